@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the stand-in backend and the client against it.
+# Without a display the client runs under Xvfb and a screenshot of its window is written.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=${BUILD_DIR:-build}
+
+bash scripts/install-deps.sh
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+RUN_DIR=${VELMORA_RUN_DIR:-$ROOT/$BUILD_DIR/run}
+mkdir -p "$RUN_DIR"
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+STANDIN="$ROOT/$BUILD_DIR/bin/velmora-standin"
+if [ -x "$STANDIN" ]; then
+  "$STANDIN" --port 0 --data "$RUN_DIR/standin" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
+  pids+=($!)
+  for _ in $(seq 1 100); do
+    addr=$(grep -m1 -o 'http://127.0.0.1:[0-9]*' "$RUN_DIR/standin.out" 2>/dev/null || true)
+    [ -n "$addr" ] && break
+    sleep 0.1
+  done
+  if [ -z "${addr:-}" ]; then echo "run: the stand-in backend did not start" >&2; exit 1; fi
+  export VELMORA_BACKEND_URL="$addr/admin_panel/public/api/"
+  echo "run: stand-in backend at $addr"
+else
+  echo "run: no stand-in backend built; starting the client alone"
+fi
+
+CLIENT="$ROOT/$BUILD_DIR/bin/Velmora"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$CLIENT" "$@"
+fi
+
+# No display: a virtual one, and a screenshot once the window has settled.
+SHOT=${VELMORA_SCREENSHOT:-$RUN_DIR/screenshot.png}
+export DISPLAY=:${VELMORA_XVFB_DISPLAY:-97}
+Xvfb "$DISPLAY" -screen 0 1400x800x24 -nolisten tcp >"$RUN_DIR/xvfb.log" 2>&1 &
+pids+=($!)
+sleep 1
+"$CLIENT" "$@" >"$RUN_DIR/client.log" 2>&1 &
+client=$!
+pids+=($client)
+sleep "${VELMORA_SCREENSHOT_DELAY:-8}"
+import -window root "$SHOT"
+echo "run: screenshot of the window written to $SHOT"
+if [ -n "${VELMORA_KEEP_RUNNING:-}" ]; then wait "$client"; fi

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+namespace core {
+
+// Folders of the user the application keeps its files in. When VELMORA_HOME is set, every
+// folder lies below it instead (tests and side-by-side runs never touch the real home folder).
+class AppPaths {
+public:
+    static QString documents();
+    static QString temp();
+    static QString data();
+    static QString cache();
+
+private:
+    static QString resolve(const char *sub, int standardLocation);
+};
+
+}  // namespace core

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+namespace core {
+
+// A request that did not produce a usable HTTP reply: connection, time-out, TLS,
+// or a status outside 2xx.
+class TransportError : public std::runtime_error {
+public:
+    explicit TransportError(const QString &message, int httpStatus = 0)
+        : std::runtime_error(message.toStdString()), m_httpStatus(httpStatus) {}
+    // 0 when no HTTP status was received at all.
+    int httpStatus() const { return m_httpStatus; }
+
+private:
+    int m_httpStatus;
+};
+
+// A reply whose JSON does not have the kinds its reader expects.
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(std::string message, std::string path = {})
+        : std::runtime_error(message), m_message(std::move(message)), m_path(std::move(path)) {
+        rebuild();
+    }
+    const char *what() const noexcept override { return m_full.c_str(); }
+    const std::string &path() const { return m_path; }
+    const std::string &reason() const { return m_message; }
+
+    // Readers of enclosing records add their key or list index as the error travels up.
+    void prependKey(std::string_view key) {
+        m_path = m_path.empty() || m_path.front() == '['
+                     ? std::string(key) + m_path
+                     : std::string(key) + "." + m_path;
+        rebuild();
+    }
+    void prependIndex(size_t index) {
+        m_path = "[" + std::to_string(index) + "]" + (m_path.empty() || m_path.front() == '[' ? "" : ".") + m_path;
+        rebuild();
+    }
+
+private:
+    void rebuild() { m_full = m_path.empty() ? m_message : m_path + ": " + m_message; }
+    std::string m_message;
+    std::string m_path;
+    std::string m_full;
+};
+
+}  // namespace core

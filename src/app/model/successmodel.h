@@ -1,0 +1,13 @@
+#pragma once
+#include "core/record.h"
+
+// The status-and-message reply of the write operations.
+struct SuccessModel {
+    std::optional<qint64> status;
+    std::optional<QString> message;
+
+    static constexpr auto fields = std::tuple{
+        rec::field("status", &SuccessModel::status),
+        rec::field("message", &SuccessModel::message),
+    };
+};

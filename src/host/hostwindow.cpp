@@ -1,0 +1,24 @@
+#include "hostwindow.h"
+
+#include <QQmlEngine>
+
+#include "main/approot.h"
+
+HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
+    setTitle(QStringLiteral("Velmora"));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    // Logical units: Qt scales them by the monitor's DPI.
+    setGeometry(kX, kY, kWidth, kHeight);
+    setColor(QColor(0x0b, 0x0b, 0x12));
+    // Qt 6.4 does not search the resource root of compiled modules by default.
+    engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+bool HostWindow::load() {
+    setSource(app::mainQmlUrl());
+    if (status() == QQuickView::Error) {
+        for (const auto &error : errors()) qCritical().noquote() << error.toString();
+        return false;
+    }
+    return rootObject() != nullptr;
+}

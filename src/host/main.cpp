@@ -1,0 +1,14 @@
+#include <QGuiApplication>
+
+#include "hostwindow.h"
+
+int main(int argc, char *argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+
+    HostWindow window;
+    if (!window.load()) return 1;
+    window.show();
+    return QGuiApplication::exec();
+}
