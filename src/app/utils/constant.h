@@ -1,0 +1,40 @@
+#pragma once
+// Process-wide values, and the session values that the backend operations read when they build
+// a request body. All of them are touched on the user-interface thread only.
+#include <QString>
+#include <optional>
+
+class Constant {
+public:
+    // ---- session values ------------------------------------------------------------------
+    // Id of the signed-in user (settings key "userid"); absent while nobody is signed in.
+    static std::optional<QString> userID;
+    // The kids profile is active.
+    static std::optional<bool> userIsKid;
+    // This installation's device id; absent until start-up has read it.
+    static std::optional<QString> deviceId;
+
+    // ---- values loaded from the server settings and the push set-up -----------------------
+    static std::optional<QString> currencySymbol;
+    static std::optional<QString> currency;
+    static std::optional<QString> vapidKeyForWeb;
+    static std::optional<QString> fcmAccessToken;
+
+    // ---- build-time values --------------------------------------------------------------
+    static const QString appName;
+    static const QString appPackageName;
+    static const QString appleAppId;
+    static const QString appVersion;
+    static const QString downloadBoxPrefix;
+    static const QString seasonBoxPrefix;
+    static const QString episodeBoxPrefix;
+    static constexpr int fixFourDigit = 1317;
+    static constexpr int fixSixDigit = 161613;
+
+    // ---- computed once at first use ----------------------------------------------------
+    // Host part of the backend root.
+    static const QString &deeplinkDomain();
+    static const QString &androidAppUrl();
+    static const QString &androidAppShareUrlDesc();
+    static const QString &iosAppUrl();
+};
