@@ -1,0 +1,108 @@
+#include "utils/formatutils.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/trace.h"
+
+namespace Utils {
+
+namespace {
+constexpr qint64 kSecond = 1000;
+constexpr qint64 kMinute = 60 * kSecond;
+constexpr qint64 kHour = 60 * kMinute;
+constexpr qint64 kDayUs = 86'400'000'000;
+
+QString stars() { return QStringLiteral("********"); }
+}  // namespace
+
+QString convertTimeToText(qint64 milliseconds) {
+    if (milliseconds < 1) return QStringLiteral("0");
+    // A part counts as present when any time remains below it, even if it shows as 0.
+    const qint64 hours = milliseconds / kHour;
+    const bool minutesPresent = milliseconds % kHour > 0;
+    const bool secondsPresent = milliseconds % kMinute > 0;
+    const qint64 minutes = (milliseconds % kHour) / kMinute;
+    const qint64 seconds = (milliseconds % kMinute) / kSecond;
+
+    QStringList parts;
+    if (hours >= 1) parts << QString::number(hours) + QStringLiteral(" hr");
+    if (minutesPresent) parts << QString::number(minutes) + QStringLiteral(" min");
+    if (secondsPresent) parts << QString::number(seconds) + QStringLiteral(" sec");
+    return parts.join(QLatin1Char(' '));
+}
+
+QString convertInMin(qint64 milliseconds) {
+    if (milliseconds <= 0) return QStringLiteral("00 min");
+    const qint64 minutes = milliseconds / kMinute;
+    if (minutes < 1) return QString::number(milliseconds / kSecond) + QStringLiteral(" sec");
+    return QStringLiteral("%1 min").arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
+QString withSuffix(qint64 count) {
+    if (count < 1000) return QString::number(count);
+    struct Step {
+        qint64 limit;
+        qint64 divisor;
+        char suffix;
+    };
+    static constexpr Step steps[] = {{1'000'000, 1'000, 'K'},
+                                     {1'000'000'000, 1'000'000, 'M'},
+                                     {1'000'000'000'000, 1'000'000'000, 'B'}};
+    for (const Step &step : steps) {
+        if (count < step.limit) {
+            // Tenths, an exact half rounded upward.
+            const qint64 tenths = (count + step.divisor / 20) / (step.divisor / 10);
+            return QStringLiteral("%1.%2%3").arg(tenths / 10).arg(tenths % 10).arg(QLatin1Char(step.suffix));
+        }
+    }
+    return QString();
+}
+
+QString remainTimeInDays(const QString &date) {
+    QString text = date.trimmed();
+    // Date and time are often separated by a space instead of "T".
+    static const QRegularExpression spaced(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) (\\d)"));
+    text.replace(spaced, QStringLiteral("\\1T\\2"));
+    const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        TRACE("remainTimeInDays Exception ==> ", date);
+        return QString();
+    }
+    const qint64 aheadUs = (moment.toMSecsSinceEpoch() - core::Clock::instance().nowMs()) * 1000;
+    if (aheadUs <= 0) return QStringLiteral("0");
+    return QString::number(aheadUs / kDayUs);
+}
+
+QString convertToStar(const QString &text) {
+    qsizetype start = 1;
+    qsizetype end = 9;
+    if (text.contains(QLatin1Char('+'))) {
+        const qsizetype space = text.indexOf(QLatin1Char(' '));
+        start = space < 0 ? 5 : space + 2;
+        end = text.size() - 1;
+    } else if (const qsizetype at = text.indexOf(QLatin1Char('@')); at >= 0) {
+        end = at - 2;
+    }
+    if (start > end || end > text.size()) {
+        TRACE("convertToStar Exception ==> ", QStringLiteral("range %1..%2 of %3 characters").arg(start).arg(end).arg(text.size()));
+        return QStringLiteral("-");
+    }
+    return text.left(start) + stars() + text.mid(end);
+}
+
+double getPercentage(qint64 total, qint64 part) {
+    if (total == 0) return 0.0;
+    const double fraction = std::clamp(double(part) / double(total), 0.0, 1.0);
+    return std::round(fraction * 100.0) / 100.0;
+}
+
+QString convertHalfStopToVLine(const QString &text) {
+    QString out = text;
+    return out.replace(QLatin1Char(','), QStringLiteral(" |"));
+}
+
+}  // namespace Utils

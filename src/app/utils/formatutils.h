@@ -1,0 +1,27 @@
+#pragma once
+// Shared routines that turn durations, counts, dates and contact data into the short texts and
+// fractions the screens show. None of them throws.
+#include <QString>
+
+namespace Utils {
+
+// A running time as "H hr M min S sec", leaving out the parts that are exactly zero; "0" below
+// one millisecond. Hours are not wrapped at a day.
+QString convertTimeToText(qint64 milliseconds);
+// A running time in whole minutes ("05 min", "65 min"), in seconds below a minute ("30 sec");
+// "00 min" for 0 or less.
+QString convertInMin(qint64 milliseconds);
+// 999, 1.0K, 2.5M, 1.2B; the empty text from a million million on.
+QString withSuffix(qint64 count);
+// Whole days from now until the ISO-8601 date or date-time (local time when it names no zone);
+// "0" when it has passed, the empty text when the text is no date.
+QString remainTimeInDays(const QString &date);
+// The mobile number or e-mail address with its middle replaced by eight stars; "-" when the text
+// is too short to mask.
+QString convertToStar(const QString &text);
+// part / total clamped to 0..1 and rounded to hundredths; 0 when total is 0.
+double getPercentage(qint64 total, qint64 part);
+// "Drama,Comedy" becomes "Drama |Comedy".
+QString convertHalfStopToVLine(const QString &text);
+
+}  // namespace Utils

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "core/clock.h"
+#include "utils/formatutils.h"
+
+namespace {
+constexpr qint64 kSec = 1000;
+constexpr qint64 kMin = 60 * kSec;
+constexpr qint64 kHr = 60 * kMin;
+
+template <class In, class Out>
+struct Row {
+    In in;
+    Out out;
+};
+}  // namespace
+
+TEST(Format, ConvertTimeToText) {
+    const Row<qint64, const char *> rows[] = {
+        {0, "0"},
+        {-5, "0"},
+        {1, "0 min 0 sec"},
+        {500, "0 min 0 sec"},
+        {30 * kSec, "0 min 30 sec"},
+        {59'999, "0 min 59 sec"},
+        {kMin, "1 min"},
+        {kMin + 30 * kSec, "1 min 30 sec"},
+        {kHr - 1, "59 min 59 sec"},
+        {kHr, "1 hr"},
+        {kHr + 500, "1 hr 0 min 0 sec"},
+        {kHr + 30 * kSec, "1 hr 0 min 30 sec"},
+        {kHr + kMin, "1 hr 1 min"},
+        {kHr + 30 * kMin, "1 hr 30 min"},
+        {2 * kHr + 2 * kMin + 2 * kSec, "2 hr 2 min 2 sec"},
+        // Whole days are kept as hours.
+        {24 * kHr, "24 hr"},
+        {48 * kHr, "48 hr"},
+        {24 * kHr + 30 * kSec, "24 hr 0 min 30 sec"},
+        {25 * kHr, "25 hr"},
+    };
+    for (const auto &row : rows) EXPECT_EQ(Utils::convertTimeToText(row.in), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(Format, ConvertInMin) {
+    const Row<qint64, const char *> rows[] = {
+        {0, "00 min"},
+        {-1, "00 min"},
+        {500, "0 sec"},
+        {30 * kSec, "30 sec"},
+        {kMin, "01 min"},
+        {5 * kMin, "05 min"},
+        {9 * kMin + 59 * kSec, "09 min"},
+        {10 * kMin, "10 min"},
+        {45 * kMin, "45 min"},
+        // An hour or more keeps its hours as minutes.
+        {kHr, "60 min"},
+        {65 * kMin, "65 min"},
+        {3 * kHr + 30 * kSec, "180 min"},
+    };
+    for (const auto &row : rows) EXPECT_EQ(Utils::convertInMin(row.in), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(Format, WithSuffix) {
+    const Row<qint64, const char *> rows[] = {
+        {0, "0"},
+        {999, "999"},
+        {-5, "-5"},
+        {-2'000'000, "-2000000"},
+        {1'000, "1.0K"},
+        {1'500, "1.5K"},
+        {1'250, "1.3K"},
+        {1'049, "1.0K"},
+        {999'950, "1000.0K"},
+        {999'999, "1000.0K"},
+        {1'000'000, "1.0M"},
+        {2'500'000, "2.5M"},
+        {1'000'000'000, "1.0B"},
+        {999'999'999'999, "1000.0B"},
+        {1'000'000'000'000, ""},
+    };
+    for (const auto &row : rows) EXPECT_EQ(Utils::withSuffix(row.in), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(Format, RemainTimeInDays) {
+    const QDateTime now(QDate(2024, 5, 1), QTime(12, 0));
+    core::ManualClock clock(now.toMSecsSinceEpoch());
+    core::Clock::install(&clock);
+    const QString utcIn30h = now.toUTC().addSecs(30 * 3600).toString(Qt::ISODate);  // ends in "Z"
+    const Row<QString, const char *> rows[] = {
+        {QStringLiteral("2024-05-02T18:00:00"), "1"},  // 30 hours ahead
+        {QStringLiteral("2024-05-01T22:00:00"), "0"},  // 10 hours ahead
+        {QStringLiteral("2024-05-11 12:00:00"), "10"},
+        {QStringLiteral("2024-05-04"), "2"},            // midnight, two and a half days ahead
+        {utcIn30h, "1"},
+        {QStringLiteral("2024-05-01T12:00:00"), "0"},
+        {QStringLiteral("2024-04-30"), "0"},
+        {QStringLiteral("not a date"), ""},
+        {QString(), ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Utils::remainTimeInDays(row.in), QString::fromUtf8(row.out)) << row.in.toStdString();
+    core::Clock::install(nullptr);
+}
+
+TEST(Format, ConvertToStar) {
+    const Row<const char *, const char *> rows[] = {
+        {"+911234567890", "+9112********0"},
+        {"+91 1234567890", "+91 1********0"},
+        {"+1 1234567890", "+1 1********0"},
+        {"+12345", "+1234********5"},
+        {"+1234", "-"},
+        {"john.doe@example.com", "j********oe@example.com"},
+        {"abc@x.io", "a********bc@x.io"},
+        {"ab@x.io", "-"},
+        {"1234567890", "1********0"},
+        {"123456789", "1********"},
+        {"12345678", "-"},
+        {"", "-"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Utils::convertToStar(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+}
+
+TEST(Format, GetPercentage) {
+    struct Case {
+        qint64 total, part;
+        double expected;
+    };
+    const Case cases[] = {{100, 50, 0.5}, {3, 1, 0.33},   {3, 2, 0.67},  {8, 1, 0.13},
+                          {100, 150, 1.0}, {100, -5, 0.0}, {0, 5, 0.0},   {-100, 50, 0.0}};
+    for (const Case &c : cases) EXPECT_DOUBLE_EQ(Utils::getPercentage(c.total, c.part), c.expected) << c.part << "/" << c.total;
+}
+
+TEST(Format, ConvertHalfStopToVLine) {
+    EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Drama, Comedy")), QStringLiteral("Drama | Comedy"));
+    EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Drama,Comedy,War")), QStringLiteral("Drama |Comedy |War"));
+    EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Solo")), QStringLiteral("Solo"));
+}
