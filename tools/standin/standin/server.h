@@ -1,0 +1,152 @@
+#pragma once
+// The stand-in backend: answers every backend operation of the client from a seeded demo
+// catalogue, keeps per-user state in memory, serves generated media with Range support and
+// records every request it receives. Loopback only.
+//
+// In tests:
+//   standin::Server server;
+//   int port = server.start();                       // port 0: any free port
+//   api root = server.apiRoot();                     // "http://127.0.0.1:PORT/admin_panel/public/api/"
+//   ... exercise the client ...
+//   auto last = server.lastRequest("section_list");  // a path word or a full path
+//   server.setFault("get_type", {standin::Fault::Http500});
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+// One part of a multipart form as it arrived.
+struct FormPart {
+    std::string name;
+    std::string filename;     // empty for a text field
+    std::string contentType;  // empty when the part named none
+    std::string data;
+};
+
+// One request as it arrived.
+struct JournalEntry {
+    std::string method;
+    std::string path;   // without the query
+    std::string query;  // the raw text after "?", empty when none
+    std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
+    std::string body;   // the raw body, byte for byte
+    std::vector<FormPart> parts;  // the parts of a multipart form, in order
+
+    // The first header of that name (case-insensitive), or empty.
+    std::string header(const std::string &name) const;
+    // The first multipart part of that name, or nullptr.
+    const FormPart *part(const std::string &name) const;
+};
+
+// A failure the server produces on demand for one path.
+//   server.setFault("get_type", standin::Fault::Http500);
+//   server.setFault("section_list", standin::Fault::delay(500));
+//   server.setFault("get_banner", standin::Fault::custom(200, "[]").onlyTimes(1));
+struct Fault {
+    enum Kind {
+        Http500,           // HTTP 500 with a well-formed envelope body
+        Status400Envelope, // HTTP 200 with {"status":400,"message":...} and nothing else
+        Malformed,         // HTTP 200 with a body that is not JSON
+        Delay,             // the normal reply, after delayMs
+        Custom,            // HTTP `status` with `body` as it stands
+    };
+    Kind kind = Http500;
+    int delayMs = 0;
+    int status = 200;     // Custom only
+    std::string body;     // Custom only
+    int times = -1;       // how many requests it hits; -1: until cleared
+
+    Fault() = default;
+    Fault(Kind k) : kind(k) {}  // NOLINT: implicit, so a kind reads as a fault
+    static Fault delay(int ms) {
+        Fault f(Delay);
+        f.delayMs = ms;
+        return f;
+    }
+    static Fault custom(int httpStatus, std::string replyBody) {
+        Fault f(Custom);
+        f.status = httpStatus;
+        f.body = std::move(replyBody);
+        return f;
+    }
+    Fault &onlyTimes(int n) {
+        times = n;
+        return *this;
+    }
+};
+
+// A user the tests add to the seed.
+struct UserSeed {
+    std::string fullName;
+    std::string email;
+    std::string mobile;
+    int type = 1;           // 1 phone, 2 Google
+    bool premium = false;   // holds an active plan
+};
+
+class Server {
+public:
+    Server();
+    ~Server();
+    Server(const Server &) = delete;
+    Server &operator=(const Server &) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port), serves on its own threads and returns the port
+    // (0 when binding failed). dataDir caches generated media; empty: a folder under the system
+    // temporary folder.
+    int start(int port = 0, const std::string &dataDir = {});
+    void stop();
+    bool running() const;
+    int port() const;
+
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT"
+    std::string apiRoot() const;  // baseUrl() + "/admin_panel/public/api/"
+    std::string dataDir() const;
+
+    // ---- journal ---------------------------------------------------------------------------
+    std::vector<JournalEntry> journal() const;
+    void clearJournal();
+    // `path` is a full path ("/api/add_remove_like") or a path word ("section_list"), which
+    // matches any path ending in "/" + word.
+    std::optional<JournalEntry> lastRequest(const std::string &path) const;
+    std::vector<JournalEntry> requests(const std::string &path) const;
+    int requestCount(const std::string &path) const;
+
+    // ---- faults ----------------------------------------------------------------------------
+    void setFault(const std::string &path, const Fault &fault);
+    void clearFault(const std::string &path);
+    void clearFaults();
+
+    // ---- state -----------------------------------------------------------------------------
+    // Back to the seed: per-user state, settings, journal and faults.
+    void reset();
+    // Adds a user and returns its id.
+    int addUser(const UserSeed &seed);
+    // Sets (or adds) one row of the server settings.
+    void setSetting(const std::string &key, const std::string &value);
+    // How many devices may hold a watching slot at once for users without a plan.
+    void setDeviceLimit(int limit);
+    // The country the geolocation services answer with.
+    void setCountry(const std::string &countryCode);
+    // A snapshot of all per-user state as JSON text (users, bookmarks, continue watching,
+    // likes, views, comments, devices, rentals, transactions, events, receipts, contacts).
+    std::string stateJson() const;
+
+    // Generates every video quality and the HLS stream now (they are otherwise made on first
+    // request). Returns false when the generator failed.
+    bool prepareVideos();
+
+    // Seeded users: a signed-in viewer with a plan, and one without.
+    static constexpr int kDemoUserId = 1;
+    static constexpr int kFreeUserId = 2;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace standin
