@@ -1,0 +1,3 @@
+#include "provider/searchprovider.h"
+
+SearchProvider::SearchProvider(QObject *parent) : Holder(parent) {}

@@ -1,0 +1,3 @@
+#include "provider/sectionbytypeprovider.h"
+
+SectionByTypeProvider::SectionByTypeProvider(QObject *parent) : Holder(parent) {}
