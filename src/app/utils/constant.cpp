@@ -4,7 +4,7 @@
 #include <QUrlQuery>
 
 #include "buildconfig.h"
-#include "webservice/backendconfig.h"
+#include "webservice/dioclient.h"
 
 std::optional<QString> Constant::userID;
 std::optional<bool> Constant::userIsKid;
@@ -24,7 +24,7 @@ const QString Constant::seasonBoxPrefix = QStringLiteral("VELMORA_DOWNLOAD_SEASO
 const QString Constant::episodeBoxPrefix = QStringLiteral("VELMORA_DOWNLOAD_EPISODE");
 
 const QString &Constant::deeplinkDomain() {
-    static const QString value = BackendConfig::fromEnvironment().root.host();
+    static const QString value = DioClient::instance().baseUrl().host();
     return value;
 }
 

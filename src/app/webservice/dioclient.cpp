@@ -1,0 +1,156 @@
+#include "webservice/dioclient.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+
+#include "core/clock.h"
+#include "core/errors.h"
+
+Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
+
+namespace {
+
+// Aborts a reply that does not connect in time, or that goes quiet for too long once it has.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply *reply, std::chrono::milliseconds connect, std::chrono::milliseconds receive)
+        : QObject(reply), m_reply(reply), m_receive(receive) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &core::ClockTimer::timeout, this, [this] {
+            m_timedOut = m_connected ? "no reply within the receive time-out" : "no connection within the connect time-out";
+            m_reply->abort();
+        });
+        const auto activity = [this] {
+            m_connected = true;
+            m_timer.start(m_receive);
+        };
+        QObject::connect(reply, &QNetworkReply::encrypted, this, activity);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, this, activity);
+        QObject::connect(reply, &QNetworkReply::requestSent, this, activity);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, this, activity);
+        QObject::connect(reply, &QNetworkReply::readyRead, this, activity);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, this, activity);
+        QObject::connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
+        m_timer.start(connect);
+    }
+    const char *timedOut() const { return m_timedOut; }
+
+private:
+    QNetworkReply *m_reply;
+    std::chrono::milliseconds m_receive;
+    core::ClockTimer m_timer;
+    bool m_connected = false;
+    const char *m_timedOut = nullptr;
+};
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+}  // namespace
+
+DioClient &DioClient::instance() {
+    // Never destroyed: requests may still be finishing while the process shuts down.
+    static DioClient *client = new DioClient();
+    return *client;
+}
+
+DioClient::DioClient() : m_manager(std::make_unique<QNetworkAccessManager>()) {
+    applyConfiguration(BackendConfig::fromEnvironment());
+}
+
+DioClient::~DioClient() = default;
+
+void DioClient::reloadConfiguration() { applyConfiguration(BackendConfig::fromEnvironment()); }
+
+void DioClient::applyConfiguration(BackendConfig config) {
+    m_config = std::move(config);
+    m_ssl = QSslConfiguration::defaultConfiguration();
+    m_caProblem.clear();
+    if (!m_config.refusal.isEmpty()) qCWarning(lcHttp).noquote() << m_config.refusal;
+    if (!m_config.extraCaFile.isEmpty()) {
+        const QList<QSslCertificate> certificates =
+            QSslCertificate::fromPath(m_config.extraCaFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (certificates.isEmpty()) {
+            m_caProblem = QStringLiteral("the extra CA file \"%1\" holds no readable certificate").arg(m_config.extraCaFile);
+            qCWarning(lcHttp).noquote() << m_caProblem;
+        } else {
+            m_ssl.addCaCertificates(certificates);
+        }
+    }
+    // A changed trust setting must not ride on connections opened under the old one.
+    m_manager->clearConnectionCache();
+}
+
+void DioClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
+    m_connectTimeout = connect;
+    m_receiveTimeout = receive;
+}
+
+QUrl DioClient::operationUrl(const QString &pathWord) const {
+    if (!m_config.root.isValid()) return QUrl();
+    return m_config.root.resolved(QUrl(pathWord));
+}
+
+QUrl DioClient::hostUrl(const QString &path) const {
+    if (!m_config.root.isValid()) return QUrl();
+    QUrl url = m_config.root;
+    url.setPath(path);
+    return url;
+}
+
+QCoro::Task<QByteArray> DioClient::post(QUrl url, RequestBody body) {
+    if (!m_config.refusal.isEmpty()) throw core::TransportError(m_config.refusal);
+    if (!m_caProblem.isEmpty()) throw core::TransportError(m_caProblem);
+    if (!url.isValid()) throw core::TransportError(QStringLiteral("no valid address to post to"));
+
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_ssl);
+    // A redirect is not a reply: it fails like any other status outside 2xx.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (auto *form = std::get_if<FormBody>(&body)) {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const FormField &field : *form) {
+            QHttpPart part;
+            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(field.name);
+            if (!field.fileName.isEmpty()) {
+                QString safeName = field.fileName;
+                safeName.replace(QLatin1Char('"'), QLatin1Char('_')).replace(QLatin1Char('\r'), QLatin1Char('_'))
+                        .replace(QLatin1Char('\n'), QLatin1Char('_'));
+                disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
+                part.setHeader(QNetworkRequest::ContentTypeHeader, field.contentType);
+            }
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            part.setBody(field.value);
+            multipart->append(part);
+        }
+        reply.reset(m_manager->post(request, multipart));
+        multipart->setParent(reply.get());
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const QByteArray bytes = std::holds_alternative<JsonBody>(body) ? std::get<JsonBody>(body).text : QByteArray();
+        reply.reset(m_manager->post(request, bytes));
+    }
+
+    QPointer<ReplyWatch> watch = new ReplyWatch(reply.get(), m_connectTimeout, m_receiveTimeout);
+    if (!reply->isFinished()) co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (watch && watch->timedOut()) throw core::TransportError(QString::fromLatin1(watch->timedOut()));
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code < 200 || code > 299)
+            throw core::TransportError(QStringLiteral("HTTP status %1 from %2").arg(code).arg(url.path()), code);
+    }
+    if (reply->error() != QNetworkReply::NoError) throw core::TransportError(reply->errorString());
+    co_return reply->readAll();
+}
