@@ -1,0 +1,411 @@
+// Every backend operation, posted with the body its client sends, answers 200 with the envelope
+// shape of its reply and every record key in its JSON kind.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "standin_support.h"
+
+using namespace standintest;
+
+namespace {
+
+// Kinds: i integer, s text, b boolean, o object, l list of objects, d real number written with a
+// fraction, n any number, a anything. A value may also be null (absent).
+using Schema = std::vector<std::pair<std::string, char>>;
+
+Schema parse(const std::string &spec) {
+    Schema out;
+    std::istringstream in(spec);
+    std::string item;
+    while (in >> item) {
+        const auto colon = item.rfind(':');
+        out.emplace_back(item.substr(0, colon), item[colon + 1]);
+    }
+    return out;
+}
+
+const std::string kCore =
+    "id:i type_id:i video_type:i sub_video_type:i channel_id:i producer_id:i category_id:s "
+    "language_id:s cast_id:s name:s thumbnail:s landscape:s description:s release_date:s "
+    "trailer_type:s trailer_url:s video_upload_type:s video_320:s video_480:s video_720:s "
+    "video_1080:s video_extension:s video_duration:i subtitle_type:s subtitle_lang_1:s "
+    "subtitle_1:s subtitle_lang_2:s subtitle_2:s subtitle_lang_3:s subtitle_3:s is_premium:i "
+    "is_title:i is_download:i is_rent:i total_view:i price:i rent_day:i rent_price_id:i "
+    "android_product_package:s ios_product_package:s web_price_id:s status:i created_at:s "
+    "updated_at:s ";
+const std::string kEpisode =
+    "id:i show_id:i season_id:i name:s storage_type:i thumbnail:s landscape:s description:s "
+    "video_storage_type:i video_upload_type:s video_320:s video_480:s video_720:s video_1080:s "
+    "video_extension:s video_duration:i subtitle_storage_type:i subtitle_type:s "
+    "subtitle_lang_1:s subtitle_1:s subtitle_lang_2:s subtitle_2:s subtitle_lang_3:s "
+    "subtitle_3:s is_premium:i is_title:i is_download:i total_view:i sortable:i status:i "
+    "created_at:s updated_at:s";
+
+// The record classes, with the nested records their object and list keys hold.
+const std::map<std::string, std::string> &schemas() {
+    static const std::map<std::string, std::string> s = {
+        {"type", "id:i name:s type:i created_at:s updated_at:s"},
+        {"banner", kCore + "trailer_storage_type:i is_comment:i is_like:i total_like:i is_buy:i "
+                           "rent_buy:i is_bookmark:i total_language:i category_name:s storage_type:i"},
+        {"section",
+         "id:i section_type:i is_home_screen:i video_type:i sub_video_type:i type_id:i title:s "
+         "short_title:s screen_layout:s category_id:i language_id:i channel_id:i content_ids:s "
+         "order_by_upload:i order_by_like:i order_by_view:i premium_video:i rent_video:i "
+         "no_of_content:i view_all:i is_title:i sortable:i status:i created_at:s updated_at:s "
+         "data:l"},
+        {"section.data", kCore + "is_buy:i rent_buy:i is_bookmark:i stop_time:i category_name:s "
+                                 "image:s portrait_img:s landscape_img:s episode:o storage_type:i "
+                                 "sort_order:i trailer_storage_type:i video_storage_type:i "
+                                 "subtitle_storage_type:i"},
+        {"episode", kEpisode},
+        {"detail", kCore + "storage_type:i trailer_storage_type:i is_like:i is_comment:i "
+                           "total_like:i total_comment:i rent_expiry_date:s is_buy:i rent_buy:i "
+                           "is_bookmark:i is_user_like:i stop_time:i category_name:s "
+                           "language_name:s video_storage_type:i subtitle_storage_type:i cast:l "
+                           "season:l"},
+        {"detail.cast",
+         "id:i name:s image:s type:s personal_info:s status:i storage_type:i created_at:s "
+         "updated_at:s"},
+        {"detail.season", "id:i name:s status:i sort_order:i created_at:s updated_at:s"},
+        {"related", kCore},
+        {"watchlist", kCore + "is_buy:i rent_buy:i is_bookmark:i stop_time:i"},
+        {"continue", kCore + "is_buy:i rent_buy:i is_bookmark:i stop_time:i category_name:s "
+                             "episode:o"},
+        {"sectiondetail",
+         kCore + "storage_type:i trailer_storage_type:i is_comment:i is_like:i total_like:i "
+                 "is_buy:i rent_buy:i rent_expiry_date:s is_bookmark:i stop_time:i "
+                 "video_storage_type:i subtitle_storage_type:i portrait_img:s landscape_img:s "
+                 "image:s sort_order:i"},
+        {"search", kCore + "image:s portrait_img:s landscape_img:s"},
+        {"rent", kCore + "rent_expiry_date:s"},
+        {"clip",
+         "id:i type_id:i video_type:i producer_id:i category_id:s language_id:s cast_id:s name:s "
+         "storage_type:i thumbnail:s trailer_storage_type:i trailer_type:s trailer_url:s "
+         "description:s is_title:i is_comment:i is_like:i total_view:i total_like:i "
+         "total_comment:i status:i created_at:s updated_at:s is_buy:i is_bookmark:i "
+         "is_user_like:i category_name:s"},
+        {"clipepisode",
+         "id:i show_id:i season_id:i name:s storage_type:i thumbnail:s description:s "
+         "video_storage_type:i video_upload_type:s video_320:s video_duration:i is_premium:i "
+         "is_title:i is_comment:i is_like:i total_view:i total_like:i sort_order:i status:i "
+         "created_at:s updated_at:s is_buy:i is_user_like:i"},
+        {"seasonepisode",
+         "id:i show_id:i season_id:i name:s thumbnail:s landscape:s description:s "
+         "video_upload_type:s video_320:s video_480:s video_720:s video_1080:s video_extension:s "
+         "video_duration:i stop_time:i subtitle_type:s subtitle_lang_1:s subtitle_1:s "
+         "subtitle_lang_2:s subtitle_2:s subtitle_lang_3:s subtitle_3:s is_premium:i is_title:i "
+         "is_download:i total_view:i sortable:i status:i created_at:s updated_at:s is_buy:i "
+         "is_rent:i rent_buy:i"},
+        {"comment",
+         "id:i comment_id:i user_id:i video_type:i sub_video_type:i video_id:i comment:s "
+         "status:i created_at:s updated_at:s user_name:s user_image:s is_reply:i total_reply:i"},
+        {"vdocipher", "otp:s playbackInfo:s message:s"},
+        {"profile",
+         "id:i user_name:s full_name:s email:s mobile_number:s storage_type:i image_type:i "
+         "image:s type:i parent_control_status:i parent_control_password:s status:i "
+         "created_at:s updated_at:s is_buy:i package_name:s expiry_date:s upcoming_package:l"},
+        {"profile.upcoming_package",
+         "id:i name:s price:i type:s time:s watch_on_laptop_tv:s ads_free_content:i "
+         "no_of_device_sync:i android_product_package:s ios_product_package:s "
+         "web_product_package:s status:i created_at:s updated_at:s"},
+        {"device",
+         "id:i user_id:i device_name:s device_type:i device_id:s device_token:s kids_mode:i "
+         "status:i created_at:s updated_at:s"},
+        {"login",
+         "id:i user_name:s full_name:s mobile_number:s email:s image:s type:i status:i "
+         "expiry_date:s device_type:a device_id:s device_token:s parent_control_status:i "
+         "parent_control_password:s created_at:s updated_at:s is_buy:i"},
+        {"avatar", "id:i name:s image:s created_at:s updated_at:s"},
+        {"setting", "id:i key:s value:s created_at:s updated_at:s"},
+        {"intro", "id:i title:s image:s status:i created_at:s updated_at:s"},
+        {"page", "title:s page_name:s url:s icon:s page_subtitle:s"},
+        {"social", "id:i name:s image:s url:s status:i created_at:s updated_at:s"},
+        {"channel",
+         "id:i name:s portrait_img:s landscape_img:s producer_id:i is_title:i status:i "
+         "created_at:s updated_at:s"},
+        {"lookup", "id:i name:s image:s status:i created_at:s updated_at:s"},
+        {"castdetail",
+         "id:i name:s image:s type:s personal_info:s status:i created_at:s updated_at:s"},
+        {"plan",
+         "id:i name:s price:a time:s type:s type_id:s android_product_package:s "
+         "ios_product_package:s web_price_id:s data:l is_buy:i is_active_plan:i"},
+        {"plan.data", "id:i package_id:i package_key:s package_value:s created_at:s updated_at:s"},
+        {"history",
+         "id:i user_id:i unique_id:s package_id:i description:s price:s transaction_id:s "
+         "expiry_date:s status:i date:s created_at:s updated_at:s is_delete:i is_upcoming:i "
+         "package_name:s package_price:d"},
+        {"coupon", "id:i unique_id:s total_amount:n discount_amount:n"},
+        {"paymentoption",
+         "inapppurchage:o paypal:o razorpay:o flutterwave:o payumoney:o paytm:o stripe:o "
+         "paystack:o instamojo:o cash:o"},
+        {"gateway",
+         "id:i name:s visibility:s is_live:s key_1:s key_2:s key_3:s key_4:s created_at:s "
+         "updated_at:s"},
+    };
+    return s;
+}
+
+// The schema of a nested key: "<record>.<key>", or a record of its own name.
+std::string nestedSchema(const std::string &record, const std::string &key) {
+    if (schemas().count(record + "." + key)) return record + "." + key;
+    if (key == "episode") return "episode";
+    if (record == "paymentoption") return "gateway";
+    return {};
+}
+
+bool kindMatches(const Json &v, char kind) {
+    if (v.is_null() || kind == 'a') return true;
+    switch (kind) {
+    case 'i': return v.is_number_integer();
+    case 's': return v.is_string();
+    case 'b': return v.is_boolean();
+    case 'o': return v.is_object();
+    case 'l': return v.is_array();
+    case 'd': return v.is_number_float();
+    case 'n': return v.is_number();
+    }
+    return false;
+}
+
+void checkRecord(const Json &record, const std::string &schemaName, const std::string &where,
+                 int depth = 0) {
+    ASSERT_TRUE(record.is_object()) << where;
+    const Schema schema = parse(schemas().at(schemaName));
+    std::set<std::string> expected;
+    for (const auto &[key, kind] : schema) {
+        expected.insert(key);
+        ASSERT_TRUE(record.contains(key)) << where << " lacks \"" << key << "\"";
+        const Json &v = record[key];
+        EXPECT_TRUE(kindMatches(v, kind)) << where << " \"" << key << "\" is " << v.type_name();
+        const std::string nested = nestedSchema(schemaName, key);
+        if (nested.empty() || depth > 2 || v.is_null()) continue;
+        if (kind == 'o') checkRecord(v, nested, where + "." + key, depth + 1);
+        if (kind == 'l')
+            for (const auto &element : v) checkRecord(element, nested, where + "." + key, depth + 1);
+    }
+    for (const auto &[key, value] : record.items())
+        EXPECT_TRUE(expected.count(key)) << where << " has an unexpected key \"" << key << "\"";
+}
+
+enum class Shape { Status, List, Paged, Object, Genres };
+
+void checkEnvelope(const Json &j, Shape shape, const std::string &schema, const std::string &op) {
+    std::string spec = "status:i message:s";
+    if (shape == Shape::Genres) spec = "code:i " + spec;
+    if (shape != Shape::Status) spec += shape == Shape::Object ? " result:o" : " result:l";
+    if (shape == Shape::Paged) spec += " total_rows:i total_page:i current_page:i more_page:b";
+    std::set<std::string> keys;
+    for (const auto &[key, kind] : parse(spec)) {
+        keys.insert(key);
+        ASSERT_TRUE(j.contains(key)) << op << " lacks \"" << key << "\"";
+        EXPECT_TRUE(kindMatches(j[key], kind)) << op << " \"" << key << "\"";
+    }
+    for (const auto &[key, value] : j.items()) EXPECT_TRUE(keys.count(key)) << op << " has \"" << key << "\"";
+    EXPECT_EQ(j["status"], 200) << op << ": " << j["message"];
+    if (shape == Shape::Object) checkRecord(j["result"], schema, op);
+    if (shape == Shape::List || shape == Shape::Paged || shape == Shape::Genres) {
+        EXPECT_FALSE(j["result"].empty()) << op << " answered an empty list";
+        for (const auto &r : j["result"]) checkRecord(r, schema, op);
+    }
+}
+
+const Json kUser = "1";
+const std::string kDevice = "desk-1";
+
+Json common(Json extra = Json::object()) {
+    Json j{{"user_id", kUser}, {"device_id", kDevice}, {"is_kids_profile", 0}};
+    for (auto &[k, v] : extra.items()) j[k] = v;
+    return j;
+}
+
+struct Op {
+    std::string word;
+    std::string path;  // empty: the backend root followed by the word
+    enum Body { JsonBody, NoBody, EmptyObject, Multipart } body;
+    Json json;
+    httplib::MultipartFormDataItems form;
+    Shape shape;
+    std::string schema;
+};
+
+std::vector<Op> operations() {
+    auto ids = [](int type, int videoType, int id) {
+        return Json{{"type_id", type}, {"video_type", videoType}, {"video_id", id},
+                    {"sub_video_type", 0}};
+    };
+    using B = Op;
+    return {
+        // Home.
+        {"get_type", "", B::JsonBody, {{"user_id", kUser}, {"device_id", kDevice}}, {}, Shape::List, "type"},
+        {"get_banner", "", B::JsonBody,
+         {{"user_id", kUser}, {"type_id", "0"}, {"is_home_screen", "1"}, {"device_id", kDevice}, {"is_kids_profile", 0}},
+         {}, Shape::List, "banner"},
+        {"section_list", "", B::JsonBody,
+         {{"user_id", kUser}, {"type_id", "0"}, {"is_home_screen", "1"}, {"device_id", kDevice},
+          {"is_kids_profile", 0}, {"page_no", 1}},
+         {}, Shape::Paged, "section"},
+        // Catalogue and app content.
+        {"general_setting", "", B::NoBody, {}, {}, Shape::List, "setting"},
+        {"get_onboarding_screen", "", B::NoBody, {}, {}, Shape::List, "intro"},
+        {"get_pages", "", B::NoBody, {}, {}, Shape::List, "page"},
+        {"get_social_link", "", B::NoBody, {}, {}, Shape::List, "social"},
+        {"get_language", "", B::NoBody, {}, {}, Shape::List, "lookup"},
+        {"get_channel", "", B::NoBody, {}, {}, Shape::List, "channel"},
+        {"get_category", "", B::NoBody, {}, {}, Shape::Genres, "lookup"},
+        {"content_detail", "", B::JsonBody, common(ids(2, 2, 101)), {}, Shape::List, "detail"},
+        {"get_releted_content", "", B::JsonBody, common([&] { auto j = ids(1, 1, 1); j["page_no"] = 1; return j; }()),
+         {}, Shape::Paged, "related"},
+        {"search_content", "", B::JsonBody, common({{"name", "the"}, {"page_no", 1}}), {}, Shape::Paged, "search"},
+        {"section_detail", "", B::JsonBody, common({{"section_id", 2}, {"page_no", 1}}), {}, Shape::Paged, "sectiondetail"},
+        {"content_by_channel", "", B::JsonBody, common({{"channel_id", 1}, {"page_no", 1}}), {}, Shape::Paged, "watchlist"},
+        {"content_by_language", "", B::JsonBody, common({{"language_id", 1}, {"page_no", 1}}), {}, Shape::Paged, "watchlist"},
+        {"content_by_category", "", B::JsonBody, common({{"category_id", 2}, {"page_no", 1}}), {}, Shape::Paged, "watchlist"},
+        {"content_by_cast", "", B::JsonBody, common({{"cast_id", 1}, {"page_no", 1}}), {}, Shape::Paged, "watchlist"},
+        {"cast_detail", "", B::JsonBody, {{"cast_id", 3}}, {}, Shape::List, "castdetail"},
+        {"rent_content_list", "", B::JsonBody, {{"user_id", kUser}, {"device_id", kDevice}, {"type", "1"}, {"page_no", 1}},
+         {}, Shape::Paged, "rent"},
+        {"get_shorts_list", "", B::JsonBody, {{"user_id", kUser}, {"shorts_id", 203}, {"page_no", 1}}, {}, Shape::Paged, "clip"},
+        {"get_shorts_episode", "", B::JsonBody,
+         common({{"season_id", 0}, {"shorts_id", 201}, {"page_no", 1}}), {}, Shape::List, "clipepisode"},
+        {"get_video_by_season_id", "", B::JsonBody, common({{"season_id", 11}, {"show_id", 101}, {"page_no", 1}}),
+         {}, Shape::Paged, "seasonepisode"},
+        // Engagement.
+        {"add_video_view", "", B::JsonBody,
+         {{"user_id", kUser}, {"video_id", "1"}, {"video_type", "1"}, {"sub_video_type", "0"}, {"episode_id", "0"}},
+         {}, Shape::Status, ""},
+        {"get_bookmark_video", "", B::JsonBody, common({{"page_no", 1}}), {}, Shape::Paged, "watchlist"},
+        {"get_continue_watching", "", B::JsonBody, common({{"page_no", 1}}), {}, Shape::Paged, "continue"},
+        {"add_continue_watching", "", B::JsonBody,
+         {{"user_id", kUser}, {"video_id", "2"}, {"episode_id", "0"}, {"video_type", "1"},
+          {"stop_time", "120000"}, {"sub_video_type", "0"}, {"is_kids_profile", 0}},
+         {}, Shape::Status, ""},
+        {"get_comment", "", B::JsonBody,
+         {{"user_id", kUser}, {"video_id", 201}, {"video_type", 8}, {"sub_video_type", 0}, {"page_no", 1}},
+         {}, Shape::Paged, "comment"},
+        {"get_replay_comment", "", B::JsonBody, {{"user_id", kUser}, {"comment_id", 1}, {"page_no", 1}},
+         {}, Shape::Paged, "comment"},
+        {"add_comment", "", B::JsonBody,
+         {{"video_id", 201}, {"video_type", 8}, {"sub_video_type", 0}, {"user_id", kUser}, {"comment", "Great clip"}},
+         {}, Shape::Status, ""},
+        {"edit_comment", "", B::JsonBody, {{"user_id", kUser}, {"comment", "Edited"}, {"comment_id", 0}},
+         {}, Shape::Status, ""},
+        {"delete_comment", "", B::JsonBody, {{"user_id", kUser}, {"comment_id", 0}}, {}, Shape::Status, ""},
+        {"add_remove_like", "/api/add_remove_like", B::JsonBody,
+         {{"user_id", kUser}, {"sub_video_type", 0}, {"video_type", 1}, {"video_id", 2}, {"is_kids_profile", 0}},
+         {}, Shape::Status, ""},
+        {"add_remove_bookmark", "", B::JsonBody,
+         {{"user_id", kUser}, {"sub_video_type", 0}, {"video_type", 1}, {"video_id", 2}, {"is_kids_profile", 0}},
+         {}, Shape::Status, ""},
+        {"add_remove_device_watching", "", B::JsonBody, {{"user_id", kUser}, {"type", 1}, {"device_id", kDevice}},
+         {}, Shape::List, "device"},
+        {"get_vdocipher_otp", "", B::JsonBody, {{"vdocipher_id", "abc123"}}, {}, Shape::Object, "vdocipher"},
+        // Account.
+        {"get_profile", "", B::JsonBody, {{"user_id", kUser}}, {}, Shape::List, "profile"},
+        {"get_device_sync_list", "", B::JsonBody, {{"user_id", kUser}}, {}, Shape::List, "device"},
+        {"logout_device_sync", "", B::JsonBody,
+         {{"device_sync_id", 1}, {"device_type", 4}, {"device_token", "push-token-living-room"},
+          {"device_id", "tv-demo-living-room"}},
+         {}, Shape::Status, ""},
+        {"tv_login", "", B::JsonBody, {{"user_id", kUser}, {"unique_code", "123456"}}, {}, Shape::List, "login"},
+        {"login", "", B::JsonBody,
+         {{"type", "1"}, {"mobile_number", "+15550100"}, {"device_name", ""}, {"device_type", "3"},
+          {"device_token", "tok"}, {"device_id", kDevice}},
+         {}, Shape::List, "login"},
+        {"login", "", B::Multipart, {},
+         {{"type", "2", "", ""}, {"email", "free@velmora.example", "", ""}, {"mobile_number", "", "", ""},
+          {"full_name", "Free Viewer", "", ""}, {"device_name", "", "", ""}, {"device_type", "2", "", ""},
+          {"device_token", "windows_device", "", ""}, {"device_id", kDevice, "", ""}},
+         Shape::List, "login"},
+        {"update_profile", "", B::Multipart, {},
+         {{"user_id", "1", "", ""}, {"full_name", "Demo Viewer", "", ""}, {"email", "demo@velmora.example", "", ""},
+          {"image_type", "2", "", ""}, {"image", "3", "", ""}},
+         Shape::Status, ""},
+        {"update_profile", "", B::Multipart, {},
+         {{"user_id", "1", "", ""}, {"parent_control_password", "2468", "", ""}}, Shape::Status, ""},
+        {"update_profile", "", B::Multipart, {},
+         {{"user_id", "1", "", ""}, {"parent_control_status", "1", "", ""}}, Shape::Status, ""},
+        {"update_profile", "", B::Multipart, {},
+         {{"user_id", "1", "", ""}, {"full_name", "Demo Viewer", "", ""}, {"email", "demo@velmora.example", "", ""},
+          {"mobile_number", "+15550100", "", ""}},
+         Shape::Status, ""},
+        {"add_remove_kids_mode", "", B::JsonBody, {{"user_id", kUser}, {"kids_mode", "1"}, {"device_id", kDevice}},
+         {}, Shape::Status, ""},
+        {"parent_control_check_password", "", B::JsonBody, {{"user_id", kUser}, {"password", "2468"}},
+         {}, Shape::Status, ""},
+        {"get_avatar", "", B::EmptyObject, {}, {}, Shape::List, "avatar"},
+        // Plans and payments.
+        {"get_package", "", B::JsonBody, {{"user_id", kUser}, {"device_id", kDevice}}, {}, Shape::List, "plan"},
+        {"get_transaction_list", "", B::JsonBody, {{"user_id", kUser}, {"device_id", kDevice}, {"page_no", 1}},
+         {}, Shape::Paged, "history"},
+        {"user_rent_content_list", "", B::JsonBody, {{"user_id", kUser}, {"device_id", kDevice}, {"page_no", 1}},
+         {}, Shape::Paged, "rent"},
+        {"get_payment_option", "", B::NoBody, {}, {}, Shape::Object, "paymentoption"},
+        {"add_transaction", "", B::JsonBody,
+         {{"user_id", kUser}, {"package_id", "1"}, {"description", "Basic"}, {"price", "89.1"},
+          {"transaction_id", "131741616131234"}, {"unique_id", "WELCOME10"}},
+         {}, Shape::Status, ""},
+        {"add_rent_transaction", "", B::JsonBody,
+         {{"user_id", kUser}, {"producer_id", "1"}, {"video_id", "3"}, {"price", "49"}, {"type_id", "1"},
+          {"sub_video_type", "0"}, {"video_type", "1"}, {"transaction_id", "131741616130001"},
+          {"description", "Paper Kingdoms"}},
+         {}, Shape::Status, ""},
+        {"apply_coupon", "", B::JsonBody,
+         {{"user_id", kUser}, {"apply_coupon_type", "1"}, {"unique_id", "WELCOME10"}, {"package_id", "2"}},
+         {}, Shape::Object, "coupon"},
+        {"apply_coupon", "", B::JsonBody,
+         {{"user_id", kUser}, {"apply_coupon_type", "2"}, {"unique_id", "HALFRENT"}, {"video_id", "3"},
+          {"type_id", "1"}, {"video_type", "1"}, {"price", "99"}},
+         {}, Shape::Object, "coupon"},
+    };
+}
+
+TEST(Operations, EveryOperationAnswersItsEnvelopeWithKeysOfTheirKinds) {
+    server().reset();
+    // Ids that only exist once the seed is loaded: a comment of the demo viewer, a season of the
+    // first short series.
+    std::set<std::string> words;
+    const auto ops = operations();
+    EXPECT_EQ(ops.size(), 57u);  // every operation of the backend client
+    for (Op op : ops) {
+        words.insert(op.word);
+        if (op.word == "get_shorts_episode") {
+            const Json detail =
+                post("content_detail", common({{"type_id", 1}, {"video_type", 8}, {"video_id", 201},
+                                               {"sub_video_type", 0}})).json();
+            op.json["season_id"] = detail["result"][0]["season"][0]["id"];
+        }
+        if (op.word == "edit_comment" || op.word == "delete_comment") {
+            const Json page = post("get_comment", Json{{"user_id", kUser}, {"video_id", 201}, {"video_type", 8},
+                                                       {"sub_video_type", 0}, {"page_no", 1}}).json();
+            for (const auto &c : page["result"])
+                if (c["user_id"] == 1) op.json["comment_id"] = c["id"];
+        }
+        const std::string path = op.path.empty() ? "/admin_panel/public/api/" + op.word : op.path;
+        Reply reply;
+        httplib::Client c("127.0.0.1", server().port());
+        switch (op.body) {
+        case Op::JsonBody:
+            reply.body = c.Post(path.c_str(), op.json.dump(), "application/json")->body;
+            break;
+        case Op::NoBody: reply.body = c.Post(path.c_str())->body; break;
+        case Op::EmptyObject: reply.body = c.Post(path.c_str(), "{}", "application/json")->body; break;
+        case Op::Multipart: reply.body = c.Post(path.c_str(), op.form)->body; break;
+        }
+        const Json j = Json::parse(reply.body, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << op.word << ": " << reply.body;
+        SCOPED_TRACE(op.word);
+        checkEnvelope(j, op.shape, op.schema, op.word);
+    }
+    EXPECT_EQ(words.size(), 52u);  // their path words, the like toggle's among them
+}
+
+TEST(Operations, HistoryPackagePriceIsWrittenWithAFraction) {
+    server().reset();
+    auto r = post("get_transaction_list", Json{{"user_id", kUser}, {"device_id", kDevice}, {"page_no", 1}});
+    EXPECT_NE(r.body.find("\"package_price\":199.0"), std::string::npos);
+}
+
+}  // namespace
