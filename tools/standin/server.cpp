@@ -391,7 +391,7 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     if (path.rfind(kApiPrefix, 0) == 0) {
         const std::string rest = path.substr(std::char_traits<char>::length(kApiPrefix));
         if (backend.isDetailCommentPath(rest)) return send(res, backend.detailComments(rest, incoming()));
-        if (method != "POST" && method != "OPTIONS") {
+        if (method != "POST") {
             res.status = 405;
             res.set_content(jsonMessage(405, "Use POST"), "application/json");
             return;
