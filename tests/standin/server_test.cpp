@@ -169,6 +169,13 @@ TEST_F(ServerTest, SectionPagesDifferAndTheLastHasNoMorePage) {
     auto end = post("section_list", homeBody(last)).json();
     EXPECT_EQ(end["more_page"], false);
     EXPECT_EQ(end["current_page"], last);
+    for (long long page : {static_cast<long long>(last) + 1, 4611686018427387904LL}) {
+        Json body = homeBody(1);
+        body["page_no"] = page;
+        const Json beyond = post("section_list", body).json();
+        EXPECT_TRUE(beyond["result"].empty()) << page;
+        EXPECT_EQ(beyond["more_page"], false) << page;
+    }
     // Every layout of the home rows occurs on the home tab.
     std::set<std::string> layouts;
     for (int p = 1; p <= last; ++p) {

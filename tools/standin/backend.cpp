@@ -154,8 +154,9 @@ Json paged(const std::string &message, const std::vector<Json> &all, long long p
     const long long total = static_cast<long long>(all.size());
     const long long pages = (total + pageSize - 1) / pageSize;
     Json result = Json::array();
-    for (long long i = (page - 1) * pageSize; i < std::min(total, page * pageSize); ++i)
-        result.push_back(all[static_cast<size_t>(i)]);
+    if (page <= pages)  // also keeps the products below far from overflowing
+        for (long long i = (page - 1) * pageSize; i < std::min(total, page * pageSize); ++i)
+            result.push_back(all[static_cast<size_t>(i)]);
     Json j = listEnvelope(message, std::move(result));
     j["total_rows"] = total;
     j["total_page"] = pages;
