@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "main/approot.h"
+#include "utils/assets.h"
 
 HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
     setTitle(QStringLiteral("Velmora"));
@@ -15,6 +16,10 @@ HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
 }
 
 bool HostWindow::load() {
+    if (!app::loadInterfaceTexts()) {
+        qCritical().noquote() << "cannot read the interface texts in" << Assets::localesFolder();
+        return false;
+    }
     setSource(app::mainQmlUrl());
     if (status() == QQuickView::Error) {
         for (const auto &error : errors()) qCritical().noquote() << error.toString();

@@ -1,14 +1,56 @@
 import QtQuick
+import Velmora
 
-// The root item the host shows; screens are added under it.
+// The root of the window: the routes of the root navigator, then the snack bar, the toast and
+// the busy overlay above them. Arabic lays everything out from right to left.
 Item {
     id: root
     objectName: "appRoot"
     width: 1280
     height: 720
 
+    // The first page, when the library holds it.
+    property string firstPage: "Splash"
+
+    LayoutMirroring.enabled: Translations.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Binding { target: Responsive; property: "windowWidth"; value: root.width }
+    Binding { target: Responsive; property: "windowHeight"; value: root.height }
+
     Rectangle {
         anchors.fill: parent
-        color: "#0b0b12"
+        color: Theme.background
+    }
+
+    Item {
+        id: routeHost
+        objectName: "routeHost"
+        anchors.fill: parent
+    }
+
+    SnackBarHost {
+        anchors.fill: parent
+        z: 10
+    }
+
+    ToastHost {
+        anchors.fill: parent
+        z: 20
+    }
+
+    Loader {
+        objectName: "loadingOverlay"
+        anchors.fill: parent
+        z: 30
+        active: LoadingOverlay.shown
+        sourceComponent: LoadingUi { focus: true }
+        onLoaded: item.forceActiveFocus()
+        onActiveChanged: if (!active) Navigator.restoreFocus()
+    }
+
+    Component.onCompleted: {
+        Navigator.attach(routeHost)
+        if (PageRegistry.contains(firstPage)) Navigator.pushPage(firstPage, {}, false)
     }
 }

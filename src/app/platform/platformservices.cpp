@@ -1,0 +1,89 @@
+#include "platform/platformservices.h"
+
+#include "platform/linuxclipboard.h"
+#include "platform/linuxconnectivity.h"
+#include "platform/linuxdeviceinfo.h"
+#include "platform/linuxkeepawake.h"
+#include "platform/linuxshare.h"
+#include "platform/linuxurllauncher.h"
+#include "platform/linuxwindowtofront.h"
+
+namespace platform {
+
+namespace {
+struct Registry {
+    std::unique_ptr<Connectivity> connectivity;
+    std::unique_ptr<DeviceInfo> deviceInfo;
+    std::unique_ptr<UrlLauncher> urlLauncher;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Share> share;
+    std::unique_ptr<KeepAwake> keepAwake;
+    std::unique_ptr<WindowToFront> windowToFront;
+};
+
+Registry &registry() {
+    static Registry *instance = new Registry;
+    return *instance;
+}
+
+template <class Interface, class Made>
+Interface &lookup(std::unique_ptr<Interface> &slot, Made make) {
+    if (!slot) slot = make();
+    return *slot;
+}
+}  // namespace
+
+Connectivity &PlatformServices::connectivity() {
+    return lookup(registry().connectivity, [] { return std::make_unique<LinuxConnectivity>(); });
+}
+DeviceInfo &PlatformServices::deviceInfo() {
+    return lookup(registry().deviceInfo, [] { return std::make_unique<LinuxDeviceInfo>(); });
+}
+UrlLauncher &PlatformServices::urlLauncher() {
+    return lookup(registry().urlLauncher, [] { return std::make_unique<LinuxUrlLauncher>(); });
+}
+Clipboard &PlatformServices::clipboard() {
+    return lookup(registry().clipboard, [] { return std::make_unique<LinuxClipboard>(); });
+}
+Share &PlatformServices::share() {
+    return lookup(registry().share, [] { return std::make_unique<LinuxShare>(); });
+}
+KeepAwake &PlatformServices::keepAwake() {
+    return lookup(registry().keepAwake, [] { return std::make_unique<LinuxKeepAwake>(); });
+}
+WindowToFront &PlatformServices::windowToFront() {
+    return lookup(registry().windowToFront, [] { return std::make_unique<LinuxWindowToFront>(); });
+}
+
+void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
+void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
+void PlatformServices::setUrlLauncher(std::unique_ptr<UrlLauncher> s) { registry().urlLauncher = std::move(s); }
+void PlatformServices::setClipboard(std::unique_ptr<Clipboard> s) { registry().clipboard = std::move(s); }
+void PlatformServices::setShare(std::unique_ptr<Share> s) { registry().share = std::move(s); }
+void PlatformServices::setKeepAwake(std::unique_ptr<KeepAwake> s) { registry().keepAwake = std::move(s); }
+void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { registry().windowToFront = std::move(s); }
+
+void PlatformServices::registerDesktopServices() {
+    // The host's plug-in order; clipboard and keep-awake, which are no plug-ins of the host,
+    // come last.
+    setConnectivity(std::make_unique<LinuxConnectivity>());
+    setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
+    setShare(std::make_unique<LinuxShare>());
+    setUrlLauncher(std::make_unique<LinuxUrlLauncher>());
+    setWindowToFront(std::make_unique<LinuxWindowToFront>());
+    setClipboard(std::make_unique<LinuxClipboard>());
+    setKeepAwake(std::make_unique<LinuxKeepAwake>());
+}
+
+void PlatformServices::reset() {
+    Registry &r = registry();
+    r.share.reset();
+    r.connectivity.reset();
+    r.deviceInfo.reset();
+    r.urlLauncher.reset();
+    r.clipboard.reset();
+    r.keepAwake.reset();
+    r.windowToFront.reset();
+}
+
+}  // namespace platform

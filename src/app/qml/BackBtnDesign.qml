@@ -1,0 +1,16 @@
+import QtQuick
+import Velmora
+
+// The back arrow of the players, without an action of its own.
+Item {
+    implicitWidth: 27
+    implicitHeight: 27
+    MyImage {
+        anchors.centerIn: parent
+        width: 17
+        height: 17
+        name: "back.png"
+        color: "white"
+        fit: "contain"
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// A packaged icon that can be pressed with the mouse or, once it has the keyboard focus, with
+// Enter or Space. A round highlight shows the focus.
+FocusScope {
+    id: root
+
+    property string icon
+    property real iconSize: 17
+    property real padding: 8
+    property color iconColor: "white"
+    property color focusColor: Qt.rgba(1, 1, 1, 0.5)
+    property bool shadow: false
+
+    signal clicked()
+
+    implicitWidth: iconSize + 2 * padding
+    implicitHeight: iconSize + 2 * padding
+    activeFocusOnTab: true
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: root.activeFocus ? root.focusColor
+             : mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+    }
+    MyImage {
+        id: image
+        anchors.centerIn: parent
+        width: root.iconSize
+        height: root.iconSize
+        name: root.icon
+        color: root.iconColor
+        fit: "contain"
+        layer.enabled: root.shadow
+        layer.effect: DropShadow {
+            horizontalOffset: 2
+            verticalOffset: 2
+            radius: 1
+            samples: 3
+            color: Qt.rgba(0xF4 / 255, 0x95 / 255, 0x10 / 255, 0.5)
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            root.forceActiveFocus()
+            root.clicked()
+        }
+    }
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Keys.onSpacePressed: root.clicked()
+}

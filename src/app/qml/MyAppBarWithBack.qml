@@ -1,0 +1,45 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The black app bar with a back button, which has the keyboard focus when the page opens and
+// closes the page when the navigator can close it; the title is centred in the accent colour
+// (an interface-text key when `translate` is set).
+Rectangle {
+    id: root
+
+    property string title
+    property bool translate: false
+
+    implicitHeight: Theme.appBarHeight
+    color: "black"
+    layer.enabled: true
+    layer.effect: DropShadow { verticalOffset: 2; radius: 5; samples: 11; color: "#80000000" }
+
+    IconButton {
+        id: back
+        objectName: "appBarBack"
+        anchors.left: parent.left
+        anchors.leftMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        icon: "back.png"
+        iconSize: 17
+        focusColor: Qt.rgba(1, 1, 1, 0.5)
+        focus: true
+        onClicked: if (Navigator.canPop()) Navigator.pop(undefined)
+        Component.onCompleted: forceActiveFocus()
+    }
+    MyText {
+        objectName: "appBarTitle"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * Theme.appBarHeight)
+        text: root.title
+        multilanguage: root.translate
+        color: Theme.accent
+        fontweight: Font.Bold
+        fontsize: 16
+        maxline: 1
+        overflow: Text.ElideRight
+        textalign: Text.AlignHCenter
+    }
+}

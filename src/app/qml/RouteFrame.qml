@@ -1,0 +1,98 @@
+import QtQuick
+import Velmora
+
+// One route of the root navigator. A page fills the window; a bottom sheet rises from the
+// bottom edge and a dialog sits in the middle, each over a dimmed barrier that closes it when
+// tapped (when dismissible). The navigator places the route's content in `content`.
+FocusScope {
+    id: frame
+
+    property string kind: "page"
+    property bool animated: false
+    property bool dismissible: true
+    property Item content: null
+    // True while the opening transition runs.
+    property bool entering: animated
+    property real progress: animated ? 0 : 1
+
+    signal dismissRequested()
+    signal entered()
+
+    readonly property bool modal: kind !== "page"
+
+    anchors.fill: parent
+    focus: true
+
+    Rectangle {
+        id: barrier
+        objectName: "routeBarrier"
+        anchors.fill: parent
+        visible: frame.modal
+        color: "#000000"
+        opacity: 0.54 * frame.progress
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: if (frame.dismissible) frame.dismissRequested()
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+
+    Item {
+        id: area
+        objectName: "routeContent"
+
+        readonly property real contentWidth: frame.content ? frame.content.implicitWidth : 0
+        readonly property real contentHeight: frame.content ? frame.content.implicitHeight : 0
+
+        width: frame.kind === "dialog" ? Math.min(contentWidth, frame.width - 48) : frame.width
+        height: frame.kind === "page" ? frame.height
+              : frame.kind === "sheet" ? Math.min(contentHeight, frame.height * 0.9)
+              : Math.min(contentHeight, frame.height - 48)
+        x: (frame.width - width) / 2
+        y: frame.kind === "page" ? (1 - frame.progress) * 24
+         : frame.kind === "sheet" ? frame.height - height * frame.progress
+         : (frame.height - height) / 2
+        opacity: frame.kind === "sheet" ? 1 : frame.progress
+
+        // Taps on the content never reach the barrier below it.
+        MouseArea {
+            anchors.fill: parent
+            visible: frame.modal
+            acceptedButtons: Qt.AllButtons
+        }
+    }
+
+    onContentChanged: {
+        if (!content) return
+        content.parent = area
+        content.anchors.fill = area
+    }
+
+    Keys.onEscapePressed: event => {
+        if (frame.modal && frame.dismissible) {
+            frame.dismissRequested()
+            event.accepted = true
+        }
+    }
+
+    NumberAnimation {
+        id: opening
+        target: frame
+        property: "progress"
+        from: 0
+        to: 1
+        duration: frame.kind === "dialog" ? 150 : 250
+        easing.type: Easing.OutCubic
+        onFinished: {
+            frame.entering = false
+            frame.entered()
+        }
+    }
+
+    Component.onCompleted: {
+        if (animated) opening.start()
+        else entered()
+    }
+}

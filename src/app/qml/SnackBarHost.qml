@@ -1,0 +1,50 @@
+import QtQuick
+import Velmora
+
+// Shows the messenger's snack bar at the bottom of the window: the message in white on the
+// colour of its kind.
+Item {
+    id: root
+
+    readonly property var snack: Messenger.snackBar
+
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
+        visible: root.snack.serial !== undefined
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        height: message.implicitHeight + 28
+        radius: Theme.snackBarRadius
+        color: visible ? root.snack.color : "transparent"
+
+        // Each new snack bar rises into place.
+        property real rise: 0
+        transform: Translate { y: bar.rise }
+        NumberAnimation { id: enter; target: bar; property: "rise"; from: 24; to: 0; duration: 200 }
+        Connections {
+            target: Messenger
+            function onSnackBarChanged() { if (bar.visible) enter.restart() }
+        }
+
+        MouseArea { anchors.fill: parent }
+
+        MyText {
+            id: message
+            objectName: "snackBarText"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.margins: 16
+            text: bar.visible ? root.snack.message : ""
+            multilanguage: bar.visible && root.snack.translate
+            color: "white"
+            textalign: Text.AlignHCenter
+            fontsize: 14
+            maxline: 5
+            overflow: Text.ElideRight
+        }
+    }
+}

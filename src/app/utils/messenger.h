@@ -1,0 +1,61 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+#include <chrono>
+
+#include "core/clock.h"
+
+// The window's messenger: the snack bar at the bottom of the window and the toast at its top.
+// One snack bar shows at a time; a new one replaces the one on screen at once and then stays for
+// its full time. Toasts queue, so that none is lost, and each shows for its time in turn.
+class Messenger : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // {kind, message, translate, color, serial}; empty while no snack bar shows.
+    Q_PROPERTY(QVariantMap snackBar READ snackBar NOTIFY snackBarChanged)
+    // {message, serial}; empty while no toast shows.
+    Q_PROPERTY(QVariantMap toast READ toast NOTIFY toastChanged)
+public:
+    static constexpr std::chrono::milliseconds kSnackBarTime{2000};
+    static constexpr std::chrono::milliseconds kToastTime{2000};
+
+    static Messenger &instance();
+    static Messenger *create(QQmlEngine *, QJSEngine *);
+
+    // The fill colour of a snack bar of `kind`; the comparison is exact, any other kind (the
+    // empty one included) gives the neutral colour.
+    static QColor snackBarColor(const QString &kind);
+
+    // Shows `message` in a snack bar of `kind`; with `translate` the message is an
+    // interface-text key.
+    Q_INVOKABLE void showSnackbar(const QString &kind, const QString &message, bool translate);
+    Q_INVOKABLE void hideSnackbar();
+    Q_INVOKABLE void showToast(const QString &message);
+
+    QVariantMap snackBar() const { return m_snackBar; }
+    QVariantMap toast() const { return m_toast; }
+    int pendingToasts() const { return int(m_toastQueue.size()); }
+
+    // Drops what shows and what waits (tests, window teardown).
+    void clear();
+
+signals:
+    void snackBarChanged();
+    void toastChanged();
+
+private:
+    explicit Messenger(QObject *parent = nullptr);
+    void showNextToast();
+
+    QVariantMap m_snackBar;
+    QVariantMap m_toast;
+    QQueue<QString> m_toastQueue;
+    core::ClockTimer *m_snackBarTimer = nullptr;
+    core::ClockTimer *m_toastTimer = nullptr;
+    int m_serial = 0;
+};

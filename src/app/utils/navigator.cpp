@@ -1,0 +1,267 @@
+#include "utils/navigator.h"
+
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <stdexcept>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "utils/pageregistry.h"
+
+namespace {
+const QUrl kFrameSource(QStringLiteral("qrc:/qt/qml/Velmora/RouteFrame.qml"));
+const QString kPage = QStringLiteral("page");
+}  // namespace
+
+Navigator::Navigator(QObject *parent) : QObject(parent) {}
+
+Navigator &Navigator::instance() {
+    static Navigator *navigator = new Navigator;
+    return *navigator;
+}
+
+Navigator *Navigator::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void Navigator::attach(QQuickItem *host) {
+    if (m_host == host) return;
+    reset();
+    qDeleteAll(m_components);
+    m_components.clear();
+    m_host = host;
+}
+
+QCoro::Task<QVariant> Navigator::push(QString name, QVariantMap args, Transition transition) {
+    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
+    m_observer.didPush(m_routes.last().info,
+                       m_routes.size() > 1 ? m_routes[m_routes.size() - 2].info : RouteInfo{});
+    co_return co_await CompletionAwaiter{std::move(completion)};
+}
+
+QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transition transition) {
+    const RouteInfo old = current();
+    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
+    if (!old.isNull()) {
+        const qsizetype below = m_routes.size() - 2;
+        close(below, {});
+        m_observer.didReplace(m_routes.last().info, old);
+    } else {
+        m_observer.didPush(m_routes.last().info, {});
+    }
+    co_return co_await CompletionAwaiter{std::move(completion)};
+}
+
+QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap args,
+                                                    Transition transition,
+                                                    std::function<bool(const RouteInfo &)> keep) {
+    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
+    const RouteInfo pushed = m_routes.last().info;
+    m_observer.didPush(pushed, m_routes.size() > 1 ? m_routes[m_routes.size() - 2].info
+                                                   : RouteInfo{});
+    while (m_routes.size() > 1) {
+        const qsizetype below = m_routes.size() - 2;
+        const RouteInfo candidate = m_routes[below].info;
+        if (keep && keep(candidate)) break;
+        close(below, {});
+        m_observer.didRemove(candidate, below > 0 ? m_routes[below - 1].info : RouteInfo{});
+    }
+    co_return co_await CompletionAwaiter{std::move(completion)};
+}
+
+QCoro::Task<QVariant> Navigator::showBottomSheet(QString name, QVariantMap args,
+                                                 ModalOptions options) {
+    auto completion = open(name, args, QStringLiteral("sheet"), true, options.barrierDismissible);
+    m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
+    co_return co_await CompletionAwaiter{std::move(completion)};
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(QString name, QVariantMap args,
+                                            ModalOptions options) {
+    auto completion = open(name, args, QStringLiteral("dialog"), true, options.barrierDismissible);
+    m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
+    co_return co_await CompletionAwaiter{std::move(completion)};
+}
+
+bool Navigator::pop(const QVariant &result) {
+    if (!canPop()) return false;
+    const RouteInfo popped = m_routes.last().info;
+    close(m_routes.size() - 1, result);
+    m_observer.didPop(popped, current());
+    return true;
+}
+
+bool Navigator::popRouteOf(QObject *item, const QVariant &result) {
+    if (m_routes.isEmpty() || !item) return false;
+    const Route &top = m_routes.last();
+    for (QObject *o = item; o; o = o->parent()) {
+        if (o == top.frame || o == top.page) return pop(result);
+    }
+    return false;
+}
+
+void Navigator::pushPage(const QString &name, const QVariantMap &args, bool standardTransition) {
+    core::spawn(push(name, args, standardTransition ? Transition::Standard : Transition::None),
+                "Navigator::pushPage");
+}
+
+void Navigator::replacePage(const QString &name, const QVariantMap &args,
+                            bool standardTransition) {
+    core::spawn(replace(name, args, standardTransition ? Transition::Standard : Transition::None),
+                "Navigator::replacePage");
+}
+
+void Navigator::showSheet(const QString &name, const QVariantMap &args) {
+    core::spawn(showBottomSheet(name, args), "Navigator::showSheet");
+}
+
+void Navigator::restoreFocus() {
+    if (!m_routes.isEmpty() && m_routes.last().frame) m_routes.last().frame->forceActiveFocus();
+}
+
+bool Navigator::isShown(const QObject *object) const {
+    while (object) {
+        for (const Route &route : m_routes) {
+            if (object == route.frame || object == route.page) return true;
+        }
+        const auto *item = qobject_cast<const QQuickItem *>(object);
+        object = item && item->parentItem() ? item->parentItem() : object->parent();
+    }
+    return false;
+}
+
+QList<RouteInfo> Navigator::routes() const {
+    QList<RouteInfo> infos;
+    infos.reserve(m_routes.size());
+    for (const Route &route : m_routes) infos.append(route.info);
+    return infos;
+}
+
+RouteInfo Navigator::current() const {
+    return m_routes.isEmpty() ? RouteInfo{} : m_routes.last().info;
+}
+
+QQuickItem *Navigator::currentPage() const {
+    return m_routes.isEmpty() ? nullptr : m_routes.last().page.data();
+}
+
+void Navigator::reset() {
+    while (!m_routes.isEmpty()) close(m_routes.size() - 1, {});
+}
+
+std::shared_ptr<Navigator::Completion> Navigator::open(const QString &name,
+                                                       const QVariantMap &args,
+                                                       const QString &kind, bool animated,
+                                                       bool dismissible) {
+    if (!m_host) throw std::logic_error("the navigator has no window to show pages in");
+    if (kind != kPage && m_routes.isEmpty())
+        throw std::logic_error("a sheet or dialog needs a page below it");
+    QQuickItem *page = createPage(name, args);
+
+    QQmlComponent *frameComponent = component(kFrameSource);
+    QObject *created = frameComponent->beginCreate(qmlContext(m_host));
+    auto *frame = qobject_cast<QQuickItem *>(created);
+    if (!frame) {
+        delete created;
+        delete page;
+        throw std::runtime_error("the route frame cannot be built");
+    }
+    QQmlEngine::setObjectOwnership(frame, QQmlEngine::CppOwnership);
+    frame->setParent(m_host);
+    frame->setParentItem(m_host);
+    frame->setProperty("kind", kind);
+    frame->setProperty("animated", animated);
+    frame->setProperty("dismissible", dismissible);
+    frameComponent->completeCreate();
+    page->setParent(frame);
+    frame->setProperty("content", QVariant::fromValue(page));
+
+    Route route;
+    route.info.name = name;
+    route.info.kind = kind;
+    route.info.id = m_nextId++;
+    route.frame = frame;
+    route.page = page;
+    route.completion = std::make_shared<Completion>();
+    m_routes.append(route);
+    TRACE("open route", name);
+
+    connect(frame, SIGNAL(entered()), this, SLOT(onFrameEntered()));
+    connect(frame, SIGNAL(dismissRequested()), this, SLOT(onFrameDismissRequested()));
+    updateStack();
+    return m_routes.last().completion;
+}
+
+QQuickItem *Navigator::createPage(const QString &name, const QVariantMap &args) {
+    const QUrl source = PageRegistry::instance().resolve(name);
+    if (source.isEmpty()) throw std::invalid_argument("no page named " + name.toStdString());
+    QQmlComponent *pageComponent = component(source);
+    QObject *object = pageComponent->createWithInitialProperties(args, qmlContext(m_host));
+    auto *page = qobject_cast<QQuickItem *>(object);
+    if (!page) {
+        for (const auto &error : pageComponent->errors()) qWarning().noquote() << error.toString();
+        delete object;
+        throw std::runtime_error("the page " + name.toStdString() + " cannot be built");
+    }
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+QQmlComponent *Navigator::component(const QUrl &url) {
+    auto it = m_components.constFind(url);
+    if (it != m_components.constEnd()) return *it;
+    auto *created = new QQmlComponent(qmlEngine(m_host), url, QQmlComponent::PreferSynchronous, this);
+    if (created->isError()) {
+        for (const auto &error : created->errors()) qWarning().noquote() << error.toString();
+    }
+    m_components.insert(url, created);
+    return created;
+}
+
+void Navigator::close(qsizetype index, const QVariant &result) {
+    Route route = m_routes.takeAt(index);
+    TRACE("close route", route.info.name);
+    if (route.frame) {
+        route.frame->disconnect(this);
+        route.frame->setVisible(false);
+        route.frame->setParentItem(nullptr);
+        route.frame->deleteLater();
+    }
+    complete(route.completion, result);
+    updateStack();
+}
+
+void Navigator::complete(const std::shared_ptr<Completion> &completion, const QVariant &result) {
+    if (completion->result) return;
+    completion->result = result;
+    if (auto waiter = completion->waiter) {
+        completion->waiter = nullptr;
+        // The awaiting code runs after the navigator has finished the change in hand.
+        QMetaObject::invokeMethod(this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+void Navigator::onFrameEntered() { updateStack(); }
+
+void Navigator::onFrameDismissRequested() {
+    if (!m_routes.isEmpty() && m_routes.last().frame == sender()) pop();
+}
+
+void Navigator::updateStack() {
+    // Routes from the top down are drawn until the first page that has finished entering: it
+    // covers everything below it.
+    bool covered = false;
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        QQuickItem *frame = m_routes[i].frame;
+        if (!frame) continue;
+        frame->setZ(qreal(i));
+        frame->setVisible(!covered);
+        if (m_routes[i].info.kind == kPage && !frame->property("entering").toBool()) covered = true;
+    }
+    if (!m_routes.isEmpty() && m_routes.last().frame) m_routes.last().frame->forceActiveFocus();
+    emit stackChanged();
+}

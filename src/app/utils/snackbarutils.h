@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace Utils {
+
+// Replaces the snack bar on screen with one of `kind` ("fail", "warning", "info", "success";
+// any other kind is the neutral look) shown for two seconds. With `translate` the message is an
+// interface-text key.
+void showSnackbar(const QString &kind, const QString &message, bool translate);
+
+// A short message at the top of the window.
+void showToast(const QString &message);
+
+}  // namespace Utils

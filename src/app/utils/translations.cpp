@@ -1,0 +1,117 @@
+#include "utils/translations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QQmlEngine>
+
+#include "core/trace.h"
+
+namespace {
+const QString kEnglish = QStringLiteral("en");
+
+bool readLanguageFile(const QString &path, QHash<QString, QString> &out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isString()) out.insert(it.key(), it.value().toString());
+    }
+    return true;
+}
+}  // namespace
+
+Translations::Translations(QObject *parent) : QObject(parent) {}
+
+Translations &Translations::instance() {
+    static Translations *translations = new Translations;
+    return *translations;
+}
+
+Translations *Translations::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+const QStringList &Translations::supportedLanguages() {
+    static const QStringList codes{
+        QStringLiteral("en"), QStringLiteral("af"), QStringLiteral("ar"), QStringLiteral("de"),
+        QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("gu"), QStringLiteral("hi"),
+        QStringLiteral("id"), QStringLiteral("nl"), QStringLiteral("pt"), QStringLiteral("sq"),
+        QStringLiteral("tr"), QStringLiteral("vi")};
+    return codes;
+}
+
+bool Translations::load(const QString &folder) {
+    QHash<QString, QHash<QString, QString>> catalogue;
+    for (const QString &code : supportedLanguages()) {
+        QHash<QString, QString> texts;
+        const QString path = QDir(folder).filePath(code + QStringLiteral(".json"));
+        if (readLanguageFile(path, texts)) {
+            catalogue.insert(code, std::move(texts));
+        } else {
+            qWarning().noquote() << "interface texts: cannot read" << path;
+        }
+    }
+    if (!catalogue.contains(kEnglish)) return false;
+    m_catalogue = std::move(catalogue);
+    applyLanguage(m_catalogue.contains(m_language) ? m_language : kEnglish);
+    return true;
+}
+
+void Translations::setStore(std::function<QString()> read,
+                            std::function<void(const QString &)> write) {
+    m_readStored = std::move(read);
+    m_writeStored = std::move(write);
+}
+
+void Translations::selectStartLanguage() {
+    QString code = m_readStored ? m_readStored() : QString();
+    if (!supportedLanguages().contains(code)) {
+        code = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+        if (!supportedLanguages().contains(code)) code = kEnglish;
+    }
+    applyLanguage(code);
+}
+
+QString Translations::text(const QString &key) const {
+    const auto current = m_catalogue.constFind(m_language);
+    if (current != m_catalogue.constEnd()) {
+        const auto it = current->constFind(key);
+        if (it != current->constEnd() && !it->isEmpty()) return *it;
+    }
+    const auto english = m_catalogue.constFind(kEnglish);
+    if (english != m_catalogue.constEnd()) {
+        const auto it = english->constFind(key);
+        if (it != english->constEnd()) return *it;
+    }
+    return key;
+}
+
+void Translations::setLanguage(const QString &code) {
+    if (!supportedLanguages().contains(code)) return;
+    applyLanguage(code);
+    if (m_writeStored) m_writeStored(code);
+}
+
+QStringList Translations::keys() const {
+    return m_catalogue.value(kEnglish).keys();
+}
+
+void Translations::applyLanguage(const QString &code) {
+    const bool changed = code != m_language;
+    m_language = code;
+    TRACE("language", code);
+    // Every key of English is present in the map, so a binding to texts[key] always follows.
+    const auto english = m_catalogue.value(kEnglish);
+    for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
+        const QString value = text(it.key());
+        if (m_texts.value(it.key()).toString() != value) m_texts.insert(it.key(), value);
+    }
+    if (changed) emit languageChanged();
+}

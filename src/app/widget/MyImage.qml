@@ -1,0 +1,79 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// A picture packaged under "assets/images/", by file name. A picture that cannot be loaded
+// gives way to the portrait fallback picture, at the same size and fit "cover", untinted.
+Item {
+    id: root
+
+    property string name
+    // Tints the picture's opaque shape; transparent for none.
+    property color color: "transparent"
+    // "cover", "fill", "contain", "fitWidth", "fitHeight" or "" (shrinks to fit, never grows).
+    property string fit: ""
+    // Fills the picture's opaque shape with the orange gradient.
+    property bool gradient: false
+
+    // True once the named picture failed to load (or no name was given).
+    readonly property bool failed: loadFailed || name === ""
+    property bool loadFailed: false
+    onNameChanged: loadFailed = false
+    readonly property alias image: picture
+
+    implicitWidth: picture.implicitWidth
+    implicitHeight: picture.implicitHeight
+    clip: fit === "fitWidth" || fit === "fitHeight"
+
+    function fillMode(fit) {
+        switch (fit) {
+        case "cover": return Image.PreserveAspectCrop
+        case "fill": return Image.Stretch
+        case "contain": return Image.PreserveAspectFit
+        case "fitWidth": return Image.Stretch
+        case "fitHeight": return Image.Stretch
+        default: return Image.PreserveAspectFit
+        }
+    }
+
+    Image {
+        id: picture
+        objectName: "assetImage"
+        readonly property string shownFit: root.failed ? "cover" : root.fit
+        readonly property real aspect: implicitWidth > 0 ? implicitHeight / implicitWidth : 1
+
+        anchors.centerIn: parent
+        width: shownFit === "fitHeight" ? parent.height / aspect
+             : shownFit === "" ? Math.min(parent.width, implicitWidth) : parent.width
+        height: shownFit === "fitWidth" ? parent.width * aspect
+              : shownFit === "" ? Math.min(parent.height, implicitHeight) : parent.height
+        source: root.failed ? Assets.noImagePortrait() : Assets.image(root.name)
+        fillMode: root.fillMode(shownFit)
+        asynchronous: false
+        smooth: true
+        mipmap: true
+        visible: !root.tinted
+        onStatusChanged: if (status === Image.Error && !root.failed) root.loadFailed = true
+    }
+
+    readonly property bool tinted: !failed && (color.a > 0 || gradient)
+
+    ColorOverlay {
+        anchors.fill: picture
+        visible: root.tinted && !root.gradient
+        source: picture
+        color: root.color
+    }
+
+    LinearGradient {
+        anchors.fill: picture
+        visible: root.tinted && root.gradient
+        source: picture
+        start: Qt.point(0, 0)
+        end: Qt.point(0, height)
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#FFF49510" }
+            GradientStop { position: 1; color: "#FFFAA134" }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The text element of every screen, in the Inter typeface. With `multilanguage` the text is an
+// interface-text key, shown in the current language and shown again when the language changes.
+Item {
+    id: root
+
+    property color color: "white"
+    property int fontweight: Font.Normal
+    property string text
+    property int textalign: Text.AlignLeft
+    property real fontsize: 14
+    // "normal" or "italic".
+    property string fontstyle: "normal"
+    property bool isShadowText: false
+    property real letterSpacing: 0
+    // The most lines shown; 0 for no limit.
+    property int maxline: 0
+    property bool multilanguage: false
+    property int overflow: Text.ElideNone
+    property bool withShaderMask: false
+
+    readonly property string shownText: multilanguage
+        ? (Translations.texts[text] !== undefined ? Translations.texts[text] : text)
+        : text
+    readonly property alias label: label
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+
+    Text {
+        id: label
+        objectName: "myTextLabel"
+        width: root.width
+        text: root.shownText
+        color: root.color
+        font.family: Theme.fontFamily
+        font.weight: root.fontweight
+        font.pixelSize: root.fontsize
+        font.italic: root.fontstyle === "italic"
+        font.letterSpacing: root.letterSpacing
+        horizontalAlignment: root.textalign
+        wrapMode: Text.Wrap
+        maximumLineCount: root.maxline > 0 ? root.maxline : 1000000
+        elide: root.overflow
+        textFormat: Text.PlainText
+        visible: !root.withShaderMask
+        layer.enabled: root.isShadowText
+        layer.effect: DropShadow {
+            horizontalOffset: 0.8
+            verticalOffset: 0.8
+            radius: 4
+            samples: 9
+            color: "black"
+        }
+    }
+
+    // The glyphs filled with the orange gradient.
+    LinearGradient {
+        anchors.fill: label
+        visible: root.withShaderMask
+        source: label
+        start: Qt.point(0, 0)
+        end: Qt.point(0, height)
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#FFFAA134" }
+            GradientStop { position: 1; color: "#FFF49510" }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#include "widget/cachedimage.h"
+
+#include <QPointer>
+
+#include "core/task.h"
+#include "widget/networkimagecache.h"
+
+void CachedImage::setUrl(const QString &url) {
+    if (url == m_url && m_status != Null) return;
+    m_url = url;
+    const int generation = ++m_generation;
+    emit urlChanged();
+    if (url.isEmpty()) {
+        setState(Error, {});
+        return;
+    }
+    const QString cached = NetworkImageCache::instance().cachedFile(QUrl(url));
+    if (!cached.isEmpty()) {
+        setState(Ready, QUrl::fromLocalFile(cached));
+        return;
+    }
+    setState(Loading, {});
+    core::spawn(load(QPointer<CachedImage>(this), url, generation), "CachedImage::load");
+}
+
+QCoro::Task<> CachedImage::load(QPointer<CachedImage> self, QString url, int generation) {
+    QString file;
+    try {
+        file = co_await NetworkImageCache::instance().fetch(QUrl(url));
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "picture not shown:" << e.what();
+    }
+    // The element may be gone, or may show another address by now.
+    if (!self || self->m_generation != generation) co_return;
+    if (file.isEmpty()) self->setState(Error, {});
+    else self->setState(Ready, QUrl::fromLocalFile(file));
+}
+
+void CachedImage::setState(Status status, const QUrl &source) {
+    if (status == m_status && source == m_source) return;
+    m_status = status;
+    m_source = source;
+    emit stateChanged();
+}
