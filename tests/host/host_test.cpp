@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "hostwindow.h"
+#include "utils/assets.h"
 
 TEST(HostWindow, OpensTheRootAndQuitsWhenClosed) {
+    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     HostWindow window;
     ASSERT_TRUE(window.load());
     EXPECT_EQ(window.title(), QStringLiteral("Velmora"));
@@ -20,4 +26,23 @@ TEST(HostWindow, OpensTheRootAndQuitsWhenClosed) {
     QTimer::singleShot(50, &window, &QWindow::close);
     EXPECT_EQ(QGuiApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(HostWindow, TheDataFolderLiesBesideTheProgramWhateverTheWorkingFolder) {
+    Assets::setDataFolder(QString());
+    EXPECT_EQ(Assets::dataFolder(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+
+    // The program itself, started from another folder, finds its texts and stays up.
+    QTemporaryDir elsewhere;
+    QProcess program;
+    program.setWorkingDirectory(elsewhere.path());
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_HOME"), elsewhere.path());
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished();
 }

@@ -18,7 +18,7 @@ public:
     static qreal responsivePortHeight(qreal windowWidth) { return (windowWidth - 50) / 0.8; }
     // The empty-state block: 35 % of a window wider than 1080, half of one wider than 720,
     // else the whole width.
-    static qreal noDataWidth(qreal windowWidth);
+    Q_INVOKABLE static qreal noDataWidth(qreal windowWidth);
 
     // The same against the current window (Responsive).
     Q_INVOKABLE static qreal getResponsiveHeight(qreal x);

@@ -31,7 +31,7 @@ Navigator *Navigator::create(QQmlEngine *, QJSEngine *) {
 void Navigator::attach(QQuickItem *host) {
     if (m_host == host) return;
     reset();
-    qDeleteAll(m_components);
+    // Components belong to the engine of the window they were made for.
     m_components.clear();
     m_host = host;
 }
@@ -163,6 +163,10 @@ std::shared_ptr<Navigator::Completion> Navigator::open(const QString &name,
     QQuickItem *page = createPage(name, args);
 
     QQmlComponent *frameComponent = component(kFrameSource);
+    if (!frameComponent->isReady()) {
+        delete page;
+        throw std::runtime_error("the route frame cannot be built");
+    }
     QObject *created = frameComponent->beginCreate(qmlContext(m_host));
     auto *frame = qobject_cast<QQuickItem *>(created);
     if (!frame) {
@@ -200,6 +204,9 @@ QQuickItem *Navigator::createPage(const QString &name, const QVariantMap &args) 
     const QUrl source = PageRegistry::instance().resolve(name);
     if (source.isEmpty()) throw std::invalid_argument("no page named " + name.toStdString());
     QQmlComponent *pageComponent = component(source);
+    // Qt 6.4 crashes when a component with errors is asked to create.
+    if (!pageComponent->isReady())
+        throw std::runtime_error("the page " + name.toStdString() + " cannot be built");
     QObject *object = pageComponent->createWithInitialProperties(args, qmlContext(m_host));
     auto *page = qobject_cast<QQuickItem *>(object);
     if (!page) {
@@ -212,9 +219,9 @@ QQuickItem *Navigator::createPage(const QString &name, const QVariantMap &args) 
 }
 
 QQmlComponent *Navigator::component(const QUrl &url) {
-    auto it = m_components.constFind(url);
-    if (it != m_components.constEnd()) return *it;
-    auto *created = new QQmlComponent(qmlEngine(m_host), url, QQmlComponent::PreferSynchronous, this);
+    if (QQmlComponent *cached = m_components.value(url)) return cached;
+    QQmlEngine *engine = qmlEngine(m_host);
+    auto *created = new QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, engine);
     if (created->isError()) {
         for (const auto &error : created->errors()) qWarning().noquote() << error.toString();
     }

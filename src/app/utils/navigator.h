@@ -137,7 +137,7 @@ private:
 
     QPointer<QQuickItem> m_host;
     QList<Route> m_routes;
-    QHash<QUrl, QQmlComponent *> m_components;
+    QHash<QUrl, QPointer<QQmlComponent>> m_components;
     RouteObserver m_observer;
     quint64 m_nextId = 1;
 };

@@ -54,7 +54,9 @@ QCoro::Task<QString> NetworkImageCache::fetch(QUrl url) {
     const QString file = fileFor(url);
     if (QFileInfo::exists(file)) {
         // Marks the picture as used now, so trimming keeps it longest.
-        QFile(file).setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        QFile used(file);
+        if (used.open(QIODevice::ReadOnly))
+            used.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
         co_return file;
     }
     std::shared_ptr<Pending> pending = m_pending.value(url);

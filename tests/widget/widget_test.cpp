@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include "common/quickwindow.h"
+#include "standin/server.h"
+#include "widget/imagefallback.h"
+
+namespace {
+
+QString shownFile(QQuickItem *image) {
+    return image ? image->property("source").toUrl().fileName() : QString();
+}
+
+TEST(ImageFallback, TheStandInPictureFollowsTheBoxAndTheAddress) {
+    // An address holding "no_img": a square box is landscape.
+    EXPECT_EQ(ImageFallback::noImgPicture(100, 150), QStringLiteral("no_image_port.png"));
+    EXPECT_TRUE(ImageFallback::noImgFitsWidth(100, 150));
+    EXPECT_EQ(ImageFallback::noImgPicture(100, 100), QStringLiteral("no_image_land.png"));
+    EXPECT_EQ(ImageFallback::noImgPicture(0, 0), QStringLiteral("no_image_land.png"));
+    // Loading and failed: a square box is portrait.
+    EXPECT_EQ(ImageFallback::loadingPicture(100, 100), QStringLiteral("no_image_port.png"));
+    EXPECT_EQ(ImageFallback::loadingPicture(160, 90), QStringLiteral("no_image_land.png"));
+    EXPECT_EQ(ImageFallback::userPicture(QStringLiteral("http://x/land_12.png")),
+              QStringLiteral("no_image_land.png"));
+    EXPECT_EQ(ImageFallback::userPicture(QStringLiteral("http://x/12.png")),
+              QStringLiteral("no_image_port.png"));
+}
+
+class ElementsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new standin::Server;
+        ASSERT_NE(server->start(0, media.path().toStdString()), 0);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { server->clearJournal(); }
+
+    static QByteArray address(const char *path) {
+        return QByteArray::fromStdString(server->baseUrl()) + path;
+    }
+
+    static inline QTemporaryDir media;
+    static inline standin::Server *server = nullptr;
+    testsupport::QuickWindow window;
+};
+
+TEST_F(ElementsTest, MyTextShowsAKeyOnlyInKeyModeAndCutsToItsLines) {
+    window.show(R"(Item {
+        MyText { objectName: "literal"; text: "watch_now" }
+        MyText { objectName: "key"; text: "watch_now"; multilanguage: true }
+        MyText { objectName: "cut"; width: 120; maxline: 1; overflow: Text.ElideRight
+                 text: "A title much too long for one line of one hundred and twenty" }
+    })");
+    EXPECT_EQ(window.find(QStringLiteral("literal"))->property("shownText"), QStringLiteral("watch_now"));
+    EXPECT_EQ(window.find(QStringLiteral("key"))->property("shownText"), QStringLiteral("Watch Now"));
+    auto *label = window.find(QStringLiteral("cut"))->findChild<QQuickItem *>(QStringLiteral("myTextLabel"));
+    EXPECT_EQ(label->property("lineCount").toInt(), 1);
+    EXPECT_TRUE(label->property("truncated").toBool());
+    EXPECT_EQ(label->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+}
+
+TEST_F(ElementsTest, APictureThatIsNotPackagedGivesWayToThePortraitFallback) {
+    window.show(R"(Item { MyImage { objectName: "img"; width: 40; height: 60; name: "not_packaged.png"; color: "red" } })");
+    auto *img = window.find(QStringLiteral("img"));
+    auto *picture = img->findChild<QQuickItem *>(QStringLiteral("assetImage"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return img->property("failed").toBool(); }));
+    EXPECT_EQ(shownFile(picture), QStringLiteral("no_image_port.png"));
+    EXPECT_EQ(picture->property("status").toInt(), 1);  // Image.Ready
+    EXPECT_EQ(picture->width(), 40);
+    EXPECT_EQ(picture->height(), 60);
+    EXPECT_TRUE(picture->isVisible());  // untinted
+}
+
+TEST_F(ElementsTest, ANetworkPictureShowsFromTheCacheAndAFailureShowsItsFallback) {
+    window.show("Item {\n"
+                "  MyNetworkImage { objectName: \"poster\"; width: 100; height: 150; url: \"" +
+                address("/media/image/100x150/5/Poster.png") + "\" }\n"
+                "  MyNetworkImage { objectName: \"again\"; width: 100; height: 150; url: \"" +
+                address("/media/image/100x150/5/Poster.png") + "\" }\n"
+                "  MyNetworkImage { objectName: \"missing\"; width: 100; height: 100; url: \"" +
+                address("/media/image/missing.png") + "\" }\n"
+                "  MyUserNetworkImage { objectName: \"person\"; width: 90; height: 90; url: \"" +
+                address("/media/land_missing.png") + "\" }\n"
+                "  MyNetworkImage { objectName: \"empty\"; width: 160; height: 90; url: \"\" }\n"
+                "}");
+    auto part = [&](const char *element, const char *name) {
+        return window.find(QLatin1String(element))->findChild<QQuickItem *>(QLatin1String(name));
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return part("poster", "networkImage")->isVisible(); }));
+    EXPECT_FALSE(part("poster", "fallbackImage")->isVisible());
+    EXPECT_TRUE(part("poster", "networkImage")->property("source").toUrl().isLocalFile());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return part("again", "networkImage")->isVisible(); }));
+    EXPECT_EQ(server->requestCount("/media/image/100x150/5/Poster.png"), 1);
+
+    // A 404: the fallback of a square box.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server->requestCount("/media/image/missing.png") == 1; }));
+    QTest::qWait(50);
+    EXPECT_FALSE(part("missing", "networkImage")->isVisible());
+    EXPECT_TRUE(part("missing", "fallbackImage")->isVisible());
+    EXPECT_EQ(shownFile(part("missing", "fallbackImage")->findChild<QQuickItem *>(QStringLiteral("assetImage"))),
+              QStringLiteral("no_image_port.png"));
+    // A person's landscape picture that fails, whatever the box.
+    EXPECT_EQ(shownFile(part("person", "fallbackImage")->findChild<QQuickItem *>(QStringLiteral("assetImage"))),
+              QStringLiteral("no_image_land.png"));
+    // No address at all.
+    EXPECT_TRUE(part("empty", "fallbackImage")->isVisible());
+    EXPECT_EQ(shownFile(part("empty", "fallbackImage")->findChild<QQuickItem *>(QStringLiteral("assetImage"))),
+              QStringLiteral("no_image_land.png"));
+}
+
+TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {
+    window.show("Item {\n"
+                "  MyNetworkImage { objectName: \"tall\"; width: 100; height: 150; url: \"" +
+                address("/media/image/no_img.png") + "\" }\n"
+                "  MyNetworkImage { objectName: \"square\"; width: 100; height: 100; url: \"" +
+                address("/media/image/no_img.png") + "\" }\n"
+                "}");
+    auto fallback = [&](const char *element) {
+        return window.find(QLatin1String(element))->findChild<QQuickItem *>(QStringLiteral("fallbackImage"));
+    };
+    EXPECT_EQ(fallback("tall")->property("name").toString(), QStringLiteral("no_image_port.png"));
+    EXPECT_EQ(fallback("tall")->property("fit").toString(), QStringLiteral("fitWidth"));
+    EXPECT_EQ(fallback("square")->property("name").toString(), QStringLiteral("no_image_land.png"));
+    QTest::qWait(100);
+    EXPECT_EQ(server->requestCount("/media/image/no_img.png"), 0);
+}
+
+TEST_F(ElementsTest, AFileThatCannotBeReadShowsThePortraitFallback) {
+    window.show(R"(Item {
+        MyFileImage { objectName: "none"; width: 80; height: 45; path: "" }
+        MyFileImage { objectName: "gone"; width: 80; height: 45; path: "/nonexistent/thumb #1.png" }
+    })");
+    for (const char *name : {"none", "gone"}) {
+        auto *fallback = window.find(QLatin1String(name))->findChild<QQuickItem *>(QStringLiteral("fallbackImage"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return fallback->isVisible(); })) << name;
+        EXPECT_EQ(fallback->property("name").toString(), QStringLiteral("no_image_port.png"));
+    }
+}
+
+TEST_F(ElementsTest, NoDataLeavesOutEmptyTexts) {
+    window.show(R"(Item {
+        NoData { objectName: "bare"; titleKey: ""; subtitleKey: "" }
+        NoData { objectName: "full"; titleKey: "no_data"; subtitleKey: "no_video_show" }
+    })");
+    auto part = [&](const char *element, const char *name) {
+        return window.find(QLatin1String(element))->findChild<QQuickItem *>(QLatin1String(name));
+    };
+    EXPECT_TRUE(part("bare", "noDataImage")->isVisible());
+    EXPECT_FALSE(part("bare", "noDataTitle")->isVisible());
+    EXPECT_FALSE(part("bare", "noDataSubtitle")->isVisible());
+    EXPECT_EQ(part("full", "noDataTitle")->property("shownText"), QStringLiteral("No data found"));
+    EXPECT_DOUBLE_EQ(window.find(QStringLiteral("full"))->width(), 1280 * 0.35);
+}
+
+TEST_F(ElementsTest, PlaybackButtonsFollowWhatTheyAreGiven) {
+    window.show(R"(Item {
+        property bool playing: true
+        CenterPlayButton { objectName: "center"; playing: parent.playing; finished: true }
+        AnimatedPlayPause { objectName: "morph"; playing: parent.playing }
+        MuteUnmuteButton { objectName: "unknown"; index: 2; mutedMap: ({ 3: true }) }
+        MuteUnmuteButton { objectName: "muted"; index: 3; mutedMap: ({ 3: true })
+                           onToggle: index => parent.toggled = index }
+        property int toggled: -1
+    })");
+    auto *center = window.find(QStringLiteral("center"));
+    EXPECT_TRUE(center->findChild<QQuickItem *>(QStringLiteral("replayIcon"))->isVisible());
+    EXPECT_FALSE(center->findChild<QQuickItem *>(QStringLiteral("playPause"))->isVisible());
+
+    auto *morph = window.find(QStringLiteral("morph"));
+    EXPECT_EQ(morph->property("progress").toReal(), 1.0);  // starts on pause, without animation
+    window.view.rootObject()->setProperty("playing", false);
+    EXPECT_GT(morph->property("progress").toReal(), 0.0);  // runs towards play, does not jump
+    ASSERT_TRUE(testsupport::waitUntil([&] { return morph->property("progress").toReal() == 0.0; }));
+
+    auto icon = [&](const char *button) {
+        return window.find(QLatin1String(button))->findChild<QQuickItem *>(QStringLiteral("volumeIcon"))
+            ->property("name").toString();
+    };
+    EXPECT_EQ(icon("unknown"), QStringLiteral("ic_volume_up.png"));
+    EXPECT_EQ(icon("muted"), QStringLiteral("ic_volume_off.png"));
+    auto *muted = window.find(QStringLiteral("muted"));
+    QTest::mouseClick(&window.view, Qt::LeftButton, {},
+                      muted->mapToScene(QPointF(20, 20)).toPoint());
+    EXPECT_EQ(window.view.rootObject()->property("toggled").toInt(), 3);
+    EXPECT_EQ(icon("muted"), QStringLiteral("ic_volume_off.png"));  // the button never flips itself
+}
+
+}  // namespace
