@@ -41,7 +41,7 @@ fi
 # No display: a virtual one, and a screenshot once the window has settled.
 SHOT=${VELMORA_SCREENSHOT:-$RUN_DIR/screenshot.png}
 export DISPLAY=:${VELMORA_XVFB_DISPLAY:-97}
-Xvfb "$DISPLAY" -screen 0 1400x800x24 -nolisten tcp >"$RUN_DIR/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1400x800x24 -retro -nolisten tcp >"$RUN_DIR/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1
 "$CLIENT" "$@" >"$RUN_DIR/client.log" 2>&1 &
