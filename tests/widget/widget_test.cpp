@@ -5,6 +5,8 @@
 
 #include "common/quickwindow.h"
 #include "standin/server.h"
+#include "utils/navigator.h"
+#include "utils/pageregistry.h"
 #include "widget/imagefallback.h"
 
 namespace {
@@ -188,6 +190,61 @@ TEST_F(ElementsTest, PlaybackButtonsFollowWhatTheyAreGiven) {
                       muted->mapToScene(QPointF(20, 20)).toPoint());
     EXPECT_EQ(window.view.rootObject()->property("toggled").toInt(), 3);
     EXPECT_EQ(icon("muted"), QStringLiteral("ic_volume_off.png"));  // the button never flips itself
+}
+
+}  // namespace
+
+namespace {
+
+QStringList *qmlWarnings = nullptr;
+void collectQmlWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String("qrc:/qt/qml/Velmora/")))
+        qmlWarnings->append(message);
+}
+
+// Items by name, delegates of repeaters included (they are visual children only).
+void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> &out) {
+    if (item->objectName() == name) out.append(item);
+    for (QQuickItem *child : item->childItems()) collectItems(child, name, out);
+}
+
+TEST(SharedPieces, BuildWithoutErrorsAndTheBackButtonClosesThePage) {
+    QStringList warnings;
+    qmlWarnings = &warnings;
+    const auto previous = qInstallMessageHandler(collectQmlWarnings);
+
+    testsupport::QuickWindow window;
+    ASSERT_NE(window.showUrl(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Main.qml"))), nullptr);
+    PageRegistry::instance().registerPage(
+        QStringLiteral("Shared"), QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/Shared.qml")));
+    Navigator &nav = Navigator::instance();
+    nav.pushPage(QStringLiteral("Shared"));
+    nav.pushPage(QStringLiteral("Shared"));
+    ASSERT_EQ(nav.depth(), 2);
+    QQuickItem *page = nav.currentPage();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page->isVisible() && page->width() == 1280; }));
+
+    QList<QQuickItem *> tags;
+    collectItems(page, QStringLiteral("posterTagText"), tags);
+    QStringList texts;
+    for (QQuickItem *tag : tags) texts << tag->property("shownText").toString();
+    EXPECT_EQ(texts, (QStringList{"Premium", "Rent : $42"}));
+
+    // The back button has the keyboard focus as the page opens; Enter presses it.
+    QQuickItem *back = page->findChild<QQuickItem *>(QStringLiteral("appBarBack"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->hasActiveFocus());
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    EXPECT_EQ(nav.depth(), 1);
+    QTest::mouseClick(&window.view, Qt::LeftButton, {},
+                      nav.currentPage()->findChild<QQuickItem *>(QStringLiteral("appBarBack"))
+                          ->mapToScene(QPointF(12, 12)).toPoint());
+    EXPECT_EQ(nav.depth(), 1);  // the only page stays
+
+    nav.reset();
+    qInstallMessageHandler(previous);
+    qmlWarnings = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

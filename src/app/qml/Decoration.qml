@@ -3,47 +3,54 @@ import Qt5Compat.GraphicalEffects
 import Velmora
 
 // Draws a box decoration made by ViewUtils: a fill or a gradient, a plain or a gradient border,
-// and rounded corners.
+// and rounded corners. Gradients spread up to four colours evenly.
 Item {
     id: root
 
-    property var spec: ({})
+    property var box: ({})
 
-    readonly property real radius: spec.radius !== undefined ? spec.radius : 0
-    readonly property real borderWidth: spec.borderWidth !== undefined ? spec.borderWidth : 0
-    readonly property bool gradientBorder: spec.borderGradient !== undefined && borderWidth > 0
+    readonly property real radius: box.radius !== undefined ? box.radius : 0
+    readonly property real borderWidth: box.borderWidth !== undefined ? box.borderWidth : 0
+    readonly property bool gradientBorder: box.borderGradient !== undefined && borderWidth > 0
 
-    function makeGradient(g) {
-        if (!g) return null
-        const stops = []
-        const n = g.colors.length
-        for (let i = 0; i < n; ++i) {
-            stops.push(stopComponent.createObject(root, {
-                position: n > 1 ? i / (n - 1) : 0, color: g.colors[i] }))
-        }
-        return gradientComponent.createObject(root, {
-            orientation: g.vertical ? Gradient.Vertical : Gradient.Horizontal, stops: stops })
+    component EvenGradient: Gradient {
+        id: g
+        property var colors: []
+        readonly property int count: colors ? Math.min(colors.length, 4) : 0
+        function colorAt(i) { return count === 0 ? "transparent" : colors[Math.min(i, count - 1)] }
+        function positionAt(i) { return count <= 1 ? 0 : Math.min(i, count - 1) / (count - 1) }
+        GradientStop { position: g.positionAt(0); color: g.colorAt(0) }
+        GradientStop { position: g.positionAt(1); color: g.colorAt(1) }
+        GradientStop { position: g.positionAt(2); color: g.colorAt(2) }
+        GradientStop { position: g.positionAt(3); color: g.colorAt(3) }
     }
 
-    Component { id: stopComponent; GradientStop {} }
-    Component { id: gradientComponent; Gradient {} }
+    property Gradient fillGradient: EvenGradient {
+        colors: root.box.gradient ? root.box.gradient.colors : []
+        orientation: root.box.gradient && !root.box.gradient.vertical ? Gradient.Horizontal : Gradient.Vertical
+    }
+    property Gradient borderGradient: EvenGradient {
+        colors: root.box.borderGradient ? root.box.borderGradient.colors : []
+        orientation: root.box.borderGradient && !root.box.borderGradient.vertical ? Gradient.Horizontal
+                                                                                 : Gradient.Vertical
+    }
 
     Rectangle {
         objectName: "decorationFill"
         anchors.fill: parent
         radius: root.radius
-        color: root.spec.fill !== undefined ? root.spec.fill : "transparent"
-        gradient: root.makeGradient(root.spec.gradient)
+        color: root.box.fill !== undefined ? root.box.fill : "transparent"
+        gradient: root.box.gradient ? root.fillGradient : null
         border.width: root.gradientBorder ? 0 : root.borderWidth
-        border.color: root.spec.border !== undefined ? root.spec.border : "transparent"
+        border.color: root.box.border !== undefined ? root.box.border : "transparent"
     }
 
     // A gradient border: the gradient seen through a ring.
     Rectangle {
-        id: borderGradient
+        id: borderFill
         anchors.fill: parent
         visible: false
-        gradient: root.makeGradient(root.spec.borderGradient)
+        gradient: root.borderGradient
     }
     Rectangle {
         id: ring
@@ -57,7 +64,7 @@ Item {
     OpacityMask {
         anchors.fill: parent
         visible: root.gradientBorder
-        source: borderGradient
+        source: borderFill
         maskSource: ring
     }
 }
