@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "provider/bottombarprovider.h"
+#include "provider/connectivityprovider.h"
 #include "provider/searchprovider.h"
 #include "provider/sectionbytypeprovider.h"
 
@@ -29,6 +30,7 @@ T *Holders::lookup() {
     return instance;
 }
 
+ConnectivityProvider *Holders::connectivity() { return lookup<ConnectivityProvider>(); }
 BottombarProvider *Holders::bottombar() { return lookup<BottombarProvider>(); }
 SearchProvider *Holders::search() { return lookup<SearchProvider>(); }
 SectionByTypeProvider *Holders::sectionByType() { return lookup<SectionByTypeProvider>(); }

@@ -3,14 +3,32 @@
 // process ends. QML sees each holder as a singleton of the same name, which is this instance.
 class Holder;
 class BottombarProvider;
+class ConnectivityProvider;
+class FindProvider;
+class GeneralProvider;
+class HomeProvider;
 class SearchProvider;
 class SectionByTypeProvider;
+class SectionDataProvider;
+class SectionViewAllProvider;
+class VideoByIDProvider;
+class ViewAllProvider;
+class WatchlistProvider;
 
 class Holders {
 public:
+    static HomeProvider *home();
+    static SectionDataProvider *sectionData();
+    static GeneralProvider *general();
+    static ConnectivityProvider *connectivity();
     static BottombarProvider *bottombar();
     static SearchProvider *search();
     static SectionByTypeProvider *sectionByType();
+    static SectionViewAllProvider *sectionViewAll();
+    static ViewAllProvider *viewAll();
+    static VideoByIDProvider *videoByID();
+    static FindProvider *find();
+    static WatchlistProvider *watchlist();
 
     // Deletes every holder made so far; the next lookup makes a fresh one. Tests use it to start
     // from initial state.

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqml.h>
 
 // A list model over a holder's accumulated list that follows each change of the list with the
 // smallest set of row removals, insertions, moves and value changes instead of a reset, so a
@@ -13,6 +14,7 @@
 // keeps its own copy of the shown records in step with the operations this class performs.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { KeyRole = Qt::UserRole + 1, RecordRole, FirstFieldRole };

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "core/record.h"
 #include "provider/holder.h"
@@ -76,9 +77,11 @@ protected:
     }
 
 private:
+    // The names toVariant gives the fields, in table order.
     static QStringList fieldNames() {
-        const auto &table = rec::Table<R>::get();
-        return QStringList(table.names.cbegin(), table.names.cend());
+        QStringList names;
+        std::apply([&names](const auto &...field) { (names.push_back(rec::camelCase(field.key)), ...); }, R::fields);
+        return names;
     }
     static bool same(const R &a, const R &b) {
         if constexpr (std::equality_comparable<R>) return a == b;
