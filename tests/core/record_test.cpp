@@ -50,6 +50,17 @@ struct Deviations {
     };
 };
 
+// A record whose missing nested record reads as an empty one (with its own defaults applied).
+struct Amounts {
+    std::optional<double> total;
+    static constexpr auto fields = std::tuple{rec::numberFromText("total", &Amounts::total)};
+};
+struct Holder {
+    std::optional<Amounts> amounts;
+    static constexpr auto fields = std::tuple{
+        rec::field("amounts", &Holder::amounts, rec::AbsentReadsAsEmpty | rec::EmptyObjectWhenAbsent)};
+};
+
 using ItemList = PagedEnvelope<Item>;
 using Required = ObjectEnvelope<Episode, rec::Required>;
 using Optional = ObjectEnvelope<Episode>;
@@ -212,6 +223,17 @@ TEST(RecordReading, DeviationFields) {
         }
     }
     EXPECT_EQ(read<Deviations>(R"({"is_checked": 1})").price, std::nullopt);
+}
+
+TEST(RecordReading, AbsentNestedRecordCanReadAsEmpty) {
+    for (const char *json : {R"({})", R"({"amounts": null})", R"({"amounts": {}})"}) {
+        auto h = read<Holder>(json);
+        ASSERT_TRUE(h.amounts.has_value()) << json;
+        EXPECT_EQ(h.amounts->total, 0.0) << json;
+    }
+    EXPECT_EQ(read<Holder>(R"({"amounts": {"total": "2.5"}})").amounts->total, 2.5);
+    EXPECT_TRUE(fails<Holder>(R"({"amounts": []})"));
+    EXPECT_EQ(rec::writeJson(Holder{}), rec::Json::parse(R"({"amounts": {}})"));
 }
 
 TEST(RecordWriting, AbsentValuesFollowTheWriterRules) {

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace rec {
 
@@ -127,6 +128,103 @@ QString camelCase(std::string_view key) {
     }
     return out;
 }
+
+namespace {
+
+// Replies usually list keys in the table's order, so the next expected index is tried first.
+int findKey(const RecordTable &table, std::string_view key, size_t hint) {
+    for (size_t n = 0; n < table.size; ++n) {
+        size_t i = hint + n;
+        if (i >= table.size) i -= table.size;
+        if (table.keys[i] == key) return int(i);
+    }
+    return -1;
+}
+
+void applyMissing(const RecordTable &table, void *record, const std::uint64_t *seen) {
+    for (size_t i = 0; i < table.size; ++i) {
+        const FieldEntry &entry = table.entries[i];
+        if (entry.missing && !(seen[i / 64] >> (i % 64) & 1u)) entry.missing(entry.field, record);
+    }
+}
+
+}  // namespace
+
+void readFields(Element e, const RecordTable &table, void *record) {
+    if (!e.is_object()) kindError("object", e);
+    std::uint64_t seen[kMaxFields / 64] = {};
+    size_t hint = 0;
+    const simdjson::dom::object members = e.get_object().value_unsafe();
+    for (auto [key, value] : members) {
+        const int found = findKey(table, key, hint);
+        if (found < 0) continue;  // keys the record does not list are ignored
+        const size_t i = size_t(found);
+        hint = i + 1 == table.size ? 0 : i + 1;
+        if (value.is_null()) continue;  // null means absent
+        const FieldEntry &entry = table.entries[i];
+        try {
+            entry.read(entry.field, record, value);
+        } catch (core::FormatError &err) {
+            err.prependKey(entry.key);
+            throw;
+        }
+        seen[i / 64] |= std::uint64_t(1) << (i % 64);
+    }
+    if (table.anyMissing) applyMissing(table, record, seen);
+}
+
+void applyAllMissing(const RecordTable &table, void *record) {
+    const std::uint64_t none[kMaxFields / 64] = {};
+    if (table.anyMissing) applyMissing(table, record, none);
+}
+
+void writeFields(const RecordTable &table, const void *record, Json &out) {
+    out = Json::object();
+    for (size_t i = 0; i < table.size; ++i) {
+        const FieldEntry &entry = table.entries[i];
+        if (entry.write) entry.write(entry.field, record, out[std::string(entry.key)]);
+    }
+}
+
+QVariantMap variantFields(const RecordTable &table, const void *record) {
+    QVariantMap out;
+    for (size_t i = 0; i < table.size; ++i) {
+        const FieldEntry &entry = table.entries[i];
+        if (!entry.variant) continue;
+        QVariant v = entry.variant(entry.field, record);
+        if (v.isValid()) out.insert(entry.name, std::move(v));
+    }
+    return out;
+}
+
+void requiredMissing(std::string_view key) {
+    throw core::FormatError("required value is missing", std::string(key));
+}
+
+simdjson::dom::array listItems(Element e) {
+    if (!e.is_array()) kindError("list", e);
+    return e.get_array().value_unsafe();
+}
+
+void readListItem(Element item, size_t index, const RecordTable &table, void *record) {
+    try {
+        readFields(item, table, record);
+    } catch (core::FormatError &err) {
+        err.prependIndex(index);
+        throw;
+    }
+}
+
+void setArray(Json &slot) { slot = Json::array(); }
+Json &appendSlot(Json &array) { return array.emplace_back(); }
+void appendMap(QVariantList &list, QVariantMap &&map) { list.push_back(QVariant(std::move(map))); }
+void writeNull(Json &slot) { slot = nullptr; }
+void writeEmptyObject(Json &slot) { slot = Json::object(); }
+void writeValue(Json &slot, const std::optional<qint64> &v) { slot = v ? Json(*v) : Json(nullptr); }
+void writeValue(Json &slot, const std::optional<double> &v) { slot = v ? Json(*v) : Json(nullptr); }
+void writeValue(Json &slot, const std::optional<bool> &v) { slot = v ? Json(*v) : Json(nullptr); }
+void writeValue(Json &slot, const std::optional<QString> &v) { slot = v ? textJson(*v) : Json(nullptr); }
+void writeValue(Json &slot, const std::optional<AnyJson> &v) { slot = v ? *v : Json(nullptr); }
 
 Element parseObject(QByteArrayView bytes, simdjson::dom::parser &parser) {
     Element root;

@@ -19,7 +19,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
-#include <bitset>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -42,6 +41,7 @@ enum Opt : unsigned {
     NoWrite = 1u << 1,                // writer: the key is left out
     Required = 1u << 2,               // reader: a missing or null value fails the record
     Secret = 1u << 3,                 // never shown to QML
+    AbsentReadsAsEmpty = 1u << 4,     // reader: a missing or null nested record reads as if {} came
 };
 
 template <class T>
@@ -51,6 +51,11 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class M>
+struct OptionalRecord : std::false_type {};
+template <Record T>
+struct OptionalRecord<std::optional<T>> : std::true_type {};
 
 // ---- failure helpers -------------------------------------------------------------------------
 const char *kindName(Element e);
@@ -70,87 +75,144 @@ double readNumberFromText(Element e);
 
 inline Json textJson(const QString &s) { return Json(s.toStdString()); }
 
-// ---- forward declarations of the generic record functions ----------------------------------------
+// ---- the generic rules, compiled once (record.cpp) ----------------------------------------------
+// A record's table describes its fields to the generic functions through plain function pointers, so
+// the rules themselves are compiled once rather than once per record.
+struct FieldEntry {
+    std::string_view key;
+    const void *field = nullptr;                                   // the descriptor in R::fields
+    void (*read)(const void *field, void *record, Element) = nullptr;  // a present, non-null value
+    void (*missing)(const void *field, void *record) = nullptr;    // null: absence leaves the field absent
+    void (*write)(const void *field, const void *record, Json &slot) = nullptr;  // null: not written
+    QVariant (*variant)(const void *field, const void *record) = nullptr;      // null: not shown
+    QString name;                                                  // the QML name (camel case of the key)
+};
+
+struct RecordTable {
+    const std::string_view *keys = nullptr;  // apart from the entries: the lookup scans only these
+    const FieldEntry *entries = nullptr;
+    size_t size = 0;
+    bool anyMissing = false;
+};
+
+inline constexpr size_t kMaxFields = 128;
+
+// Reads a JSON object into a default-constructed record.
+void readFields(Element e, const RecordTable &table, void *record);
+// Applies every field's rule for an absent key, as an empty JSON object would.
+void applyAllMissing(const RecordTable &table, void *record);
+void writeFields(const RecordTable &table, const void *record, Json &out);
+QVariantMap variantFields(const RecordTable &table, const void *record);
+
+[[noreturn]] void requiredMissing(std::string_view key);
+simdjson::dom::array listItems(Element e);
+void readListItem(Element item, size_t index, const RecordTable &table, void *record);
+void setArray(Json &slot);
+Json &appendSlot(Json &array);
+void appendMap(QVariantList &list, QVariantMap &&map);
+void writeNull(Json &slot);
+void writeEmptyObject(Json &slot);
+void writeValue(Json &slot, const std::optional<qint64> &v);
+void writeValue(Json &slot, const std::optional<double> &v);
+void writeValue(Json &slot, const std::optional<bool> &v);
+void writeValue(Json &slot, const std::optional<QString> &v);
+void writeValue(Json &slot, const std::optional<AnyJson> &v);
+
 template <Record R>
-R readRecord(Element e);
+const RecordTable &tableOf();
+
 template <Record R>
-Json writeJson(const R &r);
+R readRecord(Element e) {
+    R r{};
+    readFields(e, tableOf<R>(), &r);
+    return r;
+}
+
+// The record that an empty JSON object reads as.
 template <Record R>
-QVariantMap toVariant(const R &r);
+R emptyRecord() {
+    R r{};
+    applyAllMissing(tableOf<R>(), &r);
+    return r;
+}
+
+template <Record R>
+Json writeJson(const R &r) {
+    Json out;
+    writeFields(tableOf<R>(), &r, out);
+    return out;
+}
+
+template <Record R>
+QVariantMap toVariant(const R &r) {
+    return variantFields(tableOf<R>(), &r);
+}
 
 // ---- codecs: how one member type is read, written and shown --------------------------------------
 template <class M>
 struct Codec;
 
-template <>
-struct Codec<std::optional<qint64>> {
-    static std::optional<qint64> read(Element e) { return readInt(e); }
-    static Json write(const std::optional<qint64> &v, unsigned) { return v ? Json(*v) : Json(nullptr); }
-    static QVariant variant(const std::optional<qint64> &v) { return v ? QVariant(*v) : QVariant(); }
+template <class V, V (*Read)(Element)>
+struct ScalarCodec {
+    static void read(std::optional<V> &slot, Element e) { slot = Read(e); }
+    static void write(Json &slot, const std::optional<V> &v, unsigned) { writeValue(slot, v); }
+    static QVariant variant(const std::optional<V> &v) { return v ? QVariant(*v) : QVariant(); }
 };
 
 template <>
-struct Codec<std::optional<double>> {
-    static std::optional<double> read(Element e) { return readReal(e); }
-    static Json write(const std::optional<double> &v, unsigned) { return v ? Json(*v) : Json(nullptr); }
-    static QVariant variant(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
-};
-
+struct Codec<std::optional<qint64>> : ScalarCodec<qint64, readInt> {};
 template <>
-struct Codec<std::optional<bool>> {
-    static std::optional<bool> read(Element e) { return readBool(e); }
-    static Json write(const std::optional<bool> &v, unsigned) { return v ? Json(*v) : Json(nullptr); }
-    static QVariant variant(const std::optional<bool> &v) { return v ? QVariant(*v) : QVariant(); }
-};
-
+struct Codec<std::optional<double>> : ScalarCodec<double, readReal> {};
 template <>
-struct Codec<std::optional<QString>> {
-    static std::optional<QString> read(Element e) { return readText(e); }
-    static Json write(const std::optional<QString> &v, unsigned) { return v ? textJson(*v) : Json(nullptr); }
-    static QVariant variant(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
-};
+struct Codec<std::optional<bool>> : ScalarCodec<bool, readBool> {};
+template <>
+struct Codec<std::optional<QString>> : ScalarCodec<QString, readText> {};
 
 template <>
 struct Codec<std::optional<AnyJson>> {
-    static std::optional<AnyJson> read(Element e) { return toAnyJson(e); }
-    static Json write(const std::optional<AnyJson> &v, unsigned) { return v ? *v : Json(nullptr); }
+    static void read(std::optional<AnyJson> &slot, Element e) { slot = toAnyJson(e); }
+    static void write(Json &slot, const std::optional<AnyJson> &v, unsigned) { writeValue(slot, v); }
     static QVariant variant(const std::optional<AnyJson> &v) { return v ? anyJsonToVariant(*v) : QVariant(); }
 };
 
 template <Record T>
 struct Codec<std::optional<T>> {
-    static std::optional<T> read(Element e) { return readRecord<T>(e); }
-    static Json write(const std::optional<T> &v, unsigned opts) {
-        if (v) return writeJson(*v);
-        return (opts & EmptyObjectWhenAbsent) ? Json::object() : Json(nullptr);
+    static void read(std::optional<T> &slot, Element e) { readFields(e, tableOf<T>(), &slot.emplace()); }
+    static void write(Json &slot, const std::optional<T> &v, unsigned opts) {
+        if (v)
+            writeFields(tableOf<T>(), &*v, slot);
+        else if (opts & EmptyObjectWhenAbsent)
+            writeEmptyObject(slot);
+        else
+            writeNull(slot);
     }
-    static QVariant variant(const std::optional<T> &v) { return v ? QVariant(toVariant(*v)) : QVariant(); }
+    static QVariant variant(const std::optional<T> &v) {
+        return v ? QVariant(variantFields(tableOf<T>(), &*v)) : QVariant();
+    }
 };
 
 template <Record T>
-QList<T> readList(Element e) {
-    if (!e.is_array()) kindError("list", e);
-    simdjson::dom::array arr = e.get_array().value_unsafe();
-    QList<T> out;
-    out.reserve(qsizetype(arr.size()));
+void readList(QList<T> &out, Element e) {
+    const simdjson::dom::array items = listItems(e);
+    out.resize(qsizetype(items.size()));
+    T *data = out.data();
     size_t index = 0;
-    for (Element item : arr) {
-        try {
-            if (!item.is_object()) kindError("object", item);
-            out.push_back(readRecord<T>(item));
-        } catch (core::FormatError &err) {
-            err.prependIndex(index);
-            throw;
-        }
+    for (Element item : items) {
+        readListItem(item, index, tableOf<T>(), data + index);
         ++index;
     }
-    return out;
+}
+
+template <Record T>
+void writeList(Json &slot, const QList<T> &list) {
+    setArray(slot);
+    for (const T &item : list) writeFields(tableOf<T>(), &item, appendSlot(slot));
 }
 
 template <Record T>
 Json writeList(const QList<T> &list) {
-    Json arr = Json::array();
-    for (const T &item : list) arr.push_back(writeJson(item));
+    Json arr;
+    writeList(arr, list);
     return arr;
 }
 
@@ -158,32 +220,37 @@ template <Record T>
 QVariantList variantList(const QList<T> &list) {
     QVariantList out;
     out.reserve(list.size());
-    for (const T &item : list) out.push_back(toVariant(item));
+    for (const T &item : list) appendMap(out, variantFields(tableOf<T>(), &item));
     return out;
 }
 
 // A list where missing and null mean empty.
 template <Record T>
 struct Codec<QList<T>> {
-    static QList<T> read(Element e) { return readList<T>(e); }
-    static Json write(const QList<T> &v, unsigned) { return writeList(v); }
+    static void read(QList<T> &slot, Element e) { readList(slot, e); }
+    static void write(Json &slot, const QList<T> &v, unsigned) { writeList(slot, v); }
     static QVariant variant(const QList<T> &v) { return variantList(v); }
 };
 
 // A list where absent is not the same as empty: absent is written as null.
 template <Record T>
 struct Codec<std::optional<QList<T>>> {
-    static std::optional<QList<T>> read(Element e) { return readList<T>(e); }
-    static Json write(const std::optional<QList<T>> &v, unsigned) { return v ? writeList(*v) : Json(nullptr); }
+    static void read(std::optional<QList<T>> &slot, Element e) { readList(slot.emplace(), e); }
+    static void write(Json &slot, const std::optional<QList<T>> &v, unsigned) {
+        if (v)
+            writeList(slot, *v);
+        else
+            writeNull(slot);
+    }
     static QVariant variant(const std::optional<QList<T>> &v) { return v ? QVariant(variantList(*v)) : QVariant(); }
 };
 
 // Whatever kind arrives is turned into text and parsed as a decimal number; absent, null and
 // text that is no number give 0.
 struct NumberFromTextCodec {
-    static std::optional<double> read(Element e) { return readNumberFromText(e); }
+    static void read(std::optional<double> &slot, Element e) { slot = readNumberFromText(e); }
     static void missing(std::optional<double> &v) { v = 0.0; }
-    static Json write(const std::optional<double> &v, unsigned) { return v ? Json(*v) : Json(nullptr); }
+    static void write(Json &slot, const std::optional<double> &v, unsigned) { writeValue(slot, v); }
     static QVariant variant(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
 };
 
@@ -197,19 +264,37 @@ struct Field {
     M R::*member;
     unsigned opts = None;
 
-    void read(R &r, Element e) const { r.*member = C::read(e); }
-    void missing(R &r) const {
-        if (opts & Required) throw core::FormatError("required value is missing", std::string(key));
-        if constexpr (HasMissing<C, M>) C::missing(r.*member);
+    static void read(const void *f, void *r, Element e) {
+        const Field &d = *static_cast<const Field *>(f);
+        C::read(static_cast<R *>(r)->*d.member, e);
     }
-    static constexpr bool hasMissing = HasMissing<C, M>;
-    void write(const R &r, Json &out) const {
-        if (!(opts & NoWrite)) out[std::string(key)] = C::write(r.*member, opts);
+    static void missing(const void *f, void *r) {
+        const Field &d = *static_cast<const Field *>(f);
+        M &slot = static_cast<R *>(r)->*d.member;
+        if (d.opts & Required) requiredMissing(d.key);
+        if constexpr (OptionalRecord<M>::value) {
+            if (d.opts & AbsentReadsAsEmpty) applyAllMissing(tableOf<typename M::value_type>(), &slot.emplace());
+        }
+        if constexpr (HasMissing<C, M>) C::missing(slot);
     }
-    void variant(const R &r, QVariantMap &out, const QString &name) const {
-        if (opts & Secret) return;
-        QVariant v = C::variant(r.*member);
-        if (v.isValid()) out.insert(name, std::move(v));
+    static void write(const void *f, const void *r, Json &slot) {
+        const Field &d = *static_cast<const Field *>(f);
+        C::write(slot, static_cast<const R *>(r)->*d.member, d.opts);
+    }
+    static QVariant variant(const void *f, const void *r) {
+        const Field &d = *static_cast<const Field *>(f);
+        return C::variant(static_cast<const R *>(r)->*d.member);
+    }
+
+    FieldEntry entry() const {
+        FieldEntry e;
+        e.key = key;
+        e.field = this;
+        e.read = &Field::read;
+        if (HasMissing<C, M> || (opts & (Required | AbsentReadsAsEmpty))) e.missing = &Field::missing;
+        if (!(opts & NoWrite)) e.write = &Field::write;
+        if (!(opts & Secret)) e.variant = &Field::variant;
+        return e;
     }
 };
 
@@ -218,11 +303,18 @@ template <class R, class M>
 struct TestedField {
     std::string_view key;
     unsigned opts = None;
-    void read(R &, Element e) const { (void)Codec<M>::read(e); }
-    void missing(R &) const {}
-    static constexpr bool hasMissing = false;
-    void write(const R &, Json &) const {}
-    void variant(const R &, QVariantMap &, const QString &) const {}
+
+    static void read(const void *, void *, Element e) {
+        M ignored;
+        Codec<M>::read(ignored, e);
+    }
+    FieldEntry entry() const {
+        FieldEntry e;
+        e.key = key;
+        e.field = this;
+        e.read = &TestedField::read;
+        return e;
+    }
 };
 
 template <class R, class M>
@@ -248,94 +340,42 @@ constexpr TestedField<R, M> tested(std::string_view key) {
     return {key, None};
 }
 
-// ---- per-record dispatch table ------------------------------------------------------------------
+// ---- per-record table -----------------------------------------------------------------------------
 QString camelCase(std::string_view key);
 
 template <Record R>
 struct Table {
-    using Fields = std::remove_cvref_t<decltype(R::fields)>;
-    static constexpr size_t N = std::tuple_size_v<Fields>;
-    using ReadFn = void (*)(R &, Element);
-    using MissFn = void (*)(R &);
+    static constexpr size_t N = std::tuple_size_v<std::remove_cvref_t<decltype(R::fields)>>;
+    static_assert(N <= kMaxFields, "a record has more keys than the reader tracks");
 
     std::array<std::string_view, N> keys{};
-    std::array<ReadFn, N> readers{};
-    std::array<MissFn, N> missers{};
-    std::array<QString, N> names{};
-    bool anyMissing = false;
+    std::array<FieldEntry, N> entries{};
+    RecordTable view;
 
-    static const Table &get() {
-        static const Table table = make(std::make_index_sequence<N>{});
-        return table;
-    }
-
-    // Replies usually list keys in the table's order, so the next expected index is tried first.
-    int find(std::string_view key, size_t hint) const {
-        for (size_t n = 0; n < N; ++n) {
-            size_t i = hint + n;
-            if (i >= N) i -= N;
-            if (keys[i] == key) return int(i);
+    Table() {
+        fill(std::make_index_sequence<N>{});
+        view.keys = keys.data();
+        view.entries = entries.data();
+        view.size = N;
+        for (size_t i = 0; i < N; ++i) {
+            entries[i].name = camelCase(keys[i]);
+            view.anyMissing = view.anyMissing || entries[i].missing;
         }
-        return -1;
     }
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
 
 private:
     template <size_t... I>
-    static Table make(std::index_sequence<I...>) {
-        Table t;
-        ((t.keys[I] = std::get<I>(R::fields).key), ...);
-        ((t.readers[I] = [](R &r, Element e) { std::get<I>(R::fields).read(r, e); }), ...);
-        ((t.missers[I] = [](R &r) { std::get<I>(R::fields).missing(r); }), ...);
-        ((t.names[I] = camelCase(std::get<I>(R::fields).key)), ...);
-        t.anyMissing = ((std::remove_cvref_t<decltype(std::get<I>(R::fields))>::hasMissing ||
-                         (std::get<I>(R::fields).opts & Required)) || ... || false);
-        return t;
+    void fill(std::index_sequence<I...>) {
+        ((entries[I] = std::get<I>(R::fields).entry(), keys[I] = entries[I].key), ...);
     }
 };
 
 template <Record R>
-R readRecord(Element e) {
-    if (!e.is_object()) kindError("object", e);
-    const Table<R> &table = Table<R>::get();
-    R r{};
-    std::bitset<Table<R>::N> seen;
-    size_t hint = 0;
-    const simdjson::dom::object members = e.get_object().value_unsafe();
-    for (auto [key, value] : members) {
-        const int i = table.find(key, hint);
-        if (i < 0) continue;  // keys the record does not list are ignored
-        hint = size_t(i) + 1 == Table<R>::N ? 0 : size_t(i) + 1;
-        if (value.is_null()) continue;  // null means absent
-        try {
-            table.readers[size_t(i)](r, value);
-        } catch (core::FormatError &err) {
-            err.prependKey(table.keys[size_t(i)]);
-            throw;
-        }
-        seen.set(size_t(i));
-    }
-    if (table.anyMissing) {
-        for (size_t i = 0; i < Table<R>::N; ++i)
-            if (!seen.test(i)) table.missers[i](r);
-    }
-    return r;
-}
-
-template <Record R>
-Json writeJson(const R &r) {
-    Json out = Json::object();
-    std::apply([&](const auto &...f) { (f.write(r, out), ...); }, R::fields);
-    return out;
-}
-
-template <Record R>
-QVariantMap toVariant(const R &r) {
-    const Table<R> &table = Table<R>::get();
-    QVariantMap out;
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (std::get<I>(R::fields).variant(r, out, table.names[I]), ...);
-    }(std::make_index_sequence<Table<R>::N>{});
-    return out;
+const RecordTable &tableOf() {
+    static const Table<R> table;
+    return table.view;
 }
 
 // Parses a whole reply body. A body that is not JSON, or not a JSON object, is a format failure.
@@ -354,3 +394,19 @@ R readJsonText(std::string_view text) {
 }
 
 }  // namespace rec
+
+// A record's reader, writer and QML view are compiled once, in the library, rather than in every
+// file that reads or writes it: its header says REC_EXTERN(Type) and one source file of the library
+// says REC_INSTANTIATE(Type). A type without them still works; it is just compiled where it is used.
+#define REC_EXTERN(...)                                                            \
+    extern template const rec::RecordTable &rec::tableOf<__VA_ARGS__>();           \
+    extern template __VA_ARGS__ rec::readRecord<__VA_ARGS__>(rec::Element);        \
+    extern template __VA_ARGS__ rec::emptyRecord<__VA_ARGS__>();                   \
+    extern template rec::Json rec::writeJson<__VA_ARGS__>(const __VA_ARGS__ &);    \
+    extern template QVariantMap rec::toVariant<__VA_ARGS__>(const __VA_ARGS__ &)
+#define REC_INSTANTIATE(...)                                                \
+    template const rec::RecordTable &rec::tableOf<__VA_ARGS__>();           \
+    template __VA_ARGS__ rec::readRecord<__VA_ARGS__>(rec::Element);        \
+    template __VA_ARGS__ rec::emptyRecord<__VA_ARGS__>();                   \
+    template rec::Json rec::writeJson<__VA_ARGS__>(const __VA_ARGS__ &);    \
+    template QVariantMap rec::toVariant<__VA_ARGS__>(const __VA_ARGS__ &)

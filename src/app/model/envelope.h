@@ -10,6 +10,7 @@ struct ListEnvelope {
     std::optional<QString> message;
     QList<R> result;
 
+    bool operator==(const ListEnvelope &) const = default;
     static constexpr auto fields = std::tuple{
         rec::field("status", &ListEnvelope::status),
         rec::field("message", &ListEnvelope::message),
@@ -28,6 +29,7 @@ struct PagedEnvelope {
     std::optional<qint64> currentPage;
     std::optional<bool> morePage;
 
+    bool operator==(const PagedEnvelope &) const = default;
     static constexpr auto fields = std::tuple{
         rec::field("status", &PagedEnvelope::status),
         rec::field("message", &PagedEnvelope::message),
@@ -48,6 +50,7 @@ struct ObjectEnvelope {
     std::optional<QString> message;
     std::optional<R> result;
 
+    bool operator==(const ObjectEnvelope &) const = default;
     static constexpr auto fields = std::tuple{
         rec::field("status", &ObjectEnvelope::status),
         rec::field("message", &ObjectEnvelope::message),

@@ -6,8 +6,11 @@ struct SuccessModel {
     std::optional<qint64> status;
     std::optional<QString> message;
 
+    bool operator==(const SuccessModel &) const = default;
     static constexpr auto fields = std::tuple{
         rec::field("status", &SuccessModel::status),
         rec::field("message", &SuccessModel::message),
     };
 };
+
+REC_EXTERN(SuccessModel);

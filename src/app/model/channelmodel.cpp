@@ -1,0 +1,4 @@
+#include "model/channelmodel.h"
+
+REC_INSTANTIATE(channelmodel::Result);
+REC_INSTANTIATE(ChannelModel);

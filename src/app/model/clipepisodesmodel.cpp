@@ -1,0 +1,4 @@
+#include "model/clipepisodesmodel.h"
+
+REC_INSTANTIATE(clipepisodesmodel::Result);
+REC_INSTANTIATE(ClipEpisodesModel);

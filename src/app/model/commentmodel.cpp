@@ -1,0 +1,4 @@
+#include "model/commentmodel.h"
+
+REC_INSTANTIATE(commentmodel::Result);
+REC_INSTANTIATE(CommentModel);

@@ -1,0 +1,4 @@
+#include "model/episodebyseasonmodel.h"
+
+REC_INSTANTIATE(episodebyseasonmodel::Result);
+REC_INSTANTIATE(EpisodeBySeasonModel);

@@ -1,0 +1,4 @@
+#include "model/generalsettingmodel.h"
+
+REC_INSTANTIATE(generalsettingmodel::Result);
+REC_INSTANTIATE(GeneralSettingModel);

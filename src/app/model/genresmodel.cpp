@@ -1,0 +1,4 @@
+#include "model/genresmodel.h"
+
+REC_INSTANTIATE(genresmodel::Result);
+REC_INSTANTIATE(GenresModel);

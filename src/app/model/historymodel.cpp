@@ -1,0 +1,4 @@
+#include "model/historymodel.h"
+
+REC_INSTANTIATE(historymodel::Result);
+REC_INSTANTIATE(HistoryModel);

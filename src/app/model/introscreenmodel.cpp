@@ -1,0 +1,4 @@
+#include "model/introscreenmodel.h"
+
+REC_INSTANTIATE(introscreenmodel::Result);
+REC_INSTANTIATE(IntroScreenModel);

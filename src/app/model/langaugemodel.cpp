@@ -1,0 +1,4 @@
+#include "model/langaugemodel.h"
+
+REC_INSTANTIATE(langaugemodel::Result);
+REC_INSTANTIATE(LangaugeModel);

@@ -1,0 +1,4 @@
+#include "model/pagesmodel.h"
+
+REC_INSTANTIATE(pagesmodel::Result);
+REC_INSTANTIATE(PagesModel);

@@ -1,0 +1,5 @@
+#include "model/profilemodel.h"
+
+REC_INSTANTIATE(profilemodel::UpcomingPackage);
+REC_INSTANTIATE(profilemodel::Result);
+REC_INSTANTIATE(ProfileModel);

@@ -1,0 +1,4 @@
+#include "model/searchmodel.h"
+
+REC_INSTANTIATE(searchmodel::Result);
+REC_INSTANTIATE(SearchModel);

@@ -1,0 +1,4 @@
+#include "model/sectiondetailmodel.h"
+
+REC_INSTANTIATE(sectiondetailmodel::Result);
+REC_INSTANTIATE(SectionDetailModel);

@@ -1,0 +1,4 @@
+#include "model/sociallinkmodel.h"
+
+REC_INSTANTIATE(sociallinkmodel::Result);
+REC_INSTANTIATE(SocialLinkModel);

@@ -1,0 +1,3 @@
+#include "model/successmodel.h"
+
+REC_INSTANTIATE(SuccessModel);

@@ -1,0 +1,4 @@
+#include "model/watchlistmodel.h"
+
+REC_INSTANTIATE(watchlistmodel::Result);
+REC_INSTANTIATE(WatchlistModel);
