@@ -349,23 +349,31 @@ struct Table {
     static_assert(N <= kMaxFields, "a record has more keys than the reader tracks");
 
     std::array<std::string_view, N> keys{};
+    std::array<QString, N> names{};  // the QML names, in key order
     std::array<FieldEntry, N> entries{};
     RecordTable view;
 
+    static const Table &get() {
+        static const Table table;
+        return table;
+    }
+
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+private:
     Table() {
         fill(std::make_index_sequence<N>{});
         view.keys = keys.data();
         view.entries = entries.data();
         view.size = N;
         for (size_t i = 0; i < N; ++i) {
-            entries[i].name = camelCase(keys[i]);
+            names[i] = camelCase(keys[i]);
+            entries[i].name = names[i];
             view.anyMissing = view.anyMissing || entries[i].missing;
         }
     }
-    Table(const Table &) = delete;
-    Table &operator=(const Table &) = delete;
 
-private:
     template <size_t... I>
     void fill(std::index_sequence<I...>) {
         ((entries[I] = std::get<I>(R::fields).entry(), keys[I] = entries[I].key), ...);
@@ -374,8 +382,7 @@ private:
 
 template <Record R>
 const RecordTable &tableOf() {
-    static const Table<R> table;
-    return table.view;
+    return Table<R>::get().view;
 }
 
 // Parses a whole reply body. A body that is not JSON, or not a JSON object, is a format failure.
