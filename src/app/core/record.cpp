@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace rec {
 
@@ -133,10 +134,15 @@ namespace {
 
 // Replies usually list keys in the table's order, so the next expected index is tried first.
 int findKey(const RecordTable &table, std::string_view key, size_t hint) {
+    const std::uint64_t prefix = keyPrefix(key);
     for (size_t n = 0; n < table.size; ++n) {
         size_t i = hint + n;
         if (i >= table.size) i -= table.size;
-        if (table.keys[i] == key) return int(i);
+        if (table.prefixes[i] != prefix) continue;
+        const std::string_view candidate = table.keys[i];
+        if (candidate.size() == key.size() &&
+            (key.size() <= 8 || std::memcmp(candidate.data() + 8, key.data() + 8, key.size() - 8) == 0))
+            return int(i);
     }
     return -1;
 }

@@ -19,6 +19,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -90,12 +92,24 @@ struct FieldEntry {
 
 struct RecordTable {
     const std::string_view *keys = nullptr;  // apart from the entries: the lookup scans only these
+    const std::uint64_t *prefixes = nullptr;  // each key's first eight bytes, zero-padded
     const FieldEntry *entries = nullptr;
     size_t size = 0;
     bool anyMissing = false;
 };
 
 inline constexpr size_t kMaxFields = 128;
+
+// A key's first eight bytes, zero-padded: most keys differ there, so lookups rarely compare more.
+inline std::uint64_t keyPrefix(std::string_view key) {
+    std::uint64_t prefix = 0;
+    if (key.size() >= sizeof prefix) {
+        std::memcpy(&prefix, key.data(), sizeof prefix);
+    } else {
+        for (size_t i = 0; i < key.size(); ++i) prefix |= std::uint64_t(std::uint8_t(key[i])) << (8 * i);
+    }
+    return prefix;
+}
 
 // Reads a JSON object into a default-constructed record.
 void readFields(Element e, const RecordTable &table, void *record);
@@ -349,6 +363,7 @@ struct Table {
     static_assert(N <= kMaxFields, "a record has more keys than the reader tracks");
 
     std::array<std::string_view, N> keys{};
+    std::array<std::uint64_t, N> prefixes{};
     std::array<QString, N> names{};  // the QML names, in key order
     std::array<FieldEntry, N> entries{};
     RecordTable view;
@@ -365,9 +380,11 @@ private:
     Table() {
         fill(std::make_index_sequence<N>{});
         view.keys = keys.data();
+        view.prefixes = prefixes.data();
         view.entries = entries.data();
         view.size = N;
         for (size_t i = 0; i < N; ++i) {
+            prefixes[i] = keyPrefix(keys[i]);
             names[i] = camelCase(keys[i]);
             entries[i].name = names[i];
             view.anyMissing = view.anyMissing || entries[i].missing;
