@@ -10,6 +10,7 @@
 #include "utils/constant.h"
 #include "utils/localdatabase.h"
 #include "utils/objectstore.h"
+#include "utils/serversettings.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 
@@ -172,6 +173,20 @@ TEST_F(Settings, ServerSettingsNeverOverwriteLocalKeys) {
     Utils::getCurrencySymbol();
     EXPECT_EQ(Constant::currency, QStringLiteral("EUR"));
     EXPECT_EQ(Constant::currencySymbol, QStringLiteral("€"));
+}
+
+TEST_F(Settings, ServerRowsAreStoredAsTheirTexts) {
+    const auto reply = rec::readJsonText<GeneralSettingModel>(R"({"status":200,"message":"ok","result":[
+        {"id":1,"key":"rent_status","value":"1"},
+        {"id":2,"key":"coupon_status","value":null},
+        {"id":3,"key":"userid","value":"7"},
+        {"id":4,"value":"orphan"}]})");
+    pref.save(QStringLiteral("userid"), QStringLiteral("42"));
+    Utils::storeServerSettings(reply);
+    EXPECT_EQ(Utils::configByStatus(QStringLiteral("rent_status")), QStringLiteral("1"));
+    EXPECT_EQ(Utils::configByStatus(QStringLiteral("coupon_status")), QStringLiteral("null"));
+    EXPECT_EQ(pref.readServerSetting(QStringLiteral("null")), QStringLiteral("orphan"));
+    EXPECT_EQ(pref.read(QStringLiteral("userid")), QStringLiteral("42"));
 }
 
 TEST_F(Settings, CurrencyIsEmptyBeforeSettingsArrive) {

@@ -15,6 +15,9 @@ std::optional<QString> Constant::currency;
 std::optional<QString> Constant::vapidKeyForWeb;
 std::optional<QString> Constant::fcmAccessToken;
 
+QList<SubTitleModel> Constant::subtitleUrls;
+QList<QualityModel> Constant::resolutionsUrls;
+
 const QString Constant::appName = QStringLiteral("Velmora");
 const QString Constant::appPackageName = QString::fromUtf8(buildconfig::appId);
 const QString Constant::appleAppId = QStringLiteral("6443210987");

@@ -1,8 +1,12 @@
 #pragma once
 // Process-wide values, and the session values that the backend operations read when they build
 // a request body. All of them are touched on the user-interface thread only.
+#include <QList>
 #include <QString>
 #include <optional>
+
+#include "model/qualitymodel.h"
+#include "model/subtitlemodel.h"
 
 class Constant {
 public:
@@ -30,6 +34,10 @@ public:
     static const QString episodeBoxPrefix;
     static constexpr int fixFourDigit = 1317;
     static constexpr int fixSixDigit = 161613;
+
+    // ---- the choices of the player about to open ---------------------------------------------
+    static QList<SubTitleModel> subtitleUrls;
+    static QList<QualityModel> resolutionsUrls;
 
     // ---- computed once at first use ----------------------------------------------------
     // Host part of the backend root.
