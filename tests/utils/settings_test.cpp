@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
 
 #include "core/errors.h"
 #include "utils/constant.h"
@@ -208,3 +211,22 @@ TEST(OrderId, KeepsItsFormatAndVaries) {
     EXPECT_GT(seen.size(), 190);
 }
 
+
+TEST(PushCredentials, ReadFromTheConfiguredFileOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("service-account.json"));
+    qputenv("VELMORA_PUSH_CREDENTIALS", path.toUtf8());
+    EXPECT_ANY_THROW(Utils::loadJsonFromAssets());  // missing
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[\"not an object\"]");
+    file.close();
+    EXPECT_THROW(Utils::loadJsonFromAssets(), core::FormatError);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"type":"service_account","project_id":"velmora-test"})");
+    file.close();
+    EXPECT_EQ(Utils::loadJsonFromAssets().value("project_id", ""), "velmora-test");
+    qunsetenv("VELMORA_PUSH_CREDENTIALS");
+    EXPECT_TRUE(Utils::pushCredentialsPath().endsWith(QLatin1String("/firebase_service_account.json")));
+    EXPECT_EQ(Utils::getFirebaseWebToken(), QString());
+}
