@@ -9,6 +9,20 @@
 #include "provider/connectivityprovider.h"
 #include "provider/searchprovider.h"
 #include "provider/sectionbytypeprovider.h"
+#include "provider/avatarprovider.h"
+#include "provider/clipsprovider.h"
+#include "provider/episodeprovider.h"
+#include "provider/myspaceprovider.h"
+#include "provider/mysubscribedplanprovider.h"
+#include "provider/paymentprovider.h"
+#include "provider/playerprovider.h"
+#include "provider/profileprovider.h"
+#include "provider/purchaselistprovider.h"
+#include "provider/rentstoreprovider.h"
+#include "provider/showdetailsprovider.h"
+#include "provider/subhistoryprovider.h"
+#include "provider/subscriptionprovider.h"
+#include "provider/videodetailsprovider.h"
 
 namespace {
 QList<QPointer<Holder>> &made() {
@@ -34,6 +48,20 @@ ConnectivityProvider *Holders::connectivity() { return lookup<ConnectivityProvid
 BottombarProvider *Holders::bottombar() { return lookup<BottombarProvider>(); }
 SearchProvider *Holders::search() { return lookup<SearchProvider>(); }
 SectionByTypeProvider *Holders::sectionByType() { return lookup<SectionByTypeProvider>(); }
+SubscriptionProvider *Holders::subscription() { return lookup<SubscriptionProvider>(); }
+MySubscribedPlanProvider *Holders::mySubscribedPlan() { return lookup<MySubscribedPlanProvider>(); }
+SubHistoryProvider *Holders::subHistory() { return lookup<SubHistoryProvider>(); }
+PaymentProvider *Holders::payment() { return lookup<PaymentProvider>(); }
+PurchaselistProvider *Holders::purchaselist() { return lookup<PurchaselistProvider>(); }
+RentStoreProvider *Holders::rentStore() { return lookup<RentStoreProvider>(); }
+VideoDetailsProvider *Holders::videoDetails() { return lookup<VideoDetailsProvider>(); }
+ShowDetailsProvider *Holders::showDetails() { return lookup<ShowDetailsProvider>(); }
+EpisodeProvider *Holders::episode() { return lookup<EpisodeProvider>(); }
+PlayerProvider *Holders::player() { return lookup<PlayerProvider>(); }
+ClipsProvider *Holders::clips() { return lookup<ClipsProvider>(); }
+ProfileProvider *Holders::profile() { return lookup<ProfileProvider>(); }
+MySpaceProvider *Holders::mySpace() { return lookup<MySpaceProvider>(); }
+AvatarProvider *Holders::avatar() { return lookup<AvatarProvider>(); }
 
 void Holders::reset() {
     const QList<QPointer<Holder>> holders = std::exchange(made(), {});

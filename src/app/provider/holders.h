@@ -14,6 +14,20 @@ class SectionViewAllProvider;
 class VideoByIDProvider;
 class ViewAllProvider;
 class WatchlistProvider;
+class SubscriptionProvider;
+class MySubscribedPlanProvider;
+class SubHistoryProvider;
+class PaymentProvider;
+class PurchaselistProvider;
+class RentStoreProvider;
+class VideoDetailsProvider;
+class ShowDetailsProvider;
+class EpisodeProvider;
+class PlayerProvider;
+class ClipsProvider;
+class ProfileProvider;
+class MySpaceProvider;
+class AvatarProvider;
 
 class Holders {
 public:
@@ -29,6 +43,20 @@ public:
     static VideoByIDProvider *videoByID();
     static FindProvider *find();
     static WatchlistProvider *watchlist();
+    static SubscriptionProvider *subscription();
+    static MySubscribedPlanProvider *mySubscribedPlan();
+    static SubHistoryProvider *subHistory();
+    static PaymentProvider *payment();
+    static PurchaselistProvider *purchaselist();
+    static RentStoreProvider *rentStore();
+    static VideoDetailsProvider *videoDetails();
+    static ShowDetailsProvider *showDetails();
+    static EpisodeProvider *episode();
+    static PlayerProvider *player();
+    static ClipsProvider *clips();
+    static ProfileProvider *profile();
+    static MySpaceProvider *mySpace();
+    static AvatarProvider *avatar();
 
     // Deletes every holder made so far; the next lookup makes a fresh one. Tests use it to start
     // from initial state.

@@ -1,0 +1,505 @@
+#include "provider/clipsprovider.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/optimisticchange.h"
+#include "provider/pageload.h"
+#include "webservice/apiservice.h"
+
+namespace {
+template <class T>
+QVariant orUndefined(const std::optional<T> &value) {
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+// A page of comments or replies with status 200: page 1 becomes the list (also when it is
+// empty, so the comments of another clip or the replies of another comment do not stay on
+// screen); a later page with records is appended. Returns whether records arrived.
+bool mergeComments(QList<commentmodel::Result> &list, const CommentModel &page, qint64 pageNo) {
+    if (pageNo <= 1) list = QList<commentmodel::Result>();
+    if (page.result.isEmpty()) return false;
+    list.append(page.result);
+    paging::dedupe(list, ClipsProvider::commentKey);
+    return true;
+}
+}  // namespace
+
+ClipsProvider::ClipsProvider(QObject *parent) : Holder(parent) {}
+
+ClipsProvider *ClipsProvider::create(QQmlEngine *, QJSEngine *) { return Holders::clips(); }
+
+QString ClipsProvider::toText(CommentDialogEnum value) {
+    return QStringLiteral("CommentDialogEnum.") +
+           QString::fromLatin1(QMetaEnum::fromType<CommentDialogEnum>().valueToKey(int(value)));
+}
+
+QString ClipsProvider::clipKey(const clipsmodel::Result &clip) {
+    return paging::key(clip.id, clip.typeId, clip.videoType);
+}
+
+QString ClipsProvider::commentKey(const commentmodel::Result &comment) {
+    return paging::key(comment.id, comment.commentId);
+}
+
+// ---- feed --------------------------------------------------------------------------------
+
+QCoro::Task<> ClipsProvider::getAllShorts(qint64 shortsId, qint64 pageNo) {
+    QPointer<ClipsProvider> guard(this);
+    TRACE("getAllShorts pageNo", pageNo);
+    const RequestGeneration::Ticket ticket = pageNo == 1 ? m_feedGeneration.supersede() : m_feedGeneration.current();
+    m_loading = true;
+    if (pageNo == 1) notifyListeners();
+    ClipsModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.getShortsList(pageNo == 1 ? shortsId : 0, pageNo);
+    } catch (...) {
+        if (guard && m_feedGeneration.isCurrent(ticket)) {
+            m_loading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_feedGeneration.isCurrent(ticket)) co_return;
+    m_clipsModel = std::move(reply);
+    paging::traceReply("getAllShorts", m_clipsModel);
+    if (isOk(m_clipsModel)) {
+        setPagination(m_clipsModel.totalRows, m_clipsModel.totalPage, m_clipsModel.currentPage,
+                      m_clipsModel.morePage);
+        if (pageNo == 1) m_shortsList = QList<clipsmodel::Result>();
+        if (!m_clipsModel.result.isEmpty()) {
+            m_shortsList.append(m_clipsModel.result);
+            paging::dedupe(m_shortsList, clipKey);
+            if (pageNo == 1 && shortsId != 0) {
+                // The clip that was opened plays first.
+                const auto opened = std::find_if(m_shortsList.cbegin(), m_shortsList.cend(),
+                                                 [shortsId](const clipsmodel::Result &c) { return c.id == shortsId; });
+                if (opened != m_shortsList.cend()) m_shortsList.move(opened - m_shortsList.cbegin(), 0);
+            }
+            setLoadMore();
+        }
+    }
+    m_loading = false;
+    notifyListeners();
+}
+
+void ClipsProvider::setPagination(std::optional<qint64> totalRows, std::optional<qint64> totalPage,
+                                  std::optional<qint64> currentPage, std::optional<bool> morePage) {
+    Q_UNUSED(totalRows);
+    m_totalPage = totalPage;
+    m_currentPage = currentPage;
+    m_morePage = morePage;
+    notifyListeners();
+}
+
+void ClipsProvider::setLoadMore() {
+    m_loadMore = false;
+    notifyListeners();
+}
+
+void ClipsProvider::setLoading() {
+    m_loading = true;
+    notifyListeners();
+}
+
+bool ClipsProvider::feedIndexValid(int index, const char *operation) const {
+    if (index >= 0 && index < m_shortsList.size()) return true;
+    TRACE(QString::fromLatin1(operation) + QStringLiteral(" index outside the feed"), index);
+    return false;
+}
+
+QCoro::Task<SuccessModel> ClipsProvider::likeReply(qint64 videoType, qint64 videoId) {
+    QPointer<ClipsProvider> guard(this);
+    ApiService api;
+    SuccessModel reply = co_await api.addRemoveLike(0, videoType, videoId);
+    if (guard) m_successModel = reply;
+    co_return reply;
+}
+
+QCoro::Task<SuccessModel> ClipsProvider::bookmarkReply(qint64 videoType, qint64 videoId) {
+    QPointer<ClipsProvider> guard(this);
+    ApiService api;
+    SuccessModel reply = co_await api.addRemoveBookmark(0, videoType, rec::Json(videoId));
+    if (guard) m_successModel = reply;
+    co_return reply;
+}
+
+QCoro::Task<> ClipsProvider::addRemoveLike(qint64 videoType, qint64 videoId) { co_await likeReply(videoType, videoId); }
+
+QCoro::Task<> ClipsProvider::getAddBookMark(qint64 videoType, qint64 videoId) {
+    co_await bookmarkReply(videoType, videoId);
+}
+
+void ClipsProvider::setLikeDislike(int index, qint64 videoId, qint64 videoType) {
+    if (!feedIndexValid(index, "setLikeDislike")) return;
+    clipsmodel::Result &clip = m_shortsList[index];
+    const std::optional<qint64> before = clip.isUserLike;
+    const std::optional<qint64> totalBefore = clip.totalLike;
+    const qint64 total = clip.totalLike.value_or(0);
+    if (clip.isUserLike.value_or(0) != 0) {
+        clip.isUserLike = 0;
+        clip.totalLike = total > 0 ? total - 1 : total;
+    } else {
+        clip.isUserLike = 1;
+        clip.totalLike = total + 1;
+    }
+    const QString key = clipKey(clip);
+    const std::optional<qint64> shown = clip.isUserLike;
+    notifyListeners();
+    core::spawn(optimistic::confirm(this, likeReply(videoType, videoId), {},
+                                    [this, key, shown, before, totalBefore] {
+                                        for (clipsmodel::Result &now : m_shortsList) {
+                                            if (clipKey(now) != key) continue;
+                                            if (now.isUserLike != shown) return;  // tapped again since
+                                            now.isUserLike = before;
+                                            now.totalLike = totalBefore;
+                                            notifyListeners();
+                                            return;
+                                        }
+                                    },
+                                    "setLikeDislike"),
+                "setLikeDislike");
+}
+
+void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
+    if (!feedIndexValid(index, "setBookmark")) return;
+    clipsmodel::Result &clip = m_shortsList[index];
+    const std::optional<qint64> before = clip.isBookmark;
+    clip.isBookmark = clip.isBookmark.value_or(0) == 0 ? 1 : 0;
+    const QString key = clipKey(clip);
+    const std::optional<qint64> shown = clip.isBookmark;
+    notifyListeners();
+    core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId), {},
+                                    [this, key, shown, before] {
+                                        for (clipsmodel::Result &now : m_shortsList) {
+                                            if (clipKey(now) != key) continue;
+                                            if (now.isBookmark != shown) return;
+                                            now.isBookmark = before;
+                                            notifyListeners();
+                                            return;
+                                        }
+                                    },
+                                    "setBookmark"),
+                "setBookmark");
+}
+
+void ClipsProvider::updateCommentCount(int index, qint64 count) {
+    if (!feedIndexValid(index, "updateCommentCount")) return;
+    m_shortsList[index].totalComment = count;
+    notifyListeners();
+}
+
+// ---- short series --------------------------------------------------------------------------
+
+QCoro::Task<> ClipsProvider::getShortsDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType) {
+    QPointer<ClipsProvider> guard(this);
+    const RequestGeneration::Ticket ticket = m_seriesGeneration.supersede();
+    m_epiLoading = true;
+    notifyListeners();
+    ContentDetailModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.contentDetails(typeId, videoType, videoId, subVideoType);
+    } catch (...) {
+        if (guard && m_seriesGeneration.isCurrent(ticket)) {
+            m_epiLoading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_seriesGeneration.isCurrent(ticket)) co_return;
+    m_contentDetailModel = std::move(reply);
+    paging::traceReply("getShortsDetails", m_contentDetailModel);
+    m_epiLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> ClipsProvider::getEpisodesBySeason(qint64 shortsId, qint64 seasonId) {
+    QPointer<ClipsProvider> guard(this);
+    const RequestGeneration::Ticket ticket = m_seasonGeneration.supersede();
+    m_epiLoading = true;
+    notifyListeners();
+    ClipEpisodesModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.shortsEpisodeBySeason(seasonId, shortsId);
+    } catch (...) {
+        if (guard && m_seasonGeneration.isCurrent(ticket)) {
+            m_epiLoading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_seasonGeneration.isCurrent(ticket)) co_return;
+    m_clipEpisodesModel = std::move(reply);
+    paging::traceReply("getEpisodesBySeason", m_clipEpisodesModel);
+    m_epiLoading = false;
+    notifyListeners();
+}
+
+void ClipsProvider::setSeason(int position) {
+    m_season = position;
+    notifyListeners();
+}
+
+void ClipsProvider::setEpiLoading() {
+    m_epiLoading = true;
+    notifyListeners();
+}
+
+QCoro::Task<> ClipsProvider::addViewCount(qint64 videoId, qint64 videoType, qint64 episodeId) {
+    QPointer<ClipsProvider> guard(this);
+    m_successModel = SuccessModel();
+    ApiService api;
+    SuccessModel reply = co_await api.videoView(rec::Json(videoId), rec::Json(videoType), rec::Json(3),
+                                                rec::Json(episodeId));
+    if (!guard) co_return;
+    m_successModel = std::move(reply);
+    notifyListeners();
+}
+
+// ---- comment sheet ---------------------------------------------------------------------------
+
+QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint64 pageNo) {
+    QPointer<ClipsProvider> guard(this);
+    TRACE("getComments pageNo", pageNo);
+    const RequestGeneration::Ticket ticket =
+        pageNo <= 1 ? m_commentGeneration.supersede() : m_commentGeneration.current();
+    m_commentLoading = true;
+    CommentModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.getComment(videoId, videoType, pageNo);
+    } catch (...) {
+        if (guard && m_commentGeneration.isCurrent(ticket)) {
+            m_commentLoading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_commentGeneration.isCurrent(ticket)) co_return;
+    m_commentModel = std::move(reply);
+    paging::traceReply("getComments", m_commentModel);
+    if (isOk(m_commentModel)) {
+        setCommentPagination(m_commentModel.totalRows, m_commentModel.totalPage, m_commentModel.currentPage,
+                             m_commentModel.morePage);
+        if (mergeComments(m_commentList, m_commentModel, pageNo)) setCommentLoadMore(false);
+    }
+    m_commentLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
+    QPointer<ClipsProvider> guard(this);
+    TRACE("getReplyComments pageNo", pageNo);
+    const RequestGeneration::Ticket ticket = pageNo <= 1 ? m_replyGeneration.supersede() : m_replyGeneration.current();
+    m_replyLoading = true;
+    CommentModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.getReplyComment(commentId, pageNo);
+    } catch (...) {
+        if (guard && m_replyGeneration.isCurrent(ticket)) {
+            m_replyLoading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_replyGeneration.isCurrent(ticket)) co_return;
+    m_replyModel = std::move(reply);
+    paging::traceReply("getReplyComments", m_replyModel);
+    if (isOk(m_replyModel)) {
+        setReplyPagination(m_replyModel.totalRows, m_replyModel.totalPage, m_replyModel.currentPage,
+                           m_replyModel.morePage);
+        if (mergeComments(m_replyList, m_replyModel, pageNo)) setReplyLoadMore(false);
+    }
+    m_replyLoading = false;
+    notifyListeners();
+}
+
+void ClipsProvider::setCommentPagination(std::optional<qint64> totalRows, std::optional<qint64> totalPage,
+                                         std::optional<qint64> currentPage, std::optional<bool> morePage) {
+    Q_UNUSED(totalRows);
+    Q_UNUSED(totalPage);
+    m_commentPage = currentPage;
+    m_commentMorePage = morePage;
+    notifyListeners();
+}
+
+void ClipsProvider::setReplyPagination(std::optional<qint64> totalRows, std::optional<qint64> totalPage,
+                                       std::optional<qint64> currentPage, std::optional<bool> morePage) {
+    Q_UNUSED(totalRows);
+    Q_UNUSED(totalPage);
+    m_replyPage = currentPage;
+    m_replyMorePage = morePage;
+    notifyListeners();
+}
+
+void ClipsProvider::setCommentLoadMore(bool value) {
+    m_commentLoadMore = value;
+    notifyListeners();
+}
+
+void ClipsProvider::setReplyLoadMore(bool value) {
+    m_replyLoadMore = value;
+    notifyListeners();
+}
+
+QCoro::Task<> ClipsProvider::addComments(QString comment, qint64 mainCommentId, qint64 videoId, qint64 videoType) {
+    QPointer<ClipsProvider> guard(this);
+    setSendingComment(true);
+    try {
+        SuccessModel reply;
+        {
+            ApiService api;
+            reply = co_await api.addComment(comment, mainCommentId, videoId, videoType);
+        }
+        if (!guard) co_return;
+        m_successModel = std::move(reply);
+        // The page the new entry belongs to is fetched again; pages count from 1 (after a reset
+        // no page is held yet).
+        if (mainCommentId != 0) {
+            co_await getReplyComments(mainCommentId, std::max<qint64>(1, m_replyPage.value_or(0)));
+        } else {
+            co_await getComments(videoId, videoType, std::max<qint64>(1, m_commentPage.value_or(0)));
+        }
+    } catch (...) {
+        if (guard) setSendingComment(false);
+        throw;
+    }
+    if (guard) setSendingComment(false);
+}
+
+QCoro::Task<> ClipsProvider::editComments(int index, qint64 videoId, qint64 videoType, QString comment,
+                                          qint64 commentId) {
+    QPointer<ClipsProvider> guard(this);
+    setSendingEditedComment(true);
+    try {
+        SuccessModel reply;
+        {
+            ApiService api;
+            reply = co_await api.editComment(comment, commentId);
+        }
+        if (!guard) co_return;
+        m_successModel = std::move(reply);
+        co_await getComments(videoId, videoType, std::max<qint64>(1, m_commentPage.value_or(0)));
+    } catch (...) {
+        if (guard) setSendingEditedComment(false);
+        throw;
+    }
+    if (!guard) co_return;
+    setSendingEditedComment(false);
+    wantToEditedComment(false, index);
+}
+
+QCoro::Task<SuccessModel> ClipsProvider::deleteReply(qint64 commentId) {
+    QPointer<ClipsProvider> guard(this);
+    ApiService api;
+    SuccessModel reply = co_await api.deleteComment(commentId);
+    if (guard) m_successModel = reply;
+    co_return reply;
+}
+
+QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 videoType, qint64 commentId,
+                                            qint64 toUserId) {
+    TRACE("deleteComments videoId", videoId);
+    TRACE("deleteComments videoType", videoType);
+    TRACE("deleteComments toUserId", toUserId);
+    if (index < 0 || index >= m_commentList.size()) {
+        TRACE("deleteComments index outside the comments", index);
+        co_return;
+    }
+    const commentmodel::Result removed = m_commentList.takeAt(index);
+    notifyListeners();
+    const RequestGeneration::Ticket ticket = m_commentGeneration.current();
+    co_await optimistic::confirm(this, deleteReply(commentId), {},
+                                 [this, removed, index, ticket] {
+                                     // Comments fetched or reset since then already show the truth.
+                                     if (!m_commentGeneration.isCurrent(ticket)) return;
+                                     const QString key = commentKey(removed);
+                                     for (const commentmodel::Result &c : std::as_const(m_commentList))
+                                         if (commentKey(c) == key) return;
+                                     m_commentList.insert(std::min<qsizetype>(index, m_commentList.size()), removed);
+                                     notifyListeners();
+                                 },
+                                 "deleteComments");
+}
+
+void ClipsProvider::setSendingComment(bool value) {
+    m_sendingComment = value;
+    notifyListeners();
+}
+
+void ClipsProvider::setSendingEditedComment(bool value) {
+    m_sendingEdited = value;
+    notifyListeners();
+}
+
+void ClipsProvider::wantToEditedComment(bool editing, int index) {
+    m_isEditing = editing;
+    m_editIndex = index;
+    notifyListeners();
+}
+
+void ClipsProvider::setDialogType(CommentDialogEnum type, int index) {
+    m_replyCommentIndex = index;
+    m_dialogType = type;
+    notifyListeners();
+}
+
+void ClipsProvider::setDialogState(bool open) {
+    m_dialogOpen = open;
+    notifyListeners();
+}
+
+void ClipsProvider::resetCommentData() {
+    // Pages still on their way belong to the sheet that was open before.
+    m_commentGeneration.supersede();
+    m_replyGeneration.supersede();
+    m_commentList = QList<commentmodel::Result>();
+    m_replyList = QList<commentmodel::Result>();
+    m_commentLoading = false;
+    m_replyLoading = false;
+    m_commentPage = 0;
+    m_replyPage = 0;
+    m_sendingComment = false;
+    m_sendingEdited = false;
+    m_isEditing = false;
+    notifyListeners();
+}
+
+void ClipsProvider::notifyProvider() { notifyListeners(); }
+
+QVariant ClipsProvider::replyCommentIndexValue() const { return orUndefined(m_replyCommentIndex); }
+QVariant ClipsProvider::currentPageValue() const { return orUndefined(m_currentPage); }
+QVariant ClipsProvider::morePageValue() const { return orUndefined(m_morePage); }
+QVariant ClipsProvider::commentPageValue() const { return orUndefined(m_commentPage); }
+QVariant ClipsProvider::commentMorePageValue() const { return orUndefined(m_commentMorePage); }
+QVariant ClipsProvider::replyPageValue() const { return orUndefined(m_replyPage); }
+QVariant ClipsProvider::replyMorePageValue() const { return orUndefined(m_replyMorePage); }
+QVariantMap ClipsProvider::contentDetailModelValue() const { return rec::toVariant(m_contentDetailModel); }
+QVariantMap ClipsProvider::clipEpisodesModelValue() const { return rec::toVariant(m_clipEpisodesModel); }
+
+KeyedListModel *ClipsProvider::shortsListModel() {
+    if (!m_shortsModel)
+        m_shortsModel = new RecordListModel<clipsmodel::Result>(this, [this] { return m_shortsList; }, clipKey, this);
+    return m_shortsModel;
+}
+
+KeyedListModel *ClipsProvider::commentListModel() {
+    if (!m_commentsModel)
+        m_commentsModel =
+            new RecordListModel<commentmodel::Result>(this, [this] { return m_commentList; }, commentKey, this);
+    return m_commentsModel;
+}
+
+KeyedListModel *ClipsProvider::replyListModel() {
+    if (!m_repliesModel)
+        m_repliesModel =
+            new RecordListModel<commentmodel::Result>(this, [this] { return m_replyList; }, commentKey, this);
+    return m_repliesModel;
+}

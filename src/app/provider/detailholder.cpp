@@ -1,0 +1,155 @@
+#include "provider/detailholder.h"
+
+#include <QPointer>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/optimisticchange.h"
+#include "provider/pageload.h"
+#include "webservice/apiservice.h"
+
+DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {}
+
+void DetailHolder::setLoading() {
+    m_loading = true;
+    notifyListeners();
+}
+
+QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType,
+                                              bool force) {
+    QPointer<DetailHolder> guard(this);
+    const Ids ids{typeId, videoType, videoId, subVideoType};
+    TRACE("getContentDetails videoId", videoId);
+    // Whatever this call serves, a detail request still on its way for other ids must not
+    // replace it when it arrives.
+    const RequestGeneration::Ticket ticket = m_detailGeneration.supersede();
+    if (!force && m_lastIds == ids) {
+        m_loading = false;
+        notifyListeners();
+        co_return;
+    }
+    m_loading = true;
+    notifyListeners();
+    ContentDetailModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.contentDetails(typeId, videoType, videoId, subVideoType);
+    } catch (...) {
+        if (guard && m_detailGeneration.isCurrent(ticket)) {
+            m_loading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_detailGeneration.isCurrent(ticket)) co_return;
+    paging::traceReply("getContentDetails", reply);
+    m_contentDetailModel = std::move(reply);
+    // Only a detail that arrived whole spares the next call for the same title its request;
+    // after a failure or another status the same ids ask again.
+    if (isOk(m_contentDetailModel)) m_lastIds = ids;
+    else m_lastIds.reset();
+    m_loading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> DetailHolder::getRelatedContent(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType) {
+    QPointer<DetailHolder> guard(this);
+    const RequestGeneration::Ticket ticket = m_relatedGeneration.supersede();
+    notifyListeners();
+    RelatedContentModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.relatedContent(typeId, videoType, videoId, subVideoType, 1);
+    } catch (...) {
+        if (guard && m_relatedGeneration.isCurrent(ticket)) notifyListeners();
+        throw;
+    }
+    if (!guard || !m_relatedGeneration.isCurrent(ticket)) co_return;
+    paging::traceReply("getRelatedContent", reply);
+    m_relatedContentModel = std::move(reply);
+    notifyListeners();
+}
+
+QCoro::Task<SuccessModel> DetailHolder::likeReply(qint64 subVideoType, qint64 videoType, qint64 videoId) {
+    QPointer<DetailHolder> guard(this);
+    ApiService api;
+    SuccessModel reply = co_await api.addRemoveLike(subVideoType, videoType, videoId);
+    if (guard) m_successModel = reply;
+    co_return reply;
+}
+
+QCoro::Task<SuccessModel> DetailHolder::bookmarkReply(qint64 subVideoType, qint64 videoType, qint64 videoId) {
+    QPointer<DetailHolder> guard(this);
+    ApiService api;
+    SuccessModel reply = co_await api.addRemoveBookmark(subVideoType, videoType, rec::Json(videoId));
+    if (guard) m_successModel = reply;
+    co_return reply;
+}
+
+QCoro::Task<> DetailHolder::getAddBookMark(qint64 subVideoType, qint64 videoType, qint64 videoId) {
+    co_await bookmarkReply(subVideoType, videoType, videoId);
+}
+
+void DetailHolder::toggleLike(qint64 subVideoType, qint64 videoType, qint64 videoId) {
+    if (m_contentDetailModel.result.isEmpty()) {
+        TRACE("setLikeDislike", QStringLiteral("no detail held"));
+        return;
+    }
+    contentdetailmodel::Result &record = m_contentDetailModel.result.first();
+    const std::optional<qint64> before = record.isUserLike;
+    const std::optional<qint64> totalBefore = record.totalLike;
+    const qint64 total = record.totalLike.value_or(0);
+    if (record.isUserLike.value_or(0) != 0) {
+        record.isUserLike = 0;
+        record.totalLike = total > 0 ? total - 1 : total;
+    } else {
+        record.isUserLike = 1;
+        record.totalLike = total + 1;
+    }
+    const std::optional<qint64> shown = record.isUserLike;
+    const std::optional<qint64> recordId = record.id;
+    notifyListeners();
+    core::spawn(optimistic::confirm(this, likeReply(subVideoType, videoType, videoId), {},
+                                    [this, recordId, shown, before, totalBefore] {
+                                        if (m_contentDetailModel.result.isEmpty()) return;
+                                        auto &now = m_contentDetailModel.result.first();
+                                        // Another title, or a later tap, owns the record now.
+                                        if (now.id != recordId || now.isUserLike != shown) return;
+                                        now.isUserLike = before;
+                                        now.totalLike = totalBefore;
+                                        notifyListeners();
+                                    },
+                                    "setLikeDislike"),
+                "setLikeDislike");
+}
+
+void DetailHolder::toggleBookmark(qint64 subVideoType, qint64 videoType, qint64 videoId) {
+    if (m_contentDetailModel.result.isEmpty()) {
+        TRACE("setBookMark", QStringLiteral("no detail held"));
+        return;
+    }
+    contentdetailmodel::Result &record = m_contentDetailModel.result.first();
+    const std::optional<qint64> before = record.isBookmark;
+    const bool removing = record.isBookmark.value_or(0) != 0;
+    record.isBookmark = removing ? 0 : 1;
+    const std::optional<qint64> shown = record.isBookmark;
+    const std::optional<qint64> recordId = record.id;
+    notifyListeners();
+    const optimistic::Messages messages{
+        .successKey = removing ? QStringLiteral("removewatchlistmessage") : QStringLiteral("addwatchlistmessage"),
+        .failKey = {}};
+    core::spawn(optimistic::confirm(this, bookmarkReply(subVideoType, videoType, videoId), messages,
+                                    [this, recordId, shown, before] {
+                                        if (m_contentDetailModel.result.isEmpty()) return;
+                                        auto &now = m_contentDetailModel.result.first();
+                                        if (now.id != recordId || now.isBookmark != shown) return;
+                                        now.isBookmark = before;
+                                        notifyListeners();
+                                    },
+                                    "setBookMark"),
+                "setBookMark");
+}
+
+QVariantMap DetailHolder::contentDetailModelValue() const { return rec::toVariant(m_contentDetailModel); }
+QVariantMap DetailHolder::relatedContentModelValue() const { return rec::toVariant(m_relatedContentModel); }
+QVariantMap DetailHolder::successModelValue() const { return rec::toVariant(m_successModel); }

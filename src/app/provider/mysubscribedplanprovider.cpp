@@ -1,0 +1,65 @@
+#include "provider/mysubscribedplanprovider.h"
+
+#include <QPointer>
+
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/pageload.h"
+#include "webservice/apiservice.h"
+
+MySubscribedPlanProvider::MySubscribedPlanProvider(QObject *parent) : Holder(parent) {}
+
+MySubscribedPlanProvider *MySubscribedPlanProvider::create(QQmlEngine *, QJSEngine *) {
+    return Holders::mySubscribedPlan();
+}
+
+std::pair<SubscriptionModel, SubscriptionModel> MySubscribedPlanProvider::splitPlans(const SubscriptionModel &reply) {
+    SubscriptionModel current;
+    SubscriptionModel upcoming;
+    const auto &plans = reply.result;
+    const auto active = std::find_if(plans.cbegin(), plans.cend(),
+                                     [](const subscriptionmodel::Result &plan) { return plan.isActivePlan == 1; });
+    current.result.push_back(active != plans.cend() ? *active : subscriptionmodel::Result());
+    for (const subscriptionmodel::Result &plan : plans) {
+        // An absent "is_active_plan" is not 0: such a plan is in neither list.
+        if (plan.isBuy == 1 && plan.isActivePlan == 0) upcoming.result.push_back(plan);
+    }
+    return {std::move(current), std::move(upcoming)};
+}
+
+QCoro::Task<> MySubscribedPlanProvider::getMyPlan() {
+    QPointer<MySubscribedPlanProvider> guard(this);
+    const RequestGeneration::Ticket ticket = m_generation.supersede();
+    m_loading = true;
+    SubscriptionModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.subscriptionPackage();
+    } catch (...) {
+        if (guard && m_generation.isCurrent(ticket)) {
+            m_loading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_generation.isCurrent(ticket)) co_return;
+    paging::traceReply("getMyPlan", reply);
+    std::tie(m_currentPlan, m_upcomingPlan) = splitPlans(reply);
+    m_loading = false;
+    notifyListeners();
+}
+
+void MySubscribedPlanProvider::setLoading() {
+    m_loading = true;
+    notifyListeners();
+}
+
+void MySubscribedPlanProvider::clearProvider() {
+    m_generation.supersede();
+    m_loading = false;
+    m_currentPlan = SubscriptionModel();
+    m_upcomingPlan = SubscriptionModel();
+}
+
+QVariantMap MySubscribedPlanProvider::currentPlanValue() const { return rec::toVariant(m_currentPlan); }
+QVariantMap MySubscribedPlanProvider::upcomingPlanValue() const { return rec::toVariant(m_upcomingPlan); }

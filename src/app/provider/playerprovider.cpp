@@ -1,0 +1,111 @@
+#include "provider/playerprovider.h"
+
+#include <QPointer>
+
+#include "core/clock.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/pageload.h"
+#include "webservice/apiservice.h"
+
+PlayerProvider::PlayerProvider(QObject *parent) : Holder(parent) {}
+
+PlayerProvider *PlayerProvider::create(QQmlEngine *, QJSEngine *) { return Holders::player(); }
+
+QCoro::Task<> PlayerProvider::addRemoveDevice(int watchType) {
+    QPointer<PlayerProvider> guard(this);
+    TRACE("addRemoveDevice watchType", watchType);
+    // A release started without waiting may still be on its way when the next player asks for
+    // a slot; its late reply must not decide whether that player holds one.
+    const RequestGeneration::Ticket ticket = m_slotGeneration.supersede();
+    m_loading = true;
+    DeviceSyncModel reply;
+    try {
+        ApiService api;
+        reply = co_await api.addRemoveDeviceWatching(watchType);
+    } catch (...) {
+        if (guard && m_slotGeneration.isCurrent(ticket)) {
+            m_loading = false;
+            notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !m_slotGeneration.isCurrent(ticket)) co_return;
+    paging::traceReply("addRemoveDevice", reply);
+    m_deviceSyncModel = std::move(reply);
+    m_isDeviceAdded = isOk(m_deviceSyncModel);
+    m_loading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> PlayerProvider::addVideoView(QString videoId, QString videoType, QString subVideoType,
+                                           QString episodeId) {
+    return paging::loadPlain<ApiService>(
+        this, m_viewModel, nullptr, {.resetEnvelope = false}, "addVideoView",
+        [videoId = std::move(videoId), videoType = std::move(videoType), subVideoType = std::move(subVideoType),
+         episodeId = std::move(episodeId)](ApiService &api) {
+            return api.videoView(rec::textJson(videoId), rec::textJson(videoType), rec::textJson(subVideoType),
+                                 rec::textJson(episodeId));
+        });
+}
+
+QCoro::Task<> PlayerProvider::addToContinue(QString videoId, QString episodeId, QString videoType,
+                                            QString subVideoType, QString stopTime) {
+    return paging::loadPlain<ApiService>(
+        this, m_successModel, nullptr, {.resetEnvelope = false}, "addToContinue",
+        [videoId = std::move(videoId), episodeId = std::move(episodeId), videoType = std::move(videoType),
+         subVideoType = std::move(subVideoType), stopTime = std::move(stopTime)](ApiService &api) {
+            return api.addContinueWatching(videoId, episodeId, videoType, subVideoType, stopTime);
+        });
+}
+
+void PlayerProvider::setSubtitlePosition(std::chrono::microseconds position) {
+    m_subtitlePosition = position;
+    notifyListeners();
+}
+
+void PlayerProvider::setSubtitles(QList<std::optional<Subtitle>> entries) {
+    m_cSubtitleList = Subtitles{std::move(entries)};
+    notifyListeners();
+}
+
+void PlayerProvider::setCurrentSubtitle(const QString &label) {
+    m_currentSubtitle = label;
+    notifyListeners();
+}
+
+void PlayerProvider::setCurrentQuality(const QString &label) {
+    m_currentQuality = label;
+    notifyListeners();
+}
+
+void PlayerProvider::setDecryptProgress(double progress) {
+    m_decryptProgress = progress;
+    notifyListeners();
+}
+
+void PlayerProvider::changeBoxFit(BoxFit fit) {
+    m_boxFit = fit;
+    notifyListeners();
+}
+
+void PlayerProvider::setSubtitleState(bool on) {
+    m_subtitleOn = on;
+    notifyListeners();
+}
+
+QCoro::Task<> PlayerProvider::showSeekPopupTexts(QString text, bool forward) {
+    QPointer<PlayerProvider> guard(this);
+    m_seekText = std::move(text);
+    m_seekForward = forward;
+    m_showSeekPopup = true;
+    co_await core::sleepFor(kSeekTextTime);
+    if (!guard) co_return;
+    m_seekText.reset();
+    m_showSeekPopup = false;
+    notifyListeners();
+    notifyListeners();
+}
+
+QVariantMap PlayerProvider::deviceSyncModelValue() const { return rec::toVariant(m_deviceSyncModel); }
+QVariant PlayerProvider::seekTextValue() const { return m_seekText ? QVariant(*m_seekText) : QVariant(); }

@@ -1,0 +1,123 @@
+#include "provider/profileprovider.h"
+
+#include <QPointer>
+
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/pageload.h"
+#include "utils/adhelper.h"
+#include "utils/constant.h"
+#include "utils/pageguard.h"
+#include "utils/sessionutils.h"
+#include "webservice/apiservice.h"
+
+namespace {
+QString textOf(const std::optional<QString> &value) { return value.value_or(QStringLiteral("null")); }
+QString textOf(const std::optional<qint64> &value) {
+    return value ? QString::number(*value) : QStringLiteral("null");
+}
+}  // namespace
+
+ProfileProvider::ProfileProvider(QObject *parent) : Holder(parent) {}
+
+ProfileProvider *ProfileProvider::create(QQmlEngine *, QJSEngine *) { return Holders::profile(); }
+
+void ProfileProvider::storeProfile(const ProfileModel &reply, QObject *context) {
+    if (!isOk(reply) || reply.result.isEmpty()) return;
+    const profilemodel::Result &viewer = reply.result.first();
+    Utils::saveUserPaymentCreds(textOf(viewer.fullName), textOf(viewer.email), textOf(viewer.id),
+                                textOf(viewer.mobileNumber), textOf(viewer.userName));
+    Utils::updatePremium(textOf(viewer.isBuy));
+    if (PageGuard(context).stillShown()) Utils::loadAds(context);
+}
+
+QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
+    QPointer<ProfileProvider> guard(this);
+    QPointer<QObject> page(context);
+    const RequestGeneration::Ticket ticket = m_generation.current();
+    m_loading = true;
+    if (Constant::userID) {
+        ProfileModel reply;
+        try {
+            ApiService api;
+            reply = co_await api.profile();
+        } catch (...) {
+            if (guard && m_generation.isCurrent(ticket)) {
+                m_loading = false;
+                notifyListeners();
+            }
+            throw;
+        }
+        // Signed out meanwhile: this profile must not come back, nor reach the settings.
+        if (!guard || !m_generation.isCurrent(ticket)) co_return;
+        m_profileModel = std::move(reply);
+        paging::traceReply("getProfile", m_profileModel);
+        storeProfile(m_profileModel, page);
+    }
+    m_loading = false;
+    notifyListeners();
+}
+
+QCoro::Task<> ProfileProvider::getDeviceSyncList() {
+    return paging::loadPlain<ApiService>(this, m_deviceSyncModel, &m_loading,
+                                         {.resetEnvelope = false, .generation = nullptr}, "getDeviceSyncList",
+                                         [](ApiService &api) { return api.getDeviceSyncList(); });
+}
+
+QCoro::Task<> ProfileProvider::logoutDevice(qint64 deviceSyncId, qint64 deviceType, QString deviceToken,
+                                            QString deviceId) {
+    return paging::loadPlain<ApiService>(
+        this, m_logoutModel, &m_logoutLoading, {.resetEnvelope = false}, "logoutDevice",
+        [deviceSyncId, deviceType, deviceToken = std::move(deviceToken), deviceId = std::move(deviceId)](
+            ApiService &api) { return api.logoutDeviceSync(deviceSyncId, deviceType, deviceToken, deviceId); });
+}
+
+QCoro::Task<> ProfileProvider::getUpdateProfile(QString name, QString email, QString mobile,
+                                                std::optional<QString> imageFile, std::optional<QString> avatarId) {
+    return paging::loadPlain<ApiService>(
+        this, m_successModel, &m_loading, {.resetEnvelope = true}, "getUpdateProfile",
+        [name = std::move(name), email = std::move(email), mobile = std::move(mobile),
+         imageFile = std::move(imageFile), avatarId = std::move(avatarId)](ApiService &api) {
+            return api.updateProfile(name, email, mobile, imageFile, avatarId);
+        });
+}
+
+QCoro::Task<> ProfileProvider::getUpdateDataForPayment(QString fullName, QString email, QString mobile) {
+    return paging::loadPlain<ApiService>(
+        this, m_successModel, &m_updateLoading, {.resetEnvelope = true}, "getUpdateDataForPayment",
+        [fullName = std::move(fullName), email = std::move(email), mobile = std::move(mobile)](ApiService &api) {
+            return api.updateDataForPayment(fullName, email, mobile);
+        });
+}
+
+QCoro::Task<> ProfileProvider::getUpdatePCPassword(QString pin) {
+    // The PIN is never traced.
+    return paging::loadPlain<ApiService>(this, m_successModel, &m_pcLoading, {.resetEnvelope = true},
+                                         "getUpdatePCPassword",
+                                         [pin = std::move(pin)](ApiService &api) { return api.updatePCPassword(pin); });
+}
+
+void ProfileProvider::setPCLoading() {
+    m_pcLoading = true;
+    notifyListeners();
+}
+
+void ProfileProvider::setUpdateLoading(bool value) {
+    m_updateLoading = value;
+    notifyListeners();
+}
+
+void ProfileProvider::clearProvider() {
+    m_generation.supersede();
+    m_profileModel = ProfileModel();
+    m_successModel = SuccessModel();
+    m_deviceSyncModel = DeviceSyncModel();
+    m_logoutModel = SuccessModel();
+    m_loading = false;
+    m_updateLoading = false;
+}
+
+QVariantMap ProfileProvider::profileModelValue() const { return rec::toVariant(m_profileModel); }
+QVariantMap ProfileProvider::successModelValue() const { return rec::toVariant(m_successModel); }
+QVariantMap ProfileProvider::deviceSyncModelValue() const { return rec::toVariant(m_deviceSyncModel); }
+QVariantMap ProfileProvider::logoutModelValue() const { return rec::toVariant(m_logoutModel); }
