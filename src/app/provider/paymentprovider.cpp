@@ -24,7 +24,7 @@ QCoro::Task<> PaymentProvider::applyPackageCouponCode(std::optional<QString> cou
         this, m_couponModel, &m_couponLoading, {.resetEnvelope = false, .generation = &m_couponGeneration},
         "applyPackageCouponCode",
         [couponCode = std::move(couponCode), packageId = std::move(packageId)](ApiService &api) {
-            return api.applyPackageCoupon(couponCode, packageId);
+            return api.applyPackageCoupon(couponCode.value_or(QString()), packageId);
         });
 }
 
@@ -35,7 +35,7 @@ QCoro::Task<> PaymentProvider::applyRentCouponCode(std::optional<QString> coupon
         "applyRentCouponCode",
         [couponCode = std::move(couponCode), videoId = std::move(videoId), typeId = std::move(typeId),
          videoType = std::move(videoType), price = std::move(price)](ApiService &api) {
-            return api.applyRentCoupon(couponCode, videoId, typeId, videoType, price);
+            return api.applyRentCoupon(couponCode.value_or(QString()), videoId, typeId, videoType, price);
         });
 }
 
