@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
+
+#include "common/quickwindow.h"
 
 #include "core/task.h"
 #include "provider/holders.h"
@@ -72,24 +72,17 @@ protected:
 
     // A page on the root navigator, shown until the test ends.
     QObject *shownPage() {
-        host = std::make_unique<QQuickItem>();
-        engine = std::make_unique<QQmlEngine>();
-        QQmlEngine::setContextForObject(host.get(), engine->rootContext());
-        Navigator::instance().attach(host.get());
-        QFile qml(pages.filePath(QStringLiteral("Plain.qml")));
-        qml.open(QIODevice::WriteOnly);
-        qml.write("import QtQuick\nItem {}\n");
-        qml.close();
-        PageRegistry::instance().registerPage(QStringLiteral("Plain"), QUrl::fromLocalFile(qml.fileName()));
-        core::spawn(Navigator::instance().push(QStringLiteral("Plain")), "test page");
+        PageRegistry::instance().registerPage(
+            QStringLiteral("A"), QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));
+        if (!window.showUrl(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Main.qml")))) return nullptr;
+        Navigator::instance().reset();
+        core::spawn(Navigator::instance().push(QStringLiteral("A")), "test page");
         return Navigator::instance().currentPage();
     }
 
     QString boxName;
     QString root;
-    QTemporaryDir pages;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickItem> host;
+    testsupport::QuickWindow window;
 };
 
 }  // namespace
