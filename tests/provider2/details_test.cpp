@@ -121,7 +121,8 @@ TEST_F(DetailHolders, LikeToggleShowsAtOnceAndIsSent) {
         EXPECT_EQ(spy.count(), 1);
         EXPECT_EQ(record(holder).isUserLike, c.like) << c.state.dump();
         EXPECT_EQ(record(holder).totalLike, c.total) << c.state.dump();
-        ASSERT_TRUE(waitUntil([&] { return holder->successModel().status.has_value(); }));
+        ASSERT_TRUE(waitUntil([] { return requests("add_remove_like") == 1; }));
+        settle(50);
         EXPECT_EQ(lastBody("/api/add_remove_like"), Json::parse(R"({"user_id":"1","sub_video_type":0,
             "video_type":1,"video_id":7,"is_kids_profile":0})"));
         EXPECT_EQ(record(holder).isUserLike, c.like);  // confirmed: stays

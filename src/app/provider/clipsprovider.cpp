@@ -123,7 +123,8 @@ QCoro::Task<SuccessModel> ClipsProvider::likeReply(qint64 videoType, qint64 vide
 QCoro::Task<SuccessModel> ClipsProvider::bookmarkReply(qint64 videoType, qint64 videoId) {
     QPointer<ClipsProvider> guard(this);
     ApiService api;
-    SuccessModel reply = co_await api.addRemoveBookmark(0, videoType, rec::Json(videoId));
+    QCoro::Task<SuccessModel> request = api.addRemoveBookmark(0, videoType, rec::Json(videoId));
+    SuccessModel reply = co_await std::move(request);
     if (guard) m_successModel = reply;
     co_return reply;
 }
@@ -255,8 +256,9 @@ QCoro::Task<> ClipsProvider::addViewCount(qint64 videoId, qint64 videoType, qint
     QPointer<ClipsProvider> guard(this);
     m_successModel = SuccessModel();
     ApiService api;
-    SuccessModel reply = co_await api.videoView(rec::Json(videoId), rec::Json(videoType), rec::Json(3),
-                                                rec::Json(episodeId));
+    QCoro::Task<SuccessModel> request =
+        api.videoView(rec::Json(videoId), rec::Json(videoType), rec::Json(3), rec::Json(episodeId));
+    SuccessModel reply = co_await std::move(request);
     if (!guard) co_return;
     m_successModel = std::move(reply);
     notifyListeners();
@@ -356,7 +358,8 @@ QCoro::Task<> ClipsProvider::addComments(QString comment, qint64 mainCommentId, 
         SuccessModel reply;
         {
             ApiService api;
-            reply = co_await api.addComment(comment, mainCommentId, videoId, videoType);
+            QCoro::Task<SuccessModel> request = api.addComment(comment, mainCommentId, videoId, videoType);
+            reply = co_await std::move(request);
         }
         if (!guard) co_return;
         m_successModel = std::move(reply);
@@ -382,7 +385,8 @@ QCoro::Task<> ClipsProvider::editComments(int index, qint64 videoId, qint64 vide
         SuccessModel reply;
         {
             ApiService api;
-            reply = co_await api.editComment(comment, commentId);
+            QCoro::Task<SuccessModel> request = api.editComment(comment, commentId);
+            reply = co_await std::move(request);
         }
         if (!guard) co_return;
         m_successModel = std::move(reply);
@@ -416,17 +420,20 @@ QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 vi
     const commentmodel::Result removed = m_commentList.takeAt(index);
     notifyListeners();
     const RequestGeneration::Ticket ticket = m_commentGeneration.current();
-    co_await optimistic::confirm(this, deleteReply(commentId), {},
-                                 [this, removed, index, ticket] {
-                                     // Comments fetched or reset since then already show the truth.
-                                     if (!m_commentGeneration.isCurrent(ticket)) return;
-                                     const QString key = commentKey(removed);
-                                     for (const commentmodel::Result &c : std::as_const(m_commentList))
-                                         if (commentKey(c) == key) return;
-                                     m_commentList.insert(std::min<qsizetype>(index, m_commentList.size()), removed);
-                                     notifyListeners();
-                                 },
-                                 "deleteComments");
+    // Built before the wait: g++ 12 destroys a temporary with a destructor that sits inside a
+    // co_await expression twice, so every such object is a named local here.
+    std::function<void()> putBack = [this, removed, index, ticket] {
+        // Comments fetched or reset since then already show the truth.
+        if (!m_commentGeneration.isCurrent(ticket)) return;
+        const QString key = commentKey(removed);
+        for (const commentmodel::Result &c : std::as_const(m_commentList))
+            if (commentKey(c) == key) return;
+        m_commentList.insert(std::min<qsizetype>(index, m_commentList.size()), removed);
+        notifyListeners();
+    };
+    QCoro::Task<> confirmation =
+        optimistic::confirm(this, deleteReply(commentId), optimistic::Messages(), std::move(putBack), "deleteComments");
+    co_await std::move(confirmation);
 }
 
 void ClipsProvider::setSendingComment(bool value) {

@@ -81,7 +81,10 @@ QCoro::Task<SuccessModel> DetailHolder::likeReply(qint64 subVideoType, qint64 vi
 QCoro::Task<SuccessModel> DetailHolder::bookmarkReply(qint64 subVideoType, qint64 videoType, qint64 videoId) {
     QPointer<DetailHolder> guard(this);
     ApiService api;
-    SuccessModel reply = co_await api.addRemoveBookmark(subVideoType, videoType, rec::Json(videoId));
+    // g++ 12 destroys a temporary with a destructor inside a co_await expression twice: the
+    // arguments are made before the wait.
+    QCoro::Task<SuccessModel> request = api.addRemoveBookmark(subVideoType, videoType, rec::Json(videoId));
+    SuccessModel reply = co_await std::move(request);
     if (guard) m_successModel = reply;
     co_return reply;
 }
