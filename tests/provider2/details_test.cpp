@@ -137,6 +137,7 @@ TEST_F(DetailHolders, ALikeTheBackendRefusesIsPutBackWithAFailSnackBar) {
     ASSERT_TRUE(waitUntil([&] { return record(holder).isUserLike == 0; }));
     EXPECT_EQ(record(holder).totalLike, 5);
     EXPECT_EQ(snackBar().value(QStringLiteral("kind")), QStringLiteral("fail"));
+    EXPECT_EQ(snackBar().value(QStringLiteral("message")), QStringLiteral("like_update_failed"));
 }
 
 TEST_F(DetailHolders, BookmarkSuccessMessageFollowsTheConfirmationAndARefusalPutsItBack) {

@@ -151,7 +151,8 @@ void ClipsProvider::setLikeDislike(int index, qint64 videoId, qint64 videoType) 
     const QString key = clipKey(clip);
     const std::optional<qint64> shown = clip.isUserLike;
     notifyListeners();
-    core::spawn(optimistic::confirm(this, likeReply(videoType, videoId), {},
+    core::spawn(optimistic::confirm(this, likeReply(videoType, videoId),
+                                    {.successKey = {}, .failKey = QStringLiteral("like_update_failed")},
                                     [this, key, shown, before, totalBefore] {
                                         for (clipsmodel::Result &now : m_shortsList) {
                                             if (clipKey(now) != key) continue;
@@ -174,7 +175,8 @@ void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
     const QString key = clipKey(clip);
     const std::optional<qint64> shown = clip.isBookmark;
     notifyListeners();
-    core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId), {},
+    core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId),
+                                    {.successKey = {}, .failKey = QStringLiteral("watchlist_update_failed")},
                                     [this, key, shown, before] {
                                         for (clipsmodel::Result &now : m_shortsList) {
                                             if (clipKey(now) != key) continue;
@@ -432,7 +434,9 @@ QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 vi
         notifyListeners();
     };
     QCoro::Task<> confirmation =
-        optimistic::confirm(this, deleteReply(commentId), optimistic::Messages(), std::move(putBack), "deleteComments");
+        optimistic::confirm(this, deleteReply(commentId),
+                            {.successKey = {}, .failKey = QStringLiteral("comment_delete_failed")},
+                            std::move(putBack), "deleteComments");
     co_await std::move(confirmation);
 }
 

@@ -112,7 +112,8 @@ void DetailHolder::toggleLike(qint64 subVideoType, qint64 videoType, qint64 vide
     const std::optional<qint64> shown = record.isUserLike;
     const std::optional<qint64> recordId = record.id;
     notifyListeners();
-    core::spawn(optimistic::confirm(this, likeReply(subVideoType, videoType, videoId), {},
+    core::spawn(optimistic::confirm(this, likeReply(subVideoType, videoType, videoId),
+                                    {.successKey = {}, .failKey = QStringLiteral("like_update_failed")},
                                     [this, recordId, shown, before, totalBefore] {
                                         if (m_contentDetailModel.result.isEmpty()) return;
                                         auto &now = m_contentDetailModel.result.first();
@@ -140,7 +141,7 @@ void DetailHolder::toggleBookmark(qint64 subVideoType, qint64 videoType, qint64 
     notifyListeners();
     const optimistic::Messages messages{
         .successKey = removing ? QStringLiteral("removewatchlistmessage") : QStringLiteral("addwatchlistmessage"),
-        .failKey = {}};
+        .failKey = QStringLiteral("watchlist_update_failed")};
     core::spawn(optimistic::confirm(this, bookmarkReply(subVideoType, videoType, videoId), messages,
                                     [this, recordId, shown, before] {
                                         if (m_contentDetailModel.result.isEmpty()) return;
