@@ -7,7 +7,10 @@
 
 #include "provider/bottombarprovider.h"
 #include "provider/connectivityprovider.h"
+#include "provider/generalprovider.h"
+#include "provider/homeprovider.h"
 #include "provider/searchprovider.h"
+#include "provider/sectiondataprovider.h"
 #include "provider/sectionbytypeprovider.h"
 #include "provider/avatarprovider.h"
 #include "provider/clipsprovider.h"
@@ -44,6 +47,9 @@ T *Holders::lookup() {
     return instance;
 }
 
+HomeProvider *Holders::home() { return lookup<HomeProvider>(); }
+SectionDataProvider *Holders::sectionData() { return lookup<SectionDataProvider>(); }
+GeneralProvider *Holders::general() { return lookup<GeneralProvider>(); }
 ConnectivityProvider *Holders::connectivity() { return lookup<ConnectivityProvider>(); }
 BottombarProvider *Holders::bottombar() { return lookup<BottombarProvider>(); }
 SearchProvider *Holders::search() { return lookup<SearchProvider>(); }
