@@ -6,6 +6,7 @@
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
 #include "support.h"
+#include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/sharedpre.h"
 
@@ -77,6 +78,22 @@ TEST_F(GeneralHolder, RowsAreStoredAsTextBesideTheLocalKeysNeverOverThem) {
     EXPECT_EQ(serverSetting("auto_play_trailer"), QStringLiteral("null"));
     EXPECT_EQ(serverSetting("null"), QStringLiteral("orphan value"));
     EXPECT_EQ(SharedPre().read(QStringLiteral("userid")), QStringLiteral("1"));
+}
+
+TEST_F(GeneralHolder, TheAdSettingsAreReadOnlyWhileTheCallingPageExists) {
+    server().setSetting("banner_adid", "ad-unit-7");
+    AdHelper::bannerAdId = QStringLiteral("before");
+    auto page = std::make_unique<QObject>();
+    server().setFault("general_setting", standin::Fault::delay(200).onlyTimes(1));
+    QCoro::Task<> load = Holders::general()->getGeneralsetting(page.get());
+    page.reset();
+    ASSERT_FALSE(run(std::move(load)));
+    EXPECT_EQ(serverSetting("banner_adid"), QStringLiteral("ad-unit-7"));
+    EXPECT_EQ(AdHelper::bannerAdId, QStringLiteral("before"));
+
+    page = std::make_unique<QObject>();
+    ASSERT_FALSE(run(Holders::general()->getGeneralsetting(page.get())));
+    EXPECT_EQ(AdHelper::bannerAdId, QStringLiteral("ad-unit-7"));
 }
 
 TEST_F(GeneralHolder, ASettingsReplyWithAnotherStatusStoresNothing) {
