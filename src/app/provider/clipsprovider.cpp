@@ -48,24 +48,18 @@ QString ClipsProvider::commentKey(const commentmodel::Result &comment) {
 // ---- feed --------------------------------------------------------------------------------
 
 QCoro::Task<> ClipsProvider::getAllShorts(qint64 shortsId, qint64 pageNo) {
-    QPointer<ClipsProvider> guard(this);
     TRACE("getAllShorts pageNo", pageNo);
     const RequestGeneration::Ticket ticket = pageNo == 1 ? m_feedGeneration.supersede() : m_feedGeneration.current();
     m_loading = true;
     if (pageNo == 1) notifyListeners();
-    ClipsModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.getShortsList(pageNo == 1 ? shortsId : 0, pageNo);
-    } catch (...) {
-        if (guard && m_feedGeneration.isCurrent(ticket)) {
-            m_loading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_feedGeneration.isCurrent(ticket)) co_return;
-    m_clipsModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_feedGeneration, .ticket = ticket, .loading = &m_loading};
+    QCoro::Task<std::optional<ClipsModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.getShortsList(pageNo == 1 ? shortsId : 0, pageNo);
+        });
+    std::optional<ClipsModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_clipsModel = std::move(*reply);
     paging::traceReply("getAllShorts", m_clipsModel);
     if (isOk(m_clipsModel)) {
         setPagination(m_clipsModel.totalRows, m_clipsModel.totalPage, m_clipsModel.currentPage,
@@ -199,46 +193,34 @@ void ClipsProvider::updateCommentCount(int index, qint64 count) {
 // ---- short series --------------------------------------------------------------------------
 
 QCoro::Task<> ClipsProvider::getShortsDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType) {
-    QPointer<ClipsProvider> guard(this);
     const RequestGeneration::Ticket ticket = m_seriesGeneration.supersede();
     m_epiLoading = true;
     notifyListeners();
-    ContentDetailModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.contentDetails(typeId, videoType, videoId, subVideoType);
-    } catch (...) {
-        if (guard && m_seriesGeneration.isCurrent(ticket)) {
-            m_epiLoading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_seriesGeneration.isCurrent(ticket)) co_return;
-    m_contentDetailModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_seriesGeneration, .ticket = ticket, .loading = &m_epiLoading};
+    QCoro::Task<std::optional<ContentDetailModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.contentDetails(typeId, videoType, videoId, subVideoType);
+        });
+    std::optional<ContentDetailModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_contentDetailModel = std::move(*reply);
     paging::traceReply("getShortsDetails", m_contentDetailModel);
     m_epiLoading = false;
     notifyListeners();
 }
 
 QCoro::Task<> ClipsProvider::getEpisodesBySeason(qint64 shortsId, qint64 seasonId) {
-    QPointer<ClipsProvider> guard(this);
     const RequestGeneration::Ticket ticket = m_seasonGeneration.supersede();
     m_epiLoading = true;
     notifyListeners();
-    ClipEpisodesModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.shortsEpisodeBySeason(seasonId, shortsId);
-    } catch (...) {
-        if (guard && m_seasonGeneration.isCurrent(ticket)) {
-            m_epiLoading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_seasonGeneration.isCurrent(ticket)) co_return;
-    m_clipEpisodesModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_seasonGeneration, .ticket = ticket, .loading = &m_epiLoading};
+    QCoro::Task<std::optional<ClipEpisodesModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.shortsEpisodeBySeason(seasonId, shortsId);
+        });
+    std::optional<ClipEpisodesModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_clipEpisodesModel = std::move(*reply);
     paging::traceReply("getEpisodesBySeason", m_clipEpisodesModel);
     m_epiLoading = false;
     notifyListeners();
@@ -269,24 +251,18 @@ QCoro::Task<> ClipsProvider::addViewCount(qint64 videoId, qint64 videoType, qint
 // ---- comment sheet ---------------------------------------------------------------------------
 
 QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint64 pageNo) {
-    QPointer<ClipsProvider> guard(this);
     TRACE("getComments pageNo", pageNo);
     const RequestGeneration::Ticket ticket =
         pageNo <= 1 ? m_commentGeneration.supersede() : m_commentGeneration.current();
     m_commentLoading = true;
-    CommentModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.getComment(videoId, videoType, pageNo);
-    } catch (...) {
-        if (guard && m_commentGeneration.isCurrent(ticket)) {
-            m_commentLoading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_commentGeneration.isCurrent(ticket)) co_return;
-    m_commentModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_commentGeneration, .ticket = ticket, .loading = &m_commentLoading};
+    QCoro::Task<std::optional<CommentModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.getComment(videoId, videoType, pageNo);
+        });
+    std::optional<CommentModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_commentModel = std::move(*reply);
     paging::traceReply("getComments", m_commentModel);
     if (isOk(m_commentModel)) {
         setCommentPagination(m_commentModel.totalRows, m_commentModel.totalPage, m_commentModel.currentPage,
@@ -298,23 +274,17 @@ QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint6
 }
 
 QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
-    QPointer<ClipsProvider> guard(this);
     TRACE("getReplyComments pageNo", pageNo);
     const RequestGeneration::Ticket ticket = pageNo <= 1 ? m_replyGeneration.supersede() : m_replyGeneration.current();
     m_replyLoading = true;
-    CommentModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.getReplyComment(commentId, pageNo);
-    } catch (...) {
-        if (guard && m_replyGeneration.isCurrent(ticket)) {
-            m_replyLoading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_replyGeneration.isCurrent(ticket)) co_return;
-    m_replyModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_replyGeneration, .ticket = ticket, .loading = &m_replyLoading};
+    QCoro::Task<std::optional<CommentModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.getReplyComment(commentId, pageNo);
+        });
+    std::optional<CommentModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_replyModel = std::move(*reply);
     paging::traceReply("getReplyComments", m_replyModel);
     if (isOk(m_replyModel)) {
         setReplyPagination(m_replyModel.totalRows, m_replyModel.totalPage, m_replyModel.currentPage,

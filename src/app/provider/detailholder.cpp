@@ -17,7 +17,6 @@ void DetailHolder::setLoading() {
 
 QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType,
                                               bool force) {
-    QPointer<DetailHolder> guard(this);
     const Ids ids{typeId, videoType, videoId, subVideoType};
     TRACE("getContentDetails videoId", videoId);
     // Whatever this call serves, a detail request still on its way for other ids must not
@@ -30,20 +29,15 @@ QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, q
     }
     m_loading = true;
     notifyListeners();
-    ContentDetailModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.contentDetails(typeId, videoType, videoId, subVideoType);
-    } catch (...) {
-        if (guard && m_detailGeneration.isCurrent(ticket)) {
-            m_loading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_detailGeneration.isCurrent(ticket)) co_return;
-    paging::traceReply("getContentDetails", reply);
-    m_contentDetailModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_detailGeneration, .ticket = ticket, .loading = &m_loading};
+    QCoro::Task<std::optional<ContentDetailModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.contentDetails(typeId, videoType, videoId, subVideoType);
+        });
+    std::optional<ContentDetailModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    paging::traceReply("getContentDetails", *reply);
+    m_contentDetailModel = std::move(*reply);
     // Only a detail that arrived whole spares the next call for the same title its request;
     // after a failure or another status the same ids ask again.
     if (isOk(m_contentDetailModel)) m_lastIds = ids;

@@ -37,22 +37,20 @@ EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignore
 EpisodeProvider *EpisodeProvider::create(QQmlEngine *, QJSEngine *) { return Holders::episode(); }
 
 QCoro::Task<> EpisodeProvider::getEpisodeBySeason(qint64 seasonId, qint64 showId, qint64 pageNo) {
-    QPointer<EpisodeProvider> guard(this);
     TRACE("getEpisodeBySeason pageNo", pageNo);
     if (pageNo == 1) m_episodeList = QList<episodebyseasonmodel::Result>();
     const RequestGeneration::Ticket ticket = pageNo == 1 ? m_generation.supersede() : m_generation.current();
     m_loading = true;
     m_episodeBySeasonModel = EpisodeBySeasonModel();
-    EpisodeBySeasonModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.episodeBySeason(seasonId, showId, pageNo);
-    } catch (...) {
-        if (guard && m_generation.isCurrent(ticket)) endFailedLoad(m_loading);
-        throw;
-    }
-    if (!guard || !m_generation.isCurrent(ticket)) co_return;
-    m_episodeBySeasonModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_generation, .ticket = ticket,
+                                  .loading = &m_loading, .loadMore = &m_loadMore};
+    QCoro::Task<std::optional<EpisodeBySeasonModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.episodeBySeason(seasonId, showId, pageNo);
+        });
+    std::optional<EpisodeBySeasonModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    m_episodeBySeasonModel = std::move(*reply);
     paging::traceReply("getEpisodeBySeason", m_episodeBySeasonModel);
     paging::applyPage(*this, viewOf(m_episodeBySeasonModel), pageNo, m_episodeList, kRules, episodeKey);
     m_loading = false;

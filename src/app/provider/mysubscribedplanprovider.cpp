@@ -28,23 +28,15 @@ std::pair<SubscriptionModel, SubscriptionModel> MySubscribedPlanProvider::splitP
 }
 
 QCoro::Task<> MySubscribedPlanProvider::getMyPlan() {
-    QPointer<MySubscribedPlanProvider> guard(this);
     const RequestGeneration::Ticket ticket = m_generation.supersede();
     m_loading = true;
-    SubscriptionModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.subscriptionPackage();
-    } catch (...) {
-        if (guard && m_generation.isCurrent(ticket)) {
-            m_loading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_generation.isCurrent(ticket)) co_return;
-    paging::traceReply("getMyPlan", reply);
-    std::tie(m_currentPlan, m_upcomingPlan) = splitPlans(reply);
+    const paging::Pending pending{.generation = &m_generation, .ticket = ticket, .loading = &m_loading};
+    QCoro::Task<std::optional<SubscriptionModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) { return api.subscriptionPackage(); });
+    std::optional<SubscriptionModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    paging::traceReply("getMyPlan", *reply);
+    std::tie(m_currentPlan, m_upcomingPlan) = splitPlans(*reply);
     m_loading = false;
     notifyListeners();
 }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <optional>
+#include <type_traits>
 
 #include "core/trace.h"
 #include "provider/holder.h"
@@ -23,6 +25,43 @@ void traceReply(const char *name, const Envelope &reply) {
     TRACE(QString::fromLatin1(name) + QStringLiteral(" status :==> "),
           reply.status ? QString::number(*reply.status) : QStringLiteral("null"));
     TRACE(QString::fromLatin1(name) + QStringLiteral(" message :==> "), reply.message.value_or(QStringLiteral("null")));
+}
+
+// What a load that waits for the backend must know to tell whether its reply still belongs on
+// screen, and which flags its failure lowers.
+struct Pending {
+    const RequestGeneration *generation = nullptr;  // null: the load is never superseded
+    RequestGeneration::Ticket ticket = 0;
+    bool *loading = nullptr;   // lowered, with a notification, when the current load fails
+    bool *loadMore = nullptr;  // lowered with it
+};
+
+template <class Api, class Fetch>
+using ReplyOf = typename std::invoke_result_t<Fetch, Api &>::value_type;
+
+// Waits for `fetch(api)`. A failure of a load that is still current lowers its flags and
+// notifies before it passes on; a reply that arrives after the holder went away or after a newer
+// request superseded the load gives nothing, so the caller applies only what still belongs.
+template <class Api, class Fetch>
+QCoro::Task<std::optional<ReplyOf<Api, Fetch>>> fetchCurrent(Holder *owner, Pending pending, Fetch fetch) {
+    QPointer<Holder> guard(owner);
+    const auto isCurrent = [&] { return !pending.generation || pending.generation->isCurrent(pending.ticket); };
+    ReplyOf<Api, Fetch> reply;
+    try {
+        Api api;
+        // Named before the wait: g++ 12 destroys a temporary inside a co_await expression twice.
+        QCoro::Task<ReplyOf<Api, Fetch>> request = fetch(api);
+        reply = co_await std::move(request);
+    } catch (...) {
+        if (guard && isCurrent() && (pending.loading || pending.loadMore)) {
+            if (pending.loading) *pending.loading = false;
+            if (pending.loadMore) *pending.loadMore = false;
+            owner->notifyListeners();
+        }
+        throw;
+    }
+    if (!guard || !isCurrent()) co_return std::nullopt;
+    co_return std::optional<ReplyOf<Api, Fetch>>(std::move(reply));
 }
 
 // Where one paged list lives in its holder.
@@ -41,7 +80,6 @@ template <class Api, class Pager, class Envelope, class R, class Fetch, class Ke
           class Prepare = NoPreparation>
 QCoro::Task<> loadPage(Holder *owner, Pager *pager, PagedList<Envelope, R> target, qint64 pageNo, Rules rules,
                        const char *traceName, Fetch fetch, KeyFn keyOf, Prepare prepare = {}) {
-    QPointer<Holder> guard(owner);
     TRACE(QString::fromLatin1(traceName) + QStringLiteral(" pageNo"), pageNo);
     if (pageNo == 1 && rules.clearFirstPageBeforeRequest) target.list = QList<R>();
     const RequestGeneration::Ticket ticket =
@@ -49,25 +87,17 @@ QCoro::Task<> loadPage(Holder *owner, Pager *pager, PagedList<Envelope, R> targe
     target.loading = true;
     if (rules.resetEnvelope) target.held = Envelope();
 
-    Envelope reply;
-    try {
-        Api api;
-        reply = co_await fetch(api);
-    } catch (...) {
-        if (guard && target.generation.isCurrent(ticket)) {
-            target.loading = false;
-            target.loadMore = false;
-            owner->notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !target.generation.isCurrent(ticket)) {
+    const Pending pending{.generation = &target.generation, .ticket = ticket, .loading = &target.loading,
+                          .loadMore = &target.loadMore};
+    QCoro::Task<std::optional<Envelope>> request = fetchCurrent<Api>(owner, pending, std::move(fetch));
+    std::optional<Envelope> reply = co_await std::move(request);
+    if (!reply) {
         TRACE(QString::fromLatin1(traceName), QStringLiteral("superseded reply dropped"));
         co_return;
     }
-    target.held = reply;
-    traceReply(traceName, reply);
-    applyPage(*pager, reply, pageNo, target.list, rules, keyOf, prepare);
+    target.held = *reply;
+    traceReply(traceName, *reply);
+    applyPage(*pager, *reply, pageNo, target.list, rules, keyOf, prepare);
     target.loading = false;
     owner->notifyListeners();
 }
@@ -83,28 +113,18 @@ struct PlainRules {
 template <class Api, class Envelope, class Fetch>
 QCoro::Task<> loadPlain(Holder *owner, Envelope &held, bool *loading, PlainRules rules, const char *traceName,
                         Fetch fetch) {
-    QPointer<Holder> guard(owner);
     const RequestGeneration::Ticket ticket = rules.generation ? rules.generation->supersede() : 0;
-    const auto isCurrent = [&] { return !rules.generation || rules.generation->isCurrent(ticket); };
     if (loading) *loading = true;
     if (rules.resetEnvelope) held = Envelope();
 
-    Envelope reply;
-    try {
-        Api api;
-        reply = co_await fetch(api);
-    } catch (...) {
-        if (guard && loading && isCurrent()) {
-            *loading = false;
-            owner->notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !isCurrent()) {
+    const Pending pending{.generation = rules.generation, .ticket = ticket, .loading = loading};
+    QCoro::Task<std::optional<Envelope>> request = fetchCurrent<Api>(owner, pending, std::move(fetch));
+    std::optional<Envelope> reply = co_await std::move(request);
+    if (!reply) {
         TRACE(QString::fromLatin1(traceName), QStringLiteral("superseded reply dropped"));
         co_return;
     }
-    held = std::move(reply);
+    held = std::move(*reply);
     traceReply(traceName, held);
     if (loading) *loading = false;
     owner->notifyListeners();

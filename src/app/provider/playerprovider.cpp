@@ -13,26 +13,20 @@ PlayerProvider::PlayerProvider(QObject *parent) : Holder(parent) {}
 PlayerProvider *PlayerProvider::create(QQmlEngine *, QJSEngine *) { return Holders::player(); }
 
 QCoro::Task<> PlayerProvider::addRemoveDevice(int watchType) {
-    QPointer<PlayerProvider> guard(this);
     TRACE("addRemoveDevice watchType", watchType);
     // A release started without waiting may still be on its way when the next player asks for
     // a slot; its late reply must not decide whether that player holds one.
     const RequestGeneration::Ticket ticket = m_slotGeneration.supersede();
     m_loading = true;
-    DeviceSyncModel reply;
-    try {
-        ApiService api;
-        reply = co_await api.addRemoveDeviceWatching(watchType);
-    } catch (...) {
-        if (guard && m_slotGeneration.isCurrent(ticket)) {
-            m_loading = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!guard || !m_slotGeneration.isCurrent(ticket)) co_return;
-    paging::traceReply("addRemoveDevice", reply);
-    m_deviceSyncModel = std::move(reply);
+    const paging::Pending pending{.generation = &m_slotGeneration, .ticket = ticket, .loading = &m_loading};
+    QCoro::Task<std::optional<DeviceSyncModel>> request =
+        paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
+            return api.addRemoveDeviceWatching(watchType);
+        });
+    std::optional<DeviceSyncModel> reply = co_await std::move(request);
+    if (!reply) co_return;
+    paging::traceReply("addRemoveDevice", *reply);
+    m_deviceSyncModel = std::move(*reply);
     m_isDeviceAdded = isOk(m_deviceSyncModel);
     m_loading = false;
     notifyListeners();
