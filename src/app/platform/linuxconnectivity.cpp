@@ -1,5 +1,6 @@
 #include "platform/linuxconnectivity.h"
 
+#include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <chrono>
 
@@ -9,13 +10,22 @@ namespace platform {
 
 LinuxConnectivity::LinuxConnectivity(QObject *parent) : Connectivity(parent) {
     m_last = currentLinks();
-    m_poll = new core::ClockTimer(this);
-    connect(m_poll, &core::ClockTimer::timeout, this, [this] {
+    const auto report = [this] {
         const auto now = currentLinks();
         if (now == m_last) return;
         m_last = now;
         emit changed(now);
-    });
+    };
+    // The system's network service, where one answers, tells changes as they happen; the poll
+    // covers systems without one and a service that cannot tell the link.
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        if (QNetworkInformation *info = QNetworkInformation::instance()) {
+            connect(info, &QNetworkInformation::reachabilityChanged, this, report);
+            connect(info, &QNetworkInformation::transportMediumChanged, this, report);
+        }
+    }
+    m_poll = new core::ClockTimer(this);
+    connect(m_poll, &core::ClockTimer::timeout, this, report);
     m_poll->start(std::chrono::seconds(2));
 }
 
@@ -24,6 +34,23 @@ QCoro::Task<QList<ConnectivityResult>> LinuxConnectivity::checkConnectivity() {
 }
 
 QList<ConnectivityResult> LinuxConnectivity::currentLinks() {
+    if (const QNetworkInformation *info = QNetworkInformation::instance()) {
+        if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
+            return {ConnectivityResult::None};
+        if (info->reachability() != QNetworkInformation::Reachability::Unknown) {
+            switch (info->transportMedium()) {
+            case QNetworkInformation::TransportMedium::Ethernet: return {ConnectivityResult::Ethernet};
+            case QNetworkInformation::TransportMedium::WiFi: return {ConnectivityResult::Wifi};
+            case QNetworkInformation::TransportMedium::Cellular: return {ConnectivityResult::Mobile};
+            case QNetworkInformation::TransportMedium::Bluetooth: return {ConnectivityResult::Bluetooth};
+            case QNetworkInformation::TransportMedium::Unknown: break;
+            }
+        }
+    }
+    return interfaceLinks();
+}
+
+QList<ConnectivityResult> LinuxConnectivity::interfaceLinks() {
     QList<ConnectivityResult> links;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &nic : interfaces) {

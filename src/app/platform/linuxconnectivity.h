@@ -7,8 +7,9 @@ class ClockTimer;
 
 namespace platform {
 
-// Links from the machine's network interfaces: every interface that is up, running, not a
-// loopback and holds an address. The set is read again every two seconds.
+// Links as the system's network service reports them where it can tell them, else from the
+// machine's network interfaces: every interface that is up, running, not a loopback and holds an
+// address. The set is read again on every report of the service and every two seconds.
 class LinuxConnectivity : public Connectivity {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
     QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override;
 
     static QList<ConnectivityResult> currentLinks();
+    static QList<ConnectivityResult> interfaceLinks();
 
 private:
     core::ClockTimer *m_poll = nullptr;
