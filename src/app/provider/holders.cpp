@@ -26,6 +26,11 @@
 #include "provider/subhistoryprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "provider/videodetailsprovider.h"
+#include "provider/findprovider.h"
+#include "provider/sectionviewallprovider.h"
+#include "provider/videobyidprovider.h"
+#include "provider/viewallprovider.h"
+#include "provider/watchlistprovider.h"
 
 namespace {
 QList<QPointer<Holder>> &made() {
@@ -68,6 +73,11 @@ ClipsProvider *Holders::clips() { return lookup<ClipsProvider>(); }
 ProfileProvider *Holders::profile() { return lookup<ProfileProvider>(); }
 MySpaceProvider *Holders::mySpace() { return lookup<MySpaceProvider>(); }
 AvatarProvider *Holders::avatar() { return lookup<AvatarProvider>(); }
+SectionViewAllProvider *Holders::sectionViewAll() { return lookup<SectionViewAllProvider>(); }
+ViewAllProvider *Holders::viewAll() { return lookup<ViewAllProvider>(); }
+VideoByIDProvider *Holders::videoByID() { return lookup<VideoByIDProvider>(); }
+FindProvider *Holders::find() { return lookup<FindProvider>(); }
+WatchlistProvider *Holders::watchlist() { return lookup<WatchlistProvider>(); }
 
 void Holders::reset() {
     const QList<QPointer<Holder>> holders = std::exchange(made(), {});

@@ -71,7 +71,7 @@ struct PagedList {
     QList<R> &list;                 // the records of every page, de-duplicated
     bool &loading;                  // the list's loading flag
     bool &loadMore;                 // the screen's "further page asked for" flag
-    RequestGeneration &generation;  // page 1 and clears start a new one
+    RequestGeneration &generation;  // page 1 (unless the rules say otherwise) and clears start a new one
 };
 
 // One page of a paged list. `pager` is what setPagination and setLoadMore are called on
@@ -82,8 +82,9 @@ QCoro::Task<> loadPage(Holder *owner, Pager *pager, PagedList<Envelope, R> targe
                        const char *traceName, Fetch fetch, KeyFn keyOf, Prepare prepare = {}) {
     TRACE(QString::fromLatin1(traceName) + QStringLiteral(" pageNo"), pageNo);
     if (pageNo == 1 && rules.clearFirstPageBeforeRequest) target.list = QList<R>();
-    const RequestGeneration::Ticket ticket =
-        pageNo == 1 ? target.generation.supersede() : target.generation.current();
+    const RequestGeneration::Ticket ticket = pageNo == 1 && rules.firstPageSupersedes
+                                                 ? target.generation.supersede()
+                                                 : target.generation.current();
     target.loading = true;
     if (rules.resetEnvelope) target.held = Envelope();
 

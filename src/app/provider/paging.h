@@ -57,6 +57,7 @@ struct Rules {
     bool resetEnvelope = true;                // the held page reply is emptied before the request
     bool lowerLoadMoreOnEmpty = true;         // a status-200 page without records lowers loadMore
     bool lowerLoadMoreOnOtherStatus = true;   // a reply with another status lowers loadMore
+    bool firstPageSupersedes = true;          // page 1 drops the replies of pages still on their way
 };
 
 struct NoPreparation {
