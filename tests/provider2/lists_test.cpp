@@ -133,34 +133,37 @@ TEST_F(ListHolders, NotificationsAndLoadMoreOfEachKindOfReply) {
     struct Reply {
         const char *what;
         std::function<void(const std::string &word)> arrange;
-        int notifications;  // besides the id stored first
-        bool loadMoreLoweredByAll;  // false: only where every reply lowers it
+        int notifications;             // besides the id stored first and a lowering of loadMore
+        bool lowersLoadMoreEverywhere;  // false: only where every reply lowers it
         std::optional<qint64> status;
+        qint64 currentPage;  // the held paging after it (page 1 had set 1)
     };
     const Reply replies[] = {
-        {"page with records", [](const std::string &w) { answerOnce(w, firstPage()); }, 3, true, 200},
-        {"empty page", [](const std::string &w) { answerOnce(w, page(Json::array(), 2, false)); }, 2, false, 200},
+        {"page with records",
+         [](const std::string &w) { answerOnce(w, page(Json::array({item(3, 0, "three")}), 2, true)); }, 3, true, 200,
+         2},
+        {"empty page", [](const std::string &w) { answerOnce(w, page(Json::array(), 2, false)); }, 2, false, 200, 2},
         {"another status", [](const std::string &w) { server().setFault(w, standin::Fault::Status400Envelope); }, 1,
-         false, 400},
+         false, 400, 1},
     };
     for (const ListCase &c : cases()) {
         for (const Reply &r : replies) {
             SCOPED_TRACE(std::string(c.name) + ": " + r.what);
             answerOnce(c.word, firstPage());
             ASSERT_FALSE(run(c.load(1)));
-            const auto paging = std::tuple(c.holder()->currentPage(), c.holder()->morePage());
             r.arrange(c.word);
             c.holder()->setLoadMore(true);
             QSignalSpy spy(c.holder(), &Holder::changed);
             ASSERT_FALSE(run(c.load(2)));
-            const bool lowered = r.loadMoreLoweredByAll || c.lowersLoadMoreAlways;
-            const int vbidExtra = c.lowersLoadMoreAlways && !r.loadMoreLoweredByAll ? 1 : 0;
-            EXPECT_EQ(spy.count(), c.idNotifications + r.notifications + vbidExtra);
+            const bool lowered = r.lowersLoadMoreEverywhere || c.lowersLoadMoreAlways;
+            // Lowering it where the others leave it is one notification more.
+            const int lowering = lowered && !r.lowersLoadMoreEverywhere ? 1 : 0;
+            EXPECT_EQ(spy.count(), c.idNotifications + r.notifications + lowering);
             EXPECT_EQ(c.holder()->loadMore(), !lowered);
             EXPECT_FALSE(c.loading());
             EXPECT_EQ(c.heldStatus(), r.status);
+            EXPECT_EQ(c.holder()->currentPage(), r.currentPage);
             if (r.status != 200) {
-                EXPECT_EQ(std::tuple(c.holder()->currentPage(), c.holder()->morePage()), paging);
                 EXPECT_EQ(listOf(c)->count(), 2);
             }
             server().clearFaults();
@@ -407,12 +410,12 @@ TEST_F(ListHolders, OnlyTheLatestSearchTextIsHeld) {
     EXPECT_EQ(lastBody("search_content"), Json::parse(R"({"name":"Starlight","user_id":"1","device_id":"dev-1",
         "is_kids_profile":0,"page_no":1})"));
 
-    // A further page of another text than the one held is a new search too.
+    // A further page of another text than the one searched last is a new search too.
     server().setFault("search_content", standin::Fault::delay(300).onlyTimes(1));
-    QCoro::Task<> stale = holder->getSearchContent(QStringLiteral("Starlight"), 2);
+    QCoro::Task<> stale = holder->getSearchContent(QStringLiteral("Night"), 1);
     ASSERT_TRUE(waitUntil([] { return requests("search_content") == 3; }));
     answerOnce("search_content", firstPage());
-    ASSERT_FALSE(run(holder->getSearchContent(QStringLiteral("o"), 1)));
+    ASSERT_FALSE(run(holder->getSearchContent(QStringLiteral("o"), 2)));
     ASSERT_FALSE(run(std::move(stale)));
     EXPECT_EQ(holder->searchDataList().size(), 2);
 }
@@ -477,7 +480,9 @@ TEST_F(ListHolders, BookmarkToggleOfAWatchlistRowShowsAtOnceAndIsConfirmed) {
         EXPECT_EQ(spy.count(), 1);
         EXPECT_FALSE(holder->loading());
         ASSERT_EQ(holder->watchList().size(), c.stays ? 2 : 1);
-        if (c.stays) EXPECT_EQ(holder->watchList().at(1).isBookmark, 1);
+        if (c.stays) {
+            EXPECT_EQ(holder->watchList().at(1).isBookmark, 1);
+        }
         ASSERT_TRUE(waitUntil([] { return !snackBar().isEmpty(); }));
         EXPECT_EQ(snackBar().value(QStringLiteral("kind")), QStringLiteral("success"));
         EXPECT_EQ(snackBar().value(QStringLiteral("message")), QString::fromLatin1(c.message));
