@@ -1,80 +1,13 @@
 #pragma once
 // Reply of "get_continue_watching": one page of titles the viewer started, with where viewing stopped.
 #include "model/envelope.h"
+#include "model/sectionlistmodel.h"
 
 namespace continuewatchingmodel {
 
-// The episode of a show that the resume position belongs to.
-struct Episode {
-    std::optional<qint64> id;
-    std::optional<qint64> showId;
-    std::optional<qint64> seasonId;
-    std::optional<QString> name;
-    std::optional<qint64> storageType;
-    std::optional<QString> thumbnail;
-    std::optional<QString> landscape;
-    std::optional<QString> description;
-    std::optional<qint64> videoStorageType;
-    std::optional<QString> videoUploadType;
-    std::optional<QString> video320;
-    std::optional<QString> video480;
-    std::optional<QString> video720;
-    std::optional<QString> video1080;
-    std::optional<QString> videoExtension;
-    std::optional<qint64> videoDuration;
-    std::optional<qint64> subtitleStorageType;
-    std::optional<QString> subtitleType;
-    std::optional<QString> subtitleLang1;
-    std::optional<QString> subtitle1;
-    std::optional<QString> subtitleLang2;
-    std::optional<QString> subtitle2;
-    std::optional<QString> subtitleLang3;
-    std::optional<QString> subtitle3;
-    std::optional<qint64> isPremium;
-    std::optional<qint64> isTitle;
-    std::optional<qint64> isDownload;
-    std::optional<qint64> totalView;
-    std::optional<qint64> sortable;
-    std::optional<qint64> status;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-
-    bool operator==(const Episode &) const = default;
-    static constexpr auto fields = std::tuple{
-        rec::field("id", &Episode::id),
-        rec::field("show_id", &Episode::showId),
-        rec::field("season_id", &Episode::seasonId),
-        rec::field("name", &Episode::name),
-        rec::field("storage_type", &Episode::storageType),
-        rec::field("thumbnail", &Episode::thumbnail),
-        rec::field("landscape", &Episode::landscape),
-        rec::field("description", &Episode::description),
-        rec::field("video_storage_type", &Episode::videoStorageType),
-        rec::field("video_upload_type", &Episode::videoUploadType),
-        rec::field("video_320", &Episode::video320),
-        rec::field("video_480", &Episode::video480),
-        rec::field("video_720", &Episode::video720),
-        rec::field("video_1080", &Episode::video1080),
-        rec::field("video_extension", &Episode::videoExtension),
-        rec::field("video_duration", &Episode::videoDuration),
-        rec::field("subtitle_storage_type", &Episode::subtitleStorageType),
-        rec::field("subtitle_type", &Episode::subtitleType),
-        rec::field("subtitle_lang_1", &Episode::subtitleLang1),
-        rec::field("subtitle_1", &Episode::subtitle1),
-        rec::field("subtitle_lang_2", &Episode::subtitleLang2),
-        rec::field("subtitle_2", &Episode::subtitle2),
-        rec::field("subtitle_lang_3", &Episode::subtitleLang3),
-        rec::field("subtitle_3", &Episode::subtitle3),
-        rec::field("is_premium", &Episode::isPremium),
-        rec::field("is_title", &Episode::isTitle),
-        rec::field("is_download", &Episode::isDownload),
-        rec::field("total_view", &Episode::totalView),
-        rec::field("sortable", &Episode::sortable),
-        rec::field("status", &Episode::status),
-        rec::field("created_at", &Episode::createdAt),
-        rec::field("updated_at", &Episode::updatedAt),
-    };
-};
+// The episode of a show that the resume position belongs to: the same record as a home
+// section item's episode.
+using Episode = sectionlistmodel::Episode;
 
 struct Result {
     std::optional<qint64> id;
@@ -187,6 +120,5 @@ struct Result {
 
 using ContinueWatchingModel = PagedEnvelope<continuewatchingmodel::Result>;
 
-REC_EXTERN(continuewatchingmodel::Episode);
 REC_EXTERN(continuewatchingmodel::Result);
 REC_EXTERN(ContinueWatchingModel);

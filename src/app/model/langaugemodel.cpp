@@ -1,4 +1,3 @@
 #include "model/langaugemodel.h"
 
-REC_INSTANTIATE(langaugemodel::Result);
 REC_INSTANTIATE(LangaugeModel);

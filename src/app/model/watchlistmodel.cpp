@@ -1,4 +1,0 @@
-#include "model/watchlistmodel.h"
-
-REC_INSTANTIATE(watchlistmodel::Result);
-REC_INSTANTIATE(WatchlistModel);
