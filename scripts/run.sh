@@ -4,20 +4,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-BUILD_DIR=${BUILD_DIR:-build}
+BUILD_DIR=${BUILD_DIR:-build-run}
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
-RUN_DIR=${VELMORA_RUN_DIR:-$ROOT/$BUILD_DIR/run}
+export QT_MEDIA_BACKEND=gstreamer
+RUN_DIR=${VELMORA_RUN_DIR:-$BUILD_DIR/run}
 mkdir -p "$RUN_DIR"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-STANDIN="$ROOT/$BUILD_DIR/bin/velmora-standin"
+STANDIN="$BUILD_DIR/bin/velmora-standin"
 if [ -x "$STANDIN" ]; then
   "$STANDIN" --port 0 --data "$RUN_DIR/standin" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
   pids+=($!)
@@ -33,7 +35,7 @@ else
   echo "run: no stand-in backend built; starting the client alone"
 fi
 
-CLIENT="$ROOT/$BUILD_DIR/bin/Velmora"
+CLIENT="$BUILD_DIR/bin/Velmora"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$CLIENT" "$@"
 fi
