@@ -1,0 +1,238 @@
+import QtQuick
+import Velmora
+
+// A detail page while it loads: the trailer header, then over its lower part the poster row,
+// the season selector ("show" only), the title lines, the watch button, the action buttons, the
+// description, the tabs, the related titles and the cast. The page puts it in a vertical scroll view.
+Item {
+    id: root
+
+    property string contentType: "video"
+    readonly property bool show: contentType === "show"
+    readonly property real w: Responsive.windowWidth
+    readonly property real inner: Math.max(0, w - 40)
+
+    width: w
+    height: header.height - 56 + body.height
+
+    component LineBar: ShimmerWidget {
+        radius: 5
+        color: ShimmerUtils.line
+    }
+
+    Item {
+        id: header
+        objectName: "detailHeader"
+        width: root.w
+        height: 187
+
+        ShimmerWidget {
+            anchors.fill: parent
+            color: ShimmerUtils.tile
+        }
+        Rectangle {
+            y: parent.height / 2
+            width: parent.width
+            height: parent.height / 2
+            color: "black"
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1; color: "black" }
+            }
+        }
+        ShimmerWidget {
+            anchors.centerIn: parent
+            width: 60
+            height: 60
+            circle: true
+            color: ShimmerUtils.black
+        }
+    }
+
+    Column {
+        id: body
+        y: header.height - 56
+        width: root.w
+
+        // Poster and its lines.
+        Item {
+            objectName: "detailPosterRow"
+            x: 20
+            width: root.inner
+            height: Math.max(85, posterLines.height)
+            ShimmerWidget {
+                objectName: "detailPoster"
+                width: 65
+                height: 85
+                color: ShimmerUtils.tile
+            }
+            Column {
+                id: posterLines
+                x: 65 + 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - x
+                LineBar { width: parent.width; height: 20 }
+                Item { width: 1; height: 5 }
+                Row {
+                    LineBar { width: 80; height: 15 }
+                    Item { width: 10; height: 1 }
+                    LineBar { width: 80; height: 15 }
+                    Item { width: 10; height: 1 }
+                }
+                Item { width: 1; height: 5 }
+                LineBar { width: 80; height: 15 }
+            }
+        }
+        Item { width: 1; height: 15 }
+
+        Row {
+            objectName: "detailSeasonSelector"
+            visible: root.show
+            x: 20
+            height: 30
+            spacing: 5
+            LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 18 }
+            LineBar { anchors.verticalCenter: parent.verticalCenter; width: 12; height: 12; circle: true }
+        }
+
+        Item { width: 1; height: 11 }
+        LineBar { x: 20; width: 100; height: 18 }
+        Item { width: 1; height: 2 }
+        LineBar { x: 20; width: 150; height: 13 }
+
+        Item { width: 1; height: 8 }
+        Row {
+            x: 20
+            LineBar { anchors.verticalCenter: parent.verticalCenter; width: 20; height: 20; circle: true }
+            LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 16 }
+        }
+
+        Item { width: 1; height: 18 }
+        LineBar { objectName: "detailWatchButton"; x: 20; width: root.inner; height: 55 }
+
+        Item { width: 1; height: 30 }
+        Row {
+            x: 20
+            spacing: 5
+            Repeater {
+                model: 5
+                Column {
+                    width: (root.inner - 4 * 5) / 5
+                    spacing: 5
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 50
+                        height: 50
+                        radius: 25
+                        color: "transparent"
+                        border.width: 1
+                        border.color: ShimmerUtils.line
+                        LineBar { anchors.fill: parent; circle: true }
+                    }
+                    LineBar { anchors.horizontalCenter: parent.horizontalCenter; width: 15; height: 15; circle: true }
+                }
+            }
+        }
+
+        // Description.
+        Item { width: 1; height: 30 }
+        Column {
+            x: 20
+            width: root.inner
+            Repeater {
+                model: 4
+                Column {
+                    width: parent.width
+                    LineBar { width: parent.width; height: 16 }
+                    Item { width: 1; height: 5 }
+                }
+            }
+            Item { width: 1; height: 18 }
+            Row {
+                spacing: 5
+                LineBar { width: 80; height: 25 }
+                LineBar { anchors.verticalCenter: parent.verticalCenter; width: 80; height: 15 }
+            }
+            Item { width: 1; height: 5 }
+            Repeater {
+                model: 2
+                Item {
+                    width: parent.width
+                    height: 30
+                    LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 16 }
+                    LineBar {
+                        x: 105
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - x
+                        height: 15
+                    }
+                }
+            }
+        }
+        Item { width: 1; height: 20 }
+
+        // Tabs, the first one marked.
+        Row {
+            objectName: "detailTabs"
+            width: root.w
+            height: 50
+            Repeater {
+                model: 2
+                Item {
+                    required property int index
+                    width: root.w / 2
+                    height: 50
+                    LineBar {
+                        anchors.centerIn: parent
+                        width: Math.max(0, parent.width - 40)
+                        height: 18
+                    }
+                    ShimmerWidget {
+                        visible: parent.index === 0
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 2
+                        color: ShimmerUtils.line
+                    }
+                }
+            }
+        }
+        ShimmerWidget { width: root.w; height: 0.5; color: ShimmerUtils.line }
+
+        // Related titles.
+        Item { width: 1; height: 25 }
+        LineBar { x: 20; width: 60; height: 18 }
+        Item { width: 1; height: 12 }
+        ShimmerLandscapeListView { objectName: "detailRelated" }
+        Item { width: 1; height: 25 }
+
+        // Cast.
+        LineBar { x: 20; width: 60; height: 18 }
+        Item { width: 1; height: 2 }
+        Row {
+            x: 20
+            spacing: 10
+            LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 18 }
+            Rectangle {
+                width: 100
+                height: 20
+                radius: 4
+                color: "transparent"
+                border.width: 0.7
+                border.color: ShimmerUtils.line
+                LineBar { anchors { fill: parent; leftMargin: 5; rightMargin: 5; topMargin: 1; bottomMargin: 1 } }
+            }
+        }
+        Item { width: 1; height: 12 }
+        ShimmerResponsiveGrid {
+            objectName: "detailCast"
+            width: root.w
+            leastPerRow: 3
+            count: 6
+            cellHeight: 165
+            leastCellWidth: 110
+        }
+        Item { width: 1; height: 20 }
+    }
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Velmora
+
+// The downloaded episodes while they load: the same ten rows as the watchlist's.
+WatchlistShimmer {}
