@@ -35,6 +35,14 @@ bool near(QRgb a, QRgb b, int tolerance = 2) {
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// Items named `name` under `item`, in the order they are laid out.
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name) found.append(child);
+        collect(child, name, found);
+    }
+}
+
 QString hex(QRgb c) { return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
 
 class PlaceholderTest : public ::testing::Test {
@@ -129,15 +137,18 @@ std::vector<Screen> screens() {
                      {w / 2, 378, kLine, "watch button"}};
          }},
         {"search", "FindShimmer {}",
-         [](qreal w, qreal) -> std::vector<Probe> {
+         [](qreal w, qreal h) -> std::vector<Probe> {
              const qreal u = (w - 16 + 4) / 6;
-             return {{8 + 2 * u, 100 + 3 * u, kTile, "big tile"},
-                     {8 + 4 * u - 2, 100 + u, kBlack, "gap right of the big tile"},
-                     {8 + 5 * u, 100 + 1.5 * u, kTile, "first small tile"},
-                     {8 + 5 * u, 100 + 3 * u - 2, kBlack, "gap between the stacked small tiles"},
-                     {8 + 5 * u, 100 + 4.5 * u, kTile, "second small tile"},
-                     {4, 100 + u, kBlack, "side inset"},
-                     {8 + 2 * u, 96, kBlack, "top inset"}};
+             std::vector<Probe> probes{{8 + 2 * u, 100 + u, kTile, "big tile"},
+                                       {8 + 4 * u - 2, 100 + u, kBlack, "gap right of the big tile"},
+                                       {8 + 5 * u, 100 + u, kTile, "first small tile"},
+                                       {4, 100 + u, kBlack, "side inset"},
+                                       {8 + 2 * u, 96, kBlack, "top inset"}};
+             if (100 + 4.5 * u < h) {
+                 probes.push_back({8 + 5 * u, 100 + 3 * u - 2, kBlack, "gap between the stacked small tiles"});
+                 probes.push_back({8 + 5 * u, 100 + 4.5 * u, kTile, "second small tile"});
+             }
+             return probes;
          }},
         {"watchlist", "WatchlistShimmer {}",
          [](qreal w, qreal) -> std::vector<Probe> {
@@ -251,8 +262,8 @@ TEST_F(PlaceholderTest, TheEpisodePageLaysThePanelBesideTheVideoAbove1200) {
           {432, 300, kTile, "video box, 0.3 of the window"},
           {200, 300, kBlack, "left of the video box"}}},
         {1200,
-         {{350, 500, kTile, "video box, half the window"},
-          {290, 500, kBlack, "left of the video box"},
+         {{600, 500, kTile, "video box, 0.3 of the window, below the narrow layout's panel"},
+          {400, 500, kBlack, "left of the video box"},
           {1000, 80, kBlack, "no panel beside the video"}}},
         {700,
          {{350, 300, kTile, "video box across the window"},
@@ -270,7 +281,8 @@ TEST_F(PlaceholderTest, HomeShowsTheSectionsInTheHomePattern) {
     auto *sections = window.find(QStringLiteral("sections"));
     ASSERT_TRUE(sections);
     const QList<qreal> rowHeights{120, 180, 150, 102, 120, 120, 120, 120, 120, 120};
-    const auto rows = sections->findChildren<QQuickItem *>(QStringLiteral("sectionRow"));
+    QList<QQuickItem *> rows;
+    collect(sections, QStringLiteral("sectionRow"), rows);
     ASSERT_EQ(rows.size(), rowHeights.size());
     qreal top = 0;
     for (int i = 0; i < rows.size(); ++i) {

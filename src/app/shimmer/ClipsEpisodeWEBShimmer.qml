@@ -19,11 +19,12 @@ Item {
         color: ShimmerUtils.line
     }
 
+    // Inline components see no ids of this file: they read the window's size themselves.
     component VideoArea: Item {
         id: area
-        readonly property real boxWidth: ShimmerUtils.episodeVideoWidth(root.w, 1080)
-        readonly property real overlayWidth: ShimmerUtils.episodeVideoWidth(root.w, 1100)
-        readonly property real boxHeight: root.h * 0.85
+        readonly property real boxWidth: ShimmerUtils.episodeVideoWidth(Responsive.windowWidth, 1080)
+        readonly property real overlayWidth: ShimmerUtils.episodeVideoWidth(Responsive.windowWidth, 1100)
+        readonly property real boxHeight: Responsive.windowHeight * 0.85
 
         ShimmerWidget {
             objectName: "episodePageVideo"
@@ -86,7 +87,7 @@ Item {
 
     component Panel: Column {
         id: panel
-        readonly property real bar: Math.min(root.w * 0.7, width)
+        readonly property real bar: Math.min(Responsive.windowWidth * 0.7, width)
 
         PanelBar { width: panel.bar; height: 10 }
         Item { width: 1; height: 15 }
@@ -101,7 +102,7 @@ Item {
             width: panel.width
             height: icons.height
             contentWidth: icons.width
-            interactive: root.wide && contentWidth > width
+            interactive: ShimmerUtils.episodePageWide(Responsive.windowWidth) && contentWidth > width
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             Row {

@@ -1,6 +1,13 @@
 #include "shimmer/shimmerwidget.h"
 
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>
 #include <QtMath>
 #include <algorithm>
@@ -90,7 +97,7 @@ Polygon outline(QSizeF size, const std::array<qreal, 4> &radii, bool circle, qre
 }
 
 // The part of a convex polygon where keep(t) holds, t being linear along the sweep.
-Polygon clip(const Polygon &in, const Sweep &s, qreal bound, bool above) {
+Polygon cutPolygon(const Polygon &in, const Sweep &s, qreal bound, bool above) {
     Polygon out;
     const auto inside = [&](const QPointF &p) { return above ? s.t(p) >= bound : s.t(p) <= bound; };
     for (size_t i = 0; i < in.size(); ++i) {
@@ -182,12 +189,64 @@ void ShimmerWidget::followVisibility() {
         ShimmerTicker::instance().detach(this);
 }
 
+// The software renderer draws no custom geometry: there the box is a picture painted anew for each
+// step of the sweep.
+QSGNode *ShimmerWidget::paintPicture(QSGNode *old, const std::array<qreal, 4> &radii) {
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    const QSizeF size(width(), height());
+    QImage image((size * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+
+    QPainterPath shape;
+    if (m_circle) {
+        const qreal d = std::min(size.width(), size.height());
+        shape.addEllipse(QRectF((size.width() - d) / 2, (size.height() - d) / 2, d, d));
+    } else {
+        const Polygon outlinePoints = outline(size, radii, false, 0);
+        shape.moveTo(outlinePoints.front());
+        for (const QPointF &p : outlinePoints) shape.lineTo(p);
+        shape.closeSubpath();
+    }
+    // Stretched so that the far corner is the gradient's end and every stop lies within [0, 1].
+    const Sweep sweep(size, m_sweep);
+    const qreal far = sweep.t(QPointF(size.width(), size.height()));
+    QLinearGradient gradient(QPointF(0, 0), QPointF(size.width(), size.height() / 2) * far);
+    const auto stop = [&](qreal t) {
+        const Rgba c = shade(m_color, sweep.strength(t));
+        gradient.setColorAt(std::clamp<qreal>(t / far, 0, 1), QColor::fromRgbF(c.r, c.g, c.b, c.a));
+    };
+    stop(0);
+    if (sweep.on)
+        for (qreal t : {sweep.centre - kHalfBand, sweep.centre, sweep.centre + kHalfBand})
+            if (t > 0 && t < far) stop(t);
+    stop(far);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, gradient);
+    painter.end();
+
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node) node = window()->createImageNode();
+    node->setTexture(window()->createTextureFromImage(image));
+    node->setOwnsTexture(true);
+    node->setRect(QRectF(QPointF(0, 0), size));
+    return node;
+}
+
 QSGNode *ShimmerWidget::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     const QSizeF size(width(), height());
     if (size.width() <= 0 || size.height() <= 0 || m_color.alpha() == 0) {
         delete old;
         return nullptr;
     }
+    const auto corner = [this](qreal r) { return r < 0 ? m_radius : r; };
+    const std::array<qreal, 4> radii{corner(m_topLeft), corner(m_topRight), corner(m_bottomRight),
+                                     corner(m_bottomLeft)};
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        return paintPicture(old, radii);
+
     auto *node = static_cast<QSGGeometryNode *>(old);
     if (!node) {
         node = new QSGGeometryNode;
@@ -199,9 +258,6 @@ QSGNode *ShimmerWidget::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
     }
 
     const Sweep sweep(size, m_sweep);
-    const auto corner = [this](qreal r) { return r < 0 ? m_radius : r; };
-    const std::array<qreal, 4> radii{corner(m_topLeft), corner(m_topRight), corner(m_bottomRight),
-                                     corner(m_bottomLeft)};
     const Polygon inner = outline(size, radii, m_circle, -0.5);
     const Polygon outer = outline(size, radii, m_circle, 0.5);
     const auto colourAt = [&](QPointF p) { return shade(m_color, sweep.strength(sweep.t(p))); };
@@ -212,8 +268,8 @@ QSGNode *ShimmerWidget::updatePaintNode(QSGNode *old, UpdatePaintNodeData *) {
         const std::array<qreal, 3> cuts{sweep.centre - kHalfBand, sweep.centre, sweep.centre + kHalfBand};
         Polygon rest = inner;
         for (qreal cut : cuts) {
-            pieces.push_back(clip(rest, sweep, cut, false));
-            rest = clip(rest, sweep, cut, true);
+            pieces.push_back(cutPolygon(rest, sweep, cut, false));
+            rest = cutPolygon(rest, sweep, cut, true);
         }
         pieces.push_back(std::move(rest));
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QQuickItem>
+#include <array>
 #include <QtQml/qqml.h>
 
 class QSGGeometry;
@@ -57,6 +58,7 @@ protected:
 private:
     void followVisibility();
     void setCorner(qreal &corner, qreal r);
+    QSGNode *paintPicture(QSGNode *old, const std::array<qreal, 4> &radii);
 
     QColor m_color{0xFF171A1B};
     qreal m_radius = 0;

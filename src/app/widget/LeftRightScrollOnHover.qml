@@ -69,7 +69,6 @@ FocusScope {
         id: arrow
         property bool pointsLeft: true
         width: 70
-        height: root.arrowHeight
         anchors.verticalCenter: parent.verticalCenter
         cursorShape: Qt.PointingHandCursor
 
@@ -100,6 +99,7 @@ FocusScope {
     Arrow {
         objectName: "scrollLeftArrow"
         anchors.left: parent.left
+        height: root.arrowHeight
         pointsLeft: true
         visible: root.hovering && root.moreBefore
         onClicked: root.scrollLeft()
@@ -107,6 +107,7 @@ FocusScope {
     Arrow {
         objectName: "scrollRightArrow"
         anchors.right: parent.right
+        height: root.arrowHeight
         pointsLeft: false
         visible: root.hovering && root.moreAfter
         onClicked: root.scrollRight()
