@@ -66,6 +66,7 @@ protected:
     }
     // Moves the app clock to `at` into the shimmer's cycle and waits until the boxes follow.
     void restAt(std::chrono::milliseconds at) {
+        if (!ShimmerTicker::instance().active()) return;
         const qint64 start = ShimmerTicker::instance().cycleStart();
         const qint64 cycles = (clock.nowMs() - start) / 1600 + 1;
         const qint64 target = start + cycles * 1600 + at.count();

@@ -26,6 +26,8 @@ public:
     // The sweep's progress in [0, 1] at `elapsedMs` into the cycle, negative during the pause.
     static qreal sweepAt(qint64 elapsedMs);
     qreal sweep() const { return m_sweep; }
+    // Whether any box is shown.
+    bool active() const { return !m_boxes.isEmpty(); }
     // When the running cycle began, on the app clock.
     qint64 cycleStart() const { return m_startMs; }
 
