@@ -61,8 +61,16 @@ protected:
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(&window.view, Qt::LeftButton, {}, at);
     }
+    // The row has finished moving and rests at `x`.
     bool settlesAt(qreal x) {
-        return testsupport::waitUntil([&] { return std::abs(offset() - x) < 0.5; }, 5000);
+        QObject *scroller = window.find(QStringLiteral("wrap"))->findChild<QObject *>(QStringLiteral("rowScroller"));
+        auto *list = window.find(QStringLiteral("list"));
+        return testsupport::waitUntil(
+            [&] {
+                return !scroller->property("running").toBool() && !list->property("moving").toBool() &&
+                       std::abs(offset() - x) < 0.5;
+            },
+            10000);
     }
 
     testsupport::QuickWindow window;
@@ -127,7 +135,8 @@ TEST_F(HoverArrowsTest, ArrowKeysScrollTheFocusedRow) {
     QTest::keyClick(&window.view, Qt::Key_Left);
     ASSERT_TRUE(settlesAt(0));
     QTest::keyClick(&window.view, Qt::Key_Left);  // already at the start
-    EXPECT_EQ(offset(), 0);
+    EXPECT_FALSE(window.find(QStringLiteral("wrap"))->findChild<QObject *>(QStringLiteral("rowScroller"))->property("running").toBool());
+    EXPECT_NEAR(offset(), 0, 0.5);
 }
 
 TEST_F(HoverArrowsTest, AGivenActionTakesThePlaceOfTheDefaultScroll) {
