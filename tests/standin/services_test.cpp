@@ -48,7 +48,8 @@ TEST_F(ServicesTest, CheckoutCreatesAHostedPageThatEndsInTheMarkers) {
         EXPECT_NE(page.body.find(localPath(url) + "/payment-cancel"), std::string::npos);
         EXPECT_EQ(get(localPath(url) + "/payment-success").status, 200);
     }
-    for (const auto &[token, c] : state()["checkouts"].items()) EXPECT_EQ(c["state"], "paid") << token;
+    const Json checkouts = state()["checkouts"];  // items() refers into it: not a temporary
+    for (const auto &[token, c] : checkouts.items()) EXPECT_EQ(c["state"], "paid") << token;
     auto bad = postForm(kRoot + "create_paypal_checkout", {{"amount", "lots"}, {"currency", "USD"}, {"title", ""}});
     EXPECT_EQ(bad.status, 422);
     EXPECT_FALSE(bad.json().contains("url"));

@@ -2,10 +2,19 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +39,18 @@ constexpr const char *kOriginalType = "X-Standin-Original-Content-Type";
 constexpr const char *kHeldType = "application/x-standin-multipart";
 constexpr const char *kOriginalRange = "X-Standin-Range";
 constexpr size_t kJournalCap = 20000;
+// Deeper JSON is refused before it is parsed: the operations copy field values, and a copy of
+// a value nested 100,000 deep runs out of stack.
+constexpr int kMaxJsonDepth = 64;
+// Every connection has a thread of its own, up to this many at once (more wait for one to end),
+// so an idle or slow client never holds up the others.
+constexpr size_t kMaxConnectionThreads = 256;
+constexpr size_t kMaxHeadBytes = 16 * 1024;
+constexpr int kKeepAliveRequests = 100;
+
+// Set while a request is answered when its connection must close afterwards: the rest of a
+// refused body is still on its way and would be read as the next request.
+thread_local bool t_closeAfterReply = false;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -192,32 +213,10 @@ void serveFile(httplib::Response &res, const std::string &path, const std::strin
         res.set_content(jsonMessage(404, "Not found"), "application/json");
         return;
     }
-    long long first = 0;
-    long long last = size - 1;
-    bool partial = false;
-    if (!range.empty()) {
-        static const std::regex re(R"(^\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*$)");
-        std::smatch m;
-        if (std::regex_match(range, m, re) && (m[1].length() || m[2].length()) &&
-            m[1].length() < 18 && m[2].length() < 18) {
-            partial = true;
-            if (!m[1].length()) {  // the last N bytes
-                const long long n = std::stoll(m[2]);
-                first = n >= size ? 0 : size - n;
-                if (n == 0) first = size;
-            } else {
-                first = std::stoll(m[1]);
-                if (m[2].length()) last = std::min(last, std::stoll(m[2]));
-            }
-            if (first >= size || first > last) {
-                res.status = 416;
-                res.set_header("Content-Range", "bytes */" + std::to_string(size));
-                res.set_content(jsonMessage(416, "Range not satisfiable"), "application/json");
-                return;
-            }
-        }
-        // Several ranges or another unit: the whole file, as HTTP allows.
-    }
+    const ByteRange r = byteRange(range, size);
+    if (r.kind == ByteRange::Unsatisfiable) return answerUnsatisfiable(res, size);
+    const long long first = r.kind == ByteRange::Part ? r.first : 0;
+    const long long last = r.kind == ByteRange::Part ? r.last : size - 1;
     std::ifstream file(path, std::ios::binary);
     std::string data(static_cast<size_t>(last - first + 1), '\0');
     file.seekg(first);
@@ -229,14 +228,309 @@ void serveFile(httplib::Response &res, const std::string &path, const std::strin
     }
     res.set_header("Accept-Ranges", "bytes");
     res.set_header("Cache-Control", "max-age=3600");
-    if (partial) {
-        res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                            std::to_string(last) + "/" + std::to_string(size));
+    if (r.kind == ByteRange::Part)
+        markPartial(res, r, size);
+    else
+        res.status = 200;
+    res.set_content(std::move(data), contentTypeOf(path));
+}
+
+// The declared body length; 0 when none or unreadable (the library refuses those).
+size_t contentLength(const httplib::Request &req) {
+    const std::string value = req.get_header_value("Content-Length");
+    if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<size_t>(std::stoull(value));
+}
+
+// Whether a JSON text nests arrays and objects deeper than `limit` (string contents skipped).
+bool nestsDeeperThan(const std::string &text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The new thread of each connection; stop waits for all of them.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard lock(mutex_);
+        if (running_ >= kMaxConnectionThreads) {
+            waiting_.push_back(std::move(fn));
+            return;
+        }
+        ++running_;
+        std::thread([this, first = std::move(fn)]() mutable { run(std::move(first)); }).detach();
+    }
+    void shutdown() override {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void run(std::function<void()> fn) {
+        for (;;) {
+            fn();
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty()) {
+                if (--running_ == 0) done_.notify_all();
+                return;
+            }
+            fn = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<std::function<void()>> waiting_;
+    size_t running_ = 0;
+};
+
+// One client connection as the HTTP library reads it. The request head is read here first,
+// whole and within a deadline, so a client that sends nothing, or a header line now and then,
+// is dropped instead of holding its thread for ever; its "Range" header is renamed on the way,
+// because the library refuses a range it cannot parse with 416 before any handler runs, where
+// HTTP asks for the whole file.
+class Connection : public httplib::Stream {
+public:
+    Connection(int sock, const std::atomic<int> &listening, int readTimeoutMs, int writeTimeoutMs)
+        : sock_(sock), listening_(listening), readTimeoutMs_(readTimeoutMs), writeTimeoutMs_(writeTimeoutMs) {}
+
+    // Waits for the next request head; false when the client went away, sent too much or too
+    // little in time, or the server stops.
+    bool nextHead(int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const size_t end = headEnd();
+            if (end != std::string::npos) {
+                renameRange(end);
+                return true;
+            }
+            if (buffer_.size() - pos_ > kMaxHeadBytes) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !waitFor(POLLIN, static_cast<int>(left.count()))) return false;
+            char chunk[4096];
+            const ssize_t n = receive(chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    // Ends a connection whose client may still be sending a refused body: the reply goes out
+    // first, and the rest is read and dropped for a moment, so the client sees the reply rather
+    // than a reset.
+    void lingerAndClose() {
+        ::shutdown(sock_, SHUT_WR);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        char sink[16384];
+        while (std::chrono::steady_clock::now() < deadline && waitFor(POLLIN, 100))
+            if (receive(sink, sizeof sink) <= 0) break;
+    }
+
+    bool is_readable() const override { return pos_ < buffer_.size() || waitFor(POLLIN, readTimeoutMs_); }
+    bool is_writable() const override { return waitFor(POLLOUT, writeTimeoutMs_); }
+
+    ssize_t read(char *ptr, size_t size) override {
+        if (pos_ < buffer_.size()) {
+            const size_t n = std::min(size, buffer_.size() - pos_);
+            std::memcpy(ptr, buffer_.data() + pos_, n);
+            pos_ += n;
+            if (pos_ == buffer_.size()) {
+                buffer_.clear();
+                pos_ = 0;
+            }
+            return static_cast<ssize_t>(n);
+        }
+        if (!waitFor(POLLIN, readTimeoutMs_)) return -1;
+        return receive(ptr, size);
+    }
+
+    ssize_t write(const char *ptr, size_t size) override {
+        if (!waitFor(POLLOUT, writeTimeoutMs_)) return -1;
+        ssize_t n;
+        do {
+            n = ::send(sock_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override { address(true, ip, port); }
+    void get_local_ip_and_port(std::string &ip, int &port) const override { address(false, ip, port); }
+    socket_t socket() const override { return sock_; }
+
+private:
+    size_t headEnd() const {
+        const size_t crlf = buffer_.find("\r\n\r\n", pos_);
+        const size_t lf = buffer_.find("\n\n", pos_);
+        if (crlf == std::string::npos) return lf == std::string::npos ? lf : lf + 2;
+        return lf == std::string::npos || crlf + 2 <= lf ? crlf + 4 : lf + 2;
+    }
+
+    void renameRange(size_t end) {
+        std::string head;
+        size_t line = pos_;
+        while (line < end) {
+            size_t eol = buffer_.find('\n', line);
+            eol = eol == std::string::npos || eol >= end ? end : eol + 1;
+            const std::string text = buffer_.substr(line, eol - line);
+            if (text.size() > 6 && lower(text.substr(0, 6)) == "range:")
+                head += std::string(kOriginalRange) + text.substr(5);
+            else
+                head += text;
+            line = eol;
+        }
+        buffer_ = head + buffer_.substr(end);
+        pos_ = 0;
+    }
+
+    // Waits in short steps, so a stopping server is not held up by a quiet client.
+    bool waitFor(short events, int timeoutMs) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (listening_.load() == INVALID_SOCKET) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{sock_, events, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
+            if (r > 0) return true;
+            if (r < 0 && errno != EINTR) return false;
+        }
+    }
+
+    ssize_t receive(char *ptr, size_t size) {
+        ssize_t n;
+        do {
+            n = ::recv(sock_, ptr, size, 0);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    void address(bool remote, std::string &ip, int &port) const {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        auto *sa = reinterpret_cast<sockaddr *>(&addr);
+        if ((remote ? ::getpeername(sock_, sa, &len) : ::getsockname(sock_, sa, &len)) != 0) return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (addr.ss_family == AF_INET) {
+            const auto *in = reinterpret_cast<const sockaddr_in *>(&addr);
+            ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+            port = ntohs(in->sin_port);
+        } else if (addr.ss_family == AF_INET6) {
+            const auto *in = reinterpret_cast<const sockaddr_in6 *>(&addr);
+            ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+            port = ntohs(in->sin6_port);
+        }
+        ip = text;
+    }
+
+    int sock_;
+    const std::atomic<int> &listening_;
+    int readTimeoutMs_;
+    int writeTimeoutMs_;
+    std::string buffer_;
+    size_t pos_ = 0;
+};
+
+class Http : public httplib::Server {
+public:
+    std::atomic<int> headTimeoutMs{5000};
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        {
+            Connection connection(sock, svr_sock_, static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000),
+                                  static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000));
+            for (int served = 0; served < kKeepAliveRequests; ++served) {
+                if (!connection.nextHead(headTimeoutMs.load())) break;
+                t_closeAfterReply = false;
+                bool closed = false;
+                const bool written = process_request(connection, served + 1 == kKeepAliveRequests, closed, nullptr);
+                if (t_closeAfterReply) {
+                    connection.lingerAndClose();
+                    break;
+                }
+                if (!written || closed) break;
+            }
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return true;
+    }
+};
+
+// What a "Range" header asks of a body of `size` bytes.
+struct ByteRange {
+    enum Kind { Whole, Part, Unsatisfiable } kind = Whole;
+    long long first = 0;
+    long long last = 0;
+};
+
+// One "bytes=" range, as RFC 7233 reads it: another unit, several ranges or a range that is
+// not well formed ask for nothing (the whole body, 200); a well-formed range that starts past
+// the end, or the last zero bytes, cannot be satisfied (416).
+ByteRange byteRange(const std::string &range, long long size) {
+    ByteRange out;
+    if (range.empty()) return out;
+    static const std::regex re(R"(^\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*$)");
+    std::smatch m;
+    if (!std::regex_match(range, m, re) || (!m[1].length() && !m[2].length()) || m[1].length() >= 18 ||
+        m[2].length() >= 18)
+        return out;
+    if (!m[1].length()) {  // the last N bytes
+        const long long n = std::stoll(m[2]);
+        if (n == 0 || size == 0) return {ByteRange::Unsatisfiable};
+        return {ByteRange::Part, n >= size ? 0 : size - n, size - 1};
+    }
+    const long long first = std::stoll(m[1]);
+    const long long last = m[2].length() ? std::stoll(m[2]) : size - 1;
+    if (m[2].length() && last < first) return out;  // not well formed: ignored
+    if (first >= size) return {ByteRange::Unsatisfiable};
+    return {ByteRange::Part, first, std::min(last, size - 1)};
+}
+
+void answerUnsatisfiable(httplib::Response &res, long long size) {
+    res.status = 416;
+    res.set_header("Content-Range", "bytes */" + std::to_string(size));
+    res.set_content(jsonMessage(416, "Range not satisfiable"), "application/json");
+}
+
+void markPartial(httplib::Response &res, const ByteRange &r, long long size) {
+    res.status = 206;
+    res.set_header("Content-Range",
+                   "bytes " + std::to_string(r.first) + "-" + std::to_string(r.last) + "/" + std::to_string(size));
+}
+
+// A body held in memory, with the range the request asked for.
+void serveBytes(httplib::Response &res, std::string data, const std::string &contentType,
+                const std::string &range) {
+    const auto size = static_cast<long long>(data.size());
+    const ByteRange r = byteRange(range, size);
+    if (r.kind == ByteRange::Unsatisfiable) return answerUnsatisfiable(res, size);
+    res.set_header("Accept-Ranges", "bytes");
+    if (r.kind == ByteRange::Part) {
+        markPartial(res, r, size);
+        data = data.substr(static_cast<size_t>(r.first), static_cast<size_t>(r.last - r.first + 1));
     } else {
         res.status = 200;
     }
-    res.set_content(std::move(data), contentTypeOf(path));
+    res.set_content(std::move(data), contentType);
 }
 
 std::string html(const std::string &title, const std::string &body) {
@@ -259,7 +553,7 @@ const FormPart *JournalEntry::part(const std::string &name) const {
 }
 
 struct Server::Impl {
-    httplib::Server http;
+    Http http;
     std::thread thread;
     Backend backend;
     std::unique_ptr<Media> media;
@@ -268,16 +562,31 @@ struct Server::Impl {
 
     mutable std::mutex journalMutex;
     std::deque<JournalEntry> journal;
+    size_t journalBytes = 0;  // the bodies and parts the journal holds
+
+    std::atomic<size_t> bodyLimit{Limits().bodyBytes};
+    std::atomic<size_t> journalLimit{Limits().journalBytes};
 
     std::mutex faultMutex;
     std::map<std::string, Fault> faults;
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
 
+    static size_t bytesOf(const JournalEntry &e) {
+        size_t n = e.body.size();
+        for (const auto &p : e.parts) n += p.data.size();
+        return n;
+    }
+
+    // Keeps the newest entries within the count and byte bounds.
     void record(const JournalEntry &e) {
         std::lock_guard lock(journalMutex);
         journal.push_back(e);
-        if (journal.size() > kJournalCap) journal.pop_front();
+        journalBytes += bytesOf(e);
+        while (journal.size() > 1 && (journal.size() > kJournalCap || journalBytes > journalLimit.load())) {
+            journalBytes -= bytesOf(journal.front());
+            journal.pop_front();
+        }
     }
 
     std::optional<Fault> takeFault(const std::string &path) {
@@ -380,6 +689,7 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
                    entry.body.rfind("{", 0) != 0) {
             in.form = parseForm(entry.body);
         } else if (entry.body.find_first_not_of(" \t\r\n") != std::string::npos) {
+            if (nestsDeeperThan(entry.body, kMaxJsonDepth)) throw BadRequest("The body nests too deep");
             Json j = Json::parse(entry.body, nullptr, false);
             if (j.is_discarded()) throw BadRequest("Malformed JSON body");
             if (!j.is_object()) throw BadRequest("The body must be a JSON object");
@@ -486,10 +796,11 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
     } else if (std::regex_match(path, m, hls)) {
         file = media->hls(m[1]);
     } else if (std::regex_match(path, m, subtitle)) {
-        res.set_content(Media::subtitle(m[1]), "application/x-subrip; charset=utf-8");
-        return;
+        return serveBytes(res, Media::subtitle(m[1]), "application/x-subrip; charset=utf-8", range);
     } else if (std::regex_match(path, m, upload)) {
-        return send(res, backend.uploadedFile(m[1]));
+        Outgoing o = backend.uploadedFile(m[1]);
+        if (o.status != 200) return send(res, o);
+        return serveBytes(res, std::move(o.body), o.contentType, range);
     }
     if (!file) {
         res.status = 404;
@@ -516,29 +827,64 @@ int Server::start(int port, const std::string &dataDir) {
     d->backend.setUploadDir((std::filesystem::path(d->dataDir) / "uploads").string());
 
     auto &http = d->http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    http.set_payload_max_length(32 * 1024 * 1024);
-    http.set_pre_routing_handler([](const httplib::Request &creq, httplib::Response &) {
+    http.new_task_queue = [] { return new ConnectionThreads; };
+    http.set_read_timeout(5, 0);
+    http.set_write_timeout(5, 0);
+    http.set_pre_routing_handler([this](const httplib::Request &creq, httplib::Response &res) {
         // The request object is ours to adjust before its body is read: a multipart body is
-        // kept whole (for the journal) and ranges are answered here, not by the library.
+        // kept whole (for the journal); ranges arrive renamed and are answered by the routes.
         auto &req = const_cast<httplib::Request &>(creq);
+        const bool readsBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                               req.method == "DELETE";
+        if (!readsBody && (req.has_header("Transfer-Encoding") ||
+                           contentLength(req) > d->bodyLimit.load())) {
+            // The library would read such a body whole, whatever its size.
+            t_closeAfterReply = true;
+            res.status = 413;
+            res.set_content(jsonMessage(413, "Request body too large"), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (req.is_multipart_form_data()) {
             const std::string type = req.get_header_value("Content-Type");
             req.headers.erase("Content-Type");
             req.headers.emplace("Content-Type", kHeldType);
             req.headers.emplace(kOriginalType, type);
         }
-        if (req.has_header("Range")) {
-            req.headers.emplace(kOriginalRange, req.get_header_value("Range"));
-            req.ranges.clear();
-        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     auto handler = [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); };
+    // Bodies are read here, not by the library, which keeps no bound on a chunked one.
+    auto reading = [this](const httplib::Request &creq, httplib::Response &res, const httplib::ContentReader &read) {
+        const size_t limit = d->bodyLimit.load();
+        std::string body;
+        bool tooLarge = ccontentLength(req) > limit;
+        const bool whole = !tooLarge && read([&](const char *data, size_t length) {
+            if (body.size() + length > limit) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (!whole) {
+            t_closeAfterReply = true;
+            const int status = tooLarge ? 413 : 400;
+            res.status = status;
+            res.set_content(jsonMessage(status, tooLarge ? "Request body too large" : "Incomplete request body"),
+                            "application/json");
+            return;
+        }
+        const_cast<httplib::Request &>(creq).body = std::move(body);
+        d->handle(creq, res);
+    };
     http.Get(".*", handler);
+    http.Post(".*", reading);
     http.Post(".*", handler);
+    http.Put(".*", reading);
     http.Put(".*", handler);
+    http.Delete(".*", reading);
     http.Delete(".*", handler);
+    http.Patch(".*", reading);
     http.Patch(".*", handler);
     http.Options(".*", handler);
 
@@ -573,6 +919,18 @@ std::vector<JournalEntry> Server::journal() const {
 void Server::clearJournal() {
     std::lock_guard lock(d->journalMutex);
     d->journal.clear();
+    d->journalBytes = 0;
+}
+
+void Server::setLimits(const Limits &limits) {
+    d->bodyLimit = limits.bodyBytes;
+    d->journalLimit = limits.journalBytes;
+    d->http.headTimeoutMs = limits.headTimeoutMs;
+}
+
+Limits Server::limits() const {
+    return {.bodyBytes = d->bodyLimit.load(), .journalBytes = d->journalLimit.load(),
+            .headTimeoutMs = d->http.headTimeoutMs.load()};
 }
 
 std::optional<JournalEntry> Server::lastRequest(const std::string &path) const {

@@ -255,7 +255,9 @@ QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint6
     const RequestGeneration::Ticket ticket =
         pageNo <= 1 ? m_commentGeneration.supersede() : m_commentGeneration.current();
     m_commentLoading = true;
-    const paging::Pending pending{.generation = &m_commentGeneration, .ticket = ticket, .loading = &m_commentLoading};
+    // A failed page also ends the sheet's "more" spinner: nothing else would.
+    const paging::Pending pending{.generation = &m_commentGeneration, .ticket = ticket, .loading = &m_commentLoading,
+                                  .loadMore = &m_commentLoadMore};
     QCoro::Task<std::optional<CommentModel>> request =
         paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
             return api.getComment(videoId, videoType, pageNo);
@@ -268,6 +270,8 @@ QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint6
         setCommentPagination(m_commentModel.totalRows, m_commentModel.totalPage, m_commentModel.currentPage,
                              m_commentModel.morePage);
         if (mergeComments(m_commentList, m_commentModel, pageNo)) setCommentLoadMore(false);
+    } else {
+        m_commentLoadMore = false;  // a refused page brings nothing more
     }
     m_commentLoading = false;
     notifyListeners();
@@ -277,7 +281,8 @@ QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
     TRACE("getReplyComments pageNo", pageNo);
     const RequestGeneration::Ticket ticket = pageNo <= 1 ? m_replyGeneration.supersede() : m_replyGeneration.current();
     m_replyLoading = true;
-    const paging::Pending pending{.generation = &m_replyGeneration, .ticket = ticket, .loading = &m_replyLoading};
+    const paging::Pending pending{.generation = &m_replyGeneration, .ticket = ticket, .loading = &m_replyLoading,
+                                  .loadMore = &m_replyLoadMore};
     QCoro::Task<std::optional<CommentModel>> request =
         paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
             return api.getReplyComment(commentId, pageNo);
@@ -290,6 +295,8 @@ QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
         setReplyPagination(m_replyModel.totalRows, m_replyModel.totalPage, m_replyModel.currentPage,
                            m_replyModel.morePage);
         if (mergeComments(m_replyList, m_replyModel, pageNo)) setReplyLoadMore(false);
+    } else {
+        m_replyLoadMore = false;
     }
     m_replyLoading = false;
     notifyListeners();

@@ -11,6 +11,7 @@
 //   auto last = server.lastRequest("section_list");  // a path word or a full path
 //   server.setFault("get_type", {standin::Fault::Http500});
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,14 @@ struct Fault {
     }
 };
 
+// What the server holds to under bad input. The defaults suit the client and the tests; a test
+// lowers them to reach a bound quickly.
+struct Limits {
+    size_t bodyBytes = size_t{32} << 20;     // a larger request body is refused with 413, chunked or not
+    size_t journalBytes = size_t{64} << 20;  // past this many body bytes the oldest entries go
+    int headTimeoutMs = 5000;  // an idle connection, or a request head not whole by then, is closed
+};
+
 // A user the tests add to the seed.
 struct UserSeed {
     std::string fullName;
@@ -120,6 +129,10 @@ public:
     void setFault(const std::string &path, const Fault &fault);
     void clearFault(const std::string &path);
     void clearFaults();
+
+    // ---- limits ----------------------------------------------------------------------------
+    void setLimits(const Limits &limits);
+    Limits limits() const;
 
     // ---- state -----------------------------------------------------------------------------
     // Back to the seed: per-user state, settings, journal and faults.
