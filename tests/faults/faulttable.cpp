@@ -148,10 +148,13 @@ void runOperations(const std::vector<Operation> &operations) {
             settle(30);
             server().clearFaults();
 
-            EXPECT_EQ(kindOf(error), kind.failure);
+            const bool refusal = kind.fault.kind == standin::Fault::Status400Envelope;
+            EXPECT_EQ(kindOf(error), refusal && op.refusalFailsToDecode ? "FormatError" : kind.failure);
             EXPECT_EQ(op.raisedFlags(), QStringList());
             const Json after = op.envelope();
-            if (kind.fault.kind == standin::Fault::Status400Envelope) {
+            if (refusal && op.refusalFailsToDecode) {
+                EXPECT_EQ(after, before);
+            } else if (refusal) {
                 EXPECT_EQ(after["status"], 400);
                 EXPECT_EQ(after["message"], kRefusal);
             } else if (op.emptiedFirst) {

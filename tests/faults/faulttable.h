@@ -52,6 +52,8 @@ struct Operation {
     std::function<Json()> rest = {};          // the other data it holds (lists, paging)
     // Brings the holder to a state the fault must keep; without it the operation runs once.
     std::function<QCoro::Task<>()> prepare = {};
+    // Its reply cannot lack "result": a status-400 reply without one fails as a format error.
+    bool refusalFailsToDecode = false;
 };
 
 struct Toggle {

@@ -139,7 +139,8 @@ TEST_F(HolderFaults, SubscriptionPaymentAndRent) {
          .word = "get_payment_option",
          .run = [] { return Holders::payment()->getPaymentOption(); },
          .raisedFlags = paymentFlags,
-         .envelope = [] { return rec::writeJson(Holders::payment()->paymentOptionModel()); }},
+         .envelope = [] { return rec::writeJson(Holders::payment()->paymentOptionModel()); },
+         .refusalFailsToDecode = true},
         {.name = "applyPackageCouponCode",
          .word = "apply_coupon",
          .run =

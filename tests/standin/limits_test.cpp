@@ -123,6 +123,7 @@ TEST_F(LimitsTest, DeepNestingIsRefusedWith400AndTheServerKeepsServing) {
 
 TEST_F(LimitsTest, IdleAndSlowClientsDoNotHoldUpOthersAndAreDropped) {
     server().setLimits({.headTimeoutMs = 1500});
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<RawSocket>> idle;
     for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<RawSocket>());
     std::vector<std::unique_ptr<RawSocket>> slow;
@@ -146,6 +147,8 @@ TEST_F(LimitsTest, IdleAndSlowClientsDoNotHoldUpOthersAndAreDropped) {
         ASSERT_TRUE(reply) << "request " << i << " was held up";
         EXPECT_EQ(reply->status, 200);
     }
+    // Well within the head time-out of the first of them; a short listen queue took seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(idle.front()->closedWithin(5000)) << "an idle connection stays open";
     EXPECT_TRUE(slow.front()->closedWithin(5000)) << "a head that never ends keeps its connection";
     stop = true;
@@ -172,14 +175,15 @@ TEST_F(LimitsTest, BodiesPastTheLimitAreRefusedWith413ChunkedOrNot) {
         bool chunkedBody;
         int status;
     };
-    const std::string post = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+    const std::string post =
+        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n";
     const Case cases[] = {
         {"chunked, 16 times the limit", post + "Transfer-Encoding: chunked\r\n\r\n", 16 * kLimit, true, 413},
         {"declared length past the limit", post + "Content-Length: " + std::to_string(16 * kLimit) + "\r\n\r\n",
          16 * kLimit, false, 413},
         {"chunked, within the limit", post + "Transfer-Encoding: chunked\r\n\r\n", kLimit / 2, true, 200},
         {"a GET with a chunked body", "GET /media/subtitle/en.srt HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                      "Transfer-Encoding: chunked\r\n\r\n",
+                                      "Connection: close\r\nTransfer-Encoding: chunked\r\n\r\n",
          16 * kLimit, true, 413},
     };
     for (const Case &c : cases) {

@@ -204,37 +204,6 @@ std::string contentTypeOf(const std::string &path) {
     return "application/octet-stream";
 }
 
-// Serves a file, honouring a single "bytes=" range with 206 and exact bytes.
-void serveFile(httplib::Response &res, const std::string &path, const std::string &range) {
-    std::error_code ec;
-    const auto size = static_cast<long long>(std::filesystem::file_size(path, ec));
-    if (ec) {
-        res.status = 404;
-        res.set_content(jsonMessage(404, "Not found"), "application/json");
-        return;
-    }
-    const ByteRange r = byteRange(range, size);
-    if (r.kind == ByteRange::Unsatisfiable) return answerUnsatisfiable(res, size);
-    const long long first = r.kind == ByteRange::Part ? r.first : 0;
-    const long long last = r.kind == ByteRange::Part ? r.last : size - 1;
-    std::ifstream file(path, std::ios::binary);
-    std::string data(static_cast<size_t>(last - first + 1), '\0');
-    file.seekg(first);
-    file.read(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!file) {
-        res.status = 500;
-        res.set_content(jsonMessage(500, "Read failed"), "application/json");
-        return;
-    }
-    res.set_header("Accept-Ranges", "bytes");
-    res.set_header("Cache-Control", "max-age=3600");
-    if (r.kind == ByteRange::Part)
-        markPartial(res, r, size);
-    else
-        res.status = 200;
-    res.set_content(std::move(data), contentTypeOf(path));
-}
-
 // The declared body length; 0 when none or unreadable (the library refuses those).
 size_t contentLength(const httplib::Request &req) {
     const std::string value = req.get_header_value("Content-Length");
@@ -452,6 +421,10 @@ class Http : public httplib::Server {
 public:
     std::atomic<int> headTimeoutMs{5000};
 
+    // The library listens with a backlog of 5: a burst of connections would wait for SYN
+    // retries, seconds each, before any thread saw them.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
 private:
     bool process_and_close_socket(socket_t sock) override {
         {
@@ -531,6 +504,37 @@ void serveBytes(httplib::Response &res, std::string data, const std::string &con
         res.status = 200;
     }
     res.set_content(std::move(data), contentType);
+}
+
+// Serves a file, honouring a single "bytes=" range with 206 and exact bytes.
+void serveFile(httplib::Response &res, const std::string &path, const std::string &range) {
+    std::error_code ec;
+    const auto size = static_cast<long long>(std::filesystem::file_size(path, ec));
+    if (ec) {
+        res.status = 404;
+        res.set_content(jsonMessage(404, "Not found"), "application/json");
+        return;
+    }
+    const ByteRange r = byteRange(range, size);
+    if (r.kind == ByteRange::Unsatisfiable) return answerUnsatisfiable(res, size);
+    const long long first = r.kind == ByteRange::Part ? r.first : 0;
+    const long long last = r.kind == ByteRange::Part ? r.last : size - 1;
+    std::ifstream file(path, std::ios::binary);
+    std::string data(static_cast<size_t>(last - first + 1), '\0');
+    file.seekg(first);
+    file.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!file) {
+        res.status = 500;
+        res.set_content(jsonMessage(500, "Read failed"), "application/json");
+        return;
+    }
+    res.set_header("Accept-Ranges", "bytes");
+    res.set_header("Cache-Control", "max-age=3600");
+    if (r.kind == ByteRange::Part)
+        markPartial(res, r, size);
+    else
+        res.status = 200;
+    res.set_content(std::move(data), contentTypeOf(path));
 }
 
 std::string html(const std::string &title, const std::string &body) {
@@ -857,7 +861,7 @@ int Server::start(int port, const std::string &dataDir) {
     auto reading = [this](const httplib::Request &creq, httplib::Response &res, const httplib::ContentReader &read) {
         const size_t limit = d->bodyLimit.load();
         std::string body;
-        bool tooLarge = ccontentLength(req) > limit;
+        bool tooLarge = contentLength(creq) > limit;
         const bool whole = !tooLarge && read([&](const char *data, size_t length) {
             if (body.size() + length > limit) {
                 tooLarge = true;
@@ -891,6 +895,7 @@ int Server::start(int port, const std::string &dataDir) {
     const int bound = port == 0 ? http.bind_to_any_port("127.0.0.1")
                                 : (http.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) return 0;
+    http.widenBacklog();
     d->port = bound;
     d->backend.setBase(d->base());
     d->thread = std::thread([this] { d->http.listen_after_bind(); });
