@@ -79,7 +79,10 @@ inline std::deque<std::shared_ptr<Pending>> &requests() {
     return queue;
 }
 
-inline QCoro::Task<Page> awaitReply(std::shared_ptr<Pending> pending) { co_return co_await ReplyAwaiter{pending}; }
+inline QCoro::Task<Page> awaitReply(std::shared_ptr<Pending> pending) {
+    ReplyAwaiter waiting{pending};
+    co_return co_await waiting;
+}
 
 struct Api {
     QCoro::Task<Page> fetch() {

@@ -18,6 +18,10 @@ private:
     int m_httpStatus;
 };
 
+// The largest reply body the client reads: far above any page of the catalogue, far below what
+// would strain memory. A larger reply is a format failure.
+inline constexpr qsizetype kMaxReplyBytes = 16 * 1024 * 1024;
+
 // A reply whose JSON does not have the kinds its reader expects.
 class FormatError : public std::runtime_error {
 public:

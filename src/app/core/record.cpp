@@ -233,8 +233,12 @@ void writeValue(Json &slot, const std::optional<QString> &v) { slot = v ? textJs
 void writeValue(Json &slot, const std::optional<AnyJson> &v) { slot = v ? *v : Json(nullptr); }
 
 Element parseObject(QByteArrayView bytes, simdjson::dom::parser &parser) {
+    if (bytes.size() > core::kMaxReplyBytes)
+        throw core::FormatError("reply is larger than " + std::to_string(core::kMaxReplyBytes) + " bytes");
+    // An empty view may carry no pointer at all; the parser copies from it.
+    static constexpr char kNothing[] = "";
     Element root;
-    const auto error = parser.parse(bytes.data(), size_t(bytes.size())).get(root);
+    const auto error = parser.parse(bytes.isEmpty() ? kNothing : bytes.data(), size_t(bytes.size())).get(root);
     if (error) throw core::FormatError(std::string("reply is not JSON: ") + simdjson::error_message(error));
     if (!root.is_object()) kindError("object", root);
     return root;

@@ -208,11 +208,12 @@ struct Codec<std::optional<T>> {
 template <Record T>
 void readList(QList<T> &out, Element e) {
     const simdjson::dom::array items = listItems(e);
-    out.resize(qsizetype(items.size()));
-    T *data = out.data();
+    // The parser's count stops at 0xFFFFFF: a hint for the allocation, never a bound on the loop.
+    out.clear();
+    out.reserve(qsizetype(items.size()));
     size_t index = 0;
     for (Element item : items) {
-        readListItem(item, index, tableOf<T>(), data + index);
+        readListItem(item, index, tableOf<T>(), &out.emplace_back());
         ++index;
     }
 }
@@ -402,7 +403,8 @@ const RecordTable &tableOf() {
     return Table<R>::get().view;
 }
 
-// Parses a whole reply body. A body that is not JSON, or not a JSON object, is a format failure.
+// Parses a whole reply body. A body that is not JSON, not a JSON object, or larger than
+// core::kMaxReplyBytes, is a format failure.
 Element parseObject(QByteArrayView bytes, simdjson::dom::parser &parser);
 
 template <Record R>

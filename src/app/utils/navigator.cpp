@@ -40,7 +40,8 @@ QCoro::Task<QVariant> Navigator::push(QString name, QVariantMap args, Transition
     auto completion = open(name, args, kPage, transition == Transition::Standard, false);
     m_observer.didPush(m_routes.last().info,
                        m_routes.size() > 1 ? m_routes[m_routes.size() - 2].info : RouteInfo{});
-    co_return co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transition transition) {
@@ -53,7 +54,8 @@ QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transit
     } else {
         m_observer.didPush(m_routes.last().info, {});
     }
-    co_return co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap args,
@@ -70,21 +72,24 @@ QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap ar
         close(below, {});
         m_observer.didRemove(candidate, below > 0 ? m_routes[below - 1].info : RouteInfo{});
     }
-    co_return co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::showBottomSheet(QString name, QVariantMap args,
                                                  ModalOptions options) {
     auto completion = open(name, args, QStringLiteral("sheet"), true, options.barrierDismissible);
     m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
-    co_return co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::showDialog(QString name, QVariantMap args,
                                             ModalOptions options) {
     auto completion = open(name, args, QStringLiteral("dialog"), true, options.barrierDismissible);
     m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
-    co_return co_await CompletionAwaiter{std::move(completion)};
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
 }
 
 bool Navigator::pop(const QVariant &result) {

@@ -42,7 +42,21 @@ QString NetworkImageCache::fileFor(const QUrl &url) const {
 
 QString NetworkImageCache::cachedFile(const QUrl &url) const {
     const QString file = fileFor(url);
-    return QFileInfo::exists(file) ? file : QString();
+    if (!QFileInfo::exists(file)) return QString();
+    markUsed(file);
+    return file;
+}
+
+void NetworkImageCache::markUsed(const QString &file) {
+    // Trimming drops the pictures used longest ago: every hit counts as a use.
+    QFile used(file);
+    if (used.open(QIODevice::ReadOnly))
+        used.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+}
+
+qint64 NetworkImageCache::pictureLimit() const {
+    // One picture may take a quarter of the cache at most, so it never empties the cache.
+    return std::min(kMaxPictureBytes, m_limit / 4);
 }
 
 QCoro::Task<QString> NetworkImageCache::fetch(QUrl url) {
@@ -51,21 +65,15 @@ QCoro::Task<QString> NetworkImageCache::fetch(QUrl url) {
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         throw core::FormatError("not a picture address: " + url.toString().toStdString());
 
-    const QString file = fileFor(url);
-    if (QFileInfo::exists(file)) {
-        // Marks the picture as used now, so trimming keeps it longest.
-        QFile used(file);
-        if (used.open(QIODevice::ReadOnly))
-            used.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-        co_return file;
-    }
+    if (const QString file = cachedFile(url); !file.isEmpty()) co_return file;
     std::shared_ptr<Pending> pending = m_pending.value(url);
     if (!pending) {
         pending = std::make_shared<Pending>();
         m_pending.insert(url, pending);
         core::spawn(download(url, pending), "picture download");
     }
-    co_return co_await PendingAwaiter{pending};
+    PendingAwaiter waiting{pending};
+    co_return co_await waiting;
 }
 
 QCoro::Task<> NetworkImageCache::download(QUrl url, std::shared_ptr<Pending> pending) {
@@ -74,9 +82,23 @@ QCoro::Task<> NetworkImageCache::download(QUrl url, std::shared_ptr<Pending> pen
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
     QNetworkReply *reply = m_network->get(request);
-    co_await reply;
+    // A reply larger than one picture may be (or one that never ends) is cut off, not kept in memory.
+    const qint64 limit = pictureLimit();
+    const auto tooLarge = std::make_shared<bool>(false);
+    const auto checkSize = [reply, limit, tooLarge](qint64 received) {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (!*tooLarge && (received > limit || announced > limit)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [checkSize] { checkSize(0); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [checkSize](qint64 received, qint64) { checkSize(received); });
+    if (!reply->isFinished()) co_await reply;
     reply->deleteLater();
     try {
+        if (*tooLarge)
+            throw core::TransportError(QStringLiteral("the picture is larger than %1 bytes").arg(limit));
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0)
             throw core::TransportError(reply->errorString());

@@ -18,6 +18,8 @@ class NetworkImageCache : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kDefaultLimit = 200 * 1024 * 1024;
+    // The largest picture kept; a smaller cache takes pictures up to a quarter of its limit.
+    static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
     explicit NetworkImageCache(const QString &folder, qint64 limitBytes = kDefaultLimit,
                                QObject *parent = nullptr);
@@ -30,8 +32,10 @@ public:
     // core::TransportError (no answer, a status outside 2xx, or a reply that is no picture)
     // or core::FormatError (an address that is not http or https).
     QCoro::Task<QString> fetch(QUrl url);
-    // The picture's file when it is cached, else the empty text.
+    // The picture's file when it is cached (marking it used), else the empty text.
     QString cachedFile(const QUrl &url) const;
+    // The size above which a picture is refused.
+    qint64 pictureLimit() const;
 
     QString folder() const { return m_folder; }
     qint64 sizeOnDisk() const { return m_size; }
@@ -56,6 +60,7 @@ private:
     };
 
     QString fileFor(const QUrl &url) const;
+    static void markUsed(const QString &file);
     QCoro::Task<> download(QUrl url, std::shared_ptr<Pending> pending);
     void store(const QString &file, const QByteArray &bytes);
     void trim();
