@@ -4,6 +4,8 @@
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -49,6 +51,18 @@ private:
     const char *m_timedOut = nullptr;
 };
 
+// The backend knows its user by body fields only: a cookie it sets is neither kept nor sent back.
+class NoCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// Qt 6.4 opens at most this many connections to one host and queues the rest inside the network
+// manager, where a waiting request would already be running against its connect time-out.
+constexpr int kConnectionsPerHost = 6;
+
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -62,6 +76,7 @@ DioClient &DioClient::instance() {
 }
 
 DioClient::DioClient() : m_manager(std::make_unique<QNetworkAccessManager>()) {
+    m_manager->setCookieJar(new NoCookieJar(m_manager.get()));
     applyConfiguration(BackendConfig::fromEnvironment());
 }
 
@@ -115,6 +130,15 @@ QCoro::Task<QByteArray> DioClient::post(QUrl url, RequestBody body) {
     // A redirect is not a reply: it fails like any other status outside 2xx.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 30);
+
+    // Waiting for a free connection is not connecting: the connect clock starts once one is ours.
+    const QString host = hostKey(url);
+    if (std::shared_ptr<Turn> turn = takeTurn(host); !turn->granted) {
+        TurnAwaiter waiting{std::move(turn)};
+        co_await waiting;
+    }
+    const HostSlot slot(this, host);
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (auto *form = std::get_if<FormBody>(&body)) {
@@ -142,7 +166,23 @@ QCoro::Task<QByteArray> DioClient::post(QUrl url, RequestBody body) {
     }
 
     QPointer<ReplyWatch> watch = new ReplyWatch(reply.get(), m_connectTimeout, m_receiveTimeout);
+    // A reply too large to be one of the backend's is cut off as it comes, not gathered in memory.
+    const auto tooLarge = std::make_shared<bool>(false);
+    QNetworkReply *watched = reply.get();
+    const auto checkSize = [watched, tooLarge](qint64 received) {
+        const qint64 announced = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (!*tooLarge && (received > core::kMaxReplyBytes || announced > core::kMaxReplyBytes)) {
+            *tooLarge = true;
+            watched->abort();
+        }
+    };
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [checkSize] { checkSize(0); });
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
+                     [checkSize](qint64 received, qint64) { checkSize(received); });
     if (!reply->isFinished()) co_await reply.get();
+
+    if (*tooLarge)
+        throw core::FormatError("reply is larger than " + std::to_string(core::kMaxReplyBytes) + " bytes");
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (watch && watch->timedOut()) throw core::TransportError(QString::fromLatin1(watch->timedOut()));
@@ -153,4 +193,43 @@ QCoro::Task<QByteArray> DioClient::post(QUrl url, RequestBody body) {
     }
     if (reply->error() != QNetworkReply::NoError) throw core::TransportError(reply->errorString());
     co_return reply->readAll();
+}
+
+QString DioClient::hostKey(const QUrl &url) {
+    return url.scheme().toLower() + QLatin1Char('|') + url.host().toLower() + QLatin1Char('|') +
+           QString::number(url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80));
+}
+
+std::shared_ptr<DioClient::Turn> DioClient::takeTurn(const QString &key) {
+    auto turn = std::make_shared<Turn>();
+    HostQueue &queue = m_hosts[key];
+    if (queue.busy < kConnectionsPerHost) {
+        ++queue.busy;
+        turn->granted = true;
+    } else {
+        queue.waiting.push_back(turn);
+    }
+    return turn;
+}
+
+void DioClient::releaseSlot(const QString &key) {
+    auto it = m_hosts.find(key);
+    if (it == m_hosts.end()) return;
+    HostQueue &queue = it->second;
+    if (queue.waiting.empty()) {
+        if (--queue.busy == 0) m_hosts.erase(it);
+        return;
+    }
+    // The slot passes straight to the next request in line; it goes on from the event loop, not
+    // from inside the request that just ended.
+    std::shared_ptr<Turn> next = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    next->granted = true;
+    QMetaObject::invokeMethod(
+        m_manager.get(), [next] { if (next->waiter) std::exchange(next->waiter, {}).resume(); },
+        Qt::QueuedConnection);
+}
+
+DioClient::HostSlot::~HostSlot() {
+    if (m_client) m_client->releaseSlot(m_key);
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <coroutine>
+#include <deque>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -53,7 +56,8 @@ public:
     void reloadConfiguration();
 
     // POSTs `body` to `url`. Returns the body of a 2xx reply; anything else throws
-    // core::TransportError (the body of a non-2xx reply is not read).
+    // core::TransportError (the body of a non-2xx reply is not read); a body larger than
+    // core::kMaxReplyBytes throws core::FormatError.
     QCoro::Task<QByteArray> post(QUrl url, RequestBody body);
 
     ~DioClient();
@@ -61,8 +65,39 @@ public:
     DioClient &operator=(const DioClient &) = delete;
 
 private:
+    // A request's hold on one of the connections to its host; released when destroyed.
+    class HostSlot {
+    public:
+        HostSlot(DioClient *client, QString key) : m_client(client), m_key(std::move(key)) {}
+        HostSlot(const HostSlot &) = delete;
+        HostSlot &operator=(const HostSlot &) = delete;
+        ~HostSlot();
+
+    private:
+        DioClient *m_client;
+        QString m_key;
+    };
+    struct Turn {
+        bool granted = false;
+        std::coroutine_handle<> waiter;
+    };
+    struct TurnAwaiter {
+        std::shared_ptr<Turn> turn;
+        bool await_ready() const noexcept { return turn->granted; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { turn->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    struct HostQueue {
+        int busy = 0;
+        std::deque<std::shared_ptr<Turn>> waiting;
+    };
+
     DioClient();
     void applyConfiguration(BackendConfig config);
+    static QString hostKey(const QUrl &url);
+    // A turn granted at once while the host has a free connection, else queued behind the others.
+    std::shared_ptr<Turn> takeTurn(const QString &key);
+    void releaseSlot(const QString &key);
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     BackendConfig m_config;
@@ -70,4 +105,5 @@ private:
     QString m_caProblem;
     std::chrono::milliseconds m_connectTimeout{15000};
     std::chrono::milliseconds m_receiveTimeout{20000};
+    std::map<QString, HostQueue> m_hosts;
 };
