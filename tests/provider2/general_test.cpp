@@ -90,10 +90,7 @@ TEST_F(GeneralHolder, TheAdSettingsAreReadOnlyWhileTheCallingPageExists) {
     ASSERT_FALSE(run(std::move(load)));
     EXPECT_EQ(serverSetting("banner_adid"), QStringLiteral("ad-unit-7"));
     EXPECT_EQ(AdHelper::bannerAdId, QStringLiteral("before"));
-
-    page = std::make_unique<QObject>();
-    ASSERT_FALSE(run(Holders::general()->getGeneralsetting(page.get())));
-    EXPECT_EQ(AdHelper::bannerAdId, QStringLiteral("ad-unit-7"));
+    // A page still shown reads them: see pageshown_test.cpp.
 }
 
 TEST_F(GeneralHolder, ASettingsReplyWithAnotherStatusStoresNothing) {

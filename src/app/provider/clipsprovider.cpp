@@ -9,6 +9,7 @@
 #include "provider/optimisticchange.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "utils/translations.h"
 
 namespace {
 template <class T>
@@ -146,7 +147,7 @@ void ClipsProvider::setLikeDislike(int index, qint64 videoId, qint64 videoType) 
     const std::optional<qint64> shown = clip.isUserLike;
     notifyListeners();
     core::spawn(optimistic::confirm(this, likeReply(videoType, videoId),
-                                    {.successKey = {}, .failKey = QStringLiteral("like_update_failed")},
+                                    {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
                                     [this, key, shown, before, totalBefore] {
                                         for (clipsmodel::Result &now : m_shortsList) {
                                             if (clipKey(now) != key) continue;
@@ -170,7 +171,7 @@ void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
     const std::optional<qint64> shown = clip.isBookmark;
     notifyListeners();
     core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId),
-                                    {.successKey = {}, .failKey = QStringLiteral("watchlist_update_failed")},
+                                    {.successKey = {}, .failKey = TEXT_KEY("watchlist_update_failed")},
                                     [this, key, shown, before] {
                                         for (clipsmodel::Result &now : m_shortsList) {
                                             if (clipKey(now) != key) continue;
@@ -412,7 +413,7 @@ QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 vi
     };
     QCoro::Task<> confirmation =
         optimistic::confirm(this, deleteReply(commentId),
-                            {.successKey = {}, .failKey = QStringLiteral("comment_delete_failed")},
+                            {.successKey = {}, .failKey = TEXT_KEY("comment_delete_failed")},
                             std::move(putBack), "deleteComments");
     co_await std::move(confirmation);
 }

@@ -7,6 +7,7 @@
 #include "provider/optimisticchange.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "utils/translations.h"
 
 DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {}
 
@@ -19,14 +20,18 @@ QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, q
                                               bool force) {
     const Ids ids{typeId, videoType, videoId, subVideoType};
     TRACE("getContentDetails videoId", videoId);
-    // Whatever this call serves, a detail request still on its way for other ids must not
-    // replace it when it arrives.
-    const RequestGeneration::Ticket ticket = m_detailGeneration.supersede();
     if (!force && m_lastIds == ids) {
-        m_loading = false;
+        // The held detail serves this call. A request on its way for these ids (a refresh after
+        // a purchase) still lands; one for other ids must not replace what is served now.
+        if (!(m_detailGeneration.waiting() && m_requestedIds == ids)) {
+            m_detailGeneration.supersede();
+            m_loading = false;
+        }
         notifyListeners();
         co_return;
     }
+    const RequestGeneration::Ticket ticket = m_detailGeneration.supersede();
+    m_requestedIds = ids;
     m_loading = true;
     notifyListeners();
     const paging::Pending pending{.generation = &m_detailGeneration, .ticket = ticket, .loading = &m_loading};
@@ -107,7 +112,7 @@ void DetailHolder::toggleLike(qint64 subVideoType, qint64 videoType, qint64 vide
     const std::optional<qint64> recordId = record.id;
     notifyListeners();
     core::spawn(optimistic::confirm(this, likeReply(subVideoType, videoType, videoId),
-                                    {.successKey = {}, .failKey = QStringLiteral("like_update_failed")},
+                                    {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
                                     [this, recordId, shown, before, totalBefore] {
                                         if (m_contentDetailModel.result.isEmpty()) return;
                                         auto &now = m_contentDetailModel.result.first();
@@ -134,8 +139,8 @@ void DetailHolder::toggleBookmark(qint64 subVideoType, qint64 videoType, qint64 
     const std::optional<qint64> recordId = record.id;
     notifyListeners();
     const optimistic::Messages messages{
-        .successKey = removing ? QStringLiteral("removewatchlistmessage") : QStringLiteral("addwatchlistmessage"),
-        .failKey = QStringLiteral("watchlist_update_failed")};
+        .successKey = removing ? TEXT_KEY("removewatchlistmessage") : TEXT_KEY("addwatchlistmessage"),
+        .failKey = TEXT_KEY("watchlist_update_failed")};
     core::spawn(optimistic::confirm(this, bookmarkReply(subVideoType, videoType, videoId), messages,
                                     [this, recordId, shown, before] {
                                         if (m_contentDetailModel.result.isEmpty()) return;

@@ -67,6 +67,7 @@ private:
     ContentDetailModel m_contentDetailModel;
     RelatedContentModel m_relatedContentModel;
     std::optional<Ids> m_lastIds;
+    std::optional<Ids> m_requestedIds;  // the ids of the latest request sent
     RequestGeneration m_detailGeneration;
     RequestGeneration m_relatedGeneration;
 };

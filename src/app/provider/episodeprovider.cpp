@@ -70,6 +70,11 @@ void EpisodeProvider::setLoading() {
 }
 
 void EpisodeProvider::clearOldData() {
+    // The reply of a load on its way is dropped, so it would never lower its flags.
+    if (m_generation.waiting()) {
+        m_loading = false;
+        m_loadMore = false;
+    }
     m_generation.supersede();
     m_episodeList = QList<episodebyseasonmodel::Result>();
     notifyListeners();

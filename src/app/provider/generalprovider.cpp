@@ -8,6 +8,7 @@
 #include "provider/pageload.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/pageguard.h"
 #include "utils/serversettings.h"
 #include "webservice/apiservice.h"
 
@@ -21,7 +22,7 @@ GeneralProvider *GeneralProvider::create(QQmlEngine *, QJSEngine *) { return Hol
 
 QCoro::Task<> GeneralProvider::getGeneralsetting(QObject *context) {
     QPointer<GeneralProvider> guard(this);
-    QPointer<QObject> page(context);
+    const PageGuard page(context);
     m_loading = true;
     if (!m_generalSettingModel.result.isEmpty()) {
         // Known settings serve the screens that wait on the flag; the fresh ones follow.
@@ -46,7 +47,7 @@ QCoro::Task<> GeneralProvider::getGeneralsetting(QObject *context) {
             TRACE("getGeneralsetting appDescription", *m_appDescription);
             // The key itself stays out of the log.
             TRACE("getGeneralsetting vapidKeyForWeb set", !Constant::vapidKeyForWeb->isEmpty());
-            if (page) AdHelper::getAds();
+            if (page.stillShown()) AdHelper::getAds();
         }
     } catch (const core::TransportError &error) {
         TRACE("getGeneralsetting failed", QString::fromUtf8(error.what()));

@@ -46,6 +46,11 @@ template <class Api, class Fetch>
 QCoro::Task<std::optional<ReplyOf<Api, Fetch>>> fetchCurrent(Holder *owner, Pending pending, Fetch fetch) {
     QPointer<Holder> guard(owner);
     const auto isCurrent = [&] { return !pending.generation || pending.generation->isCurrent(pending.ticket); };
+    // The generation lives in the holder: it is told of the end only while the holder exists.
+    if (pending.generation) pending.generation->beginWait(pending.ticket);
+    const auto endWait = [&] {
+        if (guard && pending.generation) pending.generation->endWait(pending.ticket);
+    };
     ReplyOf<Api, Fetch> reply;
     try {
         Api api;
@@ -53,6 +58,7 @@ QCoro::Task<std::optional<ReplyOf<Api, Fetch>>> fetchCurrent(Holder *owner, Pend
         QCoro::Task<ReplyOf<Api, Fetch>> request = fetch(api);
         reply = co_await std::move(request);
     } catch (...) {
+        endWait();
         if (guard && isCurrent() && (pending.loading || pending.loadMore)) {
             if (pending.loading) *pending.loading = false;
             if (pending.loadMore) *pending.loadMore = false;
@@ -60,6 +66,7 @@ QCoro::Task<std::optional<ReplyOf<Api, Fetch>>> fetchCurrent(Holder *owner, Pend
         }
         throw;
     }
+    endWait();
     if (!guard || !isCurrent()) co_return std::nullopt;
     co_return std::optional<ReplyOf<Api, Fetch>>(std::move(reply));
 }

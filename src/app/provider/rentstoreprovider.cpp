@@ -54,6 +54,11 @@ void RentStoreProvider::setTabPosition(int position) {
 }
 
 void RentStoreProvider::clearOldData() {
+    // The reply of a load on its way is dropped, so it would never lower its flags.
+    if (m_generation.waiting()) {
+        m_loading = false;
+        m_loadMore = false;
+    }
     m_generation.supersede();
     m_rentDataList = QList<rentmodel::Result>();
     notifyListeners();

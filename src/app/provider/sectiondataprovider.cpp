@@ -9,6 +9,7 @@
 #include "provider/optimisticchange.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "utils/translations.h"
 
 namespace {
 const paging::Rules kSectionRules{.clearFirstPageBeforeRequest = true,
@@ -72,7 +73,13 @@ void SectionDataProvider::setLoading() {
 }
 
 void SectionDataProvider::clearOldData() {
-    // What the previous tab still has on its way must not land in the emptied lists.
+    // What the previous tab still has on its way must not land in the emptied lists; its dropped
+    // replies would never lower the flags they raised.
+    if (m_bannerGeneration.waiting()) m_loadingBanner = false;
+    if (m_sectionGeneration.waiting()) {
+        m_loadingSection = false;
+        m_loadMore = false;
+    }
     m_bannerGeneration.supersede();
     m_sectionGeneration.supersede();
     m_sectionBannerModel = SectionBannerModel();
@@ -131,8 +138,8 @@ void SectionDataProvider::setBookMark(QObject *context, int index) {
     notifyListeners();
 
     const optimistic::Messages messages{
-        .successKey = removing ? QStringLiteral("removewatchlistmessage") : QStringLiteral("addwatchlistmessage"),
-        .failKey = QStringLiteral("watchlist_update_failed")};
+        .successKey = removing ? TEXT_KEY("removewatchlistmessage") : TEXT_KEY("addwatchlistmessage"),
+        .failKey = TEXT_KEY("watchlist_update_failed")};
     std::function<void()> putBack = [this, key, shown, before, ticket] {
         // Banner items loaded since then already show the backend's state.
         if (!m_bannerGeneration.isCurrent(ticket)) return;

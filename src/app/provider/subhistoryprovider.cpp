@@ -39,6 +39,11 @@ void SubHistoryProvider::setLoading() {
 }
 
 void SubHistoryProvider::clearProvider() {
+    // The reply of a load on its way is dropped, so it would never lower its flags.
+    if (m_generation.waiting()) {
+        m_loading = false;
+        m_loadMore = false;
+    }
     m_generation.supersede();
     m_historyModel = HistoryModel();
     m_historyDataList = QList<historymodel::Result>();

@@ -7,6 +7,7 @@
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
+#include "utils/translations.h"
 
 VideoDetailsProvider::VideoDetailsProvider(QObject *parent) : DetailHolder(parent) {}
 
@@ -29,7 +30,7 @@ void VideoDetailsProvider::addRemoveDownload(QObject *context, std::optional<qin
     const bool removed = titledownloads::removeTitle(box, videoId, videoType, subVideoType);
     TRACE("addRemoveDownload removed", removed);
     if (removed && page.stillShown())
-        Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("download_remove_success"), true);
+        Utils::showSnackbar(QStringLiteral("success"), TEXT_KEY("download_remove_success"), true);
     notifyListeners();
 }
 

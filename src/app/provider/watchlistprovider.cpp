@@ -9,6 +9,7 @@
 #include "provider/optimisticchange.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "utils/translations.h"
 
 namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
@@ -84,8 +85,8 @@ void WatchlistProvider::setBookMark(QObject *context, int index, qint64 subVideo
         notifyListeners();
     };
     const optimistic::Messages messages{
-        .successKey = removing ? QStringLiteral("removewatchlistmessage") : QStringLiteral("addwatchlistmessage"),
-        .failKey = QStringLiteral("watchlist_update_failed")};
+        .successKey = removing ? TEXT_KEY("removewatchlistmessage") : TEXT_KEY("addwatchlistmessage"),
+        .failKey = TEXT_KEY("watchlist_update_failed")};
     core::spawn(optimistic::confirm(this, bookmarkReply(subVideoType, videoType, videoId), messages,
                                     std::move(putBack), "setBookMark"),
                 "setBookMark");
