@@ -51,15 +51,16 @@ QString enclosingBlock(const QString &qml, qsizetype at) {
 }
 
 // Every interface-text key that the sources below `folder` pass, with where it was found:
-// TEXT_KEY("...") in C++; in QML a literal given to a property named ...Key, to
+// TEXT_KEY("...") in C++, and any literal given to a member named ...Key; in QML a literal given to a property named ...Key, to
 // Translations.text(), or to `text:` / `title:` of an element whose `multilanguage` or
 // `translate` is true; in both, the message of showSnackbar(kind, "...", true).
 QMap<QString, QString> scanKeys(const QString &folder) {
     static const QRegularExpression cppKey(QStringLiteral("TEXT_KEY\\(\\s*\"([^\"]+)\"\\s*\\)"));
     static const QRegularExpression keyProperty(QStringLiteral("\\b\\w+Key\\s*:\\s*\"([^\"]*)\""));
     static const QRegularExpression textCall(QStringLiteral("Translations\\.text\\(\\s*\"([^\"]+)\""));
-    static const QRegularExpression snackbar(
-        QStringLiteral("showSnackbar\\([^,]*,\\s*\"([^\"]+)\"\\s*,\\s*true\\s*\\)"));
+    static const QRegularExpression snackbar(QStringLiteral(
+        "showSnackbar\\([^,]*,\\s*(?:QStringLiteral\\(\\s*)?\"([^\"]+)\"\\s*\\)?\\s*,\\s*true\\s*\\)"));
+    static const QRegularExpression keyMember(QStringLiteral("\\.\\w*Key\\s*=\\s*([^;\\n]*)"));
     static const QRegularExpression keyMode(QStringLiteral("\\b(multilanguage|translate)\\s*:\\s*true\\b"));
     static const QRegularExpression keyLine(QStringLiteral("^\\s*(text|title)\\s*:(.*)$"),
                                             QRegularExpression::MultilineOption);
@@ -78,7 +79,12 @@ QMap<QString, QString> scanKeys(const QString &folder) {
         for (const auto *pattern : {&cppKey, &keyProperty, &textCall, &snackbar}) {
             for (auto m = pattern->globalMatch(text); m.hasNext();) add(m.next().captured(1), name);
         }
-        if (!path.endsWith(QLatin1String(".qml"))) continue;
+        if (!path.endsWith(QLatin1String(".qml"))) {
+            for (auto m = keyMember.globalMatch(text); m.hasNext();) {
+                for (const QString &key : literals(m.next().captured(1))) add(key, name);
+            }
+            continue;
+        }
         for (auto m = keyMode.globalMatch(text); m.hasNext();) {
             const QString block = enclosingBlock(text, m.next().capturedStart());
             // Only the block's own lines, not those of elements nested in it.
@@ -114,8 +120,9 @@ TEST(InterfaceTexts, EveryLanguageHoldsExactlyTheEnglishKeysWithTexts) {
 
 TEST(InterfaceTexts, TheScanFindsKeysInEveryFormTheCodeUses) {
     const auto keys = scanKeys(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/keyscan"));
-    EXPECT_EQ(keys.keys(), (QStringList{"another_missing_key", "goto_home", "key_missing_from_english",
-                                        "link_copied", "no_data", "setting"}));
+    EXPECT_EQ(keys.keys(), (QStringList{"another_missing_key", "goto_home", "key_added", "key_failed",
+                                        "key_missing_from_english", "key_removed", "link_copied", "no_data",
+                                        "setting", "snack_literal_key"}));
 }
 
 TEST(InterfaceTexts, EveryKeyTheCodePassesIsInEnglish) {

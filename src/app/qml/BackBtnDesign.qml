@@ -10,6 +10,7 @@ Item {
         width: 17
         height: 17
         name: "back.png"
+        mirrored: LayoutMirroring.enabled
         color: "white"
         fit: "contain"
     }

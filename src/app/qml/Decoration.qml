@@ -39,7 +39,9 @@ Item {
         objectName: "decorationFill"
         anchors.fill: parent
         radius: root.radius
-        color: root.box.fill !== undefined ? root.box.fill : "transparent"
+        // Qt Quick skips a rectangle whose colour is fully transparent (and whose border is not
+        // shown) even when it has a gradient: under a gradient the colour is opaque and unseen.
+        color: root.box.gradient ? "black" : root.box.fill !== undefined ? root.box.fill : "transparent"
         gradient: root.box.gradient ? root.fillGradient : null
         border.width: root.gradientBorder ? 0 : root.borderWidth
         border.color: root.box.border !== undefined ? root.box.border : "transparent"

@@ -13,6 +13,8 @@ FocusScope {
     property color iconColor: "white"
     property color focusColor: Qt.rgba(1, 1, 1, 0.5)
     property bool shadow: false
+    // Flips the icon left to right (arrows in a right-to-left layout).
+    property bool mirrorIcon: false
 
     signal clicked()
 
@@ -32,6 +34,7 @@ FocusScope {
         width: root.iconSize
         height: root.iconSize
         name: root.icon
+        mirrored: root.mirrorIcon
         color: root.iconColor
         fit: "contain"
         layer.enabled: root.shadow

@@ -23,6 +23,7 @@ Rectangle {
         anchors.leftMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         icon: "back.png"
+        mirrorIcon: LayoutMirroring.enabled
         iconSize: 17
         focusColor: Qt.rgba(1, 1, 1, 0.5)
         focus: true

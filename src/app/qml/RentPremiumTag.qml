@@ -24,9 +24,12 @@ Column {
             width: Math.max(30, label.implicitWidth + 10)
             height: Math.max(15, label.implicitHeight + 6)
 
-            // Rounded on the left, square on the right, with a thin white border.
+            // Rounded on the side away from the edge (the left, or the right in a right-to-left
+            // layout), square at the edge, with a thin white border.
             Canvas {
+                objectName: "posterTagShape"
                 anchors.fill: parent
+                transform: Scale { origin.x: width / 2; xScale: LayoutMirroring.enabled ? -1 : 1 }
                 onPaint: {
                     const ctx = getContext("2d")
                     ctx.reset()

@@ -15,9 +15,12 @@ NumberAnimation {
     function scroll(forward) {
         if (!flickable) return
         stop()
+        // Never past either end of the row: it stops at the edge rather than bouncing back.
+        const first = flickable.originX - flickable.leftMargin
+        const last = Math.max(first, flickable.originX + flickable.contentWidth + flickable.rightMargin - flickable.width)
         from = flickable.contentX
-        to = flickable.contentX + (forward ? 1 : -1) * Responsive.windowWidth / 2
-        start()
+        to = Math.max(first, Math.min(last, flickable.contentX + (forward ? 1 : -1) * Responsive.windowWidth / 2))
+        if (to !== from) start()
     }
 
     onFinished: if (flickable) flickable.returnToBounds()

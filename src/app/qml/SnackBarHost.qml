@@ -1,8 +1,8 @@
 import QtQuick
 import Velmora
 
-// Shows the messenger's snack bar at the bottom of the window: the message in white on the
-// colour of its kind.
+// Shows the messenger's snack bar fixed at the bottom of the window, across its whole width: the
+// message in white on the colour of its kind.
 Item {
     id: root
 
@@ -15,9 +15,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 10
         height: message.implicitHeight + 28
-        radius: Theme.snackBarRadius
         color: visible ? root.snack.color : "transparent"
 
         // Each new snack bar rises into place.

@@ -20,5 +20,4 @@ QtObject {
 
     // Sizes
     readonly property real appBarHeight: 56
-    readonly property real snackBarRadius: 5
 }

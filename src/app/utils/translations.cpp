@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QQmlEngine>
 
 #include "core/trace.h"
@@ -71,12 +70,9 @@ void Translations::setStore(std::function<QString()> read,
 }
 
 void Translations::selectStartLanguage() {
-    QString code = m_readStored ? m_readStored() : QString();
-    if (!supportedLanguages().contains(code)) {
-        code = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
-        if (!supportedLanguages().contains(code)) code = kEnglish;
-    }
-    applyLanguage(code);
+    // Until the viewer chooses a language the client speaks English, whatever the desktop's.
+    const QString code = m_readStored ? m_readStored() : QString();
+    applyLanguage(supportedLanguages().contains(code) ? code : kEnglish);
 }
 
 QString Translations::text(const QString &key) const {

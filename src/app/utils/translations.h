@@ -37,8 +37,7 @@ public:
     // Keeps the chosen language across starts: `read` gives the stored code (empty for none),
     // `write` stores a new choice.
     void setStore(std::function<QString()> read, std::function<void(const QString &)> write);
-    // The stored language when there is one, else the system's when the catalogue has it,
-    // else English.
+    // The stored language when there is one, else English.
     void selectStartLanguage();
 
     QString language() const { return m_language; }

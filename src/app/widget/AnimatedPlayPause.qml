@@ -32,19 +32,16 @@ Item {
             ctx.reset()
             const w = width, h = height, p = root.progress
             ctx.fillStyle = root.color
-            // Left half: triangle half (play) -> bar (pause); right half likewise.
+            // Left half: triangle half (play) -> bar (pause); right half likewise. Both halves are
+            // one path filled once: two fills would leave a grey seam where they meet.
             const lerp = (a, b) => a + (b - a) * p
             const top = h * 0.2, bottom = h * 0.8, mid = h / 2
-            // left shape
             ctx.beginPath()
             ctx.moveTo(lerp(w * 0.3, w * 0.25), top)
             ctx.lineTo(lerp(w * 0.55, w * 0.42), lerp(top + (mid - top) * 0.45, top))
             ctx.lineTo(lerp(w * 0.55, w * 0.42), lerp(bottom - (bottom - mid) * 0.45, bottom))
             ctx.lineTo(lerp(w * 0.3, w * 0.25), bottom)
             ctx.closePath()
-            ctx.fill()
-            // right shape
-            ctx.beginPath()
             ctx.moveTo(lerp(w * 0.55, w * 0.58), lerp(top + (mid - top) * 0.45, top))
             ctx.lineTo(lerp(w * 0.8, w * 0.75), lerp(mid, top))
             ctx.lineTo(lerp(w * 0.8, w * 0.75), lerp(mid, bottom))

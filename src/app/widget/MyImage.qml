@@ -14,6 +14,9 @@ Item {
     property string fit: ""
     // Fills the picture's opaque shape with the orange gradient.
     property bool gradient: false
+    // Shows the picture flipped left to right (arrows in a right-to-left layout).
+    property bool mirrored: false
+    transform: Scale { origin.x: root.width / 2; xScale: root.mirrored ? -1 : 1 }
 
     // True once the named picture failed to load (or no name was given).
     readonly property bool failed: loadFailed || name === ""

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QQuickItem>
+
+#include "common/quickwindow.h"
+
+namespace {
+
+int brightness(QRgb c) { return (qRed(c) + qGreen(c) + qBlue(c)) / 3; }
+
+class Pixels : public ::testing::Test {
+protected:
+    // Shows `qml` in the window and waits until what it draws is on screen.
+    QImage shown(const QByteArray &qml, const std::function<bool(const QImage &)> &drawn) {
+        if (!window.show(qml)) return {};
+        QImage image;
+        testsupport::waitUntil([&] {
+            image = window.view.grabWindow();
+            return !image.isNull() && drawn(image);
+        });
+        return image;
+    }
+    static bool anyBright(const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (brightness(image.pixel(x, y)) > 128) return true;
+        return false;
+    }
+    testsupport::QuickWindow window;
+};
+
+}  // namespace
+
+TEST_F(Pixels, AGradientDecorationIsDrawn) {
+    window.view.resize(300, 100);
+    const QImage image = shown(R"(Rectangle {
+        color: "black"
+        Decoration {
+            anchors.fill: parent
+            box: ({gradient: {colors: ["#ff0000", "#0000ff"], vertical: false}})
+        }
+    })", [](const QImage &i) { return qRed(i.pixel(4, 50)) > 200; });
+    ASSERT_FALSE(image.isNull());
+    const QRgb left = image.pixel(4, 50), right = image.pixel(image.width() - 5, 50);
+    EXPECT_GT(qRed(left), 200);
+    EXPECT_LT(qBlue(left), 60);
+    EXPECT_GT(qBlue(right), 200);
+    EXPECT_LT(qRed(right), 60);
+}
+
+TEST_F(Pixels, ThePlayTriangleHasNoSeam) {
+    window.view.resize(32, 32);
+    const QImage image = shown(R"(Rectangle {
+        color: "black"
+        AnimatedPlayPause { width: 32; height: 32; color: "white"; playing: false }
+    })", [](const QImage &i) { return brightness(i.pixel(12, 16)) > 200; });
+    ASSERT_FALSE(image.isNull());
+    // Where the two halves of the triangle meet, in the middle of its height.
+    for (int x = 15; x <= 19; ++x) EXPECT_GE(brightness(image.pixel(x, 16)), 250) << "x " << x;
+}
+
+TEST_F(Pixels, ARightToLeftLayoutMirrorsTheBackArrow) {
+    window.view.resize(57, 57);
+    const char *page = R"(Rectangle {
+        color: "black"
+        LayoutMirroring.enabled: %1
+        LayoutMirroring.childrenInherit: true
+        BackBtnDesign { anchors.centerIn: parent }
+    })";
+    const QImage ltr = shown(QByteArray(page).replace("%1", "false"), anyBright);
+    const QImage rtl = shown(QByteArray(page).replace("%1", "true"), anyBright);
+    ASSERT_FALSE(ltr.isNull() || rtl.isNull());
+    const QImage expected = ltr.mirrored(true, false);
+    int asymmetric = 0, different = 0;
+    for (int y = 0; y < ltr.height(); ++y) {
+        for (int x = 0; x < ltr.width(); ++x) {
+            asymmetric += std::abs(brightness(ltr.pixel(x, y)) - brightness(expected.pixel(x, y))) > 60;
+            different += std::abs(brightness(rtl.pixel(x, y)) - brightness(expected.pixel(x, y))) > 60;
+        }
+    }
+    ASSERT_GT(asymmetric, 20) << "the arrow should point one way";
+    EXPECT_LE(different, 4);
+}
+
+TEST_F(Pixels, ARightToLeftLayoutMirrorsTheCornerTagShape) {
+    window.view.resize(200, 60);
+    for (const bool rtl : {false, true}) {
+        const QByteArray qml = QByteArray(R"(Rectangle {
+            color: "black"
+            LayoutMirroring.enabled: %1
+            LayoutMirroring.childrenInherit: true
+            RentPremiumTag { anchors.fill: parent; anchors.margins: 10; isPremium: 1 }
+        })").replace("%1", rtl ? "true" : "false");
+        QRectF box;
+        const QImage image = shown(qml, [&](const QImage &i) {
+            auto *tag = window.find("posterTag");
+            if (!tag) return false;
+            box = tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height()));
+            return brightness(i.pixel(int(box.center().x()), int(box.top()) + 2)) > 40;
+        });
+        ASSERT_FALSE(image.isNull()) << rtl;
+        ASSERT_GT(box.width(), 20) << rtl;
+        // The rounded end leaves its corner dark; the square end fills it.
+        const int top = int(box.top()) + 1;
+        const int left = brightness(image.pixel(int(box.left()) + 1, top));
+        const int right = brightness(image.pixel(int(box.right()) - 2, top));
+        if (rtl) {
+            EXPECT_GT(left, 60) << "the square end at the left edge";
+            EXPECT_LT(right, 30) << "the rounded end at the right";
+        } else {
+            EXPECT_LT(left, 30) << "the rounded end at the left";
+            EXPECT_GT(right, 60) << "the square end at the right edge";
+        }
+    }
+}
