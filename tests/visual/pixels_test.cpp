@@ -92,19 +92,21 @@ TEST_F(Pixels, ARightToLeftLayoutMirrorsTheCornerTagShape) {
             LayoutMirroring.childrenInherit: true
             RentPremiumTag { anchors.fill: parent; anchors.margins: 10; isPremium: 1 }
         })").replace("%1", rtl ? "true" : "false");
-        QRectF box;
+        // The tag is all that is not black: its box is where anything is drawn.
+        QRect box;
         const QImage image = shown(qml, [&](const QImage &i) {
-            auto *tag = window.find("posterTag");
-            if (!tag) return false;
-            box = tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height()));
-            return brightness(i.pixel(int(box.center().x()), int(box.top()) + 2)) > 40;
+            box = QRect();
+            for (int y = 0; y < i.height(); ++y)
+                for (int x = 0; x < i.width(); ++x)
+                    if (brightness(i.pixel(x, y)) > 30) box |= QRect(x, y, 1, 1);
+            return box.width() > 20 && box.height() > 10;
         });
         ASSERT_FALSE(image.isNull()) << rtl;
         ASSERT_GT(box.width(), 20) << rtl;
         // The rounded end leaves its corner dark; the square end fills it.
-        const int top = int(box.top()) + 1;
-        const int left = brightness(image.pixel(int(box.left()) + 1, top));
-        const int right = brightness(image.pixel(int(box.right()) - 2, top));
+        const int top = box.top() + 1;
+        const int left = brightness(image.pixel(box.left() + 1, top));
+        const int right = brightness(image.pixel(box.right() - 1, top));
         if (rtl) {
             EXPECT_GT(left, 60) << "the square end at the left edge";
             EXPECT_LT(right, 30) << "the rounded end at the right";

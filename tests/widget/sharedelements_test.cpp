@@ -26,7 +26,8 @@ TEST_F(SharedElements, TheSnackBarIsFixedAcrossTheWholeBottomOfTheWindow) {
     Messenger::instance().showSnackbar(QStringLiteral("success"), QStringLiteral("Saved"), false);
     auto *bar = window.find("snackBar");
     ASSERT_TRUE(bar);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bar->isVisible(); }));
+    // Once it has risen into place.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bar->isVisible() && bar->property("rise").toReal() == 0; }));
     const QRectF box = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
     EXPECT_EQ(box.left(), 0);
     EXPECT_EQ(box.width(), root->width());

@@ -12,6 +12,8 @@ Column {
     property string currencySymbol: ""
 
     spacing: 5
+    // Read here: the delegates are made before they join the mirrored layout.
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     Repeater {
         model: ViewUtils.rentPremiumTags(root.isPremium, root.isRent, root.price, root.currencySymbol)
@@ -29,7 +31,7 @@ Column {
             Canvas {
                 objectName: "posterTagShape"
                 anchors.fill: parent
-                transform: Scale { origin.x: width / 2; xScale: LayoutMirroring.enabled ? -1 : 1 }
+                transform: Scale { origin.x: width / 2; xScale: root.mirrored ? -1 : 1 }
                 onPaint: {
                     const ctx = getContext("2d")
                     ctx.reset()
