@@ -220,7 +220,7 @@ Item {
                 VideoArea {
                     width: root.w
                     // Read again whenever the window's width changes.
-                    height: root.w >= 0 ? Dimens.getResponsivePortHeight() : 0
+                    height: Dimens.responsivePortHeight(Responsive.windowWidth)
                 }
                 Rectangle {
                     x: 15
