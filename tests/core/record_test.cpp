@@ -223,6 +223,17 @@ TEST(RecordReading, DeviationFields) {
         }
     }
     EXPECT_EQ(read<Deviations>(R"({"is_checked": 1})").price, std::nullopt);
+    // A tested key of the right kind, or null, reads; its value is neither kept, written nor shown.
+    for (const char *json : {R"({"is_checked": 7, "price": 3})", R"({"is_checked": null, "price": 3})"}) {
+        const auto d = read<Deviations>(json);
+        EXPECT_EQ(d.price, rec::Json(3)) << json;
+        EXPECT_EQ(d.hidden, std::nullopt) << json;
+        const rec::Json written = rec::writeJson(d);
+        EXPECT_FALSE(written.contains("is_checked")) << written.dump();
+        const QVariantMap shown = rec::toVariant(d);
+        EXPECT_FALSE(shown.contains(QStringLiteral("isChecked")) || shown.contains(QStringLiteral("is_checked")));
+        EXPECT_EQ(shown.value(QStringLiteral("price")), QVariant(3)) << json;
+    }
 }
 
 TEST(RecordReading, AbsentNestedRecordCanReadAsEmpty) {

@@ -119,7 +119,7 @@ TEST(Subtitle, EqualityHashAndTextForm) {
     EXPECT_NE(a, entry(1, 1500ms, 3s, "Ho"));
     EXPECT_NE(a, entry(2, 1500ms, 3s, "Hi"));
     EXPECT_NE(a, entry(1, 1500ms, 4s, "Hi"));
-    EXPECT_NE(std::optional<Subtitle>(a), std::nullopt);
+    EXPECT_NE(a, Subtitle{});
     EXPECT_EQ(QSet<Subtitle>({a, same}).size(), 1);
     EXPECT_EQ(a.toString(), QStringLiteral("Subtitle(index: 1, start: 0:00:01.500000, end: 0:00:03.000000, text: Hi)"));
     EXPECT_EQ(durationText(1h + 2min + 3s + 4us), QStringLiteral("1:02:03.000004"));
@@ -141,11 +141,14 @@ TEST(OptionItem, EqualOnlyWithTheSameAction) {
     EXPECT_EQ(qHash(a), qHash(copy));
     EXPECT_NE(a, otherAction);
     EXPECT_NE(a, withSubtitle);
-    EXPECT_NE(std::optional<OptionItem>(a), std::nullopt);
+    EXPECT_NE(a, OptionItem{});
 
     copy.tap();
     EXPECT_EQ(taps, 1);
-    OptionItem{}.tap();  // an entry without an action does nothing
+    // An entry without an action, or with an empty one, does nothing.
+    EXPECT_NO_THROW(OptionItem{}.tap());
+    EXPECT_NO_THROW((OptionItem{OptionItem::action(nullptr), a.iconData, a.title, std::nullopt}.tap()));
+    EXPECT_EQ(taps, 1);
     EXPECT_TRUE(a.toString().startsWith(QStringLiteral("OptionItem(onTap: Action@0x")));
     EXPECT_TRUE(a.toString().endsWith(QStringLiteral(", iconData: video_collection, title: Quality, subtitle: null)")));
 }

@@ -79,8 +79,7 @@ TEST_F(ClipsHolder, LikesAndBookmarksOfAFeedClipAreSentAndPutBackWhenRefused) {
 
     holder->setLikeDislike(at, id, 8);
     EXPECT_EQ(holder->shortsList().at(at).totalLike, liked ? likes - 1 : likes + 1);
-    ASSERT_TRUE(waitUntil([] { return requests("add_remove_like") == 1; }));
-    settle(50);
+    ASSERT_TRUE(waitUntil([&] { return holder->successModel().status == 200; }));  // confirmed
     EXPECT_EQ(lastBody("add_remove_like"), (Json{{"user_id", "1"}, {"sub_video_type", 0}, {"video_type", 8},
                                                  {"video_id", id}, {"is_kids_profile", 0}}));
     EXPECT_EQ(holder->shortsList().at(at).totalLike, liked ? likes - 1 : likes + 1);
@@ -95,9 +94,32 @@ TEST_F(ClipsHolder, LikesAndBookmarksOfAFeedClipAreSentAndPutBackWhenRefused) {
     QSignalSpy spy(holder, &Holder::changed);
     holder->setLikeDislike(99, id, 8);
     holder->updateCommentCount(-1, 5);
-    settle(50);
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(requests("add_remove_like"), 1);
+    EXPECT_TRUE(staysFalse([&] { return spy.count() > 0 || requests("add_remove_like") > 1; }));
+}
+
+TEST_F(ClipsHolder, ALikeCountsOnFromTheValuesTheFeedSent) {
+    ClipsProvider *holder = Holders::clips();
+    Json liked = clip(41, "liked");
+    liked["is_user_like"] = 1;
+    liked["total_like"] = 12;
+    Json other = clip(40, "other");
+    other["total_like"] = 7;
+    other["is_bookmark"] = 1;
+    answerOnce("get_shorts_list", feedPage({other, liked}, 1, false));
+    ASSERT_FALSE(run(holder->getAllShorts(0, 1)));
+    ASSERT_EQ(names(holder->shortsList()), (QStringList{"other", "liked"}));
+    EXPECT_EQ(holder->shortsList().at(0).totalLike, 7);
+    EXPECT_EQ(holder->shortsList().at(0).isBookmark, 1);
+
+    holder->setLikeDislike(0, 40, 8);
+    holder->setLikeDislike(1, 41, 8);
+    holder->setBookmark(0, 40, 8);
+    EXPECT_EQ(holder->shortsList().at(0).isUserLike, 1);
+    EXPECT_EQ(holder->shortsList().at(0).totalLike, 8);
+    EXPECT_EQ(holder->shortsList().at(0).isBookmark, 0);
+    EXPECT_EQ(holder->shortsList().at(1).isUserLike, 0);
+    EXPECT_EQ(holder->shortsList().at(1).totalLike, 11);
+    ASSERT_TRUE(waitUntil([] { return requests("add_remove_like") == 2 && requests("add_remove_bookmark") == 1; }));
 }
 
 TEST_F(ClipsHolder, ACommentWrittenIsListedByReloadingTheCurrentPage) {

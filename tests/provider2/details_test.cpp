@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QSignalSpy>
 
 #include "core/errors.h"
@@ -5,6 +7,7 @@
 #include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "support.h"
+#include "utils/messenger.h"
 
 using namespace holdertest;
 
@@ -81,6 +84,8 @@ TEST_F(DetailHolders, ADetailStillOnItsWayForAnotherTitleIsDropped) {
     VideoDetailsProvider *holder = Holders::videoDetails();
     server().setFault("content_detail", standin::Fault::delay(400).onlyTimes(1));
     auto first = holder->getContentDetails(1, 1, 7, 0, false);
+    // The slow request reaches the stand-in first, so it is the one the delay holds back.
+    ASSERT_TRUE(waitUntil([] { return requests("content_detail") == 1; }));
     ASSERT_FALSE(run(holder->getContentDetails(1, 1, 8, 0, false)));
     ASSERT_FALSE(run(std::move(first)));
     EXPECT_EQ(record(holder).id, 8);
@@ -121,8 +126,7 @@ TEST_F(DetailHolders, LikeToggleShowsAtOnceAndIsSent) {
         EXPECT_EQ(spy.count(), 1);
         EXPECT_EQ(record(holder).isUserLike, c.like) << c.state.dump();
         EXPECT_EQ(record(holder).totalLike, c.total) << c.state.dump();
-        ASSERT_TRUE(waitUntil([] { return requests("add_remove_like") == 1; }));
-        settle(50);
+        ASSERT_TRUE(waitUntil([&] { return holder->successModel().status == 200; }));  // confirmed
         EXPECT_EQ(lastBody("/api/add_remove_like"), Json::parse(R"({"user_id":"1","sub_video_type":0,
             "video_type":1,"video_id":7,"is_kids_profile":0})"));
         EXPECT_EQ(record(holder).isUserLike, c.like);  // confirmed: stays
@@ -162,8 +166,7 @@ TEST_F(DetailHolders, ShowBookmarkTakesItsOwnArgumentOrderAndLowersLoading) {
     holder->setLoading();
     holder->setBookMark(nullptr, 0, 2, 101);
     EXPECT_FALSE(holder->loading());
-    ASSERT_TRUE(waitUntil([] { return requests("add_remove_bookmark") == 1; }));
-    settle(50);
+    ASSERT_TRUE(waitUntil([&] { return holder->successModel().status == 200; }));
     EXPECT_EQ(lastBody("add_remove_bookmark"), Json::parse(R"({"user_id":"1","sub_video_type":0,"video_type":2,
         "video_id":101,"is_kids_profile":0})"));
 }
@@ -173,7 +176,59 @@ TEST_F(DetailHolders, TogglesWithoutAHeldDetailChangeAndSendNothing) {
     QSignalSpy spy(holder, &Holder::changed);
     holder->setLikeDislike(0, 7, 1);
     holder->setBookMark(nullptr, 1, 0, 7);
-    settle(100);
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(requests("/api/add_remove_like") + requests("add_remove_bookmark"), 0);
+    EXPECT_TRUE(staysFalse([&] { return spy.count() > 0 || requests("/api/add_remove_like") + requests("add_remove_bookmark") > 0; }));
+}
+
+TEST_F(DetailHolders, AToggleFailingAfterAnotherTitleOpenedLeavesThatTitleAlone) {
+    struct Case {
+        const char *what;
+        const char *word;
+        std::function<void(VideoDetailsProvider *)> toggle;
+        std::function<Json(const contentdetailmodel::Result &)> state;
+    };
+    // The new title shows what the refused toggle had shown, so only its id tells the two apart.
+    const Case cases[] = {
+        {"like", "add_remove_like", [](VideoDetailsProvider *h) { h->setLikeDislike(0, 7, 1); },
+         [](const contentdetailmodel::Result &r) {
+             return Json{{"is_user_like", r.isUserLike.value_or(-1)}, {"total_like", r.totalLike.value_or(-1)}};
+         }},
+        {"bookmark", "add_remove_bookmark", [](VideoDetailsProvider *h) { h->setBookMark(nullptr, 1, 0, 7); },
+         [](const contentdetailmodel::Result &r) { return Json{{"is_bookmark", r.isBookmark.value_or(-1)}}; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server().reset();
+        Holders::reset();
+        Messenger::instance().clear();
+        VideoDetailsProvider *holder = loadedVideo({{"is_user_like", 0}, {"total_like", 5}, {"is_bookmark", 0}});
+        server().setFault(c.word, standin::Fault(standin::Fault::Http500).after(1500).onlyTimes(1));
+        c.toggle(holder);
+        const Json shown = c.state(record(holder));
+        ASSERT_TRUE(waitUntil([&] { return requests(c.word) == 1; }));
+
+        Json other = {{"id", 8}, {"total_like", 9}};
+        other.update(shown);
+        answerOnce("content_detail", detailReply(other));
+        ASSERT_FALSE(run(holder->getContentDetails(1, 1, 8, 0, false)));
+        ASSERT_TRUE(snackBar().isEmpty()) << "the failure came before the other title was open";
+        const Json opened = c.state(record(holder));
+
+        ASSERT_TRUE(waitUntil([] { return !snackBar().isEmpty(); }));
+        EXPECT_EQ(snackBar().value(QStringLiteral("kind")), QStringLiteral("fail"));
+        EXPECT_EQ(record(holder).id, 8);
+        EXPECT_EQ(c.state(record(holder)), opened);
+    }
+}
+
+TEST_F(DetailHolders, ASlowDetailOfAnotherTitleDoesNotLandAfterTheHeldTitleReopened) {
+    VideoDetailsProvider *holder = loadedVideo({{"name", "held"}});
+    server().setFault("content_detail", standin::Fault::delay(300).onlyTimes(1));
+    auto other = holder->getContentDetails(1, 1, 8, 0, false);
+    ASSERT_TRUE(waitUntil([] { return requests("content_detail") == 2; }));
+    ASSERT_FALSE(run(holder->getContentDetails(1, 1, 7, 0, false)));  // held: served without a request
+    EXPECT_EQ(requests("content_detail"), 2);
+    ASSERT_FALSE(run(std::move(other)));
+    EXPECT_EQ(record(holder).id, 7);
+    EXPECT_EQ(record(holder).name, QStringLiteral("held"));
+    EXPECT_FALSE(holder->loading());
 }

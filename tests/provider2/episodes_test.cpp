@@ -123,6 +123,8 @@ TEST_F(EpisodeHolders, AnotherSeasonChosenWhileTheFirstLoadsShowsOnlyTheNewSeaso
     EpisodeProvider *holder = Holders::episode();
     server().setFault("get_video_by_season_id", standin::Fault::delay(400).onlyTimes(1));
     auto first = holder->getEpisodeBySeason(11, 101, 1);
+    // The slow request reaches the stand-in first, so it is the one the delay holds back.
+    ASSERT_TRUE(waitUntil([] { return requests("get_video_by_season_id") == 1; }));
     ASSERT_FALSE(run(holder->getEpisodeBySeason(12, 101, 1)));
     ASSERT_FALSE(run(std::move(first)));
     ASSERT_EQ(holder->episodeList().size(), 5);

@@ -295,7 +295,6 @@ TEST_F(HomeHolders, ABannerBookmarkShowsAtOnceAndIsPutBackWhenTheBackendRefusesI
             EXPECT_EQ(snackBar().value(QStringLiteral("message")).toString().toStdString(), c.message);
         }
         server().clearFaults();
-        settle(20);
     }
 }
 
@@ -306,9 +305,7 @@ TEST_F(HomeHolders, AnIndexOutsideTheBannerItemsChangesNothing) {
     QSignalSpy spy(holder, &Holder::changed);
     holder->setBookMark(nullptr, 1);
     holder->setBookMark(nullptr, -1);
-    settle(50);
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(requests("add_remove_bookmark"), 0);
+    EXPECT_TRUE(staysFalse([&] { return spy.count() > 0 || requests("add_remove_bookmark") > 0; }));
     EXPECT_EQ(holder->sectionBannerModel().result.at(0).isBookmark, 0);
 }
 

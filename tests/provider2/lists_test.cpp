@@ -524,7 +524,7 @@ TEST_F(ListHolders, ABookmarkChangeTheBackendRefusesIsPutBackWithOnlyAFailSnackB
         });
         holder->setBookMark(nullptr, 1, 0, 1, 3);
         ASSERT_TRUE(waitUntil([&] { return !kinds.isEmpty(); }));
-        settle(50);
+        EXPECT_TRUE(staysFalse([&] { return kinds.size() > 1; }));
         EXPECT_EQ(kinds, QStringList{QStringLiteral("fail")});
         QStringList shown;
         for (const auto &r : holder->watchList()) shown << r.name.value_or(QString());
@@ -542,22 +542,22 @@ TEST_F(ListHolders, ABookmarkIndexOutsideTheWatchlistChangesAndSendsNothing) {
     QSignalSpy spy(holder, &Holder::changed);
     holder->setBookMark(nullptr, 2, 0, 1, 2);
     holder->setBookMark(nullptr, -1, 0, 1, 2);
-    settle(100);
-    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(staysFalse([&] { return spy.count() > 0 || requests("add_remove_bookmark") > 0; }));
     EXPECT_EQ(holder->watchList().size(), 2);
-    EXPECT_EQ(requests("add_remove_bookmark"), 0);
 }
 
 TEST_F(ListHolders, ARefusedRemovalIsNotPutBackIntoAWatchlistReloadedSince) {
     WatchlistProvider *holder = Holders::watchlist();
     ASSERT_FALSE(run(holder->getWatchlist(1)));
     ASSERT_EQ(holder->watchList().size(), 4);
-    server().setFault("add_remove_bookmark", standin::Fault::Http500);
+    // The refusal comes only after the reload.
+    server().setFault("add_remove_bookmark", standin::Fault(standin::Fault::Http500).after(1000).onlyTimes(1));
     holder->setBookMark(nullptr, 0, 0, 2, 105);
+    ASSERT_TRUE(waitUntil([] { return requests("add_remove_bookmark") == 1; }));
     answerOnce("get_bookmark_video", firstPage());
     ASSERT_FALSE(run(holder->getWatchlist(1)));
+    ASSERT_TRUE(snackBar().isEmpty()) << "the refusal came before the reload";
     ASSERT_TRUE(waitUntil([] { return !snackBar().isEmpty(); }));
-    settle(50);
     EXPECT_EQ(snackBar().value(QStringLiteral("kind")), QStringLiteral("fail"));
     QStringList shown;
     for (const auto &r : holder->watchList()) shown << r.name.value_or(QString());

@@ -43,6 +43,8 @@ TEST_F(PlayerHolder, ALateReleaseDoesNotDecideTheNextPlayersSlot) {
 
     server().setFault("add_remove_device_watching", standin::Fault::delay(400).onlyTimes(1));
     auto release = holder->addRemoveDevice(2);  // left behind by the previous player
+    // The slow release reaches the stand-in first, so it is the one the delay holds back.
+    ASSERT_TRUE(waitUntil([] { return requests("add_remove_device_watching") == 2; }));
     ASSERT_FALSE(run(holder->addRemoveDevice(1)));
     ASSERT_FALSE(run(std::move(release)));
     EXPECT_FALSE(holder->isDeviceAdded());

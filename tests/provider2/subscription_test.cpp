@@ -139,6 +139,7 @@ TEST_F(SubscriptionHolders, ATabChosenWhileTheOldTabLoadsShowsOnlyTheNewTab) {
     RentStoreProvider *holder = Holders::rentStore();
     server().setFault("rent_content_list", standin::Fault::delay(400).onlyTimes(1));
     auto videos = holder->getRentContentList(Json("1"), 1);  // still on its way
+    ASSERT_TRUE(waitUntil([] { return requests("rent_content_list") == 1; }));
     holder->clearOldData();
     holder->setRentLoading();
     holder->setSelectedTab(1);

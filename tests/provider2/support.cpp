@@ -71,6 +71,8 @@ bool waitUntil(const std::function<bool()> &done, int ms) {
     return true;
 }
 
+bool staysFalse(const std::function<bool()> &happened, int ms) { return !waitUntil(happened, ms); }
+
 QVariantMap snackBar() { return Messenger::instance().snackBar(); }
 
 void HolderTest::SetUp() {

@@ -49,6 +49,8 @@ bool failsWith(QCoro::Task<> task) {
 void settle(int ms = 300);
 // Waits until `done` holds, at most `ms`.
 bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+// For what must not happen: true when `happened` stayed false for `ms`, watched all along.
+bool staysFalse(const std::function<bool()> &happened, int ms = 300);
 
 // The snack bar on screen: {kind, message}; empty when none shows.
 QVariantMap snackBar();

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/testsupport.h"
 #include "operations.h"
 #include "standin_support.h"
 
@@ -213,11 +214,10 @@ void checkEnvelope(const Json &j, Shape shape, const std::string &schema, const 
 
 TEST(Operations, EveryOperationAnswersItsEnvelopeWithKeysOfTheirKinds) {
     server().reset();
-    std::set<std::string> words;
+    std::set<std::string> paths;
     const auto ops = operations();
-    EXPECT_EQ(ops.size(), 57u);  // every operation of the backend client
     for (const Op &op : ops) {
-        words.insert(op.word);
+        paths.insert(op.path.empty() ? "/admin_panel/public/api/" + op.word : op.path);
         Reply reply;
         reply.body = send(op);
         const Json j = Json::parse(reply.body, nullptr, false);
@@ -225,7 +225,13 @@ TEST(Operations, EveryOperationAnswersItsEnvelopeWithKeysOfTheirKinds) {
         SCOPED_TRACE(op.word);
         checkEnvelope(j, op.shape, op.schema, op.word);
     }
-    EXPECT_EQ(words.size(), 52u);  // their path words, the like toggle's among them
+    // Every address the backend client posts to (as its request-body tests record them) is posted here.
+    std::set<std::string> clientPaths;
+    std::istringstream recorded(testsupport::fixture(QStringLiteral("webservice/bodies_signed_in.txt")).toStdString());
+    for (std::string method, path, rest; recorded >> method >> path && std::getline(recorded, rest);)
+        clientPaths.insert(path);
+    ASSERT_FALSE(clientPaths.empty());
+    EXPECT_EQ(paths, clientPaths);
 }
 
 TEST(Operations, HistoryPackagePriceIsWrittenWithAFraction) {

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 
+#include "common/quickwindow.h"
 #include "utils/adhelper.h"
 #include "utils/localdatabase.h"
 #include "utils/sessionutils.h"
@@ -86,4 +87,31 @@ TEST(AdViews, BannerSlotTakesNoHeightAndTheRingLoads) {
             item->setProperty("fraction", 0.4);
         }
     }
+}
+
+TEST(AdViews, TheRingFillsClockwiseFromTheTopByItsFraction) {
+    testsupport::QuickWindow window;
+    ASSERT_TRUE(window.show(R"(Item { ProgressWithPercentage { objectName: "ring"; fraction: 0.4 } })"));
+    QQuickItem *ring = window.find(QStringLiteral("ring"));
+    ASSERT_TRUE(ring);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    // The middle of the ring's line at 12, 3, 6 and 9 o'clock.
+    const QPoint top(35, 2), right(67, 35), bottom(35, 67), left(2, 35);
+    auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 130 && c.blue() < 130; };
+    auto isGrey = [](QColor c) { return c.red() > 150 && c.green() > 170 && c.blue() > 170; };
+    auto shows = [&](double fraction, const QList<QPoint> &red, const QList<QPoint> &grey) {
+        ring->setProperty("fraction", fraction);
+        return testsupport::waitUntil([&] {
+            const QImage shot = window.view.grabWindow();
+            for (const QPoint &p : red)
+                if (!isRed(shot.pixelColor(p))) return false;
+            for (const QPoint &p : grey)
+                if (!isGrey(shot.pixelColor(p))) return false;
+            return true;
+        });
+    };
+    EXPECT_TRUE(shows(0.4, {top, right}, {bottom, left}));
+    EXPECT_TRUE(shows(0.0, {}, {top, right, bottom, left}));
+    EXPECT_TRUE(shows(0.8, {top, right, bottom, left}, {}));
+    EXPECT_TRUE(shows(1.5, {top, right, bottom, left}, {}));  // more than full is full
 }

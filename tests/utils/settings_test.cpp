@@ -63,6 +63,16 @@ TEST_F(Settings, KindsSurviveARestartInAnotherProcess) {
                                   QStringLiteral("text:Zoë \"Z\" O'Neil"), QStringLiteral("absent")}));
 }
 
+TEST_F(Settings, AKeyWrittenWithTheOtherKindKeepsTheNewKindAcrossARestart) {
+    pref.save(QStringLiteral("PUSH"), QStringLiteral("1"));
+    pref.saveBool(QStringLiteral("PUSH"), true);
+    pref.saveBool(QStringLiteral("seen"), false);
+    pref.save(QStringLiteral("seen"), QStringLiteral("false"));
+    const QStringList lines =
+        readInFreshProcess(utils::LocalDatabase::instance().path(), {QStringLiteral("PUSH"), QStringLiteral("seen")});
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("bool:true"), QStringLiteral("text:false")}));
+}
+
 TEST_F(Settings, ReadingTheOtherKindFails) {
     pref.saveBool(QStringLiteral("PARENT_LOCK_STATUS"), true);
     pref.save(QStringLiteral("seen"), QStringLiteral("1"));
@@ -80,14 +90,16 @@ TEST_F(Settings, SaveUserCredsStoresOrClearsTheSession) {
     pref.save(QStringLiteral("useriskid"), QStringLiteral("kept"));
     Utils::saveUserCreds(QStringLiteral("windows_device"), QStringLiteral("2"), QStringLiteral("Ann Lee"),
                          QStringLiteral("ann@example.com"), QStringLiteral("42"), QStringLiteral("https://img/a.png"),
-                         QStringLiteral("+15550001"), QStringLiteral("ann"), QStringLiteral("1"), QStringLiteral("2"));
+                         QStringLiteral("+15550001"), QStringLiteral("ann"), QStringLiteral("1"), QStringLiteral("3"));
     EXPECT_EQ(Constant::userID, QStringLiteral("42"));
-    const QStringList expected{QStringLiteral("42"),        QStringLiteral("ann"),     QStringLiteral("Ann Lee"),
-                               QStringLiteral("https://img/a.png"), QStringLiteral("ann@example.com"),
-                               QStringLiteral("+15550001"), QStringLiteral("1"),       QStringLiteral("2"),
-                               QStringLiteral("2"),         QStringLiteral("windows_device"), QStringLiteral("kept")};
-    for (int i = 0; i < Utils::sessionKeys().size(); ++i)
-        EXPECT_EQ(pref.read(Utils::sessionKeys()[i]), expected[i]) << Utils::sessionKeys()[i].toStdString();
+    // Every value differs, so a value stored under a neighbour's key shows.
+    const std::pair<const char *, const char *> stored[] = {
+        {"userid", "42"},           {"username", "ann"},        {"userfullname", "Ann Lee"},
+        {"userimage", "https://img/a.png"}, {"useremail", "ann@example.com"}, {"usermobile", "+15550001"},
+        {"userpremium", "1"},       {"usertype", "3"},          {"devicetype", "2"},
+        {"devicetoken", "windows_device"}, {"useriskid", "kept"}};
+    for (const auto &[key, value] : stored)
+        EXPECT_EQ(pref.read(QString::fromLatin1(key)), QString::fromUtf8(value)) << key;
 
     pref.saveBool(QStringLiteral("USER_IS_KID"), true);
     pref.saveBool(QStringLiteral("PARENT_LOCK_STATUS"), true);
@@ -95,7 +107,7 @@ TEST_F(Settings, SaveUserCredsStoresOrClearsTheSession) {
     Utils::setFirstTime();
     Utils::saveUserCreds({}, {}, {}, {}, QString(), {}, {}, {}, {}, {});
     EXPECT_FALSE(Constant::userID);
-    for (const QString &key : Utils::sessionKeys()) EXPECT_EQ(pref.read(key), std::nullopt) << key.toStdString();
+    for (const auto &[key, value] : stored) EXPECT_EQ(pref.read(QString::fromLatin1(key)), std::nullopt) << key;
     // The local flags outlive a sign-out.
     EXPECT_EQ(pref.readBool(QStringLiteral("USER_IS_KID")), true);
     EXPECT_TRUE(Utils::checkParentLock());
@@ -157,7 +169,13 @@ TEST_F(Settings, ServerSettingsNeverOverwriteLocalKeys) {
     Utils::setUserMode(false);
     Utils::savePayParams(QStringLiteral("USD"), QStringLiteral("9"), QStringLiteral("Film"), QStringLiteral("Rent"),
                          QStringLiteral("13174161613123"), QStringLiteral("10"), QStringLiteral("pkg"),
-                         QStringLiteral("1"), QStringLiteral("1"));
+                         QStringLiteral("1"), QStringLiteral("2"));
+    const std::pair<const char *, const char *> payParams[] = {
+        {"currency", "USD"},   {"itemId", "9"},         {"itemTitle", "Film"},     {"payType", "Rent"},
+        {"paymentId", "13174161613123"}, {"price", "10"}, {"productPackage", "pkg"}, {"typeId", "1"},
+        {"videoType", "2"}};
+    for (const auto &[key, value] : payParams)
+        EXPECT_EQ(pref.read(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
     for (const char *key : {"userid", "userpremium", "USER_IS_KID", "currency", "paymentId", "language"})
         Utils::storeServerSetting(QString::fromLatin1(key), QStringLiteral("1"));
     Utils::storeServerSetting(QStringLiteral("currency"), QStringLiteral("EUR"));
@@ -172,7 +190,7 @@ TEST_F(Settings, ServerSettingsNeverOverwriteLocalKeys) {
 
     // The payment in progress and the cached currency setting no longer share one key.
     Utils::clearPayParams();
-    for (const QString &key : Utils::payParamKeys()) EXPECT_EQ(pref.read(key), std::nullopt);
+    for (const auto &[key, value] : payParams) EXPECT_EQ(pref.read(QString::fromLatin1(key)), std::nullopt) << key;
     Utils::getCurrencySymbol();
     EXPECT_EQ(Constant::currency, QStringLiteral("EUR"));
     EXPECT_EQ(Constant::currencySymbol, QStringLiteral("€"));

@@ -106,7 +106,9 @@ QMap<QString, QString> scanKeys(const QString &folder) {
 TEST(InterfaceTexts, EveryLanguageHoldsExactlyTheEnglishKeysWithTexts) {
     const QJsonObject english = readLocale(kLocales, QStringLiteral("en"));
     ASSERT_FALSE(english.isEmpty());
-    for (const QString &code : Translations::supportedLanguages()) {
+    const QStringList languages{"en", "af", "ar", "de", "es", "fr", "gu", "hi", "id", "nl", "pt", "sq", "tr", "vi"};
+    EXPECT_EQ(Translations::supportedLanguages(), languages);
+    for (const QString &code : languages) {
         SCOPED_TRACE(code.toStdString());
         const QJsonObject texts = readLocale(kLocales, code);
         ASSERT_FALSE(texts.isEmpty()) << "missing or unreadable";

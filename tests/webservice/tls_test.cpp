@@ -112,8 +112,22 @@ TEST(Tls, RequestOverTlsWithAnExtraTrustedCa) {
     ASSERT_TRUE(request);
     EXPECT_EQ(request->body, "{\"user_id\":0,\"device_id\":null}");
 
-    // A CA file that holds no certificate is a clear failure, not a silent fallback.
-    webtest::useBackend(root, dir.filePath(QStringLiteral("server.ext")));
-    EXPECT_THROW(core::runTask(getType()), core::TransportError);
+    // A CA file that cannot be read, or holds no certificate, is a clear failure before any request,
+    // not a silent fallback to the system's trust alone.
+    const QString unreadable[] = {dir.filePath(QStringLiteral("server.ext")), dir.filePath(QStringLiteral("none.pem")),
+                                  dir.path()};
+    for (const QString &file : unreadable) {
+        SCOPED_TRACE(file.toStdString());
+        webtest::server().clearJournal();
+        webtest::useBackend(root, file);
+        std::string message = "no failure";
+        try {
+            core::runTask(getType());
+        } catch (const core::TransportError &e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, QStringLiteral("the extra CA file \"%1\" holds no readable certificate").arg(file).toStdString());
+        EXPECT_EQ(webtest::server().requestCount("get_type"), 0);
+    }
     webtest::useStandin();
 }

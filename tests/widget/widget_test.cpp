@@ -101,9 +101,8 @@ TEST_F(ElementsTest, ANetworkPictureShowsFromTheCacheAndAFailureShowsItsFallback
 
     // A 404: the fallback of a square box.
     ASSERT_TRUE(testsupport::waitUntil([&] { return server->requestCount("/media/image/missing.png") == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return part("missing", "fallbackImage")->isVisible(); }));
     EXPECT_FALSE(part("missing", "networkImage")->isVisible());
-    EXPECT_TRUE(part("missing", "fallbackImage")->isVisible());
     EXPECT_EQ(shownFile(part("missing", "fallbackImage")->findChild<QQuickItem *>(QStringLiteral("assetImage"))),
               QStringLiteral("no_image_port.png"));
     // A person's landscape picture that fails, whatever the box.
@@ -121,6 +120,8 @@ TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {
                 address("/media/image/no_img.png") + "\" }\n"
                 "  MyNetworkImage { objectName: \"square\"; width: 100; height: 100; url: \"" +
                 address("/media/image/no_img.png") + "\" }\n"
+                "  MyNetworkImage { objectName: \"witness\"; width: 100; height: 150; url: \"" +
+                address("/media/image/100x150/6/Witness.png") + "\" }\n"
                 "}");
     auto fallback = [&](const char *element) {
         return window.find(QLatin1String(element))->findChild<QQuickItem *>(QStringLiteral("fallbackImage"));
@@ -128,7 +129,11 @@ TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {
     EXPECT_EQ(fallback("tall")->property("name").toString(), QStringLiteral("no_image_port.png"));
     EXPECT_EQ(fallback("tall")->property("fit").toString(), QStringLiteral("fitWidth"));
     EXPECT_EQ(fallback("square")->property("name").toString(), QStringLiteral("no_image_land.png"));
-    QTest::qWait(100);
+    // A picture asked for after them has arrived: had they been fetched, the stand-in would have seen them.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return window.find(QStringLiteral("witness"))->findChild<QQuickItem *>(QStringLiteral("networkImage"))->isVisible();
+    }));
+    EXPECT_EQ(server->requestCount("/media/image/100x150/6/Witness.png"), 1);
     EXPECT_EQ(server->requestCount("/media/image/no_img.png"), 0);
 }
 

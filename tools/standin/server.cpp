@@ -582,19 +582,21 @@ struct Server::Impl {
         return n;
     }
 
-    // Keeps the newest entries within the count and byte bounds.
-    void record(const JournalEntry &e) {
-        std::lock_guard lock(journalMutex);
+    // Logs the request and takes the fault it meets as one step: once the journal shows a request, the
+    // fault it takes is settled, so a fault set after seeing it in the journal is left for the next one.
+    // The journal keeps the newest entries within the count and byte bounds.
+    std::optional<Fault> recordAndTakeFault(const JournalEntry &e) {
+        std::scoped_lock lock(journalMutex, faultMutex);
         journal.push_back(e);
         journalBytes += bytesOf(e);
         while (journal.size() > 1 && (journal.size() > kJournalCap || journalBytes > journalLimit.load())) {
             journalBytes -= bytesOf(journal.front());
             journal.pop_front();
         }
+        return takeFaultLocked(e.path);
     }
 
-    std::optional<Fault> takeFault(const std::string &path) {
-        std::lock_guard lock(faultMutex);
+    std::optional<Fault> takeFaultLocked(const std::string &path) {
         for (auto it = faults.begin(); it != faults.end(); ++it) {
             if (!matchesPath(it->first, path)) continue;
             Fault f = it->second;
@@ -630,9 +632,8 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
     bool badMultipart = false;
     if (lower(contentType).rfind("multipart/form-data", 0) == 0)
         badMultipart = !parseMultipart(req.body, contentType, entry.parts);
-    record(entry);
-
-    if (auto fault = takeFault(req.path)) {
+    if (auto fault = recordAndTakeFault(entry)) {
+        if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
         switch (fault->kind) {
         case Fault::Http500:
             res.status = 500;
@@ -651,7 +652,6 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
             res.set_content(fault->body, "application/json");
             return;
         case Fault::Delay:
-            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
             break;
         }
     }

@@ -56,7 +56,7 @@ struct Fault {
         Custom,            // HTTP `status` with `body` as it stands
     };
     Kind kind = Http500;
-    int delayMs = 0;
+    int delayMs = 0;      // every kind answers after this wait
     int status = 200;     // Custom only
     std::string body;     // Custom only
     int times = -1;       // how many requests it hits; -1: until cleared
@@ -76,6 +76,11 @@ struct Fault {
     }
     Fault &onlyTimes(int n) {
         times = n;
+        return *this;
+    }
+    // A failure that is slow to come: Fault(Fault::Http500).after(300).
+    Fault &after(int ms) {
+        delayMs = ms;
         return *this;
     }
 };
