@@ -173,6 +173,9 @@ std::vector<std::string> unwritten<HistoryModel>() {
     return {"more_page"};
 }
 
+// Key order carries no meaning here.
+nlohmann::json unordered(const Json &j) { return nlohmann::json::parse(j.dump()); }
+
 template <class R>
 class Members : public ::testing::Test {};
 
@@ -191,12 +194,13 @@ TYPED_TEST(Members, EachKeyLandsInTheMemberItNames) {
     int n = 100;
     const Json sent = sampleRecord<TypeParam>(n);
     const TypeParam read = rec::readJsonText<TypeParam>(sent.dump());
-    for (const Row<TypeParam> &row : rowsOf<TypeParam>()) EXPECT_EQ(row.held(read), sent[row.key]) << row.key;
+    for (const Row<TypeParam> &row : rowsOf<TypeParam>())
+        EXPECT_EQ(unordered(row.held(read)), unordered(sent[row.key])) << row.key;
 
     // The writer gives every key back and no other: a key missing from the rows above shows here.
-    Json expected = nlohmann::json::parse(sent.dump());
+    nlohmann::json expected = unordered(sent);
     for (const std::string &key : unwritten<TypeParam>()) expected.erase(key);
-    EXPECT_EQ(nlohmann::json::parse(rec::writeJson(read).dump()), expected);
+    EXPECT_EQ(unordered(rec::writeJson(read)), expected);
 }
 
 }  // namespace

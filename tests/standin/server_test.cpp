@@ -125,6 +125,30 @@ TEST_F(ServerTest, DelayFaultAnswersNormallyAfterTheDelay) {
     EXPECT_GE(elapsed, std::chrono::milliseconds(290));
 }
 
+TEST_F(ServerTest, AnyFaultCanComeLate) {
+    server().setFault("get_type", standin::Fault(standin::Fault::Http500).after(300));
+    const auto start = std::chrono::steady_clock::now();
+    auto reply = postRaw("get_type", "{}");
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+}
+
+TEST_F(ServerTest, AFaultSetOnceTheJournalShowsARequestIsLeftForTheNextOne) {
+    // Once a request is in the journal, the fault it meets is settled: tests wait for the journal
+    // and then set what the next request of the same path answers.
+    for (int round = 0; round < 20; ++round) {
+        server().reset();
+        server().setFault("get_type", standin::Fault::delay(20).onlyTimes(1));
+        Reply first;
+        std::thread slow([&first] { first = postRaw("get_type", "{}"); });
+        while (server().requestCount("get_type") == 0) std::this_thread::yield();
+        server().setFault("get_type", standin::Fault::custom(200, R"({"status":200,"message":"next"})").onlyTimes(1));
+        slow.join();
+        EXPECT_NE(first.json()["message"], "next") << "round " << round;
+        EXPECT_EQ(postRaw("get_type", "{}").json()["message"], "next") << "round " << round;
+    }
+}
+
 TEST_F(ServerTest, FaultWithACountHitsThatManyRequests) {
     server().setFault("/api/add_remove_like", standin::Fault(standin::Fault::Http500).onlyTimes(1));
     const Json body{{"user_id", "1"}, {"sub_video_type", 0}, {"video_type", 1}, {"video_id", 2},

@@ -165,8 +165,7 @@ TEST_F(NavigatorTest, TheBarrierClosesADismissibleSheetWithoutAResultAndNotAFixe
     open(nav.showDialog(QStringLiteral("Sheet"), {}, {.barrierDismissible = false}));
     QTest::mouseClick(&window.view, Qt::LeftButton, {}, QPoint(640, 50));
     QTest::keyClick(&window.view, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_FALSE(testsupport::waitUntil([&] { return nav.depth() != 2; }, 300));
 }
 
 TEST_F(NavigatorTest, APageThatCannotBeBuiltFailsItsTaskAndOpensNothing) {
