@@ -120,6 +120,7 @@ TEST_F(DetailHolders, LikeToggleShowsAtOnceAndIsSent) {
     };
     for (const Case &c : cases) {
         server().reset();
+        Holders::reset();
         VideoDetailsProvider *holder = loadedVideo(c.state);
         QSignalSpy spy(holder, &Holder::changed);
         holder->setLikeDislike(0, 7, 1);
@@ -176,7 +177,9 @@ TEST_F(DetailHolders, TogglesWithoutAHeldDetailChangeAndSendNothing) {
     QSignalSpy spy(holder, &Holder::changed);
     holder->setLikeDislike(0, 7, 1);
     holder->setBookMark(nullptr, 1, 0, 7);
-    EXPECT_TRUE(staysFalse([&] { return spy.count() > 0 || requests("/api/add_remove_like") + requests("add_remove_bookmark") > 0; }));
+    EXPECT_TRUE(staysFalse([&] {
+        return spy.count() > 0 || requests("/api/add_remove_like") + requests("add_remove_bookmark") > 0;
+    }));
 }
 
 TEST_F(DetailHolders, AToggleFailingAfterAnotherTitleOpenedLeavesThatTitleAlone) {

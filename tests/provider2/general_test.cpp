@@ -95,7 +95,7 @@ TEST_F(GeneralHolder, TheAdSettingsAreReadOnlyWhileTheCallingPageExists) {
 
 TEST_F(GeneralHolder, ASettingsReplyWithAnotherStatusStoresNothing) {
     GeneralProvider *holder = Holders::general();
-    answerOnce("general_setting", settingsReply(401, {row("status_401_key", "x")}));
+    answerOnce("general_setting", settingsReply(401, Json::array({row("status_401_key", "x")})));
     ASSERT_FALSE(run(holder->getGeneralsetting(nullptr)));
     EXPECT_FALSE(serverSetting("status_401_key"));
     EXPECT_FALSE(holder->appDescription());

@@ -300,7 +300,7 @@ TEST_F(HomeHolders, ABannerBookmarkShowsAtOnceAndIsPutBackWhenTheBackendRefusesI
 
 TEST_F(HomeHolders, AnIndexOutsideTheBannerItemsChangesNothing) {
     SectionDataProvider *holder = Holders::sectionData();
-    answerOnce("get_banner", bannerReply({banner(7, 0)}));
+    answerOnce("get_banner", bannerReply(Json::array({banner(7, 0)})));
     ASSERT_FALSE(run(holder->getSectionBanner(rec::Json("1"), QStringLiteral("2"))));
     QSignalSpy spy(holder, &Holder::changed);
     holder->setBookMark(nullptr, 1);

@@ -126,7 +126,8 @@ TEST(Tls, RequestOverTlsWithAnExtraTrustedCa) {
         } catch (const core::TransportError &e) {
             message = e.what();
         }
-        EXPECT_EQ(message, QStringLiteral("the extra CA file \"%1\" holds no readable certificate").arg(file).toStdString());
+        const QString expected = QStringLiteral("the extra CA file \"%1\" holds no readable certificate").arg(file);
+        EXPECT_EQ(message, expected.toStdString());
         EXPECT_EQ(webtest::server().requestCount("get_type"), 0);
     }
     webtest::useStandin();

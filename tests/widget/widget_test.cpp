@@ -130,9 +130,9 @@ TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {
     EXPECT_EQ(fallback("tall")->property("fit").toString(), QStringLiteral("fitWidth"));
     EXPECT_EQ(fallback("square")->property("name").toString(), QStringLiteral("no_image_land.png"));
     // A picture asked for after them has arrived: had they been fetched, the stand-in would have seen them.
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return window.find(QStringLiteral("witness"))->findChild<QQuickItem *>(QStringLiteral("networkImage"))->isVisible();
-    }));
+    QQuickItem *witness = window.find(QStringLiteral("witness"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return witness->findChild<QQuickItem *>(QStringLiteral("networkImage"))->isVisible(); }));
     EXPECT_EQ(server->requestCount("/media/image/100x150/6/Witness.png"), 1);
     EXPECT_EQ(server->requestCount("/media/image/no_img.png"), 0);
 }
