@@ -398,6 +398,53 @@ Catalog seedCatalog() {
         ++clipId;
     }
 
+    // One title for each way a video can be hosted, so that every player is reachable. Few
+    // views, no flags and a quiet genre keep them out of the home tab's rows; search and the
+    // genre and channel lists find them.
+    {
+        struct Hosted {
+            const char *name;
+            const char *uploadType;
+            std::vector<std::string> addresses;
+        };
+        const Hosted hosted[] = {
+            {"Hosted: On YouTube", "youtube", {"https://www.youtube.com/watch?v=aqz-KE-bpKQ"}},
+            {"Hosted: On Vimeo", "vimeo", {"https://vimeo.com/76979871"}},
+            {"Hosted: External Stream", "external",
+             {"{base}/media/video/320.mp4", "{base}/media/video/480.mp4", "{base}/media/video/720.mp4",
+              "{base}/media/video/1080.mp4"}},
+            {"Hosted: External on Vimeo", "external", {"https://player.vimeo.com/video/76979871"}},
+            {"Hosted: External on YouTube", "external", {"https://youtu.be/aqz-KE-bpKQ"}},
+            {"Hosted: Protected Stream", "vdocipher_id", {"standin-drm-0176"}},
+            {"Hosted: Embedded Player", "embed_url", {"{base}/embed/177"}},
+            {"Hosted: Player in the 1080 Address", "server_video",
+             {"", "", "", "  <iframe src=\"{base}/embed/178\" allowfullscreen></iframe>"}},
+        };
+        int hostedId = 171;
+        for (const Hosted &h : hosted) {
+            Content c;
+            c.id = hostedId++;
+            c.kind = Kind::Video;
+            c.typeId = kMovies;
+            c.videoType = 1;
+            c.name = h.name;
+            c.description = html(std::string("A sample of the \"") + h.uploadType + "\" hosting.");
+            c.releaseDate = dateText(c.id);
+            c.uploadType = h.uploadType;
+            c.addresses = h.addresses;
+            c.durationMs = 10 * 60 * 1000;
+            c.categories = {2};
+            c.languages = {1};
+            c.channelId = 1;
+            c.producerId = 1;
+            c.cast = {};
+            c.download = false;
+            c.baseViews = 5;
+            c.baseLikes = 1;
+            cat.contents.push_back(c);
+        }
+    }
+
     // Home sections (home tab) then the sections of each content type's tab.
     auto ids = [&](auto pred, size_t limit) {
         std::vector<int> out;

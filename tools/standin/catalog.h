@@ -69,6 +69,9 @@ struct Content {
     bool kids = false;
     bool isTitle = true;
     bool live = false;   // plays the HLS stream
+    // "video_320", "video_480", "video_720", "video_1080" as they stand ("{base}" is the
+    // stand-in's own address); empty: the stand-in's own files.
+    std::vector<std::string> addresses;
     int baseViews = 0;
     int baseLikes = 0;
     std::vector<Season> seasons;  // shows and short series

@@ -170,6 +170,17 @@ void putVideoFiles(Json &d, const Urls &urls, bool live, bool playable) {
     d["video_extension"] = ".mp4";
 }
 
+// The four quality addresses of a title hosted elsewhere (or on an embed page).
+void putAddresses(Json &d, const Urls &urls, const std::vector<std::string> &addresses) {
+    const char *keys[] = {"video_320", "video_480", "video_720", "video_1080"};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        std::string address = i < addresses.size() ? addresses[i] : std::string();
+        for (size_t at; (at = address.find("{base}")) != std::string::npos;) address.replace(at, 6, urls.base());
+        d[keys[i]] = address;
+    }
+    d["video_extension"] = "";
+}
+
 void putSubtitles(Json &d, const Urls &urls, bool any) {
     d["subtitle_type"] = any ? "server_file" : "";
     d["subtitle_lang_1"] = any ? "English" : "";
@@ -282,6 +293,7 @@ Json contentDict(const Catalog &cat, const Urls &urls, const Content &c, const P
     d["trailer_url"] = c.live ? urls.video(320) : urls.video(clip ? 480 : 320);
     d["video_upload_type"] = c.uploadType;
     putVideoFiles(d, urls, c.live, !show);
+    if (!c.addresses.empty()) putAddresses(d, urls, c.addresses);
     d["video_duration"] = c.durationMs;
     putSubtitles(d, urls, !clip && !show && !c.live);
     d["is_premium"] = c.premium ? 1 : 0;

@@ -742,6 +742,16 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     }
     static const std::regex checkout(R"(^/checkout/(paypal|stripe)/([A-Za-z0-9_]+)(/(payment-success|payment-cancel))?$)");
     std::smatch m;
+    // The backend's web player page of embedded titles and episodes, and the embed page that
+    // the seeded embed titles point at: both play a seeded video.
+    static const std::regex player(R"(^/(admin_panel/player|embed)/(\d{1,9})$)");
+    if (get && std::regex_match(path, m, player)) {
+        res.set_content(html("Player " + m[2].str(),
+                             "<video id=\"player\" src=\"/media/video/480.mp4\" controls autoplay playsinline "
+                             "style=\"width:100%;height:100vh;background:#000\"></video>"),
+                        "text/html; charset=utf-8");
+        return;
+    }
     if (get && std::regex_match(path, m, checkout))
         return send(res, backend.checkoutPage(m[1], m[2], m[4]));
     if (get && (path == "/verify-phone" || path == "/verify-phone/")) {

@@ -4,6 +4,7 @@
 #include "platform/linuxconnectivity.h"
 #include "platform/linuxdeviceinfo.h"
 #include "platform/linuxkeepawake.h"
+#include "platform/linuxscreencapture.h"
 #include "platform/linuxshare.h"
 #include "platform/linuxurllauncher.h"
 #include "platform/linuxwindowtofront.h"
@@ -19,6 +20,7 @@ struct Registry {
     std::unique_ptr<Share> share;
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<WindowToFront> windowToFront;
+    std::unique_ptr<ScreenCapture> screenCapture;
 };
 
 Registry &registry() {
@@ -55,6 +57,10 @@ WindowToFront &PlatformServices::windowToFront() {
     return lookup(registry().windowToFront, [] { return std::make_unique<LinuxWindowToFront>(); });
 }
 
+ScreenCapture &PlatformServices::screenCapture() {
+    return lookup(registry().screenCapture, [] { return std::make_unique<LinuxScreenCapture>(); });
+}
+
 void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
 void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
 void PlatformServices::setUrlLauncher(std::unique_ptr<UrlLauncher> s) { registry().urlLauncher = std::move(s); }
@@ -62,6 +68,7 @@ void PlatformServices::setClipboard(std::unique_ptr<Clipboard> s) { registry().c
 void PlatformServices::setShare(std::unique_ptr<Share> s) { registry().share = std::move(s); }
 void PlatformServices::setKeepAwake(std::unique_ptr<KeepAwake> s) { registry().keepAwake = std::move(s); }
 void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { registry().windowToFront = std::move(s); }
+void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { registry().screenCapture = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
     // The host's plug-in order; clipboard and keep-awake, which are no plug-ins of the host,
@@ -73,6 +80,7 @@ void PlatformServices::registerDesktopServices() {
     setWindowToFront(std::make_unique<LinuxWindowToFront>());
     setClipboard(std::make_unique<LinuxClipboard>());
     setKeepAwake(std::make_unique<LinuxKeepAwake>());
+    setScreenCapture(std::make_unique<LinuxScreenCapture>());
 }
 
 void PlatformServices::reset() {
@@ -84,6 +92,7 @@ void PlatformServices::reset() {
     r.clipboard.reset();
     r.keepAwake.reset();
     r.windowToFront.reset();
+    r.screenCapture.reset();
 }
 
 }  // namespace platform

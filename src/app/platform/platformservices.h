@@ -10,6 +10,7 @@ class Clipboard;
 class Share;
 class KeepAwake;
 class WindowToFront;
+class ScreenCapture;
 
 // The registry the application looks its platform services up in. The host registers the
 // desktop implementations at start; tests install fakes. A service nobody registered is the
@@ -23,6 +24,7 @@ public:
     static Share &share();
     static KeepAwake &keepAwake();
     static WindowToFront &windowToFront();
+    static ScreenCapture &screenCapture();
 
     static void setConnectivity(std::unique_ptr<Connectivity> service);
     static void setDeviceInfo(std::unique_ptr<DeviceInfo> service);
@@ -31,6 +33,7 @@ public:
     static void setShare(std::unique_ptr<Share> service);
     static void setKeepAwake(std::unique_ptr<KeepAwake> service);
     static void setWindowToFront(std::unique_ptr<WindowToFront> service);
+    static void setScreenCapture(std::unique_ptr<ScreenCapture> service);
 
     // The desktop implementations, in the host's registration order.
     static void registerDesktopServices();

@@ -4,18 +4,22 @@ import Velmora
 // One route of the root navigator. A page fills the window; a bottom sheet rises from the
 // bottom edge and a dialog sits in the middle, each over a dimmed barrier that closes it when
 // tapped (when dismissible). The navigator places the route's content in `content`.
+// Escape, Alt+Left and the Back key that nothing inside the route took are the back request.
 FocusScope {
     id: frame
 
     property string kind: "page"
     property bool animated: false
     property bool dismissible: true
+    // How a dialog comes in: "fade", "slideUp" (from one full height of its own below) or "none".
+    property string entrance: "fade"
     property Item content: null
     // True while the opening transition runs.
     property bool entering: animated
     property real progress: animated ? 0 : 1
 
     signal dismissRequested()
+    signal backRequested()
     signal entered()
 
     readonly property bool modal: kind !== "page"
@@ -53,8 +57,8 @@ FocusScope {
         x: (frame.width - width) / 2
         y: frame.kind === "page" ? (1 - frame.progress) * 24
          : frame.kind === "sheet" ? frame.height - height * frame.progress
-         : (frame.height - height) / 2
-        opacity: frame.kind === "sheet" ? 1 : frame.progress
+         : (frame.height - height) / 2 + (frame.entrance === "slideUp" ? (1 - frame.progress) * height : 0)
+        opacity: frame.kind === "sheet" || frame.entrance === "slideUp" ? 1 : frame.progress
 
         // Taps on the content never reach the barrier below it.
         MouseArea {
@@ -70,9 +74,12 @@ FocusScope {
         content.anchors.fill = area
     }
 
-    Keys.onEscapePressed: event => {
-        if (frame.modal && frame.dismissible) {
-            frame.dismissRequested()
+    Keys.onPressed: event => {
+        const modifiers = event.modifiers & ~Qt.KeypadModifier
+        if ((event.key === Qt.Key_Escape && modifiers === Qt.NoModifier)
+                || (event.key === Qt.Key_Left && modifiers === Qt.AltModifier)
+                || event.key === Qt.Key_Back) {
+            frame.backRequested()
             event.accepted = true
         }
     }
@@ -83,8 +90,8 @@ FocusScope {
         property: "progress"
         from: 0
         to: 1
-        duration: frame.kind === "dialog" ? 150 : 250
-        easing.type: Easing.OutCubic
+        duration: frame.kind === "dialog" && frame.entrance !== "slideUp" ? 150 : 250
+        easing.type: frame.entrance === "slideUp" ? Easing.InOutCubic : Easing.OutCubic
         onFinished: {
             frame.entering = false
             frame.entered()

@@ -1,19 +1,50 @@
 #include "utils/navigator.h"
 
 #include <QJSEngine>
+#include <QMetaMethod>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <stdexcept>
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "utils/loadingoverlay.h"
 #include "utils/pageregistry.h"
 
 namespace {
 const QUrl kFrameSource(QStringLiteral("qrc:/qt/qml/Velmora/RouteFrame.qml"));
 const QString kPage = QStringLiteral("page");
+
+QString entranceName(ModalRouteOptions::Entrance entrance) {
+    switch (entrance) {
+    case ModalRouteOptions::Entrance::SlideUp: return QStringLiteral("slideUp");
+    case ModalRouteOptions::Entrance::None: return QStringLiteral("none");
+    case ModalRouteOptions::Entrance::Fade: break;
+    }
+    return QStringLiteral("fade");
+}
+
+// What the page's `allowBack()` answers; absent when the page defines none.
+std::optional<bool> askAllowBack(QObject *page) {
+    if (!page) return std::nullopt;
+    const QMetaObject *meta = page->metaObject();
+    const int index = meta->indexOfMethod("allowBack()");
+    if (index < 0) return std::nullopt;
+    const QMetaMethod method = meta->method(index);
+    if (method.returnMetaType() == QMetaType::fromType<bool>()) {
+        bool allowed = true;
+        method.invoke(page, Qt::DirectConnection, Q_RETURN_ARG(bool, allowed));
+        return allowed;
+    }
+    QVariant answer;
+    method.invoke(page, Qt::DirectConnection, Q_RETURN_ARG(QVariant, answer));
+    // A handler that returns nothing lets the route close.
+    return !answer.isValid() || answer.isNull() || answer.toBool();
+}
 }  // namespace
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
@@ -33,7 +64,29 @@ void Navigator::attach(QQuickItem *host) {
     reset();
     // Components belong to the engine of the window they were made for.
     m_components.clear();
+    if (m_host) m_host->disconnect(this);
     m_host = host;
+    if (host) connect(host, &QQuickItem::windowChanged, this, &Navigator::onHostWindowChanged);
+    onHostWindowChanged(host ? host->window() : nullptr);
+}
+
+void Navigator::onHostWindowChanged(QQuickWindow *window) {
+    if (m_window == window) return;
+    if (m_window) m_window->removeEventFilter(this);
+    m_window = window;
+    if (window) window->installEventFilter(this);
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event) {
+    // The mouse's Back button is the back request wherever the pointer is.
+    if (watched == m_window &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        if (event->type() == QEvent::MouseButtonPress) requestBack();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QCoro::Task<QVariant> Navigator::push(QString name, QVariantMap args, Transition transition) {
@@ -54,6 +107,19 @@ QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transit
     } else {
         m_observer.didPush(m_routes.last().info, {});
     }
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
+}
+
+QCoro::Task<QVariant> Navigator::replaceRoute(RouteInfo old, QString name, QVariantMap args,
+                                              Transition transition) {
+    if (indexOf(old) < 0) throw std::invalid_argument("the route to replace is no longer open");
+    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
+    // The new route takes the old one's place in the stack.
+    const qsizetype at = indexOf(old);
+    m_routes.move(m_routes.size() - 1, at);
+    close(at + 1, {});
+    m_observer.didReplace(m_routes[at].info, old);
     CompletionAwaiter waiting{std::move(completion)};
     co_return co_await waiting;
 }
@@ -86,7 +152,9 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QString name, QVariantMap args,
 
 QCoro::Task<QVariant> Navigator::showDialog(QString name, QVariantMap args,
                                             ModalOptions options) {
-    auto completion = open(name, args, QStringLiteral("dialog"), true, options.barrierDismissible);
+    auto completion = open(name, args, QStringLiteral("dialog"),
+                           options.entrance != ModalOptions::Entrance::None,
+                           options.barrierDismissible, entranceName(options.entrance));
     m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
     CompletionAwaiter waiting{std::move(completion)};
     co_return co_await waiting;
@@ -109,6 +177,31 @@ bool Navigator::popRouteOf(QObject *item, const QVariant &result) {
     return false;
 }
 
+bool Navigator::closeRoute(const RouteInfo &route, const QVariant &result) {
+    const qsizetype index = indexOf(route);
+    if (index < 0 || m_routes.size() < 2) return false;
+    if (index == m_routes.size() - 1) return pop(result);
+    close(index, result);
+    m_observer.didRemove(route, index > 0 ? m_routes[index - 1].info : RouteInfo{});
+    return true;
+}
+
+bool Navigator::requestBack() {
+    // The busy overlay holds the window until its work is done.
+    if (m_routes.isEmpty() || LoadingOverlay::instance().isShown()) return false;
+    const RouteInfo top = m_routes.last().info;
+    const std::optional<bool> allowed = askAllowBack(m_routes.last().page);
+    // The page may have changed the stack itself while it answered.
+    if (current().isNull() || !(current() == top)) return false;
+    if (allowed.has_value()) {
+        if (!*allowed) return false;
+    } else if (top.kind != kPage) {
+        QQuickItem *frame = m_routes.last().frame;
+        if (frame && !frame->property("dismissible").toBool()) return false;
+    }
+    return pop();
+}
+
 void Navigator::pushPage(const QString &name, const QVariantMap &args, bool standardTransition) {
     core::spawn(push(name, args, standardTransition ? Transition::Standard : Transition::None),
                 "Navigator::pushPage");
@@ -128,15 +221,29 @@ void Navigator::restoreFocus() {
     if (!m_routes.isEmpty() && m_routes.last().frame) m_routes.last().frame->forceActiveFocus();
 }
 
-bool Navigator::isShown(const QObject *object) const {
+bool Navigator::isShown(const QObject *object) const { return indexOfObject(object) >= 0; }
+
+RouteInfo Navigator::routeOf(const QObject *object) const {
+    const qsizetype index = indexOfObject(object);
+    return index < 0 ? RouteInfo{} : m_routes[index].info;
+}
+
+qsizetype Navigator::indexOf(const RouteInfo &route) const {
+    if (route.isNull()) return -1;
+    for (qsizetype i = 0; i < m_routes.size(); ++i)
+        if (m_routes[i].info == route) return i;
+    return -1;
+}
+
+qsizetype Navigator::indexOfObject(const QObject *object) const {
     while (object) {
-        for (const Route &route : m_routes) {
-            if (object == route.frame || object == route.page) return true;
+        for (qsizetype i = 0; i < m_routes.size(); ++i) {
+            if (object == m_routes[i].frame || object == m_routes[i].page) return i;
         }
         const auto *item = qobject_cast<const QQuickItem *>(object);
         object = item && item->parentItem() ? item->parentItem() : object->parent();
     }
-    return false;
+    return -1;
 }
 
 QList<RouteInfo> Navigator::routes() const {
@@ -161,7 +268,8 @@ void Navigator::reset() {
 std::shared_ptr<Navigator::Completion> Navigator::open(const QString &name,
                                                        const QVariantMap &args,
                                                        const QString &kind, bool animated,
-                                                       bool dismissible) {
+                                                       bool dismissible,
+                                                       const QString &entrance) {
     if (!m_host) throw std::logic_error("the navigator has no window to show pages in");
     if (kind != kPage && m_routes.isEmpty())
         throw std::logic_error("a sheet or dialog needs a page below it");
@@ -185,12 +293,14 @@ std::shared_ptr<Navigator::Completion> Navigator::open(const QString &name,
     frame->setProperty("kind", kind);
     frame->setProperty("animated", animated);
     frame->setProperty("dismissible", dismissible);
+    if (!entrance.isEmpty()) frame->setProperty("entrance", entrance);
     frameComponent->completeCreate();
     page->setParent(frame);
     frame->setProperty("content", QVariant::fromValue(page));
 
     Route route;
     route.info.name = name;
+    route.info.arguments = args;
     route.info.kind = kind;
     route.info.id = m_nextId++;
     route.frame = frame;
@@ -201,18 +311,22 @@ std::shared_ptr<Navigator::Completion> Navigator::open(const QString &name,
 
     connect(frame, SIGNAL(entered()), this, SLOT(onFrameEntered()));
     connect(frame, SIGNAL(dismissRequested()), this, SLOT(onFrameDismissRequested()));
+    connect(frame, SIGNAL(backRequested()), this, SLOT(onFrameBackRequested()));
     updateStack();
     return m_routes.last().completion;
 }
 
 QQuickItem *Navigator::createPage(const QString &name, const QVariantMap &args) {
-    const QUrl source = PageRegistry::instance().resolve(name);
-    if (source.isEmpty()) throw std::invalid_argument("no page named " + name.toStdString());
-    QQmlComponent *pageComponent = component(source);
+    const PageRegistry::Source source = PageRegistry::instance().lookup(name);
+    if (source.url.isEmpty()) throw std::invalid_argument("no page named " + name.toStdString());
+    QQmlComponent *pageComponent = component(source.url);
     // Qt 6.4 crashes when a component with errors is asked to create.
     if (!pageComponent->isReady())
         throw std::runtime_error("the page " + name.toStdString() + " cannot be built");
-    QObject *object = pageComponent->createWithInitialProperties(args, qmlContext(m_host));
+    const QVariantMap properties =
+        source.standIn ? QVariantMap{{QStringLiteral("routeName"), name}, {QStringLiteral("routeArgs"), args}}
+                       : args;
+    QObject *object = pageComponent->createWithInitialProperties(properties, qmlContext(m_host));
     auto *page = qobject_cast<QQuickItem *>(object);
     if (!page) {
         for (const auto &error : pageComponent->errors()) qWarning().noquote() << error.toString();
@@ -261,6 +375,10 @@ void Navigator::onFrameEntered() { updateStack(); }
 
 void Navigator::onFrameDismissRequested() {
     if (!m_routes.isEmpty() && m_routes.last().frame == sender()) pop();
+}
+
+void Navigator::onFrameBackRequested() {
+    if (!m_routes.isEmpty() && m_routes.last().frame == sender()) requestBack();
 }
 
 void Navigator::updateStack() {

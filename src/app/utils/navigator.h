@@ -18,11 +18,19 @@
 #include <QQuickItem>
 
 class QQmlComponent;
+class QQuickWindow;
 
 // Options of a modal route (bottom sheet, dialog).
 struct ModalRouteOptions {
-    // A tap on the barrier or the Escape key closes the route with no result.
+    // How a dialog comes in; a bottom sheet always rises from the bottom edge.
+    enum class Entrance {
+        Fade,     // a short fade in its place
+        SlideUp,  // from one full height of its own below its place, easing in and out
+        None,     // in its place at once
+    };
+    // A tap on the barrier or the back request (Escape) closes the route with no result.
     bool barrierDismissible = true;
+    Entrance entrance = Entrance::Fade;
 };
 
 // The root navigator: a stack of routes in the window. A route is a page that fills the window,
@@ -32,6 +40,9 @@ struct ModalRouteOptions {
 // Pages come from the page registry by name and get their arguments as initial properties.
 // Closing a route destroys its page, so code that awaits across a closing checks first that its
 // page is still shown (PageGuard) before it touches the page.
+//
+// The desktop's back request (Escape or Alt+Left on a page, the mouse's Back button anywhere in
+// the window) goes to the current route: see requestBack().
 class Navigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -59,6 +70,10 @@ public:
     // Opens the page in place of the current one; the current route closes with no result.
     QCoro::Task<QVariant> replace(QString name, QVariantMap args = {},
                                   Transition transition = Transition::None);
+    // Opens the page in the place of `old`, wherever it is in the stack; `old` closes with no
+    // result. Fails (std::invalid_argument) when `old` is no longer open.
+    QCoro::Task<QVariant> replaceRoute(RouteInfo old, QString name, QVariantMap args = {},
+                                       Transition transition = Transition::None);
     // Opens the page, then closes the routes below it down to the first one `keep` accepts;
     // without `keep` the new page is left as the only route.
     QCoro::Task<QVariant> pushAndRemoveUntil(QString name, QVariantMap args = {},
@@ -75,6 +90,16 @@ public:
     Q_INVOKABLE bool pop(const QVariant &result = {});
     // Closes the route that `item` belongs to when it is the current one.
     Q_INVOKABLE bool popRouteOf(QObject *item, const QVariant &result = {});
+    // Closes `route` wherever it is in the stack; false when it is not open or is the only one.
+    bool closeRoute(const RouteInfo &route, const QVariant &result = {});
+
+    // The back request. The current route decides:
+    //  - a page or sheet whose root item defines `function allowBack()` is asked first; when it
+    //    answers false the route stays (the page has handled the request itself);
+    //  - a sheet or dialog that its barrier cannot dismiss stays;
+    //  - otherwise the route closes with no result, unless it is the only one.
+    // Nothing closes while the busy overlay is shown. True when a route closed.
+    Q_INVOKABLE bool requestBack();
 
     // From QML, which cannot await: open a route and forget its result.
     Q_INVOKABLE void pushPage(const QString &name, const QVariantMap &args = {},
@@ -88,6 +113,8 @@ public:
 
     // Whether `object` (a page, or anything inside it) belongs to a route that is still open.
     Q_INVOKABLE bool isShown(const QObject *object) const;
+    // The open route that `object` (a page, or anything inside it) belongs to; null when none.
+    RouteInfo routeOf(const QObject *object) const;
 
     int depth() const { return int(m_routes.size()); }
     QList<RouteInfo> routes() const;
@@ -101,9 +128,14 @@ public:
 signals:
     void stackChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void onFrameEntered();
     void onFrameDismissRequested();
+    void onFrameBackRequested();
+    void onHostWindowChanged(QQuickWindow *window);
 
 private:
     struct Completion {
@@ -127,7 +159,10 @@ private:
 
     // Creates the route on top of the stack; throws when the page cannot be built.
     std::shared_ptr<Completion> open(const QString &name, const QVariantMap &args,
-                                     const QString &kind, bool animated, bool dismissible);
+                                     const QString &kind, bool animated, bool dismissible,
+                                     const QString &entrance = {});
+    qsizetype indexOf(const RouteInfo &route) const;
+    qsizetype indexOfObject(const QObject *object) const;
     QQuickItem *createPage(const QString &name, const QVariantMap &args);
     QQmlComponent *component(const QUrl &url);
     // Takes the route at `index` off the stack and completes it.
@@ -136,6 +171,7 @@ private:
     void updateStack();
 
     QPointer<QQuickItem> m_host;
+    QPointer<QQuickWindow> m_window;
     QList<Route> m_routes;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     RouteObserver m_observer;

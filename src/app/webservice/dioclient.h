@@ -60,6 +60,13 @@ public:
     // core::kMaxReplyBytes throws core::FormatError.
     QCoro::Task<QByteArray> post(QUrl url, RequestBody body);
 
+    // Shared with the plain client of outside services (HttpClient): one connection pool and
+    // one trust set-up for the whole process.
+    QNetworkAccessManager *networkManager() const { return m_manager.get(); }
+    const QSslConfiguration &sslConfiguration() const { return m_ssl; }
+    // Why the trust set-up is unusable (an extra CA file without certificates); empty when fine.
+    const QString &trustProblem() const { return m_caProblem; }
+
     ~DioClient();
     DioClient(const DioClient &) = delete;
     DioClient &operator=(const DioClient &) = delete;

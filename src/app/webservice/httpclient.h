@@ -1,0 +1,47 @@
+#pragma once
+// The plain HTTP client of everything that is not a backend operation: usage events, push
+// sending, comments, checkout, cash receipts, contact, subtitle files and lookups.
+//
+// It shares the backend client's network manager and trust set-up (DioClient), so it reuses
+// its connections and trusts exactly the same certificates. Unlike the backend client it does
+// not judge the reply: any HTTP status comes back with its body. Only a request that produced
+// no HTTP reply at all (connection, time-out, TLS, an address that is not http or https) fails,
+// with core::TransportError.
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "webservice/dioclient.h"
+
+struct HttpReply {
+    int status = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    bool ok() const { return status >= 200 && status <= 299; }
+    // The first header of that name (case-insensitive); empty when none.
+    QByteArray header(const QByteArray &name) const;
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+class HttpClient {
+public:
+    static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers = {});
+    static QCoro::Task<HttpReply> deleteResource(QUrl url, HttpHeaders headers = {});
+    // A body of the given content type ("application/json", ...).
+    static QCoro::Task<HttpReply> post(QUrl url, QByteArray body, QByteArray contentType,
+                                       HttpHeaders headers = {});
+    // An "application/x-www-form-urlencoded" form.
+    static QCoro::Task<HttpReply> postForm(QUrl url, QUrlQuery form, HttpHeaders headers = {});
+    // A multipart form, fields in order.
+    static QCoro::Task<HttpReply> postMultipart(QUrl url, FormBody form, HttpHeaders headers = {});
+
+    // Any method; `body` may be empty.
+    static QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers,
+                                       QByteArray body);
+};

@@ -1,0 +1,188 @@
+// What every screen relies on: the back request, replacing a given route, the dialog entrances,
+// the placeholder of pages not built yet, stub pages, and steps after the first frame.
+#include <QMouseEvent>
+#include <QtTest/QTest>
+
+#include "support.h"
+#include "utils/firstframe.h"
+#include "utils/loadingoverlay.h"
+#include "utils/pageregistry.h"
+
+namespace routinestest {
+namespace {
+
+class ScreenPiecesTest : public RoutinesTest {
+protected:
+    void SetUp() override {
+        RoutinesTest::SetUp();
+        PageRegistry::instance().registerPage(QStringLiteral("BackAware"), fixturePage("BackAware.qml"));
+        PageRegistry::instance().registerPage(QStringLiteral("Sheet"), fixturePage("Sheet.qml"));
+    }
+    void pressMouseBack() {
+        const QPointF at(640, 360);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, window.view.mapToGlobal(at), Qt::BackButton,
+                          Qt::BackButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window.view, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, at, window.view.mapToGlobal(at), Qt::BackButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window.view, &release);
+    }
+    void sendBack(const QString &how) {
+        if (how == QLatin1String("escape")) QTest::keyClick(&window.view, Qt::Key_Escape);
+        else if (how == QLatin1String("alt+left")) QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier);
+        else pressMouseBack();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ScreenPiecesTest, EachDesktopBackGestureGoesToTheCurrentPageWhichMayRefuseIt) {
+    for (const QString how : {QStringLiteral("escape"), QStringLiteral("alt+left"), QStringLiteral("mouse")}) {
+        SCOPED_TRACE(how.toStdString());
+        nav.pushPage(QStringLiteral("BackAware"));
+        QQuickItem *page = nav.currentPage();
+        page->setProperty("allow", false);
+        sendBack(how);
+        EXPECT_EQ(nav.depth(), 2);  // refused: the page handles it itself
+        EXPECT_EQ(page->property("asked").toInt(), 1);
+
+        page->setProperty("allow", true);
+        sendBack(how);
+        EXPECT_EQ(nav.depth(), 1);
+
+        // A page without a say closes; the only page stays.
+        nav.pushPage(QStringLiteral("Sheet"));
+        sendBack(how);
+        EXPECT_EQ(nav.depth(), 1);
+        sendBack(how);
+        EXPECT_EQ(nav.depth(), 1);
+    }
+}
+
+TEST_F(ScreenPiecesTest, ModalRoutesFollowTheirBarrierAndTheBusyOverlayHoldsEverything) {
+    auto sheet = start(nav.showBottomSheet(QStringLiteral("Sheet")));
+    EXPECT_TRUE(nav.requestBack());
+    ASSERT_TRUE(waitUntil([&] { return sheet->done(); }));
+    EXPECT_FALSE(sheet->value->isValid());
+
+    start(nav.showDialog(QStringLiteral("Sheet"), {}, {.barrierDismissible = false}));
+    EXPECT_FALSE(nav.requestBack());
+    EXPECT_EQ(nav.depth(), 2);
+    nav.pop();
+
+    nav.pushPage(QStringLiteral("Sheet"));
+    LoadingOverlay::instance().show();
+    sendBack(QStringLiteral("escape"));
+    sendBack(QStringLiteral("mouse"));
+    EXPECT_EQ(nav.depth(), 2);
+    LoadingOverlay::instance().hide();
+    EXPECT_TRUE(nav.requestBack());
+}
+
+TEST_F(ScreenPiecesTest, ReplacingARouteBelowASheetKeepsTheSheetOnTop) {
+    const RouteInfo callerRoute = nav.current();
+    auto callerClosed = start(nav.push(QStringLiteral("Sheet")));  // stands for the calling page's own wait
+    const RouteInfo page = nav.current();
+    start(nav.showBottomSheet(QStringLiteral("Sheet")));
+    auto replacement = start(nav.replaceRoute(page, QStringLiteral("BackAware"), {{QStringLiteral("allow"), false}}));
+
+    ASSERT_TRUE(waitUntil([&] { return callerClosed->done(); }));
+    EXPECT_FALSE(callerClosed->value->isValid());
+    QStringList names;
+    for (const RouteInfo &r : nav.routes()) names << r.name;
+    EXPECT_EQ(names, (QStringList{"Caller", "BackAware", "Sheet"}));
+    EXPECT_EQ(nav.current().kind, QStringLiteral("sheet"));
+    EXPECT_EQ(nav.routes()[1].arguments.value(QStringLiteral("allow")), QVariant(false));
+    EXPECT_FALSE(replacement->done());
+
+    // A route that is gone cannot be replaced.
+    EXPECT_THROW(core::runTask(nav.replaceRoute(page, QStringLiteral("Sheet"))), std::invalid_argument);
+    EXPECT_EQ(nav.routes().first(), callerRoute);
+}
+
+TEST_F(ScreenPiecesTest, ADialogSlidesUpFromOneHeightBelowOrShowsInPlace) {
+    struct Case {
+        Navigator::ModalOptions::Entrance entrance;
+        bool startsBelow;
+    };
+    for (const Case &c : {Case{Navigator::ModalOptions::Entrance::SlideUp, true},
+                          Case{Navigator::ModalOptions::Entrance::None, false}}) {
+        Navigator::ModalOptions options;
+        options.entrance = c.entrance;
+        start(nav.showDialog(QStringLiteral("Sheet"), {}, options));
+        QQuickItem *content = nav.currentPage()->parentItem();
+        const qreal place = (window.view.height() - content->height()) / 2;
+        SCOPED_TRACE(c.startsBelow);
+        if (c.startsBelow) {
+            EXPECT_DOUBLE_EQ(content->y(), place + content->height());
+            EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(content->y(), place); }));
+        } else {
+            EXPECT_DOUBLE_EQ(content->y(), place);
+            EXPECT_DOUBLE_EQ(content->opacity(), 1.0);
+        }
+        nav.pop();
+    }
+}
+
+TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
+    stubs.reset();  // the real registry: no page of these names is built here
+    ASSERT_TRUE(PageRegistry::plannedPages().contains(QStringLiteral("ContentVideoDetails")));
+    nav.pushPage(QStringLiteral("ContentVideoDetails"), {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
+    QQuickItem *page = nav.currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("pagePlaceholder"));
+    EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("ContentVideoDetails"));
+    EXPECT_EQ(page->property("argumentLines").toStringList(), (QStringList{"typeId: 3", "videoId: 42"}));
+
+    // Its back button closes it like any page.
+    QQuickItem *back = page->findChild<QQuickItem *>(QStringLiteral("appBarBack"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, back->mapToScene(QPointF(12, 12)).toPoint());
+    EXPECT_EQ(nav.depth(), 1);
+
+    // A name nobody plans is still a mistake.
+    EXPECT_THROW(core::runTask(nav.push(QStringLiteral("ContentVideoDetail"))), std::invalid_argument);
+}
+
+TEST_F(ScreenPiecesTest, AStubPageRecordsItsArgumentsAndClosesWithTheChosenResult) {
+    stubs->closeWith(QStringLiteral("LoginSocial"), 7);
+    auto result = start(nav.push(QStringLiteral("LoginSocial"), {{QStringLiteral("from"), QStringLiteral("test")}}));
+    ASSERT_TRUE(waitUntil([&] { return result->done(); }));
+    EXPECT_EQ(result->value->toInt(), 7);
+    ASSERT_EQ(stubs->opened.size(), 1);
+    EXPECT_EQ(stubs->opened[0].args.value(QStringLiteral("from")).toString(), QStringLiteral("test"));
+    EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST_F(ScreenPiecesTest, StepsRunOnceAfterTheNextFrameInRegistrationOrder) {
+    auto steps = std::make_shared<QStringList>();
+    QPointer<QQuickWindow> shown = &window.view;
+    int framesAtFirstStep = -1;
+    int frames = 0;
+    QObject::connect(&window.view, &QQuickWindow::frameSwapped, &window.view, [&] { ++frames; });
+
+    nav.pushPage(QStringLiteral("Sheet"));
+    QQuickItem *page = nav.currentPage();
+    FirstFrame::after(page, [&, steps] {
+        framesAtFirstStep = frames;
+        steps->append(QStringLiteral("first"));
+    });
+    FirstFrame::after(page, [steps] { steps->append(QStringLiteral("second")); });
+    auto *doomed = new QObject;
+    FirstFrame::after(doomed, [steps] { steps->append(QStringLiteral("of a closed page")); });
+    delete doomed;
+    EXPECT_TRUE(steps->isEmpty());  // never during the registration
+
+    ASSERT_TRUE(waitUntil([&] { return steps->size() == 2; }));
+    EXPECT_EQ(*steps, (QStringList{"first", "second"}));
+    EXPECT_GE(framesAtFirstStep, 1);
+    settle(100);
+    EXPECT_EQ(steps->size(), 2);  // once only
+
+    // Without a window to draw in, on the next turn of the event loop.
+    QObject loose;
+    FirstFrame::after(&loose, [steps] { steps->append(QStringLiteral("no window")); });
+    ASSERT_TRUE(waitUntil([&] { return steps->size() == 3; }, 1000));
+}
+
+}  // namespace
+}  // namespace routinestest
