@@ -206,7 +206,7 @@ TEST_F(NavigationTest, SignInIsOpenedOnlyForAViewerWhoIsSignedOut) {
 }
 
 TEST_F(NavigationTest, WebDialogsSlideUpForSignInOnlyAndIgnoreTapsOutside) {
-    for (const QString type : {QStringLiteral("loginsocial"), QStringLiteral("cannotwatch")}) {
+    for (const QString &type : {QStringLiteral("loginsocial"), QStringLiteral("cannotwatch")}) {
         SCOPED_TRACE(type.toStdString());
         auto result = start(Utils::openWebDialog(caller, type, QStringLiteral("+1 555")));
         ASSERT_EQ(nav.current().name, QStringLiteral("WebDialogs"));
@@ -225,6 +225,7 @@ TEST_F(NavigationTest, WebDialogsSlideUpForSignInOnlyAndIgnoreTapsOutside) {
 
 TEST_F(NavigationTest, TheMainFrameBecomesTheOnlyPage) {
     nav.pushPage(QStringLiteral("Caller"));
+    stubs->opened.clear();
     start(Utils::redirectToMainPage(nav.currentPage()));
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("Bottombar"); }));
     settle(10);

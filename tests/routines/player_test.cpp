@@ -239,7 +239,7 @@ TEST_F(GrantTest, StreamAddressesAreLoggedWithoutTheirQuery) {
 }
 
 TEST(PlaybackSettings, TrailersPlayByThemselvesOnlyWhenTheSettingIsOne) {
-    for (const auto &[value, plays] : {std::pair{"1", true}, {"0", false}, {"null", false}, {"", false}}) {
+    for (const auto &[value, plays] : {std::pair{"1", true}, std::pair{"0", false}, std::pair{"null", false}, std::pair{"", false}}) {
         Utils::storeServerSetting(QStringLiteral("auto_play_trailer"), QString::fromLatin1(value));
         EXPECT_EQ(Utils::getTrailerAutoPlay(), plays) << value;
     }

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(ScreenPiecesTest, EachDesktopBackGestureGoesToTheCurrentPageWhichMayRefuseIt) {
-    for (const QString how : {QStringLiteral("escape"), QStringLiteral("alt+left"), QStringLiteral("mouse")}) {
+    for (const QString &how : {QStringLiteral("escape"), QStringLiteral("alt+left"), QStringLiteral("mouse")}) {
         SCOPED_TRACE(how.toStdString());
         nav.pushPage(QStringLiteral("BackAware"));
         QQuickItem *page = nav.currentPage();
@@ -131,7 +131,13 @@ TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), QStringLiteral("pagePlaceholder"));
     EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("ContentVideoDetails"));
-    EXPECT_EQ(page->property("argumentLines").toStringList(), (QStringList{"typeId: 3", "videoId: 42"}));
+    QStringList shown;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("placeholderArgument")) shown << item->property("shownText").toString();
+        for (QQuickItem *child : item->childItems()) collect(child);
+    };
+    collect(page);
+    EXPECT_EQ(shown, (QStringList{"typeId: 3", "videoId: 42"}));
 
     // Its back button closes it like any page.
     QQuickItem *back = page->findChild<QQuickItem *>(QStringLiteral("appBarBack"));
@@ -155,15 +161,15 @@ TEST_F(ScreenPiecesTest, AStubPageRecordsItsArgumentsAndClosesWithTheChosenResul
 
 TEST_F(ScreenPiecesTest, StepsRunOnceAfterTheNextFrameInRegistrationOrder) {
     auto steps = std::make_shared<QStringList>();
-    QPointer<QQuickWindow> shown = &window.view;
+    auto frames = std::make_shared<int>(0);
     int framesAtFirstStep = -1;
-    int frames = 0;
-    QObject::connect(&window.view, &QQuickWindow::frameSwapped, &window.view, [&] { ++frames; });
+    QObject counter;
+    QObject::connect(&window.view, &QQuickWindow::frameSwapped, &counter, [frames] { ++*frames; });
 
     nav.pushPage(QStringLiteral("Sheet"));
     QQuickItem *page = nav.currentPage();
     FirstFrame::after(page, [&, steps] {
-        framesAtFirstStep = frames;
+        framesAtFirstStep = *frames;
         steps->append(QStringLiteral("first"));
     });
     FirstFrame::after(page, [steps] { steps->append(QStringLiteral("second")); });

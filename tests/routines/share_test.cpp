@@ -43,7 +43,7 @@ protected:
     void choose(const QString &label) {
         Utils::openShareDialog(caller, titleWithSigns());
         ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("ShareSheet"); }));
-        QQuickItem *row = nav.currentPage()->findChild<QQuickItem *>(QStringLiteral("shareRow_") + label);
+        QQuickItem *row = findItem(nav.currentPage(), QStringLiteral("shareRow_") + label);
         ASSERT_NE(row, nullptr);
         // Wait until the sheet has risen into place.
         ASSERT_TRUE(waitUntil([&] { return !nav.current().isNull() && !nav.currentPage()->parentItem()->parentItem()->property("entering").toBool(); }));
@@ -78,7 +78,7 @@ TEST_F(ShareTest, TheSheetShowsTheTitleAndFourRowsInOrder) {
     for (const QVariant &row : Utils::shareRows()) labels << row.toMap().value(QStringLiteral("label")).toString();
     EXPECT_EQ(labels, (QStringList{"sms", "instagram_stories", "copy_link", "more"}));
     for (const QString &label : labels)
-        EXPECT_NE(sheet->findChild<QQuickItem *>(QStringLiteral("shareRow_") + label), nullptr) << label.toStdString();
+        EXPECT_NE(findItem(sheet, QStringLiteral("shareRow_") + label), nullptr) << label.toStdString();
 }
 
 TEST_F(ShareTest, CopyPutsTheWholeTextOnTheClipboardAndSaysSo) {

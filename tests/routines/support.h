@@ -60,6 +60,8 @@ inline std::shared_ptr<Outcome<bool>> start(QCoro::Task<> task) {
 }
 
 bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+// The first item named `name` under `root`, repeater delegates included (findChild misses them).
+QQuickItem *findItem(QQuickItem *root, const QString &name);
 // Lets queued work run for a moment (routes closing, replies already in).
 void settle(int ms = 50);
 

@@ -3,7 +3,7 @@ import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The black app bar with a back button, which has the keyboard focus when the page opens and
-// closes the page when the navigator can close it; the title is centred in the accent colour
+// makes the back request (the page may refuse it); the title is centred in the accent colour
 // (an interface-text key when `translate` is set).
 Rectangle {
     id: root
@@ -27,7 +27,7 @@ Rectangle {
         iconSize: 17
         focusColor: Qt.rgba(1, 1, 1, 0.5)
         focus: true
-        onClicked: if (Navigator.canPop()) Navigator.pop(undefined)
+        onClicked: Navigator.requestBack()
         Component.onCompleted: forceActiveFocus()
     }
     MyText {

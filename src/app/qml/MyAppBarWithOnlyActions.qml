@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // The black app bar with only a close button at its end, which has the keyboard focus when the
-// page opens and closes the page when the navigator can close it.
+// page opens and makes the back request (the page may refuse it).
 Rectangle {
     id: root
 
@@ -18,7 +18,7 @@ Rectangle {
         iconSize: 17
         focusColor: Qt.rgba(1, 1, 1, 0.4)
         focus: true
-        onClicked: if (Navigator.canPop()) Navigator.pop(undefined)
+        onClicked: Navigator.requestBack()
         Component.onCompleted: forceActiveFocus()
     }
 }

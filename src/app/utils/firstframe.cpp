@@ -62,7 +62,8 @@ void FirstFrame::place() {
     for (Step &step : m_steps) {
         if (step.state != Step::New) continue;
         QQuickWindow *window = step.context ? windowOf(step.context) : nullptr;
-        if (!window || !window->isVisible() || !window->isExposed()) {
+        // A shown window draws its first frame as soon as the platform exposes it.
+        if (!window || !window->isVisible()) {
             step.state = Step::Due;  // nothing will be drawn for it
             continue;
         }
@@ -75,24 +76,25 @@ void FirstFrame::place() {
 }
 
 void FirstFrame::watch(QQuickWindow *window) {
-    m_watched.removeAll(nullptr);
     if (m_watched.contains(window)) return;
     m_watched.append(window);
-    const QPointer<QQuickWindow> guarded(window);
+    const QObject *identity = window;
     // frameSwapped comes from the render thread when rendering is threaded.
-    connect(window, &QQuickWindow::frameSwapped, this, [this, guarded] {
-        if (guarded) frameDrawn(guarded);
-    }, Qt::QueuedConnection);
+    connect(window, &QQuickWindow::frameSwapped, this, [this, identity] { frameDrawn(identity); },
+            Qt::QueuedConnection);
     // A window that is hidden or closes draws no more frames: its steps run then.
-    connect(window, &QWindow::visibleChanged, this, [this, guarded](bool visible) {
-        if (guarded && !visible) frameDrawn(guarded);
+    connect(window, &QWindow::visibleChanged, this, [this, identity](bool visible) {
+        if (!visible) frameDrawn(identity);
     });
-    connect(window, &QObject::destroyed, this, [this] { frameDrawn(nullptr); });
+    connect(window, &QObject::destroyed, this, [this, identity] {
+        m_watched.removeAll(identity);
+        frameDrawn(identity);
+    });
 }
 
-void FirstFrame::frameDrawn(QQuickWindow *window) {
+void FirstFrame::frameDrawn(const QObject *window) {
     for (Step &step : m_steps)
-        if (step.state == Step::Waiting && (step.window == window || !step.window)) step.state = Step::Due;
+        if (step.state == Step::Waiting && step.window == window) step.state = Step::Due;
     runDue();
 }
 

@@ -11,7 +11,7 @@ class QQuickWindow;
 // Runs a step once after the window's next frame, so that a page is on screen (in its loading
 // state) before its first load starts. Steps run in the order they were registered. A step whose
 // context object is gone by then is dropped. When the context is in no window that can draw (a
-// state without a page, a hidden window), the step runs on the next turn of the event loop.
+// state without a page, a window not shown), the step runs on the next turn of the event loop.
 //
 // From C++:  FirstFrame::after(this, [this] { spawn(load(1), "GenreList"); });
 // From QML:  Component.onCompleted: FirstFrame.after(page, () => state.start())
@@ -32,7 +32,7 @@ private:
         QPointer<QObject> context;
         std::function<void()> run;
         State state = New;
-        QPointer<QQuickWindow> window;  // the window whose frame a waiting step waits for
+        QObject *window = nullptr;  // the window whose frame a waiting step waits for (identity only)
     };
 
     explicit FirstFrame(QObject *parent = nullptr) : QObject(parent) {}
@@ -40,11 +40,11 @@ private:
     // Finds the window of each new step: runs it now, or waits for that window's frame.
     void place();
     void watch(QQuickWindow *window);
-    void frameDrawn(QQuickWindow *window);
+    void frameDrawn(const QObject *window);
     // Runs the steps that are due, in registration order.
     void runDue();
 
     QList<Step> m_steps;
-    QList<QPointer<QQuickWindow>> m_watched;
+    QList<const QObject *> m_watched;
     bool m_placing = false;
 };

@@ -71,7 +71,7 @@ void Navigator::attach(QQuickItem *host) {
 }
 
 void Navigator::onHostWindowChanged(QQuickWindow *window) {
-    if (m_window == window) return;
+    if (m_window.data() == static_cast<QWindow *>(window)) return;
     if (m_window) m_window->removeEventFilter(this);
     m_window = window;
     if (window) window->installEventFilter(this);
@@ -79,7 +79,7 @@ void Navigator::onHostWindowChanged(QQuickWindow *window) {
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event) {
     // The mouse's Back button is the back request wherever the pointer is.
-    if (watched == m_window &&
+    if (watched == m_window.data() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
          event->type() == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
@@ -169,12 +169,9 @@ bool Navigator::pop(const QVariant &result) {
 }
 
 bool Navigator::popRouteOf(QObject *item, const QVariant &result) {
-    if (m_routes.isEmpty() || !item) return false;
-    const Route &top = m_routes.last();
-    for (QObject *o = item; o; o = o->parent()) {
-        if (o == top.frame || o == top.page) return pop(result);
-    }
-    return false;
+    // Visual parents first: the delegates of a view or repeater are not QObject children of it.
+    if (m_routes.isEmpty() || indexOfObject(item) != m_routes.size() - 1) return false;
+    return pop(result);
 }
 
 bool Navigator::closeRoute(const RouteInfo &route, const QVariant &result) {

@@ -19,6 +19,7 @@
 
 class QQmlComponent;
 class QQuickWindow;
+class QWindow;
 
 // Options of a modal route (bottom sheet, dialog).
 struct ModalRouteOptions {
@@ -135,7 +136,6 @@ private slots:
     void onFrameEntered();
     void onFrameDismissRequested();
     void onFrameBackRequested();
-    void onHostWindowChanged(QQuickWindow *window);
 
 private:
     struct Completion {
@@ -156,6 +156,8 @@ private:
     };
 
     explicit Navigator(QObject *parent = nullptr);
+    // Watches the window the routes are shown in for the mouse's Back button.
+    void onHostWindowChanged(QQuickWindow *window);
 
     // Creates the route on top of the stack; throws when the page cannot be built.
     std::shared_ptr<Completion> open(const QString &name, const QVariantMap &args,
@@ -171,7 +173,7 @@ private:
     void updateStack();
 
     QPointer<QQuickItem> m_host;
-    QPointer<QQuickWindow> m_window;
+    QPointer<QWindow> m_window;  // QWindow: it is still seen while its QQuickWindow part is gone
     QList<Route> m_routes;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     RouteObserver m_observer;
