@@ -537,6 +537,57 @@ void serveFile(httplib::Response &res, const std::string &path, const std::strin
     res.set_content(std::move(data), contentTypeOf(path));
 }
 
+// A media file served the way a poor link or a careless host would: slowly, cut short, stalled,
+// without a length, or ignoring Range. Every wait is bounded so a test never hangs the server.
+void serveFaulty(httplib::Response &res, const std::string &path, const Fault &fault, const std::string &range) {
+    if (fault.kind == Fault::IgnoreRange) return serveFile(res, path, {});
+    std::ifstream in(path, std::ios::binary);
+    auto data = std::make_shared<std::string>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto size = static_cast<long long>(data->size());
+    res.status = 200;
+    const std::string type = contentTypeOf(path);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(ms, 0, 10000))); };
+    switch (fault.kind) {
+    case Fault::NoLength:
+        res.set_chunked_content_provider(type, [data](size_t offset, httplib::DataSink &sink) {
+            const size_t n = std::min<size_t>(16384, data->size() - offset);
+            sink.write(data->data() + offset, n);
+            if (offset + n >= data->size()) sink.done();
+            return true;
+        });
+        return;
+    case Fault::Throttle: {
+        const long long rate = std::max(1024LL, fault.bytesPerSecond);
+        res.set_content_provider(static_cast<size_t>(size), type, [data, rate, pause](size_t offset, size_t length, httplib::DataSink &sink) {
+            const size_t n = std::min<size_t>({length, static_cast<size_t>(rate / 20), data->size() - offset});
+            pause(50);
+            sink.write(data->data() + offset, n);
+            return true;
+        });
+        return;
+    }
+    case Fault::CutOff:
+    case Fault::Stall: {
+        const long long stop = std::clamp(fault.bytes, 0LL, size);
+        const bool stall = fault.kind == Fault::Stall;
+        const int wait = fault.delayMs;
+        res.set_content_provider(static_cast<size_t>(size), type,
+                                 [data, stop, stall, wait, pause](size_t offset, size_t length, httplib::DataSink &sink) {
+            const long long left = stop - static_cast<long long>(offset);
+            if (left <= 0) {
+                if (stall) pause(wait);
+                return false;  // closes the connection short of the announced length
+            }
+            sink.write(data->data() + offset, std::min<size_t>(length, static_cast<size_t>(left)));
+            return true;
+        });
+        return;
+    }
+    default:
+        serveFile(res, path, range);
+    }
+}
+
 std::string html(const std::string &title, const std::string &body) {
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
            "</title></head><body style=\"font-family:sans-serif\">" + body + "</body></html>";
@@ -607,8 +658,10 @@ struct Server::Impl {
     }
 
     void handle(const httplib::Request &req, httplib::Response &res);
-    void route(const httplib::Request &req, httplib::Response &res, JournalEntry &entry);
-    void media_(const httplib::Request &req, httplib::Response &res, const std::string &range);
+    void route(const httplib::Request &req, httplib::Response &res, JournalEntry &entry,
+               const std::optional<Fault> &mediaFault);
+    void media_(const httplib::Request &req, httplib::Response &res, const std::string &range,
+                const std::optional<Fault> &fault);
 };
 
 void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
@@ -632,8 +685,14 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
     bool badMultipart = false;
     if (lower(contentType).rfind("multipart/form-data", 0) == 0)
         badMultipart = !parseMultipart(req.body, contentType, entry.parts);
+    std::optional<Fault> mediaFault;
     if (auto fault = recordAndTakeFault(entry)) {
-        if (fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        // Media faults time their own pauses while they send; every other kind answers after the wait.
+        const bool mediaKind = fault->kind == Fault::Throttle || fault->kind == Fault::CutOff ||
+                               fault->kind == Fault::Stall || fault->kind == Fault::NoLength ||
+                               fault->kind == Fault::IgnoreRange;
+        if (!mediaKind && fault->delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
         switch (fault->kind) {
         case Fault::Http500:
             res.status = 500;
@@ -653,6 +712,13 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
             return;
         case Fault::Delay:
             break;
+        case Fault::Throttle:
+        case Fault::CutOff:
+        case Fault::Stall:
+        case Fault::NoLength:
+        case Fault::IgnoreRange:
+            mediaFault = *fault;
+            break;
         }
     }
     if (badMultipart) {
@@ -661,7 +727,7 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
         return;
     }
     try {
-        route(req, res, entry);
+        route(req, res, entry, mediaFault);
     } catch (const BadRequest &e) {
         res.status = 400;
         res.set_content(jsonMessage(400, e.what()), "application/json");
@@ -672,7 +738,8 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
     }
 }
 
-void Server::Impl::route(const httplib::Request &req, httplib::Response &res, JournalEntry &entry) {
+void Server::Impl::route(const httplib::Request &req, httplib::Response &res, JournalEntry &entry,
+                         const std::optional<Fault> &mediaFault) {
     const std::string &path = req.path;
     const std::string &method = req.method;
     const bool get = method == "GET" || method == "HEAD";
@@ -731,7 +798,7 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
         }
         return send(res, backend.api("add_remove_like", incoming()));
     }
-    if (path.rfind("/media/", 0) == 0 && get) return media_(req, res, entry.header("Range"));
+    if (path.rfind("/media/", 0) == 0 && get) return media_(req, res, entry.header("Range"), mediaFault);
     if (path.rfind(kPagePrefix, 0) == 0 && get) {
         const std::string page = backend.infoPageHtml(
             percentDecode(path.substr(std::char_traits<char>::length(kPagePrefix)), false));
@@ -794,7 +861,8 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     res.set_content(jsonMessage(404, "Not found"), "application/json");
 }
 
-void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, const std::string &range) {
+void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, const std::string &range,
+                          const std::optional<Fault> &fault) {
     const std::string &path = req.path;
     static const std::regex image(R"(^/media/image/(\d{1,4})x(\d{1,4})/(\d{1,9})/([^/]+)\.png$)");
     static const std::regex video(R"(^/media/video/(\d{3,4})\.mp4$)");
@@ -821,6 +889,7 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
         res.set_content(jsonMessage(404, "Not found"), "application/json");
         return;
     }
+    if (fault) return serveFaulty(res, *file, *fault, range);
     serveFile(res, *file, range);
 }
 

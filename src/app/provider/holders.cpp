@@ -26,6 +26,7 @@
 #include "provider/subhistoryprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "provider/videodetailsprovider.h"
+#include "provider/videodownloadprovider.h"
 #include "provider/findprovider.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
@@ -73,6 +74,7 @@ ClipsProvider *Holders::clips() { return lookup<ClipsProvider>(); }
 ProfileProvider *Holders::profile() { return lookup<ProfileProvider>(); }
 MySpaceProvider *Holders::mySpace() { return lookup<MySpaceProvider>(); }
 AvatarProvider *Holders::avatar() { return lookup<AvatarProvider>(); }
+VideoDownloadProvider *Holders::videoDownload() { return lookup<VideoDownloadProvider>(); }
 SectionViewAllProvider *Holders::sectionViewAll() { return lookup<SectionViewAllProvider>(); }
 ViewAllProvider *Holders::viewAll() { return lookup<ViewAllProvider>(); }
 VideoByIDProvider *Holders::videoByID() { return lookup<VideoByIDProvider>(); }

@@ -28,6 +28,7 @@ class ClipsProvider;
 class ProfileProvider;
 class MySpaceProvider;
 class AvatarProvider;
+class VideoDownloadProvider;
 
 class Holders {
 public:
@@ -57,6 +58,7 @@ public:
     static ProfileProvider *profile();
     static MySpaceProvider *mySpace();
     static AvatarProvider *avatar();
+    static VideoDownloadProvider *videoDownload();
 
     // Deletes every holder made so far; the next lookup makes a fresh one. Tests use it to start
     // from initial state.

@@ -29,6 +29,16 @@ bool liesInside(const QString &path, const QString &root) {
     return file.startsWith(folder + QLatin1Char('/'));
 }
 
+bool removeDownloadedFile(const QString &path) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
+    const QFileInfo canonical(QFileInfo(path).canonicalFilePath());
+    if (!liesInside(path, downloadRoot()) || !canonical.isFile()) {
+        TRACE("removeDownloadedFile", QStringLiteral("kept a path outside the download folder"));
+        return false;
+    }
+    return QFile::remove(canonical.filePath());
+}
+
 bool removeTitle(const utils::Box &box, std::optional<qint64> videoId, std::optional<qint64> videoType,
                  std::optional<qint64> subVideoType) {
     const std::shared_ptr<const Reader> current = reader();
@@ -42,14 +52,7 @@ bool removeTitle(const utils::Box &box, std::optional<qint64> videoId, std::opti
                 continue;
             box.remove(stored.key);
             removed = true;
-            const QString root = downloadRoot();
-            for (const QString &file : entry->files) {
-                if (liesInside(file, root)) {
-                    QFile::remove(QFileInfo(file).canonicalFilePath());
-                } else if (!file.isEmpty()) {
-                    TRACE("removeTitle", QStringLiteral("kept a file outside the download folder"));
-                }
-            }
+            for (const QString &file : entry->files) removeDownloadedFile(file);
             break;
         }
     }

@@ -33,6 +33,11 @@ QString downloadRoot();
 // True when `path` names an existing file whose canonical path lies inside `root`.
 bool liesInside(const QString &path, const QString &root);
 
+// Deletes a downloaded file: only a file, never a folder, and only when its canonical path lies
+// inside the download root; a missing file is skipped. Every deletion of a download goes through
+// here, so a record naming a file elsewhere can never delete it. Returns whether a file went.
+bool removeDownloadedFile(const QString &path);
+
 // Removes the first entry of `box` whose three ids equal the given ones, and deletes those of
 // its files that lie inside the download root; a box left without entries is cleared. Returns
 // whether an entry was removed.

@@ -22,9 +22,9 @@ const QString Constant::appName = QStringLiteral("Velmora");
 const QString Constant::appPackageName = QString::fromUtf8(buildconfig::appId);
 const QString Constant::appleAppId = QStringLiteral("6443210987");
 const QString Constant::appVersion = QString::fromUtf8(buildconfig::version);
-const QString Constant::downloadBoxPrefix = QStringLiteral("VELMORA_DOWNLOADS");
-const QString Constant::seasonBoxPrefix = QStringLiteral("VELMORA_DOWNLOAD_SEASON");
-const QString Constant::episodeBoxPrefix = QStringLiteral("VELMORA_DOWNLOAD_EPISODE");
+const QString Constant::downloadBoxPrefix = QStringLiteral("DOWNLOADS");
+const QString Constant::seasonBoxPrefix = QStringLiteral("DOWNLOAD_SEASON");
+const QString Constant::episodeBoxPrefix = QStringLiteral("DOWNLOAD_EPISODE");
 
 const QString &Constant::deeplinkDomain() {
     static const QString value = DioClient::instance().baseUrl().host();

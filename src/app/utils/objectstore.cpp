@@ -7,30 +7,29 @@ namespace utils {
 namespace {
 LocalDatabase &db() { return LocalDatabase::instance(); }
 
-// A box's entries change together with their key counter: one transaction per change.
-class Transaction {
-public:
-    Transaction() { Statement(db(), "BEGIN IMMEDIATE").run(); }
-    ~Transaction() {
-        if (!m_done) {
-            try {
-                Statement(db(), "ROLLBACK").run();
-            } catch (const StoreError &) {
-            }
-        }
-    }
-    void commit() {
-        Statement(db(), "COMMIT").run();
-        m_done = true;
-    }
-
-private:
-    bool m_done = false;
-};
 }  // namespace
 
+// A savepoint: nests inside another, so a change of several boxes commits as one.
+StoreTransaction::StoreTransaction() { Statement(db(), "SAVEPOINT store_change").run(); }
+
+StoreTransaction::~StoreTransaction() {
+    if (!m_done) {
+        try {
+            Statement(db(), "ROLLBACK TO store_change").run();
+            Statement(db(), "RELEASE store_change").run();
+        } catch (const StoreError &) {
+        }
+    }
+}
+
+void StoreTransaction::commit() {
+    Statement(db(), "RELEASE store_change").run();
+    m_done = true;
+}
+
+
 qint64 Box::add(int typeId, const QByteArray &bytes) const {
-    Transaction tx;
+    StoreTransaction tx;
     Statement next(db(), "SELECT COALESCE(MAX(key) + 1, 0) FROM box_entries WHERE box = ?1");
     next.bind(1, m_name);
     next.step();

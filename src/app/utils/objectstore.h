@@ -82,6 +82,20 @@ private:
     QString m_name;
 };
 
+// Changes made while it lives, in any box, are kept together when commit() runs and undone
+// otherwise. Transactions nest.
+class StoreTransaction {
+public:
+    StoreTransaction();
+    ~StoreTransaction();
+    StoreTransaction(const StoreTransaction &) = delete;
+    StoreTransaction &operator=(const StoreTransaction &) = delete;
+    void commit();
+
+private:
+    bool m_done = false;
+};
+
 class ObjectStore {
 public:
     static ObjectStore &instance();

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/trace.h"
 #include "utils/constant.h"
+#include "downloads/downloadrecords.h"
 #include "utils/objectstore.h"
 #include "utils/sharedpre.h"
 
@@ -190,6 +191,7 @@ QStringList hiveBoxNames() {
 
 void initializeHiveBoxes() {
     try {
+        downloads::registerAdapters();
         utils::ObjectStore &store = utils::ObjectStore::instance();
         for (const QString &name : hiveBoxNames()) {
             if (!store.isBoxOpen(name)) store.openBox(name);

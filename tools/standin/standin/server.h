@@ -54,12 +54,20 @@ struct Fault {
         Malformed,         // HTTP 200 with a body that is not JSON
         Delay,             // the normal reply, after delayMs
         Custom,            // HTTP `status` with `body` as it stands
+        // Media transfers (paths under /media/):
+        Throttle,          // the file at about bytesPerSecond
+        CutOff,            // the full length announced, the connection closed after `bytes`
+        Stall,             // `bytes` sent, then nothing for delayMs, then the connection closed
+        NoLength,          // the file without an announced length (chunked)
+        IgnoreRange,       // the whole file with status 200 whatever Range asked for
     };
     Kind kind = Http500;
     int delayMs = 0;      // every kind answers after this wait
     int status = 200;     // Custom only
     std::string body;     // Custom only
     int times = -1;       // how many requests it hits; -1: until cleared
+    long long bytes = 0;          // CutOff, Stall
+    long long bytesPerSecond = 0; // Throttle
 
     Fault() = default;
     Fault(Kind k) : kind(k) {}  // NOLINT: implicit, so a kind reads as a fault
@@ -72,6 +80,17 @@ struct Fault {
         Fault f(Custom);
         f.status = httpStatus;
         f.body = std::move(replyBody);
+        return f;
+    }
+    static Fault media(Kind k, long long bytes = 0, int delayMs = 0) {
+        Fault f(k);
+        f.bytes = bytes;
+        f.delayMs = delayMs;
+        return f;
+    }
+    static Fault throttle(long long bytesPerSecond) {
+        Fault f(Throttle);
+        f.bytesPerSecond = bytesPerSecond;
         return f;
     }
     Fault &onlyTimes(int n) {
