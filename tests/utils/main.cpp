@@ -34,6 +34,8 @@ int prefsChild(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc >= 3 && qstrcmp(argv[1], "--prefs-child") == 0) return prefsChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);

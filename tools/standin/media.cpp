@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kClipSeconds = 8;
+constexpr int kLongClipSeconds = 75;
 
 struct Size {
     int quality;
@@ -55,8 +56,8 @@ bool run(const std::vector<std::string> &args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::vector<std::string> sourceArgs(int width, int height) {
-    const std::string secs = std::to_string(kClipSeconds);
+std::vector<std::string> sourceArgs(int width, int height, int seconds = kClipSeconds) {
+    const std::string secs = std::to_string(seconds);
     return {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
             "-i", "testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) +
                       ":rate=24:duration=" + secs,
@@ -163,6 +164,28 @@ std::optional<std::string> Media::video(int quality) {
     return target.string();
 }
 
+std::optional<std::string> Media::longVideo(int quality) {
+    if (quality != 320 && quality != 480) return std::nullopt;
+    const fs::path folder = fs::path(dir_) / "long";
+    const fs::path target = folder / (std::to_string(quality) + ".mp4");
+    std::lock_guard lock(videoMutex_);
+    if (fs::exists(target)) return target.string();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const Size size = quality == 320 ? kSizes[0] : kSizes[1];
+    const std::string temp = target.string() + ".part.mp4";
+    auto args = sourceArgs(size.width, size.height, kLongClipSeconds);
+    args.insert(args.end(), {"-movflags", "+faststart", temp});
+    if (!run(args)) {
+        std::fprintf(stderr, "standin: ffmpeg could not make the long %dp clip\n", quality);
+        fs::remove(temp, ec);
+        return std::nullopt;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) return std::nullopt;
+    return target.string();
+}
+
 bool Media::generateHls(const std::string &folder) {
     const fs::path temp = folder + ".part";
     std::error_code ec;
@@ -204,6 +227,8 @@ bool Media::prepareVideos() {
     bool ok = true;
     for (const auto &s : kSizes) ok = video(s.quality).has_value() && ok;
     ok = hls("index.m3u8").has_value() && ok;
+    ok = longVideo(320).has_value() && ok;
+    ok = longVideo(480).has_value() && ok;
     return ok;
 }
 

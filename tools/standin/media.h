@@ -17,6 +17,8 @@ public:
     std::optional<std::string> image(int width, int height, int seed, const std::string &caption);
     // Path of the clip of that quality (320, 480, 720, 1080).
     std::optional<std::string> video(int quality);
+    // Path of the longer clip (about 75 seconds, 320 or 480) for resume positions.
+    std::optional<std::string> longVideo(int quality);
     // Path of one file of the HLS stream ("index.m3u8", "seg_000.ts", ...).
     std::optional<std::string> hls(const std::string &name);
     // A subtitle track in SRT form.

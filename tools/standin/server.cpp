@@ -867,6 +867,7 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
     static const std::regex image(R"(^/media/image/(\d{1,4})x(\d{1,4})/(\d{1,9})/([^/]+)\.png$)");
     static const std::regex video(R"(^/media/video/(\d{3,4})\.mp4$)");
     static const std::regex hls(R"(^/media/hls/([A-Za-z0-9_.]+)$)");
+    static const std::regex longVideo(R"(^/media/long/(\d{3})\.mp4$)");
     static const std::regex subtitle(R"(^/media/subtitle/(en|es)\.srt$)");
     static const std::regex upload(R"(^/media/upload/([^/]+)$)");
     std::smatch m;
@@ -877,6 +878,8 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
         file = media->video(std::stoi(m[1]));
     } else if (std::regex_match(path, m, hls)) {
         file = media->hls(m[1]);
+    } else if (std::regex_match(path, m, longVideo)) {
+        file = media->longVideo(std::stoi(m[1]));
     } else if (std::regex_match(path, m, subtitle)) {
         return serveBytes(res, Media::subtitle(m[1]), "application/x-subrip; charset=utf-8", range);
     } else if (std::regex_match(path, m, upload)) {

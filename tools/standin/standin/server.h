@@ -173,7 +173,7 @@ public:
     // likes, views, comments, devices, rentals, transactions, events, receipts, contacts).
     std::string stateJson() const;
 
-    // Generates every video quality and the HLS stream now (they are otherwise made on first
+    // Generates every video quality, the long clips and the HLS stream now (they are otherwise made on first
     // request). Returns false when the generator failed.
     bool prepareVideos();
 

@@ -1,0 +1,106 @@
+#include <QtTest/QTest>
+
+#include "core/task.h"
+#include "players/cannotwatchstate.h"
+#include "provider/holders.h"
+#include "provider/playerprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/messenger.h"
+#include "utils/navigator.h"
+
+using namespace playertest;
+
+namespace {
+
+const QString kOtherDevice = QStringLiteral("tv-demo-living-room");
+
+class DeviceLimit : public PlayerFixture {
+protected:
+    // Another device of the viewer holds the account's only slot.
+    void occupySlot() {
+        server().setDeviceLimit(1);
+        Constant::deviceId = kOtherDevice;
+        core::runTask(Holders::player()->addRemoveDevice(1));
+        Constant::deviceId = QStringLiteral("dev-1");
+        server().clearJournal();
+    }
+    void freeSlot() {
+        Constant::deviceId = kOtherDevice;
+        core::runTask(Holders::player()->addRemoveDevice(2));
+        Constant::deviceId = QStringLiteral("dev-1");
+    }
+    CannotWatchState *dialogState() const {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<CannotWatchState *>() : nullptr;
+    }
+    bool waitDialog() const {
+        return waitUntil([this] { return Navigator::instance().current().name == QLatin1String("WebDialogs") && dialogState(); });
+    }
+};
+
+}  // namespace
+
+TEST_F(DeviceLimit, BackingOutOfTheDialogClosesThePlayerWithFalse) {
+    occupySlot();
+    Result result = open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitDialog());
+    EXPECT_FALSE(dialogState()->devices().isEmpty());
+    auto *title = window->find<QQuickItem>(QStringLiteral("cannotWatchTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible());
+
+    // No barrier tap or stray click answers it: only the back request does.
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QVariant(false));
+    settle();
+    EXPECT_TRUE(server().requests("add_video_view").empty());
+    EXPECT_FALSE(controller()->initialized);
+    EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
+}
+
+TEST_F(DeviceLimit, ARefusedRetryShowsTheServersMessageAndAGrantedOneGoesOnPlaying) {
+    occupySlot();
+    Result result = open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitDialog());
+
+    core::runTask(dialogState()->retryTask());
+    EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("WebDialogs"));
+    EXPECT_EQ(Messenger::instance().toast().value(QStringLiteral("message")), QStringLiteral("Checking..."));
+    EXPECT_EQ(Messenger::instance().pendingToasts(), 1);
+
+    freeSlot();
+    core::runTask(dialogState()->retryTask());
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("PlayerVideo"));
+    settle();
+    EXPECT_EQ(server().requests("add_video_view").size(), 1u);
+    EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(DeviceLimit, OfflineARetryDoesNothing) {
+    occupySlot();
+    open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitDialog());
+    const int before = server().requestCount("add_remove_device_watching");
+    goOffline();
+    core::runTask(dialogState()->retryTask());
+    EXPECT_EQ(server().requestCount("add_remove_device_watching"), before);
+    EXPECT_TRUE(Messenger::instance().toast().isEmpty());
+}
+
+TEST(DeviceLimitLayout, TheColumnNarrowsOnWideWindows) {
+    const std::pair<double, double> cases[] = {{1081, 1081 * 0.35}, {1080, 540}, {721, 360.5}, {720, 720}, {400, 400}};
+    for (const auto &[screen, column] : cases) EXPECT_DOUBLE_EQ(CannotWatchState::columnWidth(screen), column) << screen;
+}
+
+TEST(DialogHost, TheKindWordPicksTheBody) {
+    const std::pair<const char *, const char *> cases[] = {{"cannotwatch", "CannotWatch"},
+                                                           {"loginotp", "WebOTPVerify"},
+                                                           {"tvactivate", "WebActiveTV"},
+                                                           {"loginsocial", "WebLoginSocial"},
+                                                           {"CannotWatch", "WebLoginSocial"},
+                                                           {"", "WebLoginSocial"}};
+    for (const auto &[kind, body] : cases) EXPECT_EQ(WebDialogsState::bodyFor(QString::fromUtf8(kind)), QString::fromUtf8(body));
+}
