@@ -49,6 +49,7 @@ TEST_F(DeviceLimit, BackingOutOfTheDialogClosesThePlayerWithFalse) {
     auto *title = window->find<QQuickItem>(QStringLiteral("cannotWatchTitle"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(controller()->initialized);
 
     // No barrier tap or stray click answers it: only the back request does.
     pressKey(Qt::Key_Escape);
@@ -56,7 +57,6 @@ TEST_F(DeviceLimit, BackingOutOfTheDialogClosesThePlayerWithFalse) {
     EXPECT_EQ(**result, QVariant(false));
     settle();
     EXPECT_TRUE(server().requests("add_video_view").empty());
-    EXPECT_FALSE(controller()->initialized);
     EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
 }
 
@@ -74,8 +74,7 @@ TEST_F(DeviceLimit, ARefusedRetryShowsTheServersMessageAndAGrantedOneGoesOnPlayi
     core::runTask(dialogState()->retryTask());
     ASSERT_TRUE(waitPlaying());
     EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("PlayerVideo"));
-    settle();
-    EXPECT_EQ(server().requests("add_video_view").size(), 1u);
+    EXPECT_TRUE(waitUntil([] { return server().requests("add_video_view").size() == 1u; }));
     EXPECT_FALSE(result->has_value());
 }
 

@@ -40,9 +40,8 @@ TEST_P(PlaybackRules, SlotViewAndContinueWatchingFollowThePlayAndTheViewer) {
     Result result = open(model);
     ASSERT_TRUE(waitPlaying());
     EXPECT_EQ(controller()->source.toString(), c.playsTrailer ? model.trailerUrl : model.videoUrl);
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return int(server().requests("add_video_view").size()) == c.views; }));
     EXPECT_EQ(slotRequests(1), c.slotTakes);
-    EXPECT_EQ(int(server().requests("add_video_view").size()), c.views);
 
     controller()->tick(5s);
     state()->backRequested();
@@ -56,7 +55,7 @@ TEST_P(PlaybackRules, SlotViewAndContinueWatchingFollowThePlayAndTheViewer) {
         EXPECT_EQ(posts[0]["stop_time"], "5000");
         EXPECT_EQ(posts[0]["video_id"], "7");
     }
-    // The next player starts portrait-free again: leaving asked for portrait.
+    // Leaving asked for portrait.
     EXPECT_EQ(platform::PlayerPlatform::systemUi().orientations(), QStringList{QStringLiteral("portraitUp")});
 }
 

@@ -61,6 +61,8 @@ int main(int argc, char **argv) {
     } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
