@@ -58,9 +58,9 @@ TEST_F(Boxes, NamesFollowTheSession) {
         Constant::userID = c.user;
         Constant::userIsKid = c.kid;
         const QStringList expected =
-            c.user ? QStringList{QStringLiteral("VELMORA_DOWNLOADS") + c.suffix,
-                                 QStringLiteral("VELMORA_DOWNLOAD_SEASON") + c.suffix,
-                                 QStringLiteral("VELMORA_DOWNLOAD_EPISODE") + c.suffix}
+            c.user ? QStringList{QStringLiteral("DOWNLOADS") + c.suffix,
+                                 QStringLiteral("DOWNLOAD_SEASON") + c.suffix,
+                                 QStringLiteral("DOWNLOAD_EPISODE") + c.suffix}
                    : QStringList{QStringLiteral("DOWNLOADS"), QStringLiteral("DOWNLOAD_SEASON"),
                                  QStringLiteral("DOWNLOAD_EPISODE")};
         EXPECT_EQ(Utils::hiveBoxNames(), expected) << c.suffix.toStdString();
@@ -79,7 +79,7 @@ TEST_F(Boxes, InitializeOpensEachSessionsBoxesOnce) {
     Constant::userIsKid = true;
     Utils::initializeHiveBoxes();
     EXPECT_EQ(store.openBoxes().size(), 6);
-    EXPECT_TRUE(store.isBoxOpen(QStringLiteral("VELMORA_DOWNLOAD_EPISODE_42_KID")));
+    EXPECT_TRUE(store.isBoxOpen(QStringLiteral("DOWNLOAD_EPISODE_42_KID")));
     EXPECT_TRUE(store.isBoxOpen(QStringLiteral("DOWNLOADS")));
 }
 
@@ -90,8 +90,8 @@ TEST_F(Boxes, HostileUserIdIsStoredAndFoundUnchanged) {
     Constant::userID = QStringLiteral("42");
     Utils::initializeHiveBoxes();
     utils::ObjectStore &store = utils::ObjectStore::instance();
-    const utils::Box hostile = store.box(QStringLiteral("VELMORA_DOWNLOADS_42' OR '1'='1"));
-    const utils::Box plain = store.box(QStringLiteral("VELMORA_DOWNLOADS_42"));
+    const utils::Box hostile = store.box(QStringLiteral("DOWNLOADS_42' OR '1'='1"));
+    const utils::Box plain = store.box(QStringLiteral("DOWNLOADS_42"));
 
     EXPECT_EQ(hostile.add(Note{QStringLiteral("first")}), 0);
     EXPECT_EQ(hostile.add(Note{QStringLiteral("second")}), 1);
