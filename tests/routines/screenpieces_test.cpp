@@ -17,6 +17,7 @@ protected:
         RoutinesTest::SetUp();
         PageRegistry::instance().registerPage(QStringLiteral("BackAware"), fixturePage("BackAware.qml"));
         PageRegistry::instance().registerPage(QStringLiteral("Sheet"), fixturePage("Sheet.qml"));
+        PageRegistry::instance().registerPage(QStringLiteral("ClosablePage"), fixturePage("ClosablePage.qml"));
     }
     void pressMouseBack() {
         const QPointF at(640, 360);
@@ -56,6 +57,32 @@ TEST_F(ScreenPiecesTest, EachDesktopBackGestureGoesToTheCurrentPageWhichMayRefus
         sendBack(how);
         EXPECT_EQ(nav.depth(), 1);
     }
+}
+
+TEST_F(ScreenPiecesTest, TheCloseButtonAsksThePageAndNeverClosesTheOnlyPage) {
+    const auto clickClose = [&] {
+        QQuickItem *close = nav.currentPage()->findChild<QQuickItem *>(QStringLiteral("closeButton"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(&window.view, Qt::LeftButton, {}, close->mapToScene(QPointF(10, 10)).toPoint());
+        QCoreApplication::processEvents();
+    };
+    nav.pushPage(QStringLiteral("ClosablePage"));
+    QQuickItem *page = nav.currentPage();
+    page->setProperty("allow", false);
+    clickClose();
+    EXPECT_EQ(nav.depth(), 2);
+    EXPECT_EQ(page->property("asked").toInt(), 1);
+
+    page->setProperty("allow", true);
+    clickClose();
+    EXPECT_EQ(nav.depth(), 1);
+
+    // As the only page it stays, and is not even asked.
+    start(nav.replace(QStringLiteral("ClosablePage")));
+    ASSERT_EQ(nav.depth(), 1);
+    clickClose();
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(nav.currentPage()->property("asked").toInt(), 0);
 }
 
 TEST_F(ScreenPiecesTest, ModalRoutesFollowTheirBarrierAndTheBusyOverlayHoldsEverything) {

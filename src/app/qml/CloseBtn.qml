@@ -10,5 +10,6 @@ IconButton {
     padding: 5
     shadow: true
     focusColor: Qt.rgba(0x9E / 255, 0x9E / 255, 0x9E / 255, 0.5)
-    onClicked: if (Navigator.canPop()) Navigator.pop(undefined)
+    // The page may hold work that must not be dropped: it is asked like any back gesture.
+    onClicked: if (Navigator.canPop()) Navigator.requestBack()
 }
