@@ -19,9 +19,19 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
+headless=
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=1; fi
+standin_args=()
+if [ -n "$headless" ]; then
+  # The screenshot shows the main frame: the intro pages stay off and the client keeps its
+  # files in the run folder, whatever an earlier run left in the user's folders.
+  standin_args+=(--set on_boarding_screen_status=0)
+  export VELMORA_HOME=${VELMORA_HOME:-$RUN_DIR/home}
+fi
+
 STANDIN="$BUILD_DIR/bin/velmora-standin"
 if [ -x "$STANDIN" ]; then
-  "$STANDIN" --port 0 --data "$RUN_DIR/standin" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
+  "$STANDIN" --port 0 --data "$RUN_DIR/standin" "${standin_args[@]}" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
   pids+=($!)
   for _ in $(seq 1 100); do
     addr=$(grep -m1 -o 'http://127.0.0.1:[0-9]*' "$RUN_DIR/standin.out" 2>/dev/null || true)
@@ -30,13 +40,13 @@ if [ -x "$STANDIN" ]; then
   done
   if [ -z "${addr:-}" ]; then echo "run: the stand-in backend did not start" >&2; exit 1; fi
   export VELMORA_BACKEND_URL="$addr/admin_panel/public/api/"
-  echo "run: stand-in backend at $addr"
+  echo "run: stand-in backend at $addr (requests logged in $RUN_DIR/standin.log)"
 else
   echo "run: no stand-in backend built; starting the client alone"
 fi
 
 CLIENT="$BUILD_DIR/bin/Velmora"
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+if [ -z "$headless" ]; then
   exec "$CLIENT" "$@"
 fi
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "standin/server.h"
 
@@ -16,7 +18,8 @@ volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
 int usage() {
-    std::fprintf(stderr, "usage: velmora-standin [--port N] [--data DIR] [--no-video-warmup]\n");
+    std::fprintf(stderr,
+                 "usage: velmora-standin [--port N] [--data DIR] [--no-video-warmup] [--set KEY=VALUE]...\n");
     return 2;
 }
 }  // namespace
@@ -25,6 +28,7 @@ int main(int argc, char **argv) {
     int port = 0;
     std::string data;
     bool warmup = true;
+    std::vector<std::pair<std::string, std::string>> settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -36,6 +40,12 @@ int main(int argc, char **argv) {
             data = argv[++i];
         } else if (arg == "--no-video-warmup") {
             warmup = false;
+        } else if (arg == "--set" && i + 1 < argc) {
+            // A server setting other than the seed's, e.g. --set on_boarding_screen_status=0.
+            const std::string pair = argv[++i];
+            const size_t eq = pair.find('=');
+            if (eq == 0 || eq == std::string::npos) return usage();
+            settings.emplace_back(pair.substr(0, eq), pair.substr(eq + 1));
         } else {
             return usage();
         }
@@ -45,11 +55,15 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
 
     standin::Server server;
+    // What the client asked for, as a development server shows it; one write per line keeps
+    // lines from worker threads whole.
+    server.setAccessLog([](const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     const int bound = server.start(port, data);
     if (bound <= 0) {
         std::fprintf(stderr, "velmora-standin: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
+    for (const auto &[key, value] : settings) server.setSetting(key, value);
     std::printf("%s\n", server.baseUrl().c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "velmora-standin: serving %s (data in %s)\n", server.apiRoot().c_str(),

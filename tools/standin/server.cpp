@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -51,6 +52,10 @@ constexpr int kKeepAliveRequests = 100;
 // Set while a request is answered when its connection must close afterwards: the rest of a
 // refused body is still on its way and would be read as the next request.
 thread_local bool t_closeAfterReply = false;
+
+// A request is read, routed, answered and logged on one worker thread: the pre-routing step
+// notes when it arrived, the logger reads it back once the reply is written.
+thread_local std::chrono::steady_clock::time_point t_requestStart;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -622,6 +627,8 @@ struct Server::Impl {
     std::atomic<size_t> bodyLimit{Limits().bodyBytes};
     std::atomic<size_t> journalLimit{Limits().journalBytes};
 
+    std::function<void(const std::string &)> accessLog;
+
     std::mutex faultMutex;
     std::map<std::string, Fault> faults;
 
@@ -920,6 +927,7 @@ int Server::start(int port, const std::string &dataDir) {
         // The request object is ours to adjust before its body is read: a multipart body is
         // kept whole (for the journal); ranges arrive renamed and are answered by the routes.
         auto &req = const_cast<httplib::Request &>(creq);
+        t_requestStart = std::chrono::steady_clock::now();
         const bool readsBody = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
                                req.method == "DELETE";
         if (!readsBody && (req.has_header("Transfer-Encoding") ||
@@ -938,6 +946,11 @@ int Server::start(int port, const std::string &dataDir) {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    if (d->accessLog)
+        http.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+            d->accessLog(accessLogLine(req.method, req.path, res.status,
+                                       std::chrono::steady_clock::now() - t_requestStart));
+        });
     auto handler = [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); };
     // Bodies are read here, not by the library, which keeps no bound on a chunked one.
     auto reading = [this](const httplib::Request &creq, httplib::Response &res, const httplib::ContentReader &read) {
@@ -984,6 +997,16 @@ int Server::start(int port, const std::string &dataDir) {
     // A stop() before the loop runs would hang its join: wait until it serves.
     while (!d->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return bound;
+}
+
+void Server::setAccessLog(std::function<void(const std::string &line)> sink) { d->accessLog = std::move(sink); }
+
+std::string accessLogLine(const std::string &method, const std::string &path, int status,
+                          std::chrono::steady_clock::duration taken) {
+    const double ms = std::chrono::duration<double, std::milli>(taken).count();
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f ms", ms < 0 ? 0.0 : ms);
+    return method + " " + path + " " + std::to_string(status) + " " + time;
 }
 
 void Server::stop() {

@@ -12,6 +12,7 @@
 //   server.setFault("get_type", {standin::Fault::Http500});
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +122,11 @@ struct UserSeed {
     bool premium = false;   // holds an active plan
 };
 
+// "GET /admin_panel/public/api/get_type 200 3.4 ms": method, path without the query, HTTP status
+// and the time from arrival to the reply's last byte.
+std::string accessLogLine(const std::string &method, const std::string &path, int status,
+                          std::chrono::steady_clock::duration taken);
+
 class Server {
 public:
     Server();
@@ -132,6 +138,9 @@ public:
     // (0 when binding failed). dataDir caches generated media; empty: a folder under the system
     // temporary folder.
     int start(int port = 0, const std::string &dataDir = {});
+    // Before start(): `sink` gets one line per answered request, as accessLogLine() makes it.
+    // Called on the server's worker threads.
+    void setAccessLog(std::function<void(const std::string &line)> sink);
     void stop();
     bool running() const;
     int port() const;
