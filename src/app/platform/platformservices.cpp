@@ -1,5 +1,6 @@
 #include "platform/platformservices.h"
 
+#include "platform/linuxapplicationexit.h"
 #include "platform/linuxclipboard.h"
 #include "platform/linuxconnectivity.h"
 #include "platform/linuxdeviceinfo.h"
@@ -21,6 +22,7 @@ struct Registry {
     std::unique_ptr<KeepAwake> keepAwake;
     std::unique_ptr<WindowToFront> windowToFront;
     std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<ApplicationExit> applicationExit;
 };
 
 Registry &registry() {
@@ -60,6 +62,9 @@ WindowToFront &PlatformServices::windowToFront() {
 ScreenCapture &PlatformServices::screenCapture() {
     return lookup(registry().screenCapture, [] { return std::make_unique<LinuxScreenCapture>(); });
 }
+ApplicationExit &PlatformServices::applicationExit() {
+    return lookup(registry().applicationExit, [] { return std::make_unique<LinuxApplicationExit>(); });
+}
 
 void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
 void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
@@ -70,9 +75,11 @@ void PlatformServices::setKeepAwake(std::unique_ptr<KeepAwake> s) { registry().k
 void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { registry().windowToFront = std::move(s); }
 void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { registry().screenCapture = std::move(s); }
 
+void PlatformServices::setApplicationExit(std::unique_ptr<ApplicationExit> s) { registry().applicationExit = std::move(s); }
+
 void PlatformServices::registerDesktopServices() {
-    // The host's plug-in order; clipboard and keep-awake, which are no plug-ins of the host,
-    // come last.
+    // The host's plug-in order; clipboard, keep-awake and the exit, which are no plug-ins of
+    // the host, come last.
     setConnectivity(std::make_unique<LinuxConnectivity>());
     setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     setShare(std::make_unique<LinuxShare>());
@@ -81,6 +88,7 @@ void PlatformServices::registerDesktopServices() {
     setClipboard(std::make_unique<LinuxClipboard>());
     setKeepAwake(std::make_unique<LinuxKeepAwake>());
     setScreenCapture(std::make_unique<LinuxScreenCapture>());
+    setApplicationExit(std::make_unique<LinuxApplicationExit>());
 }
 
 void PlatformServices::reset() {
@@ -93,6 +101,7 @@ void PlatformServices::reset() {
     r.keepAwake.reset();
     r.windowToFront.reset();
     r.screenCapture.reset();
+    r.applicationExit.reset();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@ class Share;
 class KeepAwake;
 class WindowToFront;
 class ScreenCapture;
+class ApplicationExit;
 
 // The registry the application looks its platform services up in. The host registers the
 // desktop implementations at start; tests install fakes. A service nobody registered is the
@@ -25,6 +26,7 @@ public:
     static KeepAwake &keepAwake();
     static WindowToFront &windowToFront();
     static ScreenCapture &screenCapture();
+    static ApplicationExit &applicationExit();
 
     static void setConnectivity(std::unique_ptr<Connectivity> service);
     static void setDeviceInfo(std::unique_ptr<DeviceInfo> service);
@@ -34,6 +36,7 @@ public:
     static void setKeepAwake(std::unique_ptr<KeepAwake> service);
     static void setWindowToFront(std::unique_ptr<WindowToFront> service);
     static void setScreenCapture(std::unique_ptr<ScreenCapture> service);
+    static void setApplicationExit(std::unique_ptr<ApplicationExit> service);
 
     // The desktop implementations, in the host's registration order.
     static void registerDesktopServices();
