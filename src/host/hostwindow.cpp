@@ -4,6 +4,7 @@
 
 #include "main/approot.h"
 #include "utils/assets.h"
+#include "utils/translations.h"
 
 HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
     setTitle(QStringLiteral("Velmora"));
@@ -16,10 +17,11 @@ HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
 }
 
 bool HostWindow::load() {
-    if (!app::loadInterfaceTexts()) {
+    if (!Translations::instance().isLoaded() && !app::loadInterfaceTexts()) {
         qCritical().noquote() << "cannot read the interface texts in" << Assets::localesFolder();
         return false;
     }
+    setInitialProperties({{QStringLiteral("startup"), true}});
     setSource(app::mainQmlUrl());
     if (status() == QQuickView::Error) {
         for (const auto &error : errors()) qCritical().noquote() << error.toString();

@@ -2,7 +2,12 @@
 
 #include <exception>
 
+#include "core/apppaths.h"
+#include "core/trace.h"
 #include "utils/assets.h"
+#include "utils/localdatabase.h"
+#include "utils/objectstore.h"
+#include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "utils/translations.h"
 
@@ -23,5 +28,22 @@ bool loadInterfaceTexts() {
         [](const QString &code) { SharedPre().save(QStringLiteral("language"), code); });
     texts.selectStartLanguage();
     return true;
+}
+
+std::optional<StartupFailure> prepareStartup() {
+    const auto failed = [](const char *step, const QString &reason) {
+        return StartupFailure{QString::fromLatin1(step), reason};
+    };
+    try {
+        TRACE("data folder", core::AppPaths::data());
+        utils::LocalDatabase::instance();
+        // No session is loaded yet: this is always the guest's box.
+        utils::ObjectStore::instance().openBox(Utils::hiveBoxNames().first());
+    } catch (const std::exception &error) {
+        return failed("local store", QString::fromUtf8(error.what()));
+    }
+    if (!loadInterfaceTexts())
+        return failed("interface texts", QStringLiteral("cannot read ") + Assets::localesFolder());
+    return std::nullopt;
 }
 }  // namespace app

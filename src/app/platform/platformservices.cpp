@@ -74,12 +74,10 @@ void PlatformServices::setShare(std::unique_ptr<Share> s) { registry().share = s
 void PlatformServices::setKeepAwake(std::unique_ptr<KeepAwake> s) { registry().keepAwake = std::move(s); }
 void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { registry().windowToFront = std::move(s); }
 void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { registry().screenCapture = std::move(s); }
-
 void PlatformServices::setApplicationExit(std::unique_ptr<ApplicationExit> s) { registry().applicationExit = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
-    // The host's plug-in order; clipboard, keep-awake and the exit, which are no plug-ins of
-    // the host, come last.
+    // The host's plug-in order; the services that are no plug-ins of the host come last.
     setConnectivity(std::make_unique<LinuxConnectivity>());
     setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     setShare(std::make_unique<LinuxShare>());

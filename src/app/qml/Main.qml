@@ -11,6 +11,9 @@ Item {
 
     // The first page, when the library holds it.
     property string firstPage: "Splash"
+    // The program's window runs the start-up and opens the first page; windows of tests that
+    // borrow this root only get the navigator and the layers above it.
+    property bool startup: false
 
     LayoutMirroring.enabled: Translations.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -49,8 +52,16 @@ Item {
         onActiveChanged: if (!active) Navigator.restoreFocus()
     }
 
+    MyAppState {
+        id: appState
+        objectName: "myApp"
+    }
+
     Component.onCompleted: {
         Navigator.attach(routeHost)
+        if (!startup) return
+        // Before the first page: the start-up's first-frame step runs ahead of the page's.
+        appState.initState()
         if (PageRegistry.contains(firstPage)) Navigator.pushPage(firstPage, {}, false)
     }
 }

@@ -1,0 +1,53 @@
+#include "main/startupservices.h"
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "provider/profileprovider.h"
+#include "provider/sectiondataprovider.h"
+#include "utils/navigator.h"
+#include "utils/sessionutils.h"
+
+namespace {
+std::unique_ptr<StartupServices> &slot() {
+    static std::unique_ptr<StartupServices> *services = new std::unique_ptr<StartupServices>;
+    return *services;
+}
+}  // namespace
+
+StartupServices &StartupServices::instance() {
+    if (!slot()) slot() = std::make_unique<StartupServices>();
+    return *slot();
+}
+
+void StartupServices::install(std::unique_ptr<StartupServices> services) { slot() = std::move(services); }
+
+QCoro::Task<> StartupServices::setupInteractedMessage(QObject *) { co_return; }
+
+QCoro::Task<> StartupServices::sendEvent(QString event) {
+    TRACE("usage event not sent (no event service)", event);
+    co_return;
+}
+
+QCoro::Task<> StartupServices::initDeepLinks(QObject *) { co_return; }
+
+QCoro::Task<> StartupServices::onLogoutDelete() {
+    Navigator &navigator = Navigator::instance();
+    const bool rooted = navigator.host() != nullptr;
+    HomeProvider *home = nullptr;
+    SectionDataProvider *sections = nullptr;
+    if (rooted) {
+        home = Holders::home();
+        sections = Holders::sectionData();
+        sections->clearProvider();
+        Holders::profile()->clearProvider();
+    }
+    Utils::setUserId();
+    if (!rooted) co_return;
+    core::spawn(home->getSectionType(), "onLogoutDelete getSectionType");
+    core::spawn(sections->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "onLogoutDelete getSectionBanner");
+    core::spawn(sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "onLogoutDelete getSectionList");
+    Utils::initializeHiveBoxes();
+    if (navigator.host()) core::spawn(navigator.push(QStringLiteral("LoginSocial")), "onLogoutDelete LoginSocial");
+}

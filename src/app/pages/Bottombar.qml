@@ -1,0 +1,153 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The main frame: the selected tab's screen above the bottom navigation bar. Only the selected
+// tab's screen exists; choosing another tab makes the chosen one afresh.
+Item {
+    id: page
+    objectName: "bottombarPage"
+
+    // The back request never closes the frame: it goes to the home tab, then warns, then exits.
+    function allowBack() {
+        frameState.onBackPressed()
+        return false
+    }
+
+    BottombarState {
+        id: frameState
+        page: page
+        Component.onCompleted: start()
+        onChanged: page.showTab()
+    }
+
+    readonly property int selected: BottombarProvider.bottomNavIndex
+    onSelectedChanged: showTab()
+
+    property string shownKey: ""
+    function showTab() {
+        const tabs = frameState.tabs
+        if (selected < 0 || selected >= tabs.length) {
+            shownKey = ""
+            body.source = ""
+            return
+        }
+        const key = selected + ":" + tabs[selected].page
+        if (key === shownKey) return
+        shownKey = key
+        const source = frameState.tabSource(selected)
+        body.setSource(source.url, source.properties)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.black
+    }
+
+    Loader {
+        id: body
+        objectName: "tabBody"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: adSlot.top
+    }
+
+    ShowBannerAd {
+        id: adSlot
+        objectName: "bannerAdSlot"
+        visible: page.selected !== 2
+        anchors.bottom: bar.visible ? bar.top : parent.bottom
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "bottomBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 58
+        color: "#FF1F2229"
+        visible: BottombarProvider.appbarVisible
+        // Showing fades in; hiding is immediate.
+        onVisibleChanged: if (visible) fadeIn.restart()
+        NumberAnimation { id: fadeIn; target: bar; property: "opacity"; from: 0; to: 1; duration: 800; easing.type: Easing.InOutQuad }
+
+        Row {
+            anchors.fill: parent
+            Repeater {
+                model: frameState.items
+                delegate: Item {
+                    id: item
+                    required property var modelData
+                    required property int index
+                    readonly property bool current: index === page.selected
+                    readonly property color tint: current ? "#FFFAA134" : "#FF676767"
+                    readonly property bool profileItem: modelData.page === "MySpace"
+                    objectName: "barItem_" + modelData.page
+                    width: bar.width / Math.max(1, frameState.items.length)
+                    height: bar.height
+
+                    Item {
+                        id: icon
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 10
+                        width: 18
+                        height: 18
+
+                        MyImage {
+                            anchors.fill: parent
+                            visible: !item.profileItem || frameState.profileLook === "icon"
+                            name: item.modelData.icon + ".png"
+                            color: item.tint
+                            fit: "contain"
+                        }
+                        Item {
+                            id: portrait
+                            anchors.fill: parent
+                            visible: item.profileItem && frameState.profileLook !== "icon"
+                            layer.enabled: visible
+                            layer.effect: OpacityMask {
+                                maskSource: Rectangle { width: 18; height: 18; radius: 10 }
+                            }
+                            MyImage {
+                                anchors.fill: parent
+                                visible: frameState.profileLook === "kids"
+                                name: "kids.png"
+                                fit: "cover"
+                            }
+                            MyUserNetworkImage {
+                                anchors.fill: parent
+                                visible: frameState.profileLook === "picture"
+                                url: visible ? frameState.profileImage : ""
+                                fit: "cover"
+                            }
+                        }
+                    }
+
+                    MyText {
+                        objectName: "barLabel"
+                        anchors.top: icon.bottom
+                        anchors.topMargin: 6
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, parent.width - 8)
+                        text: item.modelData.label
+                        multilanguage: true
+                        color: item.tint
+                        fontsize: 12
+                        fontweight: Font.Medium
+                        maxline: 1
+                        overflow: Text.ElideRight
+                        textalign: Text.AlignHCenter
+                    }
+
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: frameState.onItemTapped(item.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,194 @@
+#include "pages/bottombarstate.h"
+
+#include "core/clock.h"
+#include "core/task.h"
+#include "core/trace.h"
+#include "platform/applicationexit.h"
+#include "platform/platformservices.h"
+#include "provider/bottombarprovider.h"
+#include "provider/connectivityprovider.h"
+#include "provider/generalprovider.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "provider/profileprovider.h"
+#include "provider/sectiondataprovider.h"
+#include "utils/adhelper.h"
+#include "utils/constant.h"
+#include "utils/firstframe.h"
+#include "utils/navigator.h"
+#include "utils/pageguard.h"
+#include "utils/pageregistry.h"
+#include "utils/sessionutils.h"
+#include "utils/snackbarutils.h"
+
+namespace {
+using platform::ConnectivityResult;
+
+QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
+}  // namespace
+
+QList<BottombarState::Tab> BottombarState::tabsFor(const QString &rentStatus, std::optional<bool> userIsKid) {
+    QList<Tab> tabs{
+        {QStringLiteral("Home"), {{QStringLiteral("fromPage"), QString()}}, QStringLiteral("ic_home"),
+         QStringLiteral("bottommenu1")},
+        {QStringLiteral("Find"), {{QStringLiteral("fromPage"), QString()}}, QStringLiteral("ic_find"),
+         QStringLiteral("bottommenu2")},
+        {QStringLiteral("Clips"),
+         {{QStringLiteral("clipId"), 0}, {QStringLiteral("fromPage"), QStringLiteral("bottom")}},
+         QStringLiteral("ic_clips"), QStringLiteral("bottommenu3")},
+    };
+    if (rentStatus == QStringLiteral("1") && userIsKid == false)
+        tabs.append({QStringLiteral("RentStore"), {}, QStringLiteral("ic_store"), QStringLiteral("bottommenu4")});
+    tabs.append({QStringLiteral("MySpace"), {}, QStringLiteral("ic_stuff"), QStringLiteral("bottommenu5")});
+    return tabs;
+}
+
+BottombarState::BottombarState(QObject *parent)
+    : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)) {}
+
+QVariantList BottombarState::toVariant(const QList<Tab> &tabs) const {
+    QVariantList out;
+    for (const Tab &tab : tabs)
+        out.append(QVariantMap{{QStringLiteral("page"), tab.page},
+                               {QStringLiteral("args"), tab.args},
+                               {QStringLiteral("icon"), tab.icon},
+                               {QStringLiteral("label"), tab.label}});
+    return out;
+}
+
+QVariantList BottombarState::tabs() const { return toVariant(m_tabs); }
+QVariantList BottombarState::items() const { return toVariant(m_items); }
+
+QVariantMap BottombarState::tabSource(int index) const {
+    if (index < 0 || index >= m_tabs.size()) return {};
+    const Tab &tab = m_tabs.at(index);
+    PageRegistry::Source source = PageRegistry::instance().lookup(tab.page);
+    if (source.url.isEmpty()) source = {PageRegistry::placeholderUrl(), true};
+    const QVariantMap properties = source.standIn ? QVariantMap{{QStringLiteral("routeName"), tab.page},
+                                                                {QStringLiteral("routeArgs"), tab.args}}
+                                                  : tab.args;
+    return {{QStringLiteral("url"), source.url}, {QStringLiteral("properties"), properties}};
+}
+
+QString BottombarState::profileLook() const {
+    const ProfileProvider *profile = Holders::profile();
+    if (profile->profileModel().result.isEmpty()) return QStringLiteral("icon");
+    return Constant::userIsKid == true ? QStringLiteral("kids") : QStringLiteral("picture");
+}
+
+QString BottombarState::profileImage() const {
+    const auto &rows = Holders::profile()->profileModel().result;
+    return rows.isEmpty() ? QString() : rows.first().image.value_or(QString());
+}
+
+void BottombarState::start() {
+    sectionDataProvider = Holders::sectionData();
+    connectivityProvider = Holders::connectivity();
+    generalProvider = Holders::general();
+    bottombarProvider = Holders::bottombar();
+    Holders::home();
+    connect(Holders::profile(), &Holder::changed, this, &BottombarState::profileChanged);
+    FirstFrame::after(this, [this] {
+        connect(&platform::PlatformServices::connectivity(), &platform::Connectivity::changed, this,
+                &BottombarState::onConnectivityChanged);
+        auto *fill = new core::ClockTimer(this);
+        fill->setSingleShot(true);
+        connect(fill, &core::ClockTimer::timeout, this, [this, fill] {
+            fill->deleteLater();
+            core::spawn(_getData(), "Bottombar _getData");
+        });
+        fill->start(kFillDelay);
+    });
+}
+
+void BottombarState::onConnectivityChanged(const QList<ConnectivityResult> &results) {
+    // The platform tells a repeated report once.
+    if (lastReport == results) return;
+    lastReport = results;
+    if (results.isEmpty()) return;
+    for (ConnectivityResult kind : results)
+        if (kind == ConnectivityResult::Mobile || kind == ConnectivityResult::Wifi ||
+            kind == ConnectivityResult::Ethernet)
+            return;
+    openNoInternet();
+}
+
+void BottombarState::openNoInternet() {
+    if (!PageGuard(m_page)) return;
+    core::spawn(Navigator::instance().pushAndRemoveUntil(QStringLiteral("NoInternet"), {},
+                                                         Navigator::Transition::Standard),
+                "Bottombar NoInternet");
+}
+
+QCoro::Task<> BottombarState::_getData() {
+    QPointer<BottombarState> guard(this);
+    ProfileProvider *profile = Holders::profile();
+    if (!connectivityProvider || !connectivityProvider->isOnline()) {
+        // A frame without tabs would stay empty for good: offline, the no-connection screen
+        // takes its place and brings a new frame back with the network.
+        openNoInternet();
+        co_return;
+    }
+    if (!PageGuard(m_page)) co_return;
+    try {
+        co_await generalProvider->getGeneralsetting(m_page);
+    } catch (const std::exception &error) {
+        TRACE("Bottombar getGeneralsetting failed", describe(error));
+    }
+    if (!guard) co_return;
+    rentStatus = Utils::configByStatus(QStringLiteral("rent_status"));
+    downloadStatus = Utils::configByStatus(QStringLiteral("download_status"));
+    TRACE("rentStatus", *rentStatus);
+    TRACE("downloadStatus", *downloadStatus);
+    // The bar and the tabs from one reading, so the items always match the screens.
+    m_tabs = tabsFor(*rentStatus, Constant::userIsKid);
+    m_items = m_tabs;
+    if (!PageGuard(m_page)) co_return;
+    if (!Constant::userID) {
+        Utils::updatePremium(QStringLiteral("0"));
+        Utils::loadAds(m_page);
+    } else {
+        try {
+            co_await profile->getProfile(m_page);
+        } catch (const std::exception &error) {
+            TRACE("Bottombar getProfile failed", describe(error));
+        }
+        if (!guard) co_return;
+    }
+    if (PageGuard(m_page)) emit changed();
+}
+
+void BottombarState::onItemTapped(int index) { core::spawn(_onItemTapped(index), "Bottombar _onItemTapped"); }
+
+QCoro::Task<> BottombarState::_onItemTapped(int index) {
+    QPointer<BottombarState> guard(this);
+    AdHelper::showAdOnPostClick([guard, index] {
+        if (!guard) return;
+        if (index == 0) core::spawn(guard->getHomeTabData(), "Bottombar getHomeTabData");
+        if (PageGuard(guard->m_page) && guard->bottombarProvider) guard->bottombarProvider->setBottomNavIndex(index);
+    });
+    co_return;
+}
+
+QCoro::Task<> BottombarState::getHomeTabData() {
+    SectionDataProvider *sections = sectionDataProvider ? sectionDataProvider.data() : Holders::sectionData();
+    QPointer<SectionDataProvider> guard(sections);
+    sections->setLoading();
+    co_await sections->getSectionBanner(rec::Json("0"), QStringLiteral("1"));
+    if (!guard) co_return;
+    co_await sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1);
+}
+
+void BottombarState::onBackPressed() {
+    if (bottombarProvider && bottombarProvider->bottomNavIndex() != 0) {
+        onItemTapped(0);
+        return;
+    }
+    const qint64 now = core::Clock::instance().nowMs();
+    if (!lastBackPress || now - *lastBackPress > kExitWindow.count()) {
+        lastBackPress = now;
+        Utils::showSnackbar(QString(), QStringLiteral("exit_warning"), true);
+        return;
+    }
+    platform::PlatformServices::applicationExit().exit();
+}

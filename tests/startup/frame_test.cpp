@@ -1,0 +1,222 @@
+// The main frame, the no-connection screen and the intro pages in the running client.
+#include <QQuickItem>
+
+#include "pages/bottombarstate.h"
+#include "pages/introstate.h"
+#include "pages/nointernetstate.h"
+#include "platform/fakeapplicationexit.h"
+#include "platform/fakeconnectivity.h"
+#include "provider/bottombarprovider.h"
+#include "provider/holders.h"
+#include "support.h"
+#include "utils/messenger.h"
+#include "utils/navigator.h"
+#include "utils/sharedpre.h"
+
+using namespace startuptest;
+using namespace std::chrono_literals;
+using platform::ConnectivityResult;
+
+namespace {
+
+// The state of the page on top.
+template <class State>
+State *currentState() {
+    QQuickItem *current = Navigator::instance().currentPage();
+    return current ? current->findChild<State *>() : nullptr;
+}
+
+// The items named `objectName` below `root` on screen, in drawing order.
+QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &objectName) {
+    QList<QQuickItem *> found;
+    if (!root) return found;
+    if (root->objectName() == objectName) found << root;
+    for (QQuickItem *child : root->childItems()) found += itemsNamed(child, objectName);
+    return found;
+}
+
+QString snackBarKey() { return Messenger::instance().snackBar().value(QStringLiteral("message")).toString(); }
+
+QString textOf(const QString &objectName) {
+    QQuickItem *current = Navigator::instance().currentPage();
+    QObject *item = current ? current->findChild<QObject *>(objectName) : nullptr;
+    return item ? item->property("shownText").toString() : QStringLiteral("<none>");
+}
+
+QStringList pagesOf(const QVariantList &tabs) {
+    QStringList pages;
+    for (const QVariant &tab : tabs) pages << tab.toMap().value(QStringLiteral("page")).toString();
+    return pages;
+}
+
+TEST(BottombarTabs, TheRentStoreOnlyWithRentingOnAndNoKidsProfile) {
+    const QStringList withStore{"Home", "Find", "Clips", "RentStore", "MySpace"};
+    const QStringList withoutStore{"Home", "Find", "Clips", "MySpace"};
+    const struct {
+        QString rent;
+        std::optional<bool> kid;
+        QStringList pages;
+    } cases[] = {
+        {"1", false, withStore},       {"1", true, withoutStore}, {"1", std::nullopt, withoutStore},
+        {"0", false, withoutStore},    {"", false, withoutStore},
+    };
+    for (const auto &c : cases) {
+        QStringList pages;
+        for (const auto &tab : BottombarState::tabsFor(c.rent, c.kid)) pages << tab.page;
+        EXPECT_EQ(pages, c.pages) << c.rent.toStdString() << " " << (c.kid ? int(*c.kid) : -1);
+    }
+    const auto clips = BottombarState::tabsFor("1", false).at(2);
+    EXPECT_EQ(clips.args, (QVariantMap{{"clipId", 0}, {"fromPage", "bottom"}}));
+}
+
+class Frame : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        storeSeen();
+    }
+    BottombarState *frame() { return currentState<BottombarState>(); }
+};
+
+TEST_F(Frame, TheBarAndTheTabsComeFromOneReading) {
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([this] { return frame() && !frame()->tabs().isEmpty(); }));
+    EXPECT_EQ(pagesOf(frame()->tabs()), (QStringList{"Home", "Find", "Clips", "RentStore", "MySpace"}));
+    EXPECT_EQ(frame()->items(), frame()->tabs());
+    // The labels in the bar, and the selected tab's screen (a placeholder until it is built).
+    QStringList labels;
+    for (QQuickItem *label : itemsNamed(Navigator::instance().currentPage(), QStringLiteral("barLabel")))
+        labels << label->property("shownText").toString();
+    EXPECT_EQ(labels, (QStringList{"Home", "Search", "Clips", "Rent", "My Space"}));
+    auto *body = Navigator::instance().currentPage()->findChild<QObject *>(QStringLiteral("tabBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(waitFor([body] { return body->property("item").value<QObject *>() != nullptr; }));
+}
+
+TEST_F(Frame, BackGoesHomeThenWarnsThenExitsWithinTwoSeconds) {
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    Holders::bottombar()->setBottomNavIndex(1);
+    server().clearJournal();
+
+    EXPECT_FALSE(Navigator::instance().requestBack());
+    EXPECT_TRUE(waitFor([] { return Holders::bottombar()->bottomNavIndex() == 0; }));
+    EXPECT_TRUE(waitFor([] { return requested("get_banner") && requested("section_list"); }));
+    EXPECT_TRUE(Messenger::instance().snackBar().isEmpty());
+
+    Navigator::instance().requestBack();
+    EXPECT_EQ(snackBarKey(), QStringLiteral("exit_warning"));
+    advance(2100ms);
+    EXPECT_EQ(snackBarKey(), QString());
+    Navigator::instance().requestBack();  // too late: a new warning
+    EXPECT_EQ(snackBarKey(), QStringLiteral("exit_warning"));
+    EXPECT_EQ(exits->exits, 0);
+    advance(1900ms);
+    Navigator::instance().requestBack();
+    EXPECT_EQ(exits->exits, 1);
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});
+}
+
+TEST_F(Frame, AReportWithoutAUsableLinkReplacesEverythingWithTheNoConnectionScreen) {
+    const struct {
+        const char *name;
+        QList<ConnectivityResult> report;
+        QString top;
+    } cases[] = {
+        {"bluetooth only", {ConnectivityResult::Bluetooth}, "NoInternet"},
+        {"vpn only", {ConnectivityResult::Vpn}, "NoInternet"},
+        {"no link", {ConnectivityResult::None}, "NoInternet"},
+        {"empty report", {}, "Bottombar"},
+        {"wifi beside a vpn", {ConnectivityResult::Vpn, ConnectivityResult::Wifi}, "Bottombar"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        launch();
+        ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+        Navigator::instance().pushPage(QStringLiteral("LoginSocial"));
+        links->setLinks(c.report);
+        QCoreApplication::processEvents();
+        if (c.top == QStringLiteral("NoInternet"))
+            EXPECT_EQ(routes(), QStringList{QStringLiteral("NoInternet")});
+        else
+            EXPECT_EQ(routes(), (QStringList{QStringLiteral("Bottombar"), QStringLiteral("LoginSocial")}));
+    }
+}
+
+TEST_F(Frame, ABriefLossReturnsToANewFrameAtTheFirstPoll) {
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    links->setLinks({ConnectivityResult::None});
+    ASSERT_EQ(top(), QStringLiteral("NoInternet"));
+    // Still within the holder's 3-second grace: the screen says the connection is back.
+    EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("Connection restored"));
+    // Its poll starts with its first frame and finds the flag raised at the first tick.
+    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 1000ms));
+}
+
+TEST_F(Frame, OfflineTheScreenWaitsAndRetryDoesNothingUntilTheLinkReturns) {
+    links->setLinks({ConnectivityResult::None});
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("NoInternet")}));
+    EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("No internet connection"));
+    auto *screen = currentState<NoInternetState>();
+    ASSERT_NE(screen, nullptr);
+    screen->goHome();
+    advance(1s);
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("NoInternet")});
+
+    // The downloads open above; the returning link replaces both.
+    screen->openDownloads();
+    ASSERT_EQ(routes(), (QStringList{QStringLiteral("NoInternet"), QStringLiteral("MyDownloads")}));
+    EXPECT_EQ(Navigator::instance().current().arguments.value(QStringLiteral("fromPage")).toString(), QStringLiteral("home"));
+    links->setLinks({ConnectivityResult::Ethernet});
+    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 200ms));
+    advance(600ms);
+    EXPECT_TRUE(waitFor([this] { return frame() && !frame()->tabs().isEmpty(); }));
+}
+
+class Intro : public StartupTest {
+protected:
+    IntroState *intro() { return currentState<IntroState>(); }
+    void open() {
+        launch();
+        ASSERT_TRUE(settle({QStringLiteral("Intro")}));
+        ASSERT_TRUE(waitFor([this] { return intro() && intro()->pageCount() == 3; }));
+    }
+};
+
+TEST_F(Intro, NextNextGetStartedAndSkipOnAllButTheLastPage) {
+    open();
+    const struct {
+        int position;
+        QString button;
+        bool skip;
+    } pages[] = {{0, "Next", true}, {1, "Next", true}, {2, "Get Started", false}};
+    for (const auto &p : pages) {
+        intro()->setPosition(p.position);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textOf(QStringLiteral("introMainLabel")), p.button) << p.position;
+        auto *skip = Navigator::instance().currentPage()->findChild<QQuickItem *>(QStringLiteral("introSkip"));
+        ASSERT_NE(skip, nullptr);
+        EXPECT_EQ(skip->isVisible(), p.skip) << p.position;
+    }
+    EXPECT_FALSE(SharedPre().read(QStringLiteral("seen")).has_value());
+    intro()->mainButtonTapped();
+    EXPECT_EQ(SharedPre().read(QStringLiteral("seen")), QStringLiteral("1"));
+    EXPECT_TRUE(waitFor([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }));
+}
+
+TEST_F(Intro, NextOnAnEarlierPageStaysAndSkipLeaves) {
+    open();
+    intro()->mainButtonTapped();
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("Intro")});
+    EXPECT_FALSE(SharedPre().read(QStringLiteral("seen")).has_value());
+    intro()->skip();
+    EXPECT_EQ(SharedPre().read(QStringLiteral("seen")), QStringLiteral("1"));
+    EXPECT_TRUE(waitFor([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }));
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Start-up against the stand-in: what the client asks for and where it ends, for each kind of
+// start.
+#include <QQuickItem>
+
+#include "platform/fakeapplicationexit.h"
+#include "platform/fakeconnectivity.h"
+#include "platform/fakekeepawake.h"
+#include "provider/holders.h"
+#include "provider/profileprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/objectstore.h"
+#include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
+
+using namespace startuptest;
+using namespace std::chrono_literals;
+using platform::ConnectivityResult;
+
+namespace {
+
+struct Start {
+    const char *name;
+    bool online;
+    bool signedIn;
+    bool deviceListed;
+    bool seen;
+    const char *onboarding;  // the server's intro switch
+    QStringList routes;      // where the start ends, bottom first
+    std::vector<std::string> asked;
+    std::vector<std::string> notAsked;
+};
+
+class Starts : public StartupTest {};
+
+TEST_F(Starts, EachKindOfStartAsksForWhatItNeedsAndEndsOnItsPage) {
+    const Start starts[] = {
+        {"offline", false, false, false, false, "1", {"NoInternet"}, {},
+         {"get_onboarding_screen", "general_setting", "get_device_sync_list", "get_profile"}},
+        {"signed out", true, false, false, false, "0", {"Bottombar"},
+         {"get_onboarding_screen", "general_setting"}, {"get_device_sync_list", "get_profile"}},
+        {"signed in, device listed", true, true, true, true, "1", {"Bottombar"},
+         {"get_onboarding_screen", "general_setting", "get_device_sync_list", "get_profile"}, {}},
+        {"signed in, device not listed", true, true, false, true, "1", {"Bottombar", "LoginSocial"},
+         {"get_onboarding_screen", "general_setting", "get_device_sync_list"}, {"get_profile"}},
+        {"intro on, not seen", true, false, false, false, "1", {"Intro"},
+         {"get_onboarding_screen", "general_setting"}, {}},
+        {"intro on, seen", true, false, false, true, "1", {"Bottombar"},
+         {"get_onboarding_screen", "general_setting"}, {}},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.name);
+        TearDown();
+        SetUp();
+        server().setSetting("on_boarding_screen_status", start.onboarding);
+        if (start.deviceListed) registerDevice(ids.stable);
+        if (start.signedIn) storeSession(QStringLiteral("1"));
+        if (start.seen) storeSeen();
+        if (!start.online) links->setLinks({ConnectivityResult::None});
+
+        launch();
+        ASSERT_TRUE(settle(start.routes)) << routes().join(QStringLiteral(", ")).toStdString() << " after " << journal();
+        for (const std::string &word : start.asked) EXPECT_TRUE(requested(word)) << word << " not in " << journal();
+        for (const std::string &word : start.notAsked) EXPECT_FALSE(requested(word)) << word << " in " << journal();
+        // The rest of the chain ran whatever the start.
+        EXPECT_TRUE(keepAwake->isEnabled());
+        EXPECT_EQ(services->linkStarts, 1);
+        EXPECT_EQ(services->events, QStringList{QStringLiteral("home_open")});
+        EXPECT_EQ(Constant::deviceId, ids.stable);
+    }
+}
+
+TEST_F(Starts, ADeviceDroppedByTheAccountSignsOutToTheGuestsBoxes) {
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar"), QStringLiteral("LoginSocial")}));
+    EXPECT_EQ(services->logouts, 1);
+    EXPECT_FALSE(Constant::userID.has_value());
+    EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
+    EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(QStringLiteral("DOWNLOAD_EPISODE")));
+    Constant::userID = QStringLiteral("1");
+    const QString userBox = Utils::hiveBoxNames().first();
+    Constant::userID.reset();
+    EXPECT_FALSE(utils::ObjectStore::instance().isBoxOpen(userBox));
+}
+
+TEST_F(Starts, AListedDeviceOpensTheViewersOwnBoxes) {
+    registerDevice(ids.stable);
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    EXPECT_EQ(services->logouts, 0);
+    EXPECT_EQ(Constant::userID, QStringLiteral("1"));
+    const QStringList own = Utils::hiveBoxNames();
+    ASSERT_TRUE(own.first().endsWith(QStringLiteral("_1"))) << own.first().toStdString();
+    for (const QString &box : own) EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(box)) << box.toStdString();
+}
+
+// A failing step is logged and the chain goes on; none of them signs the viewer out.
+TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
+    const struct {
+        const char *name;
+        const char *failing;  // path word answered with HTTP 500, or ""
+        bool stableFails;
+        bool plainFails;
+        bool keepAwakeFails;
+        bool deviceCheckAsked;
+    } cases[] = {
+        {"intro pages fail", "get_onboarding_screen", false, false, false, true},
+        {"settings fail", "general_setting", false, false, false, true},
+        {"device list fails", "get_device_sync_list", false, false, false, true},
+        {"no machine id", "", false, true, false, true},
+        {"no device id at all", "", true, true, false, false},
+        {"no keep-awake", "", false, false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        registerDevice(ids.stable);
+        storeSession(QStringLiteral("1"));
+        storeSeen();
+        if (*c.failing) server().setFault(c.failing, standin::Fault::Http500);
+        ids.stableFails = c.stableFails;
+        ids.plainFails = c.plainFails;
+        if (c.keepAwakeFails) keepAwake->failing = true;
+
+        launch();
+        ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << routes().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(services->logouts, 0);
+        EXPECT_EQ(Constant::userID, QStringLiteral("1"));
+        EXPECT_TRUE(requested("general_setting"));
+        EXPECT_EQ(requested("get_device_sync_list"), c.deviceCheckAsked);
+        EXPECT_TRUE(requested("get_profile"));
+        EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(Utils::hiveBoxNames().first()));
+        EXPECT_EQ(services->linkStarts, 1);
+        // The stable id stands whatever happens to the machine's id.
+        EXPECT_EQ(Constant::deviceId.has_value(), !c.stableFails);
+    }
+}
+
+TEST_F(Starts, TheHeartbeatBeatsEveryFiveMinutesFromTheFirstFrame) {
+    storeSeen();
+    launch();
+    // The clock stands still until the chain has run: the heartbeat counts from here.
+    ASSERT_TRUE(waitFor([this] { return appState() && appState()->property("startupDone").toBool(); }));
+    const QStringList opened{QStringLiteral("home_open")};
+    advance(300s - 100ms);
+    EXPECT_EQ(services->events, opened);
+    advance(200ms);
+    const QStringList once = opened + QStringList{QStringLiteral("heartbeat")};
+    EXPECT_EQ(services->events, once);
+    // Offline too: the beat does not care.
+    links->setLinks({ConnectivityResult::None});
+    advance(300s);
+    EXPECT_EQ(services->events, once + QStringList{QStringLiteral("heartbeat")});
+}
+
+TEST_F(Starts, TheSplashShowsTheIntroThatTheStartupFetchedForIt) {
+    // The intro pages arrive late; the splash waits for them rather than deciding without them.
+    server().setFault("get_onboarding_screen", standin::Fault::delay(600));
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Intro")}));
+}
+
+TEST_F(Starts, TheSplashWaitsForTheIntroStepNoLongerThanFiveSeconds) {
+    // A request that hangs holds the splash for 5 s of the app clock, then it decides with what
+    // it has: no intro pages yet, so the main frame.
+    server().setFault("get_onboarding_screen", standin::Fault::delay(8000));
+    const qint64 start = clock.nowMs();
+    launch();
+    ASSERT_TRUE(advanceUntil([] { return top() != QStringLiteral("Splash"); }, 6000ms));
+    EXPECT_GE(clock.nowMs() - start, 5000);
+    EXPECT_EQ(top(), QStringLiteral("Bottombar"));
+}
+
+}  // namespace
