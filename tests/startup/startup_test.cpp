@@ -2,12 +2,15 @@
 // start.
 #include <QQuickItem>
 
+#include "main/approot.h"
 #include "platform/fakeapplicationexit.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/fakekeepawake.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
+#include "provider/titledownloads.h"
 #include "support.h"
+#include "utils/assets.h"
 #include "utils/constant.h"
 #include "utils/objectstore.h"
 #include "utils/sessionutils.h"
@@ -68,6 +71,18 @@ TEST_F(Starts, EachKindOfStartAsksForWhatItNeedsAndEndsOnItsPage) {
         EXPECT_EQ(services->events, QStringList{QStringLiteral("home_open")});
         EXPECT_EQ(Constant::deviceId, ids.stable);
     }
+}
+
+// Before the first frame, whoever was signed in: the guest's downloads box, its records readable.
+TEST_F(Starts, TheEntryStepsOpenTheGuestsDownloadBoxWithItsRecordsReadable) {
+    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
+    titledownloads::install(nullptr);
+    storeSession(QStringLiteral("1"));
+    const auto failure = app::prepareStartup();
+    ASSERT_FALSE(failure) << failure->step.toStdString() << ": " << failure->reason.toStdString();
+    EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(QStringLiteral("DOWNLOADS")));
+    EXPECT_FALSE(utils::ObjectStore::instance().isBoxOpen(QStringLiteral("DOWNLOAD_SEASON")));
+    EXPECT_NE(titledownloads::reader(), nullptr);
 }
 
 TEST_F(Starts, ADeviceDroppedByTheAccountSignsOutToTheGuestsBoxes) {

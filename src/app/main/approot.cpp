@@ -4,6 +4,7 @@
 
 #include "core/apppaths.h"
 #include "core/trace.h"
+#include "downloads/downloadrecords.h"
 #include "utils/assets.h"
 #include "utils/localdatabase.h"
 #include "utils/objectstore.h"
@@ -37,7 +38,9 @@ std::optional<StartupFailure> prepareStartup() {
     try {
         TRACE("data folder", core::AppPaths::data());
         utils::LocalDatabase::instance();
-        // No session is loaded yet: this is always the guest's box.
+        // The download records are readable, and what an earlier run left half-done is gone,
+        // before any box opens. No session is loaded yet: this is always the guest's box.
+        downloads::registerAdapters();
         utils::ObjectStore::instance().openBox(Utils::hiveBoxNames().first());
     } catch (const std::exception &error) {
         return failed("local store", QString::fromUtf8(error.what()));
