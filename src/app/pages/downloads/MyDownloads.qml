@@ -73,7 +73,6 @@ FocusScope {
                         width: column.width
                         entry: modelData
                         cornerIcon: modelData.isShow ? "ic_viewall.png" : "ic_more.png"
-                        focus: index === 0
                         onActivated: pageState.openRow(index)
                         onPlayClicked: pageState.openPlayer(index)
                         onCornerClicked: modelData.isShow ? pageState.openRow(index) : pageState.openMore(index)
