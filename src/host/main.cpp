@@ -1,9 +1,12 @@
 #include <QGuiApplication>
 #include <QIcon>
 
+#include "core/apppaths.h"
 #include "hostwindow.h"
 #include "main/approot.h"
+#include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "singleinstance.h"
 #include "utils/assets.h"
 
 int main(int argc, char *argv[]) {
@@ -16,7 +19,14 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
 
+    // A link opened while the client runs goes to the running one.
+    const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments().mid(1));
+    SingleInstance instance(core::AppPaths::data());
+    if (instance.forward(links)) return 0;
+    instance.listen();
+
     platform::PlatformServices::registerDesktopServices();
+    for (const QString &link : links) platform::PlatformServices::appLinks().deliver(link);
     if (const auto failure = app::prepareStartup()) {
         qCritical().noquote() << "start-up failed at step" << failure->step << "-" << failure->reason;
         return 1;

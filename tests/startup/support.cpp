@@ -5,6 +5,7 @@
 #include "core/task.h"
 #include "main/approot.h"
 #include "pages/bottombarstate.h"
+#include "platform/applinks.h"
 #include "platform/deviceinfo.h"
 #include "platform/fakeapplicationexit.h"
 #include "platform/fakeconnectivity.h"
@@ -70,9 +71,9 @@ QCoro::Task<> RecordingServices::onLogoutDelete() {
     co_await StartupServices::onLogoutDelete();
 }
 
-QCoro::Task<> RecordingServices::initDeepLinks(QObject *) {
+QCoro::Task<> RecordingServices::initDeepLinks(QObject *context) {
     ++linkStarts;
-    co_return;
+    co_await StartupServices::initDeepLinks(context);
 }
 
 void StartupTest::SetUp() {
@@ -96,6 +97,7 @@ void StartupTest::SetUp() {
     auto awake = std::make_unique<platform::FakeKeepAwake>();
     keepAwake = awake.get();
     platform::PlatformServices::setKeepAwake(std::move(awake));
+    platform::PlatformServices::setAppLinks(std::make_unique<platform::AppLinks>());
     auto exit = std::make_unique<platform::FakeApplicationExit>();
     exits = exit.get();
     platform::PlatformServices::setApplicationExit(std::move(exit));

@@ -36,7 +36,8 @@ struct DeviceIds {
     bool plainFails = false;
 };
 
-// Records what start-up asks of the event, push and link services; the sign-out is the real one.
+// Records what start-up asks of the event, push and link services; the sign-out and the link
+// handling are the real ones.
 class RecordingServices : public StartupServices {
 public:
     QStringList events;

@@ -1,7 +1,8 @@
 #include "main/startupservices.h"
 
 #include "core/task.h"
-#include "core/trace.h"
+#include "main/deeplinks.h"
+#include "main/usageevents.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
@@ -25,12 +26,13 @@ void StartupServices::install(std::unique_ptr<StartupServices> services) { slot(
 
 QCoro::Task<> StartupServices::setupInteractedMessage(QObject *) { co_return; }
 
-QCoro::Task<> StartupServices::sendEvent(QString event) {
-    TRACE("usage event not sent (no event service)", event);
+QCoro::Task<> StartupServices::sendEvent(QString event) { co_await trackEvent(std::move(event)); }
+
+QCoro::Task<> StartupServices::initDeepLinks(QObject *context) {
+    // The links are followed for as long as the application view lives.
+    (new DeepLinks(context))->listen();
     co_return;
 }
-
-QCoro::Task<> StartupServices::initDeepLinks(QObject *) { co_return; }
 
 QCoro::Task<> StartupServices::onLogoutDelete() {
     Navigator &navigator = Navigator::instance();

@@ -7,8 +7,7 @@ class QObject;
 
 // What start-up asks of the parts of the client that follow the outside world: the push set-up,
 // the usage events, the local sign-out once the account has dropped this device, and incoming
-// links. Those parts install their own implementation; until they do, start-up runs with these
-// defaults, which send nothing and follow nothing but do sign the viewer out.
+// links. Tests install their own services to watch what start-up asks for.
 class StartupServices {
 public:
     virtual ~StartupServices() = default;

@@ -64,9 +64,11 @@ QVariantMap BottombarState::tabSource(int index) const {
     const Tab &tab = m_tabs.at(index);
     PageRegistry::Source source = PageRegistry::instance().lookup(tab.page);
     if (source.url.isEmpty()) source = {PageRegistry::placeholderUrl(), true};
-    const QVariantMap properties = source.standIn ? QVariantMap{{QStringLiteral("routeName"), tab.page},
-                                                                {QStringLiteral("routeArgs"), tab.args}}
-                                                  : tab.args;
+    QVariantMap properties = source.standIn ? QVariantMap{{QStringLiteral("routeName"), tab.page},
+                                                          {QStringLiteral("routeArgs"), tab.args}}
+                                            : tab.args;
+    // A tab is no page of its own: the placeholder shows no back button there.
+    if (source.url == PageRegistry::placeholderUrl()) properties.insert(QStringLiteral("asTab"), true);
     return {{QStringLiteral("url"), source.url}, {QStringLiteral("properties"), properties}};
 }
 

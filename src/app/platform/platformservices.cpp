@@ -1,5 +1,6 @@
 #include "platform/platformservices.h"
 
+#include "platform/applinks.h"
 #include "platform/linuxapplicationexit.h"
 #include "platform/linuxclipboard.h"
 #include "platform/linuxconnectivity.h"
@@ -23,6 +24,7 @@ struct Registry {
     std::unique_ptr<WindowToFront> windowToFront;
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<ApplicationExit> applicationExit;
+    std::unique_ptr<AppLinks> appLinks;
 };
 
 Registry &registry() {
@@ -65,6 +67,9 @@ ScreenCapture &PlatformServices::screenCapture() {
 ApplicationExit &PlatformServices::applicationExit() {
     return lookup(registry().applicationExit, [] { return std::make_unique<LinuxApplicationExit>(); });
 }
+AppLinks &PlatformServices::appLinks() {
+    return lookup(registry().appLinks, [] { return std::make_unique<AppLinks>(); });
+}
 
 void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
 void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
@@ -75,6 +80,7 @@ void PlatformServices::setKeepAwake(std::unique_ptr<KeepAwake> s) { registry().k
 void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { registry().windowToFront = std::move(s); }
 void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { registry().screenCapture = std::move(s); }
 void PlatformServices::setApplicationExit(std::unique_ptr<ApplicationExit> s) { registry().applicationExit = std::move(s); }
+void PlatformServices::setAppLinks(std::unique_ptr<AppLinks> s) { registry().appLinks = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
     // The host's plug-in order; the services that are no plug-ins of the host come last.
@@ -100,6 +106,7 @@ void PlatformServices::reset() {
     r.windowToFront.reset();
     r.screenCapture.reset();
     r.applicationExit.reset();
+    r.appLinks.reset();
 }
 
 }  // namespace platform

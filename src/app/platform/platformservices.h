@@ -12,6 +12,7 @@ class KeepAwake;
 class WindowToFront;
 class ScreenCapture;
 class ApplicationExit;
+class AppLinks;
 
 // The registry the application looks its platform services up in. The host registers the
 // desktop implementations at start; tests install fakes. A service nobody registered is the
@@ -27,6 +28,7 @@ public:
     static WindowToFront &windowToFront();
     static ScreenCapture &screenCapture();
     static ApplicationExit &applicationExit();
+    static AppLinks &appLinks();
 
     static void setConnectivity(std::unique_ptr<Connectivity> service);
     static void setDeviceInfo(std::unique_ptr<DeviceInfo> service);
@@ -37,6 +39,7 @@ public:
     static void setWindowToFront(std::unique_ptr<WindowToFront> service);
     static void setScreenCapture(std::unique_ptr<ScreenCapture> service);
     static void setApplicationExit(std::unique_ptr<ApplicationExit> service);
+    static void setAppLinks(std::unique_ptr<AppLinks> service);
 
     // The desktop implementations, in the host's registration order.
     static void registerDesktopServices();

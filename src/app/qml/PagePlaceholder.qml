@@ -9,6 +9,8 @@ Rectangle {
 
     required property string routeName
     required property var routeArgs
+    // Shown as a tab of the main frame rather than as a page of its own: nothing to go back from.
+    property bool asTab: false
     readonly property var argumentLines: PageRegistry.describeArguments(routeArgs)
 
     color: Theme.background
@@ -18,6 +20,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
+        visible: !page.asTab
+        height: visible ? implicitHeight : 0
         title: page.routeName
     }
 
