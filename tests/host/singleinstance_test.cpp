@@ -57,7 +57,8 @@ TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClient) {
     QElapsedTimer since;
     since.start();
     second.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {QStringLiteral("velmora://open/details/1/3/42")});
-    ASSERT_TRUE(second.waitForFinished(3000));
+    // About a second and a half on a busy machine with sanitizers; the bound leaves room.
+    ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
 
