@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QIcon>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include "core/apppaths.h"
 #include "hostwindow.h"
@@ -13,6 +14,8 @@ int main(int argc, char *argv[]) {
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // The in-app web views need the engine set up before the application exists.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));

@@ -1616,6 +1616,8 @@ void seedState(Backend::State &st, const Catalog &cat, const Urls &urls) {
         std::replace(mail.begin(), mail.end(), ' ', '.');
         people.push_back(e.createUser(name, mail + "@velmora.example", "", 2).id);
     }
+    // One member has no picture: the client then asks the avatar-image service for one.
+    st.users[people.back()].image.clear();
     const char *lines[] = {"Loved every minute of this.", "The ending caught me off guard!",
                            "Soundtrack is incredible.", "Watching this again tonight.",
                            "Not my favourite, but the cast is great.",
@@ -1725,7 +1727,10 @@ Outgoing Backend::detailComments(const std::string &rest, const Incoming &in) {
                 if (it->videoId == videoId && it->parentId == 0) data.push_back(toJson(*it, viewer));
             Json j = envelope(200, "Comments");
             j["data"] = data;
-            return reply(j);
+            // The list names its charset; the other comment replies do not, as some hosts do.
+            Outgoing o = reply(j);
+            o.contentType = "application/json; charset=utf-8";
+            return o;
         }
         if (in.method != "POST") return reply(envelope(405, "Method not allowed"), 405);
         const int viewer = viewerId(f.text("user_id"));

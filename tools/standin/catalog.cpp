@@ -627,7 +627,11 @@ Catalog seedCatalog() {
                   "Download and watch wherever you are",
                   "Profiles for the whole family, with a kids mode"};
     cat.pages = {
-        {"About Us", "About Us", "Who we are", "<h1>About Velmora</h1><p>A demo streaming service.</p>"},
+        {"About Us", "About Us", "Who we are", "<h1>About Velmora</h1><p>A demo streaming service.</p>"
+         "<p><a id=\"privacy\" href=\"Privacy%20Policy\">Privacy Policy</a> | "
+         "<a id=\"mail\" href=\"mailto:support@velmora.example\">Write to us</a> | "
+         "<a id=\"script\" href=\"javascript:document.body.innerHTML='gone'\">Script link</a> | "
+         "<a id=\"file\" href=\"file:///etc/hostname\">File link</a></p>"},
         {"Privacy Policy", "Privacy Policy", "How we handle your data",
          "<h1>Privacy Policy</h1><p>This demo keeps everything in memory.</p>"},
         {"Terms and Conditions", "Terms and Conditions", "The rules of the service",
@@ -678,7 +682,8 @@ Catalog seedCatalog() {
         {"ios_interstital_adclick", "0"},
         {"ios_reward_adclick", "0"},
     };
-    cat.tvCodes = {"123456", "654321"};
+    // The TV shows four digits; the longer codes serve callers that send any text.
+    cat.tvCodes = {"123456", "654321", "2468", "1357"};
     return cat;
 }
 

@@ -805,6 +805,29 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
         }
         return send(res, backend.api("add_remove_like", incoming()));
     }
+    if (get && (path == "/avatar/api/" || path == "/avatar/api")) {
+        // The public avatar-image service: a picture with the initials of "name".
+        const auto query = parseForm(entry.query);
+        auto it = query.find("name");
+        const std::string name = it == query.end() ? std::string() : it->second;
+        std::string initials;
+        bool wordStart = true;
+        for (char c : name) {
+            const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+            if (alnum && wordStart && initials.size() < 2)
+                initials += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            wordStart = c == ' ';
+        }
+        if (initials.empty()) initials = "?";
+        const int seed = 900 + static_cast<int>(std::hash<std::string>{}(name) % 97);
+        const std::optional<std::string> file = media->image(96, 96, seed, initials);
+        if (!file) {
+            res.status = 404;
+            res.set_content(jsonMessage(404, "Not found"), "application/json");
+            return;
+        }
+        return serveFile(res, *file, entry.header("Range"));
+    }
     if (path.rfind("/media/", 0) == 0 && get) return media_(req, res, entry.header("Range"), mediaFault);
     if (path.rfind(kPagePrefix, 0) == 0 && get) {
         const std::string page = backend.infoPageHtml(

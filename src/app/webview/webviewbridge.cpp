@@ -1,0 +1,95 @@
+#include "webview/webviewbridge.h"
+
+#include "core/trace.h"
+#include "platform/platformservices.h"
+#include "platform/urllauncher.h"
+#include "webview/webnavigationpolicy.h"
+
+namespace {
+QString shown(const QUrl &url) { return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery); }
+}  // namespace
+
+void WebViewBridge::load(const QUrl &url) {
+    if (WebNavigationPolicy::decide(url) != WebNavigationPolicy::Decision::Load) {
+        TRACE("web view refused", shown(url));
+        m_url = url;
+        emit urlChanged();
+        setLoading(false);
+        setProgress(100);
+        setFailed(true, QStringLiteral("This address cannot be opened here"));
+        emit navigationRefused(url);
+        return;
+    }
+    const bool changed = m_url != url;
+    m_url = url;
+    if (changed) emit urlChanged();
+    setFailed(false, {});
+    setProgress(0);
+    emit loadRequested(url);
+}
+
+void WebViewBridge::reload() { load(m_url); }
+
+bool WebViewBridge::allowNavigation(const QUrl &url, bool mainFrame) {
+    switch (WebNavigationPolicy::decide(url)) {
+    case WebNavigationPolicy::Decision::Load:
+        if (m_interceptor && m_interceptor(url)) return false;
+        return true;
+    case WebNavigationPolicy::Decision::Launch:
+        // Only what the viewer followed in the page itself, never a frame's own doing.
+        if (mainFrame) {
+            platform::PlatformServices::urlLauncher().launch(url);
+            emit launched(url);
+        }
+        return false;
+    case WebNavigationPolicy::Decision::Refuse:
+        TRACE("web view refused", shown(url));
+        emit navigationRefused(url);
+        return false;
+    }
+    return false;
+}
+
+void WebViewBridge::reportLoadStarted(const QUrl &url) {
+    TRACE("web view load", shown(url));
+    setFailed(false, {});
+    setLoading(true);
+    setProgress(0);
+}
+
+void WebViewBridge::reportProgress(int percent) { setProgress(qBound(0, percent, 100)); }
+
+void WebViewBridge::reportLoadFinished(const QUrl &url, bool ok, const QString &error) {
+    Q_UNUSED(url)
+    setLoading(false);
+    setProgress(100);
+    setFailed(!ok, ok ? QString() : error);
+}
+
+void WebViewBridge::reportUrl(const QUrl &url) {
+    TRACE("web view address", shown(url));
+    if (m_url == url) return;
+    m_url = url;
+    emit urlChanged();
+}
+
+void WebViewBridge::reportConsoleMessage(const QString &message) { TRACE("web view console", message); }
+
+void WebViewBridge::setProgress(int percent) {
+    if (m_progress == percent) return;
+    m_progress = percent;
+    emit progressChanged();
+}
+
+void WebViewBridge::setLoading(bool loading) {
+    if (m_loading == loading) return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void WebViewBridge::setFailed(bool failed, const QString &error) {
+    if (m_failed == failed && m_errorString == error) return;
+    m_failed = failed;
+    m_errorString = error;
+    emit failedChanged();
+}

@@ -1,0 +1,150 @@
+// The comment sheet and its button in a window against the stand-in.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <standin/server.h>
+
+#include "common/quickwindow.h"
+#include "common/stubpages.h"
+#include "pages/comments/commentssheetstate.h"
+#include "provider/holders.h"
+#include "utils/constant.h"
+#include "utils/messenger.h"
+#include "utils/navigator.h"
+#include "utils/pageregistry.h"
+#include "webservice/dioclient.h"
+
+namespace {
+
+standin::Server &sheetServer() {
+    static standin::Server *instance = [] {
+        auto *s = new standin::Server();
+        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
+        return s;
+    }();
+    return *instance;
+}
+
+// With VELMORA_SHOTS set, saves what the window shows there (to look at a screen by eye).
+void shoot(QQuickView &view, const char *name) {
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(300);
+    view.grabWindow().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+QStringList textsOf(QQuickItem *root, const QString &name) {
+    QStringList out;
+    if (!root) return out;
+    if (root->objectName() == name && root->isVisible()) out << root->property("text").toString();
+    for (QQuickItem *child : root->childItems()) out << textsOf(child, name);
+    return out;
+}
+
+class CommentsSheetWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::Server &server = sheetServer();
+        server.reset();
+        qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server.apiRoot()));
+        if (qEnvironmentVariableIsEmpty("VELMORA_AVATAR_URL"))
+            qputenv("VELMORA_AVATAR_URL", QByteArray::fromStdString(server.baseUrl() + "/avatar"));
+        DioClient::instance().reloadConfiguration();
+        Constant::userID = QString::number(standin::Server::kDemoUserId);
+        Holders::reset();
+        Messenger::instance().clear();
+        ASSERT_NE(window.showUrl(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Main.qml"))), nullptr);
+        nav.reset();
+        QFile host(dir.filePath("FabHost.qml"));
+        ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+        host.write("import QtQuick\nimport Velmora\nRectangle { color: \"black\"\n"
+                   "  property bool showCount: false\n"
+                   "  CommentsFab { anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16;"
+                   " videoId: 1; name: \"Demo Viewer\"; showCount: parent.showCount } }\n");
+        host.close();
+        PageRegistry::instance().registerPage(QStringLiteral("FabHost"), QUrl::fromLocalFile(host.fileName()));
+        stubs = std::make_unique<testsupport::StubPages>(QStringList{QStringLiteral("LoginSocial")});
+    }
+    void TearDown() override {
+        nav.reset();
+        stubs.reset();
+        Messenger::instance().clear();
+        Holders::reset();
+        Constant::userID.reset();
+        CommentsSheetState::showReplies(QStringLiteral("video")).clear();
+        CommentsSheetState::showReplies(QStringLiteral("show")).clear();
+    }
+    void openHost(bool showCount) {
+        nav.pushPage(QStringLiteral("FabHost"), {{"showCount", showCount}});
+        ASSERT_NE(nav.currentPage(), nullptr);
+    }
+    void tapFab() {
+        QQuickItem *fab = findItem(nav.currentPage(), "commentsFab");
+        ASSERT_NE(fab, nullptr);
+        QMetaObject::invokeMethod(fab, "open");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2; }));
+        sheet = nav.currentPage();
+        ASSERT_EQ(sheet->objectName(), "commentsSheet");
+        state = sheet->findChild<CommentsSheetState *>();
+        ASSERT_NE(state, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !state->loading() && state->count() > 0; }));
+    }
+
+    QTemporaryDir dir;
+    testsupport::QuickWindow window;
+    Navigator &nav = Navigator::instance();
+    std::unique_ptr<testsupport::StubPages> stubs;
+    QQuickItem *sheet = nullptr;
+    CommentsSheetState *state = nullptr;
+};
+
+TEST_F(CommentsSheetWindow, TheSheetDrawsTheCommentsAndOpensAThread) {
+    openHost(false);
+    tapFab();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 3; }));
+    EXPECT_EQ(textsOf(sheet, "repliesToggle"), QStringList{"View 2 replies"});
+    EXPECT_EQ(textsOf(sheet, "commentHint"), QStringList{QStringLiteral("Add a comment\u2026")});
+    for (int row = 0; row < 3; ++row)
+        if (state->comments()[row].replies.size() == 2) state->toggleReplies(state->comments()[row].id);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 5; }));
+    EXPECT_EQ(textsOf(sheet, "repliesToggle"), QStringList{"Hide replies"});
+    state->replyTo(state->comments()[0].id);
+    shoot(window.view, "comments_sheet");
+    state->clearReply();
+    // The video page never shows a badge.
+    nav.pop();
+    EXPECT_FALSE(findItem(nav.currentPage(), "commentsBadge")->isVisible());
+}
+
+TEST_F(CommentsSheetWindow, TheShowPagesBadgeAppearsOnlyAfterALoad) {
+    openHost(true);
+    EXPECT_FALSE(findItem(nav.currentPage(), "commentsBadge")->isVisible());
+    tapFab();
+    nav.pop();
+    QQuickItem *badge = findItem(nav.currentPage(), "commentsBadge");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return badge->isVisible(); }));
+    EXPECT_EQ(findItem(badge, "commentsBadgeText")->property("text").toString(), "3");
+    shoot(window.view, "comments_fab");
+}
+
+TEST_F(CommentsSheetWindow, SignedOutTheLineAsksForSignInAndATapOpensIt) {
+    Constant::userID.reset();
+    openHost(false);
+    tapFab();
+    EXPECT_EQ(textsOf(sheet, "commentHint"), QStringList{"Sign in to comment"});
+    emit state->loginRequested();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "LoginSocial");
+    EXPECT_EQ(nav.depth(), 2);  // the host page and sign-in: the sheet has closed
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The web engine must be set up before the application exists, so this executable has its own
+// entry point.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests run as root in CI, where the engine's sandbox cannot start.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QTemporaryDir home;
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    ::testing::InitGoogleTest(&argc, argv);
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
