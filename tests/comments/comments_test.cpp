@@ -371,7 +371,6 @@ TEST_F(CommentsSheet, DeleteRemovesAtOnceAndAFailurePutsTheCommentBackInItsPlace
     sheet->setInputText(QStringLiteral("mine"));
     sheet->postComment();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet->sending(); }));
-    // Move my comment to the middle by answering... simply put it second: reload keeps newest first.
     const qint64 mine = sheet->comments().first().id;
     const QStringList before = texts();
 
