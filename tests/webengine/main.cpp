@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+// The web engine's own code (not ours) frees some objects through a base without a virtual
+// destructor, which AddressSanitizer reports as a type mismatch; every other check stays on.
+extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests run as root in CI, where the engine's sandbox cannot start.
