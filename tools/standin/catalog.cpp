@@ -119,6 +119,8 @@ const char *const kPeople[][3] = {
     {"Samuel Achebe", "Director", "Documentary maker and cinematographer."},
     {"Rosa Lindqvist", "Director", "Animation director and storyteller."},
     {"Jonah Pierce", "Writer", "Screenwriter of several ensemble dramas."},
+    // Written in lower case by the backend: a crew member, not one of the directors.
+    {"Marta Quill", "director", "Second-unit director of chase scenes."},
 };
 
 std::vector<int> pick(int seed, int count, int modulo, int offset = 1) {
@@ -442,6 +444,27 @@ Catalog seedCatalog() {
             c.baseViews = 5;
             c.baseLikes = 1;
             cat.contents.push_back(c);
+        }
+    }
+
+    // Detail-page samples: an HLS trailer (video 2), a trailer hosted on YouTube given as a bare
+    // id (show 103), a title without a trailer (video 5), and a description with a web link and
+    // a script link beside a second director in lower case (video 1).
+    for (auto &c : cat.contents) {
+        if (c.id == 1) {
+            c.description = "<p>A keeper on a storm-battered island guards a secret older than the light "
+                            "itself. <a href=\"https://velmora.example/lighthouse\">Production notes</a> "
+                            "<a href=\"javascript:alert(document.cookie)\">Secret ending</a></p>";
+            c.cast.push_back(15);
+        } else if (c.id == 2) {
+            c.trailerType = "server_video";
+            c.trailerUrl = "{base}/media/hls/index.m3u8";
+        } else if (c.id == 5) {
+            c.trailerType = "server_video";
+            c.trailerUrl = "";
+        } else if (c.id == 103) {
+            c.trailerType = "youtube";
+            c.trailerUrl = "aqz-KE-bpKQ";
         }
     }
 

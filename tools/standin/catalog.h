@@ -75,6 +75,10 @@ struct Content {
     int baseViews = 0;
     int baseLikes = 0;
     std::vector<Season> seasons;  // shows and short series
+    // The trailer as "trailer_type" and "trailer_url" give it ("{base}" is the stand-in's own
+    // address); an empty type: the stand-in's own MP4 sample.
+    std::string trailerType;
+    std::string trailerUrl;
 };
 
 enum class Layout { Content, ContinueWatching, Genres, Languages, Channels };

@@ -291,6 +291,12 @@ Json contentDict(const Catalog &cat, const Urls &urls, const Content &c, const P
     d["release_date"] = c.releaseDate;
     d["trailer_type"] = "server_video";
     d["trailer_url"] = c.live ? urls.video(320) : urls.video(clip ? 480 : 320);
+    if (!c.trailerType.empty()) {
+        std::string address = c.trailerUrl;
+        for (size_t at; (at = address.find("{base}")) != std::string::npos;) address.replace(at, 6, urls.base());
+        d["trailer_type"] = c.trailerType;
+        d["trailer_url"] = address;
+    }
     d["video_upload_type"] = c.uploadType;
     putVideoFiles(d, urls, c.live, !show);
     if (!c.addresses.empty()) putAddresses(d, urls, c.addresses);

@@ -47,7 +47,7 @@ const QStringList &PageRegistry::plannedPages() {
     static const QStringList pages{
         // details and clips
         QStringLiteral("ContentVideoDetails"), QStringLiteral("ContentShowDetails"),
-        QStringLiteral("Clips"), QStringLiteral("ViewAll"),
+        QStringLiteral("Clips"), QStringLiteral("ViewAll"), QStringLiteral("ContentByID"),
         // account
         QStringLiteral("LoginSocial"), QStringLiteral("MySpace"), QStringLiteral("Settings"),
         // plans, rentals and checkout

@@ -1,0 +1,467 @@
+#include "pages/details/detailpagestate.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimer>
+#include <QVideoSink>
+#include <exception>
+
+#include "core/clock.h"
+#include "core/task.h"
+#include "core/trace.h"
+#include "platform/platformservices.h"
+#include "platform/urllauncher.h"
+#include "players/qtvideocontroller.h"
+#include "provider/holders.h"
+#include "provider/videobyidprovider.h"
+#include "provider/viewallprovider.h"
+#include "utils/adhelper.h"
+#include "utils/formatutils.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/pageguard.h"
+#include "utils/playerutils.h"
+#include "utils/sessionutils.h"
+
+namespace {
+
+VideoControllerFactory &trailerFactory() {
+    static VideoControllerFactory factory;
+    return factory;
+}
+
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+
+// How close to its end a stopped trailer counts as played through.
+constexpr std::chrono::milliseconds kEndSlack{300};
+
+QCoro::Task<> captureFailure(QCoro::Task<> task, std::shared_ptr<std::exception_ptr> failure) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+QString describe(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+}
+
+}  // namespace
+
+void DetailPageState::setTrailerFactory(VideoControllerFactory factory) { trailerFactory() = std::move(factory); }
+
+DetailPageState::WarmUp DetailPageState::warmUpOf(const QString &link) {
+    return {.muted = link.contains(QLatin1String(".m3u8")),
+            .settle = link.toLower().endsWith(QLatin1String(".m3u8"))};
+}
+
+QDate DetailPageState::parseReleaseDate(const QString &raw) {
+    const QString value = raw.trimmed();
+    if (value.isEmpty()) return {};
+    // A date alone, or a date with a time of day after a "T" or a space, with or without a zone.
+    if (value.size() == 10) return QDate::fromString(value, Qt::ISODate);
+    QString withT = value;
+    if (withT.size() > 10 && withT.at(10) == QLatin1Char(' ')) withT[10] = QLatin1Char('T');
+    const QDateTime parsed = QDateTime::fromString(withT, Qt::ISODateWithMs);
+    return parsed.isValid() ? parsed.date() : QDate();
+}
+
+DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObject(parent), m_holder(holder) {
+    // Opened by the navigation routines, the holder is already loading: the first frame shows
+    // the placeholder.
+    m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
+    connect(m_holder, &Holder::changed, this, &DetailPageState::lowerChanged);
+}
+
+DetailPageState::~DetailPageState() { releaseTrailer(); }
+
+void DetailPageState::setVideoId(qint64 v) {
+    if (m_ids.videoId == v) return;
+    m_ids.videoId = v;
+    emit idsChanged();
+}
+void DetailPageState::setSubVideoType(qint64 v) {
+    if (m_ids.subVideoType == v) return;
+    m_ids.subVideoType = v;
+    emit idsChanged();
+}
+void DetailPageState::setVideoType(qint64 v) {
+    if (m_ids.videoType == v) return;
+    m_ids.videoType = v;
+    emit idsChanged();
+}
+void DetailPageState::setTypeId(qint64 v) {
+    if (m_ids.typeId == v) return;
+    m_ids.typeId = v;
+    emit idsChanged();
+}
+
+bool DetailPageState::alive() const { return !m_closing && PageGuard(this).stillShown(); }
+
+const contentdetailmodel::Result *DetailPageState::ownRecord() const {
+    const ContentDetailModel &reply = m_holder->contentDetailModel();
+    if (!isOk(reply) || reply.result.isEmpty()) return nullptr;
+    // A reply of another title (a page opened before, or a request that failed for this one)
+    // is never shown as this title.
+    if (m_holder->lastIds() != m_ids) return nullptr;
+    return &reply.result.first();
+}
+
+// ---- page state ---------------------------------------------------------------------------------
+
+void DetailPageState::redraw() {
+    const contentdetailmodel::Result *record = ownRecord();
+    if (m_holder->loading()) {
+        m_viewState = ViewState::Loading;
+    } else if (m_detailFailed || !record) {
+        m_viewState = ViewState::Empty;
+    } else {
+        m_viewState = ViewState::Page;
+    }
+    if (record && m_viewState == ViewState::Page) {
+        m_shown = *record;
+        QStringList parts;
+        const QDate date = parseReleaseDate(text(record->releaseDate));
+        if (date.isValid()) parts << QString::number(date.year());
+        if (std::optional<QString> duration = durationPart(*record)) parts << *duration;
+        m_infoParts = parts;
+        m_premiumTag = premium(*record);
+    } else if (m_viewState != ViewState::Loading) {
+        m_shown.reset();
+        m_infoParts.clear();
+        m_premiumTag = false;
+    }
+    updateTrailerShown();
+    emit changed();
+}
+
+void DetailPageState::scheduleRedraw() {
+    QPointer<DetailPageState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->alive()) self->redraw();
+    });
+}
+
+QString DetailPageState::title() const { return m_shown ? text(m_shown->name) : QString(); }
+
+QString DetailPageState::posterUrl() const {
+    if (!m_shown) return {};
+    // Only a landscape picture that is exactly empty gives way to the portrait one.
+    if (m_shown->landscape && m_shown->landscape->isEmpty()) return text(m_shown->thumbnail);
+    return text(m_shown->landscape);
+}
+
+QString DetailPageState::releaseDateText() const {
+    if (!m_shown || m_ids.videoType != 5) return {};
+    const QDate date = parseReleaseDate(text(m_shown->releaseDate));
+    if (!date.isValid()) return {};
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("dd MMM, yyyy"));
+}
+
+QString DetailPageState::categoryLine() const {
+    return m_shown ? Utils::convertHalfStopToVLine(text(m_shown->categoryName)) : QString();
+}
+
+QString DetailPageState::languageLine() const { return m_shown ? text(m_shown->languageName) : QString(); }
+
+QString DetailPageState::descriptionHtml() const { return m_shown ? text(m_shown->description) : QString(); }
+
+// ---- lower block --------------------------------------------------------------------------------
+
+QVariantList DetailPageState::related() const {
+    QVariantList out;
+    if (!ownRecord()) return out;
+    for (const auto &item : m_holder->relatedContentModel().result) {
+        out.append(QVariantMap{
+            {QStringLiteral("id"), item.id.value_or(0)},
+            {QStringLiteral("typeId"), item.typeId.value_or(0)},
+            {QStringLiteral("videoType"), item.videoType.value_or(0)},
+            {QStringLiteral("subVideoType"), item.subVideoType.value_or(0)},
+            {QStringLiteral("name"), text(item.name)},
+            {QStringLiteral("thumbnail"), text(item.thumbnail)},
+            {QStringLiteral("isTitle"), item.isTitle.value_or(0) == 1},
+        });
+    }
+    return out;
+}
+
+QVariantList DetailPageState::cast() const {
+    QVariantList out;
+    const contentdetailmodel::Result *record = ownRecord();
+    if (!record) return out;
+    for (const auto &person : record->cast) {
+        out.append(QVariantMap{{QStringLiteral("id"), person.id.value_or(0)},
+                               {QStringLiteral("name"), text(person.name)},
+                               {QStringLiteral("image"), text(person.image)}});
+    }
+    return out;
+}
+
+QVariantMap DetailPageState::director() const {
+    if (!m_directorList || m_directorList->isEmpty()) return {};
+    const contentdetailmodel::Cast &first = m_directorList->first();
+    return {{QStringLiteral("id"), first.id.value_or(0)},
+            {QStringLiteral("name"), text(first.name)},
+            {QStringLiteral("image"), text(first.image)},
+            {QStringLiteral("personalInfo"), text(first.personalInfo)}};
+}
+
+// ---- data step ----------------------------------------------------------------------------------
+
+void DetailPageState::start() {
+    if (m_started) return;
+    m_started = true;
+    core::spawn(getData(false), "DetailPage getData");
+}
+
+QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
+    QPointer<DetailPageState> self(this);
+    if (raisesLoadingOnDataStep()) m_holder->setLoading();
+    Utils::getCurrencySymbol();
+    m_rentStatus = Utils::configByStatus(QStringLiteral("rent_status"));
+
+    const DetailHolder::Ids ids = m_ids;
+    DetailHolder *holder = m_holder;
+    auto detailFailure = std::make_shared<std::exception_ptr>();
+    auto relatedFailure = std::make_shared<std::exception_ptr>();
+    QCoro::Task<> detail = captureFailure(
+        holder->getContentDetails(ids.typeId, ids.videoType, ids.videoId, ids.subVideoType, forceRefresh),
+        detailFailure);
+    QCoro::Task<> relatedLoad = captureFailure(
+        holder->getRelatedContent(ids.typeId, ids.videoType, ids.videoId, ids.subVideoType), relatedFailure);
+    co_await core::whenAll(std::move(detail), std::move(relatedLoad));
+
+    if (*relatedFailure) qWarning().noquote() << "Related titles failed:" << describe(*relatedFailure);
+    if (!self || !self->alive()) co_return;
+    // A failed detail request shows the empty state at once, never the reply of a title
+    // opened before.
+    m_detailFailed = bool(*detailFailure);
+    if (*detailFailure) {
+        qWarning().noquote() << "Details failed:" << describe(*detailFailure);
+        scheduleRedraw();
+        co_return;
+    }
+    if (const contentdetailmodel::Result *record = ownRecord()) {
+        const contentdetailmodel::Result copy = *record;
+        setUpTrailer(copy);
+        afterDetailLoaded(copy);
+        if (!copy.cast.isEmpty()) {
+            QList<contentdetailmodel::Cast> directors;
+            for (const auto &person : copy.cast)
+                if (person.type == QLatin1String("Director")) directors.append(person);
+            m_directorList = directors;
+            emit lowerChanged();
+        }
+    }
+    scheduleRedraw();
+}
+
+void DetailPageState::refresh() {
+    if (m_refreshing) return;
+    core::spawn(refreshLater(), "DetailPage refresh");
+}
+
+QCoro::Task<> DetailPageState::refreshLater() {
+    QPointer<DetailPageState> self(this);
+    m_refreshing = true;
+    emit changed();
+    co_await core::sleepFor(kRefreshDelay);
+    if (!self) co_return;
+    m_refreshing = false;
+    emit changed();
+    if (m_closing) co_return;
+    m_holder->setLoading();
+    scheduleRedraw();
+    core::spawn(getData(true), "DetailPage getData");
+}
+
+// ---- taps ---------------------------------------------------------------------------------------
+
+void DetailPageState::openLink(const QString &link) {
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (link.trimmed().isEmpty() || !url.isValid()) return;
+    // The description comes from the backend: only web addresses leave the application.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        qWarning().noquote() << "Description link refused:" << scheme;
+        return;
+    }
+    platform::PlatformServices::urlLauncher().launch(url);
+}
+
+void DetailPageState::openPerson(qint64 id, const QString &name) {
+    core::spawn(openPersonTask(id, name), "DetailPage openPerson");
+}
+
+void DetailPageState::openDirector() {
+    if (!m_directorList || m_directorList->isEmpty()) return;
+    const contentdetailmodel::Cast &first = m_directorList->first();
+    const qint64 id = first.id.value_or(0);
+    const QString name = text(first.name);
+    if (directorThroughAdGate()) {
+        QPointer<DetailPageState> self(this);
+        AdHelper::showAdOnPostClick([self, id, name] {
+            if (self) core::spawn(self->openPersonTask(id, name), "DetailPage openDirector");
+        });
+    } else {
+        core::spawn(openPersonTask(id, name), "DetailPage openDirector");
+    }
+}
+
+QCoro::Task<> DetailPageState::openPersonTask(qint64 id, QString name) {
+    Holders::videoByID()->setLoading();
+    if (!alive()) co_return;
+    Navigator::instance().pushPage(QStringLiteral("ContentByID"),
+                                   {{QStringLiteral("title"), name},
+                                    {QStringLiteral("layoutType"), QStringLiteral("ByCast")},
+                                    {QStringLiteral("itemId"), id}});
+}
+
+void DetailPageState::openRelated(int index) {
+    const auto &items = m_holder->relatedContentModel().result;
+    if (index < 0 || index >= items.size() || !alive()) return;
+    const auto &item = items.at(index);
+    core::spawn(Utils::openDetailsWithReplace(this, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
+                                              item.id.value_or(0), item.videoType.value_or(0)),
+                "DetailPage openRelated");
+}
+
+void DetailPageState::openViewAll() {
+    Holders::viewAll()->setLoading();
+    if (!alive()) return;
+    Navigator::instance().pushPage(QStringLiteral("ViewAll"),
+                                   {{QStringLiteral("title"), QStringLiteral("customer_also_watch")},
+                                    {QStringLiteral("videoId"), m_ids.videoId},
+                                    {QStringLiteral("subVideoType"), m_ids.subVideoType},
+                                    {QStringLiteral("videoType"), m_ids.videoType},
+                                    {QStringLiteral("typeId"), m_ids.typeId}});
+}
+
+// ---- trailer ------------------------------------------------------------------------------------
+
+QObject *DetailPageState::videoSinkObject() const { return m_videoSink; }
+
+void DetailPageState::setVideoSinkObject(QObject *sink) {
+    m_videoSink = qobject_cast<QVideoSink *>(sink);
+    if (m_trailer) m_trailer->setVideoSink(m_videoSink);
+    emit trailerChanged();
+}
+
+void DetailPageState::setUpTrailer(const contentdetailmodel::Result &record) {
+    const QString link = text(record.trailerUrl).trimmed();
+    const QString type = text(record.trailerType).trimmed().toLower();
+    if (link.isEmpty()) return;
+    if (type == QLatin1String("youtube")) {
+        // No YouTube player exists on the desktop: there is nothing to rewind, and a new
+        // attempt fails as the first one did.
+        core::spawn(loadTrailer(link, type), "Trailer");
+        return;
+    }
+    if (m_trailer) {
+        m_trailerCompleted = false;
+        core::spawn(m_trailer->seekTo(std::chrono::milliseconds(0)), "Trailer seek");
+        updateTrailerShown();
+        return;
+    }
+    core::spawn(loadTrailer(link, type), "Trailer");
+}
+
+QCoro::Task<> DetailPageState::loadTrailer(QString link, QString type) {
+    QPointer<DetailPageState> self(this);
+    link = link.trimmed();
+    type = type.trimmed().toLower();
+    const bool autoPlay = Utils::getTrailerAutoPlay();
+    if (link.isEmpty()) co_return;
+    if (type == QLatin1String("youtube")) {
+        qWarning().noquote() << "Trailer init error: no YouTube player on this platform";
+        co_return;
+    }
+    VideoController *controller = nullptr;
+    try {
+        const QUrl url(link, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        // A trailer address comes from the backend: only web streams are played.
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            throw VideoError("not a web address");
+        m_trailer = trailerFactory() ? trailerFactory()(url) : std::make_unique<QtVideoController>(url);
+        controller = m_trailer.get();
+        if (m_videoSink) controller->setVideoSink(m_videoSink);
+        watchTrailer();
+
+        co_await controller->initialize();
+        // The page (or the player) is gone: nothing more to prepare.
+        const auto gone = [&] { return !self || self->m_closing || self->m_trailer.get() != controller; };
+        if (gone()) co_return;
+        const WarmUp warmUp = warmUpOf(link);
+        if (warmUp.muted) {
+            // A stream's first segments load while it plays muted for a moment.
+            controller->setVolume(0);
+            co_await controller->play();
+            if (gone()) co_return;
+            co_await core::sleepFor(kHlsWarmUp);
+            if (gone()) co_return;
+            controller->pause();
+            controller->setVolume(1);
+        }
+        if (warmUp.settle) {
+            co_await core::sleepFor(kHlsSettle);
+            if (gone()) co_return;
+        }
+        controller->setLooping(false);
+        controller->setVolume(1);
+        if (autoPlay) {
+            co_await controller->play();
+            if (gone()) co_return;
+        }
+        updateTrailerShown();
+        scheduleRedraw();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Trailer init error:" << e.what();
+    }
+}
+
+void DetailPageState::watchTrailer() {
+    VideoController *controller = m_trailer.get();
+    connect(controller, &VideoController::changed, this, [this, controller] {
+        if (m_trailer.get() != controller) return;
+        const QString error = controller->errorText();
+        if (!error.isEmpty() && error != m_trailerError) qWarning().noquote() << "Trailer error:" << error;
+        m_trailerError = error;
+        const auto duration = controller->duration();
+        if (controller->isInitialized() && !controller->isPlaying() && duration.count() > 0 &&
+            controller->position() + kEndSlack >= duration)
+            m_trailerCompleted = true;
+        updateTrailerShown();
+    });
+}
+
+void DetailPageState::updateTrailerShown() {
+    bool shown = false;
+    // A trailer of the "youtube" type needs a YouTube player, which the desktop lacks.
+    if (m_shown && !text(m_shown->trailerUrl).isEmpty() && m_shown->trailerType != QLatin1String("youtube")) {
+        shown = m_trailer && m_trailer->isInitialized() && !m_trailerCompleted && m_trailer->isPlaying();
+    }
+    if (shown == m_trailerShown) return;
+    m_trailerShown = shown;
+    emit trailerChanged();
+}
+
+void DetailPageState::pauseTrailer() {
+    if (m_trailer && m_trailer->isInitialized()) m_trailer->pause();
+}
+
+void DetailPageState::releaseTrailer() {
+    m_closing = true;
+    if (m_trailer) {
+        disconnect(m_trailer.get(), nullptr, this, nullptr);
+        m_trailer.reset();
+    }
+}

@@ -1,0 +1,199 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqml.h>
+#include <memory>
+#include <optional>
+
+#include "model/contentdetailmodel.h"
+#include "players/videocontroller.h"
+#include "provider/detailholder.h"
+
+class QVideoSink;
+
+// What the video and the show detail pages share: the data step that loads the title's details
+// and related titles, the page state chosen at each redraw, the trailer in the header, the body's
+// derived lines, and the taps of the cast grid, the director block and the related row.
+//
+// The page as a whole follows its holder only when it redraws (end of the data step, trailer
+// start and end, pull-to-refresh); the lower block (related, cast, director, seasons) follows the
+// holder live through `lowerChanged`.
+class DetailPageState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the detail page states")
+    Q_PROPERTY(qint64 videoId READ videoId WRITE setVideoId NOTIFY idsChanged)
+    Q_PROPERTY(qint64 subVideoType READ subVideoType WRITE setSubVideoType NOTIFY idsChanged)
+    Q_PROPERTY(qint64 videoType READ videoType WRITE setVideoType NOTIFY idsChanged)
+    Q_PROPERTY(qint64 typeId READ typeId WRITE setTypeId NOTIFY idsChanged)
+
+    Q_PROPERTY(ViewState viewState READ viewState NOTIFY changed)
+    // The title as it stood at the last redraw.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString posterUrl READ posterUrl NOTIFY changed)
+    // Each part of the information line; the page draws a dot after every one.
+    Q_PROPERTY(QStringList infoParts READ infoParts NOTIFY changed)
+    // "dd MMM, yyyy" for titles of video type 5 with a readable release date; else empty.
+    Q_PROPERTY(QString releaseDateText READ releaseDateText NOTIFY changed)
+    Q_PROPERTY(bool channelOriginal READ channelOriginal NOTIFY idsChanged)
+    Q_PROPERTY(bool premiumTag READ premiumTag NOTIFY changed)
+    Q_PROPERTY(bool isRent READ isRent NOTIFY changed)
+    Q_PROPERTY(QString categoryLine READ categoryLine NOTIFY changed)
+    Q_PROPERTY(QString languageLine READ languageLine NOTIFY changed)
+    Q_PROPERTY(QString descriptionHtml READ descriptionHtml NOTIFY changed)
+    Q_PROPERTY(QString rentStatus READ rentStatus NOTIFY changed)
+
+    // The lower block, live.
+    Q_PROPERTY(QVariantList related READ related NOTIFY lowerChanged)
+    Q_PROPERTY(QVariantList cast READ cast NOTIFY lowerChanged)
+    // The first director ({id, name, image, personalInfo}), or an empty map.
+    Q_PROPERTY(QVariantMap director READ director NOTIFY lowerChanged)
+
+    // The header: the trailer view while the trailer plays, the poster otherwise.
+    Q_PROPERTY(bool trailerShown READ trailerShown NOTIFY trailerChanged)
+    Q_PROPERTY(QObject *videoSink READ videoSinkObject WRITE setVideoSinkObject NOTIFY trailerChanged)
+    // Pull-to-refresh: true during its 1500 ms wait.
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+public:
+    enum class ViewState { Loading, Empty, Page };
+    Q_ENUM(ViewState)
+
+    static constexpr std::chrono::milliseconds kRefreshDelay{1500};
+    static constexpr std::chrono::milliseconds kHlsWarmUp{300};
+    static constexpr std::chrono::milliseconds kHlsSettle{120};
+
+    // How a trailer address is warmed up before it plays: a stream playlist (".m3u8" anywhere)
+    // plays muted for a moment, and one whose address ends in ".m3u8" waits a little more.
+    struct WarmUp {
+        bool muted = false;
+        bool settle = false;
+        bool operator==(const WarmUp &) const = default;
+    };
+    static WarmUp warmUpOf(const QString &link);
+
+    // Tests put fakes here; an empty function restores the QtMultimedia player.
+    static void setTrailerFactory(VideoControllerFactory factory);
+    // Parses a "release_date" text (a date, or a date with a time of day); invalid when unreadable.
+    static QDate parseReleaseDate(const QString &text);
+
+    ~DetailPageState() override;
+
+    qint64 videoId() const { return m_ids.videoId; }
+    qint64 subVideoType() const { return m_ids.subVideoType; }
+    qint64 videoType() const { return m_ids.videoType; }
+    qint64 typeId() const { return m_ids.typeId; }
+    void setVideoId(qint64 v);
+    void setSubVideoType(qint64 v);
+    void setVideoType(qint64 v);
+    void setTypeId(qint64 v);
+    const DetailHolder::Ids &ids() const { return m_ids; }
+
+    ViewState viewState() const { return m_viewState; }
+    QString title() const;
+    QString posterUrl() const;
+    QStringList infoParts() const { return m_infoParts; }
+    QString releaseDateText() const;
+    bool channelOriginal() const { return m_ids.videoType == 5; }
+    bool premiumTag() const { return m_premiumTag; }
+    bool isRent() const { return m_shown && m_shown->isRent.value_or(0) == 1; }
+    QString categoryLine() const;
+    QString languageLine() const;
+    QString descriptionHtml() const;
+    QString rentStatus() const { return m_rentStatus.value_or(QString()); }
+    const std::optional<QString> &rentStatusValue() const { return m_rentStatus; }
+    const std::optional<QList<contentdetailmodel::Cast>> &directorList() const { return m_directorList; }
+
+    QVariantList related() const;
+    QVariantList cast() const;
+    QVariantMap director() const;
+
+    bool trailerShown() const { return m_trailerShown; }
+    VideoController *trailerController() const { return m_trailer.get(); }
+    QObject *videoSinkObject() const;
+    void setVideoSinkObject(QObject *sink);
+    bool refreshing() const { return m_refreshing; }
+
+    // After the first frame: the data step, unforced.
+    Q_INVOKABLE void start();
+    // Pull-to-refresh (a drag past the top, or F5).
+    Q_INVOKABLE void refresh();
+    // Draws the page again from what the holders hold now.
+    Q_INVOKABLE void redraw();
+    // A link of the description: opened outside the application when it is a web address.
+    Q_INVOKABLE void openLink(const QString &link);
+    // A person of the cast grid or the director block.
+    Q_INVOKABLE void openPerson(qint64 id, const QString &name);
+    Q_INVOKABLE void openDirector();
+    // A title of the related row; it takes this page's place.
+    Q_INVOKABLE void openRelated(int index);
+    Q_INVOKABLE void openViewAll();
+    // Pauses the header trailer (the playback start calls this first).
+    Q_INVOKABLE void pauseTrailer();
+
+    // The data step: the details and related titles, then the trailer, subtitles and directors.
+    QCoro::Task<> getData(bool forceRefresh);
+
+signals:
+    void idsChanged();
+    void changed();
+    void lowerChanged();
+    void trailerChanged();
+
+protected:
+    explicit DetailPageState(DetailHolder *holder, QObject *parent);
+
+    DetailHolder *holder() const { return m_holder; }
+    // The held detail record, when the holder holds this page's title whole.
+    const contentdetailmodel::Result *ownRecord() const;
+    // Whether the page still shows and has not begun closing.
+    bool alive() const;
+    // The closing steps every page ends with: forget the trailer players.
+    void releaseTrailer();
+    bool closing() const { return m_closing; }
+    void beginClosing() { m_closing = true; }
+
+    // What differs between the pages.
+    virtual bool raisesLoadingOnDataStep() const = 0;
+    virtual void afterDetailLoaded(const contentdetailmodel::Result &record) = 0;
+    // The running time of the information line, when it has one.
+    virtual std::optional<QString> durationPart(const contentdetailmodel::Result &record) const = 0;
+    virtual bool premium(const contentdetailmodel::Result &record) const = 0;
+    // Whether the director's picture passes the ad gate first.
+    virtual bool directorThroughAdGate() const = 0;
+
+    // Starts the trailer set-up of the held record without waiting for it.
+    void setUpTrailer(const contentdetailmodel::Result &record);
+
+private:
+    QCoro::Task<> loadTrailer(QString link, QString type);
+    void watchTrailer();
+    void updateTrailerShown();
+    QCoro::Task<> refreshLater();
+    QCoro::Task<> openPersonTask(qint64 id, QString name);
+    void scheduleRedraw();
+
+    DetailHolder *m_holder;
+    DetailHolder::Ids m_ids;
+    ViewState m_viewState = ViewState::Loading;
+    // The record shown since the last redraw.
+    std::optional<contentdetailmodel::Result> m_shown;
+    QStringList m_infoParts;
+    bool m_premiumTag = false;
+    bool m_detailFailed = false;
+    std::optional<QString> m_rentStatus;
+    std::optional<QList<contentdetailmodel::Cast>> m_directorList;
+
+    std::unique_ptr<VideoController> m_trailer;
+    QPointer<QVideoSink> m_videoSink;
+    bool m_trailerShown = false;
+    bool m_trailerCompleted = false;
+    QString m_trailerError;
+
+    bool m_refreshing = false;
+    bool m_started = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,103 @@
+// The detail pages in a real window (X server): the trailer's frames are drawn, so the header
+// can be compared between captures. Run under Xvfb by the "details.window" test; skipped on the
+// offscreen platform. With VELMORA_SHOT_DIR set, the captures are kept there.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+#include "support.h"
+#include "utils/navigator.h"
+
+using namespace detailstest;
+
+namespace {
+
+class DetailWindow : public DetailsFixture {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X server";
+        DetailsFixture::SetUp();
+        ASSERT_TRUE(server().prepareVideos());
+        DetailPageState::setTrailerFactory({});  // the real player
+        window->view.resize(1280, 720);
+        window->view.show();
+    }
+
+    void keep(const QImage &image, const QString &name) const {
+        const QString dir = qEnvironmentVariable("VELMORA_SHOT_DIR");
+        if (!dir.isEmpty()) image.save(QDir(dir).filePath(name));
+    }
+};
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// The share of sampled pixels of `area` that differ between two captures.
+double changedShare(const QImage &a, const QImage &b, const QRect &area) {
+    int changed = 0;
+    int total = 0;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+            ++total;
+            changed += a.pixel(x, y) != b.pixel(x, y);
+        }
+    }
+    return total ? double(changed) / total : 0;
+}
+
+}  // namespace
+
+TEST_F(DetailWindow, TheShowHeaderPlaysItsTrailerAboveSeasonsAndCast) {
+    openShow(101, 2, false);
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(waitUntil([&] { return state()->trailerShown(); }, 15000));
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *header = findItem(page, QStringLiteral("detailHeader"));
+    ASSERT_TRUE(header);
+    const QRect area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).toRect()
+                           .intersected(QRect(0, 0, 1280, 720)).adjusted(20, 20, -20, -20);
+    QTest::qWait(600);
+    const QImage first = window->view.grabWindow();
+    QTest::qWait(700);
+    const QImage second = window->view.grabWindow();
+    keep(first, QStringLiteral("show-header-1.png"));
+    keep(second, QStringLiteral("show-header-2.png"));
+    EXPECT_GT(changedShare(first, second, area), 0.02);
+
+    // Down to the seasons and the cast.
+    QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+    QQuickItem *tabs = findItem(page, QStringLiteral("seasonTabs"));
+    ASSERT_TRUE(body && tabs);
+    auto *content = body->property("contentItem").value<QQuickItem *>();
+    body->setProperty("contentY", tabs->mapToItem(content, QPointF(0, 0)).y() - 200);
+    QTest::qWait(300);
+    const QImage lower = window->view.grabWindow();
+    keep(lower, QStringLiteral("show-lower.png"));
+    EXPECT_TRUE(tabs->isVisible());
+    QQuickItem *tab = findItem(page, QStringLiteral("seasonTab0"));
+    QQuickItem *cast = findItem(page, QStringLiteral("castItem0"));
+    ASSERT_TRUE(tab && cast);
+    const QRectF window(0, 0, 1280, 720);
+    EXPECT_TRUE(window.contains(tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2))));
+    EXPECT_TRUE(cast->isVisible());
+}
+
+TEST_F(DetailWindow, TheVideoPageShowsItsPosterWhenTheTrailerCannotPlay) {
+    openVideo(5, 1, false);  // no trailer
+    ASSERT_TRUE(waitLoaded());
+    QTest::qWait(1500);
+    EXPECT_FALSE(state()->trailerShown());
+    const QImage shot = window->view.grabWindow();
+    keep(shot, QStringLiteral("video-poster.png"));
+    // The poster is drawn: the header is not the page's black.
+    QQuickItem *header = findItem(Navigator::instance().currentPage(), QStringLiteral("detailHeader"));
+    const QPointF centre = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
+    EXPECT_NE(shot.pixelColor(centre.toPoint()), QColor(Qt::black));
+}
