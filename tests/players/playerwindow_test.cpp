@@ -1,12 +1,15 @@
 // The player in a real window (X server): frames are drawn, so pixels can be compared. Run
 // under Xvfb by the "players.window" test; skipped on the offscreen platform.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtTest/QTest>
 
+#include "core/clock.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
@@ -15,6 +18,7 @@
 #include "utils/navigator.h"
 
 using namespace playertest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -98,4 +102,139 @@ TEST_F(PlayerWindow, WithTheSlotTakenTheDeviceLimitPageShowsAndThePlayerClosesWi
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(false));
+}
+
+namespace {
+
+// The real player on the long clip, with both qualities and the English subtitles.
+class PlayerWindowControls : public PlayerWindow {
+protected:
+    void SetUp() override {
+        PlayerWindow::SetUp();
+        if (IsSkipped()) return;
+        Constant::resolutionsUrls = {{QStringLiteral("320p"), mediaUrl(QStringLiteral("/media/long/320.mp4"))},
+                                     {QStringLiteral("480p"), mediaUrl(QStringLiteral("/media/long/480.mp4"))}};
+        Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))},
+                                  {QStringLiteral("Spanish"), mediaUrl(QStringLiteral("/media/subtitle/es.srt"))}};
+    }
+    bool waitStarted() {
+        return waitUntil([&] { return state() && state()->contentStarted() && !state()->showLoadingView(); }, 20000);
+    }
+    qint64 position() const { return state()->controller()->position().count() / 1000; }
+    void shot(const char *name) {
+        window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-%1.png").arg(QLatin1String(name))));
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerWindowControls, ACueShowsAtItsTimeAndHidesAfter) {
+    open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    auto *overlay = window->find<QQuickItem>(QStringLiteral("subtitleOverlay"));
+    auto *text = window->find<QQuickItem>(QStringLiteral("subtitleText"));
+    ASSERT_TRUE(overlay && text);
+    ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }, 10000));
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("Welcome to Velmora."));
+    shot("player-controls");
+
+    // Between the first two cues nothing shows.
+    state()->playPausePlayer();
+    state()->seekTo(3200);
+    ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 5000))
+        << position() << " " << Holders::player()->subtitlePosition().value_or(std::chrono::microseconds(-1)).count();
+    state()->seekTo(4000);
+    ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }, 5000));
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("This is a demo subtitle track."));
+}
+
+TEST_F(PlayerWindowControls, SwitchingQualityKeepsThePositionAndChangesTheFrameSize) {
+    open(request(QStringLiteral("Video"), 0));
+    ASSERT_TRUE(waitStarted());
+    auto *output = window->find<QQuickItem>(QStringLiteral("playerVideoOutput"));
+    auto *sink = output->property("videoSink").value<QVideoSink *>();
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(waitUntil([&] { return position() >= 3000 && sink->videoSize().isValid(); }, 10000));
+    const QSize before = sink->videoSize();
+
+    state()->openOptions();
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("CupertinoOptionsDialog"); }));
+    QTest::qWait(300);
+    shot("player-options");
+    Navigator::instance().pop(0);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("PlayerChoiceSheet"); }));
+    QTest::qWait(300);
+    shot("player-quality");
+    const qint64 chosenAt = position();
+    Navigator::instance().pop(1);
+    ASSERT_TRUE(waitUntil([] { return Holders::player()->currentQuality() == QLatin1String("480p"); }, 20000));
+    // The new stream lands where the old one was when the viewer chose.
+    EXPECT_TRUE(waitUntil([&] { return std::abs(position() - chosenAt) < 1000; }, 2000)) << position() << " " << chosenAt;
+    EXPECT_TRUE(waitUntil([&] { return sink->videoSize().isValid() && sink->videoSize() != before; }, 10000))
+        << before.width() << "x" << before.height();
+    EXPECT_TRUE(state()->controller()->isPlaying());
+}
+
+TEST_F(PlayerWindowControls, DoubleSpeedDoublesThePositionsRate) {
+    open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    ASSERT_TRUE(waitUntil([&] { return position() >= 1000; }, 10000));
+    state()->openSpeedSheet();
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("PlaybackSpeedDialog"); }));
+    QTest::qWait(300);
+    shot("player-speed");
+    Navigator::instance().pop(2.0);
+    QTest::qWait(500);
+    QElapsedTimer wall;
+    const qint64 from = position();
+    wall.start();
+    QTest::qWait(2000);
+    const double rate = double(position() - from) / double(wall.elapsed());
+    EXPECT_GT(rate, 1.6);
+    EXPECT_LT(rate, 2.4);
+}
+
+TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    model.stopTime = 14000;  // a 75-second clip: its last minute starts at 15 s
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.description = QStringLiteral("The second episode");
+    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
+    second.stopTime = 2000;
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    Constant::resolutionsUrls.clear();
+    Constant::subtitleUrls.clear();
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    // The pages go before the clock their timers run on.
+    const auto restore = qScopeGuard([] {
+        Navigator::instance().reset();
+        settle(50);
+        core::Clock::install(nullptr);
+    });
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = state();
+    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000))
+        << position() << " " << page->liveDurationMs() << " " << state()->controller()->isPlaying();
+    EXPECT_EQ(page->countdownSeconds(), 5);
+    page->toggleControls();  // the card shows while the controls are hidden
+    clock.advance(2000ms);
+    QTest::qWait(1000);
+    shot("player-countdown");
+    auto *card = window->find<QQuickItem>(QStringLiteral("nextEpisodeCard"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_FALSE(result->has_value());
+    clock.advance(3000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    ASSERT_TRUE(waitStarted());
+    EXPECT_EQ(state()->request().episodeId, 12);
+    EXPECT_EQ(state()->request().currentEpiPos, 1);
+    EXPECT_TRUE(waitUntil([&] { return position() >= 2000; }, 3000)) << position();
 }

@@ -1,11 +1,15 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls.Basic
 import QtMultimedia
 import Velmora
 
-// The client's own full-screen player. `model` is the PlayerModel of the play. Keys: Escape and
-// the mouse's Back button leave (Escape leaves full screen first), Space plays or pauses, the
-// arrows seek and change the volume, M mutes, F toggles full screen.
+// The client's own full-screen player. `model` is the PlayerModel of the play.
+// Mouse: moving it shows the controls; a click shows or hides them; a double click seeks back
+// (left third) or forward (right third) and toggles full screen in the middle; a vertical drag
+// or the wheel changes the brightness (left half) or the volume (right half); the Back button
+// leaves. Keys: Escape leaves (full screen first), Space plays or pauses, Left and Right seek,
+// Up and Down change the volume, M mutes, F toggles full screen, Tab walks the controls.
 FocusScope {
     id: page
     objectName: "playerVideo"
@@ -19,6 +23,9 @@ FocusScope {
         objectName: "playerVideoState"
         model: page.model
     }
+
+    readonly property bool playerShown: state.contentStarted && state.initialized && !state.showLoadingView
+    readonly property bool live: state.isLive
 
     Rectangle {
         anchors.fill: parent
@@ -34,28 +41,473 @@ FocusScope {
                 : PlayerProvider.boxFit === PlayerProvider.Fill ? VideoOutput.Stretch
                 : VideoOutput.PreserveAspectFit
     }
+    // The brightness gesture darkens the picture: a window has no screen brightness of its own.
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: state.dimLevel
+        visible: opacity > 0
+    }
 
-    // Mouse: movement shows the controls, leaving the page lets them hide.
+    // Gestures over the whole page.
     MouseArea {
         id: pointer
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.BackButton
-        onPositionChanged: state.pointerActivity()
+        property real pressY: 0
+        property real lastY: 0
+        property bool dragging: false
+
         onEntered: state.pointerActivity()
         onExited: state.pointerLeft()
+        onPressed: mouse => {
+            pressY = mouse.y
+            lastY = mouse.y
+            dragging = false
+        }
+        onPositionChanged: mouse => {
+            state.pointerActivity()
+            if (!(pressedButtons & Qt.LeftButton)) return
+            if (!dragging && Math.abs(mouse.y - pressY) > 8) {
+                dragging = true
+                lastY = mouse.y
+            }
+            if (dragging) {
+                state.verticalDragUpdate(mouse.x, width, mouse.y - lastY)
+                lastY = mouse.y
+            }
+        }
+        onReleased: if (dragging) state.verticalDragEnd()
+        onCanceled: if (dragging) { dragging = false; state.verticalDragEnd() }
         onClicked: mouse => {
             if (mouse.button === Qt.BackButton) page.back()
-            else state.pointerActivity()
+            else if (!dragging) state.toggleControls()
         }
+        onDoubleClicked: mouse => {
+            if (mouse.button !== Qt.LeftButton) return
+            if (mouse.x < width / 3 || mouse.x > width * 2 / 3) {
+                state.doubleTapAt(mouse.x, width)
+            } else {
+                page.toggleFullScreen()
+                state.pointerActivity()
+            }
+        }
+        onWheel: wheel => state.wheelAt(wheel.x, width, wheel.angleDelta.y)
     }
 
-    // The player's controls, options sheets and next-episode card go here.
+    // ---- The player view's layers ----
     Item {
-        id: controlsSlot
+        id: view
         objectName: "playerControlsSlot"
         anchors.fill: parent
-        visible: state.contentStarted && state.initialized && !state.showLoadingView
+        visible: page.playerShown
+
+        // The bars alone, while a gesture changes their level and the controls are hidden.
+        SideBar {
+            objectName: "brightnessBarAlone"
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !state.showControls && !state.ended && PlayerProvider.showBrightnessBar
+            brightness: true
+            level: PlayerProvider.brightness
+            onMuteToggled: state.updateMuteStatus(!PlayerProvider.isMuted)
+        }
+        SideBar {
+            objectName: "volumeBarAlone"
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !state.showControls && !state.ended && PlayerProvider.showVolumeBar
+            level: PlayerProvider.volume
+            onMuteToggled: state.updateMuteStatus(!PlayerProvider.isMuted)
+        }
+
+        Item {
+            id: controls
+            objectName: "playerControls"
+            anchors.fill: parent
+            opacity: state.showControls ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+
+            // Shades behind the bars, so white text reads over a bright picture.
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: 110
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.6) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 140
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7) }
+                }
+            }
+
+            // Hit area: brightness, back 10 s, play/pause, forward 10 s, volume.
+            SideBar {
+                objectName: "brightnessBar"
+                anchors.left: parent.left
+                anchors.leftMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !state.ended
+                brightness: true
+                level: PlayerProvider.brightness
+                onMuteToggled: state.updateMuteStatus(!PlayerProvider.isMuted)
+            }
+            Row {
+                anchors.centerIn: parent
+                spacing: Math.min(120, page.width / 8)
+                Item {
+                    width: 45; height: 45
+                    anchors.verticalCenter: parent.verticalCenter
+                    ControlButton {
+                        objectName: "seekBackward"
+                        anchors.centerIn: parent
+                        visible: !state.ended && !page.live
+                        icon: "ic_seek_left.png"
+                        iconSize: 45
+                        padding: 4
+                        onClicked: state.seekBackwardPressed()
+                        tip: "Backward 10 sec"
+                    }
+                }
+                CenterPlayButton {
+                    objectName: "centerPlay"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64; height: 64
+                    shown: state.showControls
+                    playing: state.isVideoStarted
+                    finished: state.ended
+                    onPressed: state.centrePlayPressed()
+                    HoverHandler { id: centreHover }
+                    ToolTip.visible: centreHover.hovered; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+                }
+                Item {
+                    width: 45; height: 45
+                    anchors.verticalCenter: parent.verticalCenter
+                    ControlButton {
+                        objectName: "seekForward"
+                        anchors.centerIn: parent
+                        visible: !state.ended && !page.live
+                        icon: "ic_seek_right.png"
+                        iconSize: 45
+                        padding: 4
+                        onClicked: state.seekForwardPressed()
+                        tip: "Forward 10 sec"
+                    }
+                }
+            }
+            SideBar {
+                objectName: "volumeBar"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !state.ended
+                level: PlayerProvider.volume
+                onMuteToggled: state.updateMuteStatus(!PlayerProvider.isMuted)
+            }
+
+            // Top bar.
+            Item {
+                id: topBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                height: 41
+                ControlButton {
+                    objectName: "playerBack"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "back.png"
+                    iconSize: 20
+                    onClicked: state.backRequested()
+                    tip: "Exit Player"
+                }
+                Row {
+                    id: topRight
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    ControlButton {
+                        objectName: "playerComments"
+                        icon: "ic_comment.png"
+                        iconSize: 22
+                        onClicked: state.openComments()
+                        tip: "Comments"
+                    }
+                    FocusScope {
+                        id: subtitleSwitch
+                        objectName: "subtitleSwitch"
+                        visible: !page.live && state.hasSubtitles
+                        width: 41; height: 41
+                        activeFocusOnTab: true
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: subtitleSwitch.activeFocus ? Qt.rgba(1, 1, 1, 0.5)
+                                 : subtitleMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                        }
+                        SubtitleIcon { anchors.centerIn: parent; on: PlayerProvider.subtitleOn }
+                        MouseArea {
+                            id: subtitleMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: state.subtitleToggle()
+                        }
+                        Keys.onReturnPressed: state.subtitleToggle()
+                        Keys.onEnterPressed: state.subtitleToggle()
+                        Keys.onSpacePressed: state.subtitleToggle()
+                        ToolTip.visible: subtitleMouse.containsMouse; ToolTip.text: "Subtitles ON/OFF"; ToolTip.delay: 500
+                    }
+                    ControlButton {
+                        objectName: "playerOptions"
+                        visible: !page.live
+                        icon: "ic_more.png"
+                        iconSize: 23
+                        onClicked: state.openOptions()
+                        tip: "Quality/Subtitles change"
+                    }
+                }
+            }
+
+            // Bottom bar.
+            Column {
+                id: bottomBar
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 8
+                spacing: 2
+
+                SeekBar {
+                    objectName: "playerProgress"
+                    width: parent.width
+                    enabled: !page.live
+                    duration: Math.max(state.liveDurationMs, 0)
+                    position: state.livePositionMs
+                    onSeekRequested: ms => state.seekTo(ms)
+                    onHovering: state.pointerActivity()
+                }
+                Item {
+                    id: bottomRow
+                    width: parent.width
+                    height: 41
+                    FocusScope {
+                        id: playPause
+                        objectName: "playerPlayPause"
+                        anchors.left: parent.left
+                        width: 41; height: 41
+                        activeFocusOnTab: true
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: playPause.activeFocus ? Qt.rgba(1, 1, 1, 0.5)
+                                 : playMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+                        }
+                        AnimatedPlayPause {
+                            anchors.centerIn: parent
+                            width: 26; height: 26
+                            playing: state.isVideoStarted
+                        }
+                        MouseArea {
+                            id: playMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: state.playPauseButton()
+                        }
+                        Keys.onReturnPressed: state.playPauseButton()
+                        Keys.onEnterPressed: state.playPauseButton()
+                        Keys.onSpacePressed: state.playPauseButton()
+                        ToolTip.visible: playMouse.containsMouse; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+                    }
+                    MyText {
+                        objectName: "playerPosition"
+                        anchors.left: playPause.right
+                        anchors.leftMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: state.positionText
+                        fontsize: 15
+                        fontweight: Font.DemiBold
+                    }
+                    Row {
+                        id: bottomRight
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        MyText {
+                            objectName: "playerDuration"
+                            visible: !page.live
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: state.durationText
+                            fontsize: 15
+                            fontweight: Font.DemiBold
+                        }
+                        ControlButton {
+                            objectName: "playerFit"
+                            icon: PlayerProvider.boxFit === PlayerProvider.Contain ? "ic_screen_default.png" : "ic_screen_full.png"
+                            iconSize: 22
+                            rotation: PlayerProvider.boxFit === PlayerProvider.Fill ? 90 : 0
+                            onClicked: state.changeFit()
+                            tip: "Change Fit Mode"
+                        }
+                        ControlButton {
+                            objectName: "playerSpeed"
+                            visible: !page.live
+                            icon: "ic_wave.png"
+                            iconSize: 22
+                            onClicked: state.openSpeedSheet()
+                            tip: "Playback Speed"
+                        }
+                    }
+                }
+            }
+        }
+
+        // Subtitle of the moment: at the foot of the picture, above the bottom bar when it shows.
+        Rectangle {
+            objectName: "subtitleOverlay"
+            visible: state.subtitleShown
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: state.showControls ? bottomBar.height + 20 : 24
+            width: Math.min(subtitleText.implicitWidth, parent.width * 0.8) + 24
+            height: subtitleText.implicitHeight + 10
+            radius: 6
+            color: "#96000000"
+            MyText {
+                id: subtitleText
+                objectName: "subtitleText"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, page.width * 0.8)
+                text: state.subtitleText
+                fontsize: 18
+                fontweight: Font.DemiBold
+                textalign: Text.AlignHCenter
+                maxline: 2
+                overflow: Text.ElideRight
+            }
+        }
+
+        // Seek popup: the step's text beside its arrow, on its side of the page.
+        Row {
+            objectName: "seekPopup"
+            visible: PlayerProvider.showSeekPopup
+            anchors.centerIn: parent
+            width: parent.width * 0.7
+            Item {
+                width: parent.width / 2; height: 45
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    visible: !PlayerProvider.seekForward
+                    MyImage { width: 45; height: 45; name: "ic_seek_left.png"; color: "white"; fit: "contain" }
+                    MyText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: PlayerProvider.seekText || ""
+                        fontsize: 15; fontweight: Font.DemiBold; maxline: 1
+                    }
+                }
+            }
+            Item {
+                width: parent.width / 2; height: 45
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 6
+                    visible: PlayerProvider.seekForward
+                    MyText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: PlayerProvider.seekText || ""
+                        fontsize: 15; fontweight: Font.DemiBold; maxline: 1
+                    }
+                    MyImage { width: 45; height: 45; name: "ic_seek_right.png"; color: "white"; fit: "contain" }
+                }
+            }
+        }
+
+        // Next-episode card, while the controls are hidden.
+        Rectangle {
+            id: card
+            objectName: "nextEpisodeCard"
+            visible: !state.showControls && state.countdownShown && state.hasEpisodeList
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            width: page.width / 2
+            height: 84
+            radius: 10
+            color: Qt.rgba(0, 0, 0, 0.8)
+            opacity: state.countdownOpacity
+            Behavior on opacity { NumberAnimation { duration: 400 } }
+
+            Row {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 10
+                MyNetworkImage {
+                    width: 80; height: 60
+                    anchors.verticalCenter: parent.verticalCenter
+                    url: state.nextEpisode.landscape || ""
+                    fit: "cover"
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: card.width - 80 - 2 * 41 - 4 * 10 - 24
+                    spacing: 4
+                    MyText {
+                        width: parent.width
+                        text: state.nextEpisode.description || ""
+                        fontsize: 14; fontweight: Font.Bold; maxline: 1; overflow: Text.ElideRight
+                    }
+                    MyText {
+                        objectName: "countdownText"
+                        width: parent.width
+                        text: "Playing in " + state.countdownSeconds + " sec"
+                        fontsize: 12; maxline: 1
+                    }
+                    Item {
+                        width: parent.width; height: 4
+                        clip: true
+                        Rectangle { anchors.fill: parent; radius: 2; color: Qt.rgba(1, 1, 1, 0.3) }
+                        Rectangle {
+                            height: 4; radius: 2
+                            width: Math.min(parent.width, 0.75 * page.width * state.countdownProgress)
+                            Behavior on width { NumberAnimation { duration: 900 } }
+                            gradient: Gradient {
+                                orientation: Gradient.Horizontal
+                                GradientStop { position: 0; color: "red" }
+                                GradientStop { position: 1; color: "orange" }
+                            }
+                        }
+                    }
+                }
+                IconButton {
+                    objectName: "countdownPlay"
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "ic_play.png"; iconSize: 22
+                    onClicked: state.playNextEpisodeNow()
+                }
+                IconButton {
+                    objectName: "countdownClose"
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon: "ic_close.png"; iconSize: 18
+                    onClicked: state.cancelNextEpisode()
+                }
+            }
+        }
     }
 
     PlayerLoadingView {
@@ -75,6 +527,14 @@ FocusScope {
         onTriggered: elapsed = true
     }
 
+    // Keys keep working when the controls hide with a focused button among them.
+    Item {
+        id: keySink
+        focus: true
+    }
+    readonly property bool controlsShown: state.showControls
+    onControlsShownChanged: if (!controlsShown) keySink.forceActiveFocus()
+
     // The navigator's back request: the page leaves by its own steps, never by a plain pop.
     function allowBack() {
         page.back()
@@ -90,20 +550,27 @@ FocusScope {
         state.backRequested()
     }
 
+    function toggleFullScreen() {
+        const window = page.Window.window
+        if (window) window.visibility === Window.FullScreen ? window.showNormal() : window.showFullScreen()
+    }
+
     Keys.onPressed: event => {
+        state.pointerActivity()
         switch (event.key) {
         case Qt.Key_Escape:
         case Qt.Key_Back:
             page.back()
             break
         case Qt.Key_Space:
+        case Qt.Key_K:
             state.playPausePlayer()
             break
         case Qt.Key_Left:
-            state.seekBy(-10)
+            state.keySeek(false)
             break
         case Qt.Key_Right:
-            state.seekBy(10)
+            state.keySeek(true)
             break
         case Qt.Key_Up:
             state.changeVolumeBy(0.1)
@@ -114,20 +581,171 @@ FocusScope {
         case Qt.Key_M:
             state.toggleMute()
             break
-        case Qt.Key_F: {
-            const window = page.Window.window
-            if (window) window.visibility === Window.FullScreen ? window.showNormal() : window.showFullScreen()
+        case Qt.Key_F:
+            page.toggleFullScreen()
             break
-        }
         default:
             return
         }
         event.accepted = true
-        state.pointerActivity()
     }
 
     Component.onCompleted: {
         state.videoSink = video.videoSink
         state.start()
+    }
+
+    // ---- Pieces of the controls ----
+
+    component ControlButton: IconButton {
+        property string tip
+        HoverHandler { id: tipHover }
+        ToolTip.visible: tipHover.hovered && tip !== ""
+        ToolTip.text: tip
+        ToolTip.delay: 500
+    }
+
+    // The brightness or volume bar: its icon (a click mutes or unmutes) over its level.
+    component SideBar: Rectangle {
+        id: bar
+        property bool brightness: false
+        property real level: 0
+        signal muteToggled()
+        width: 40
+        height: 150
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.5)
+        Item {
+            id: barIcon
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 24; height: 24
+            BrightnessIcon { anchors.centerIn: parent; visible: bar.brightness }
+            MyImage {
+                anchors.fill: parent
+                visible: !bar.brightness
+                name: PlayerProvider.isMuted ? "ic_volume_off.png" : "ic_volume_up.png"
+                color: "white"
+                fit: "contain"
+            }
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -6
+                cursorShape: Qt.PointingHandCursor
+                onClicked: bar.muteToggled()
+            }
+        }
+        Rectangle {
+            anchors.top: barIcon.bottom
+            anchors.topMargin: 8
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 6
+            radius: 3
+            color: Qt.rgba(1, 1, 1, 0.24)
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                radius: 3
+                height: parent.height * Math.max(0, Math.min(1, bar.level))
+                color: "white"
+            }
+        }
+    }
+
+    component BrightnessIcon: Item {
+        width: 22; height: 22
+        Repeater {
+            model: 8
+            Rectangle {
+                required property int index
+                x: 10; y: 0; width: 2; height: 22
+                color: "transparent"
+                rotation: index * 45
+                Rectangle { width: 2; height: 4; radius: 1; color: "white" }
+            }
+        }
+        Rectangle { anchors.centerIn: parent; width: 10; height: 10; radius: 5; color: "white" }
+    }
+
+    component SubtitleIcon: Item {
+        property bool on: true
+        width: 25; height: 25
+        Rectangle {
+            anchors.centerIn: parent
+            width: 24; height: 17; radius: 3
+            color: "transparent"
+            border.color: "white"
+            border.width: 2
+            Text {
+                anchors.centerIn: parent
+                text: "CC"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 10
+                font.weight: Font.Bold
+            }
+        }
+        Rectangle {
+            visible: !parent.on
+            anchors.centerIn: parent
+            width: 30; height: 2.5; radius: 1
+            rotation: -35
+            color: "white"
+        }
+    }
+
+    // The player's progress: played part in the accent colour, the rest grey; a click or a
+    // drag seeks.
+    component SeekBar: Item {
+        id: seekBar
+        height: 20
+        property real duration: 0
+        property real position: 0
+        signal seekRequested(real ms)
+        signal hovering()
+        property real dragMs: -1
+        readonly property real shownMs: dragMs >= 0 ? dragMs : position
+        readonly property real fraction: duration > 0 ? Math.max(0, Math.min(1, shownMs / duration)) : 0
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: seekMouse.containsMouse || seekMouse.pressed ? 5 : 3
+            radius: 2
+            color: Qt.rgba(0.6, 0.6, 0.6, 0.6)
+            Rectangle {
+                width: parent.width * seekBar.fraction
+                height: parent.height
+                radius: 2
+                color: "#FFFAA134"
+            }
+        }
+        Rectangle {
+            visible: seekBar.enabled && (seekMouse.containsMouse || seekMouse.pressed)
+            x: seekBar.width * seekBar.fraction - width / 2
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12; height: 12; radius: 6
+            color: "#FFFAA134"
+        }
+        MouseArea {
+            id: seekMouse
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: seekBar.enabled && seekBar.duration > 0
+            cursorShape: Qt.PointingHandCursor
+            function msAt(x) { return Math.max(0, Math.min(1, x / width)) * seekBar.duration }
+            onPressed: mouse => seekBar.dragMs = msAt(mouse.x)
+            onPositionChanged: mouse => {
+                seekBar.hovering()
+                if (pressed) seekBar.dragMs = msAt(mouse.x)
+            }
+            onReleased: mouse => {
+                seekBar.seekRequested(Math.round(msAt(mouse.x)))
+                seekBar.dragMs = -1
+            }
+            onCanceled: seekBar.dragMs = -1
+        }
     }
 }

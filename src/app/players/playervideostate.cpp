@@ -5,15 +5,20 @@
 #include <QVideoSink>
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
+#include "downloads/playbackcopy.h"
 #include "players/orientationmanager.h"
 #include "players/qtvideocontroller.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "utils/constant.h"
+#include "utils/navigationutils.h"
 #include "utils/navigator.h"
+#include "utils/playerutils.h"
+#include "webservice/httpclient.h"
 
 namespace {
 
@@ -25,6 +30,14 @@ VideoControllerFactory &controllerFactory() {
 PlayerVideoState::PlaybackCopier &playbackCopier() {
     static PlayerVideoState::PlaybackCopier copier;
     return copier;
+}
+
+
+// The window's brightness is the application's own once a gesture has set it; until then the
+// picture is left as it is.
+bool &brightnessSet() {
+    static bool set = false;
+    return set;
 }
 
 const QString kPipUpdateState = QStringLiteral("updateVideoState");
@@ -53,6 +66,7 @@ PlayerVideoState::~PlayerVideoState() {
         core::spawn(OrientationManager::forcePortrait(), "PlayerVideo forcePortrait");
     }
     if (m_controller) m_controller->disconnect(this);
+    m_pendingController.reset();
     m_controller.reset();
 }
 
@@ -126,8 +140,18 @@ void PlayerVideoState::start() {
     m_hideTimer->setInterval(kHideControlsAfter);
     connect(m_hideTimer, &core::ClockTimer::timeout, this, [this] {
         m_showControls = false;
-        emit changed();
+        m_isVideoStarted = m_controller && m_controller->isPlaying();
+        if (isOpen()) emit changed();
     });
+    m_tapResetTimer = new core::ClockTimer(this);
+    m_tapResetTimer->setSingleShot(true);
+    m_tapResetTimer->setInterval(kTapReset);
+    connect(m_tapResetTimer, &core::ClockTimer::timeout, this, &PlayerVideoState::resetDoubleTapCount);
+    m_countdownTimer = new core::ClockTimer(this);
+    m_countdownTimer->setInterval(kCountdownTick);
+    connect(m_countdownTimer, &core::ClockTimer::timeout, this, &PlayerVideoState::countdownTick);
+    // The overlay, the bars and the seek popup follow the holder.
+    connect(Holders::player(), &Holder::changed, this, &PlayerVideoState::changed);
 
     connect(&platform::PlayerPlatform::lifecycle(), &platform::AppLifecycle::stateChanged, this,
             &PlayerVideoState::didChangeAppLifecycleState);
@@ -141,8 +165,12 @@ void PlayerVideoState::start() {
     restartHideTimer();
 }
 
+std::unique_ptr<VideoController> PlayerVideoState::makeController(const QUrl &source) const {
+    return controllerFactory() ? controllerFactory()(source) : std::make_unique<QtVideoController>(source);
+}
+
 void PlayerVideoState::createController(const QUrl &source) {
-    m_controller = controllerFactory() ? controllerFactory()(source) : std::make_unique<QtVideoController>(source);
+    m_controller = makeController(source);
     if (m_videoSink) m_controller->setVideoSink(m_videoSink);
 }
 
@@ -162,13 +190,10 @@ void PlayerVideoState::setVideoURL() {
 
 QCoro::Task<> PlayerVideoState::makeDownloadPlayer() {
     QPointer<PlayerVideoState> self(this);
-    std::optional<QString> copy;
-    if (playbackCopier()) {
-        copy = co_await playbackCopier()(m_model.videoUrl, m_model.securityKey, m_model.securityIVKey.value_or(QString()),
-                                         this);
-    } else {
-        TRACE("PlayerVideo", "no decrypting copy on this build");
-    }
+    const QString iv = m_model.securityIVKey.value_or(QString());
+    const std::optional<QString> copy =
+        co_await (playbackCopier() ? playbackCopier()(m_model.videoUrl, m_model.securityKey, iv, this)
+                                   : Utils::decryptUsingFFMPEG(m_model.videoUrl, m_model.securityKey, iv, this));
     if (!self || m_closed) co_return;
     if (!copy || !QFileInfo(*copy).isFile()) {
         fail(kFailCopy);
@@ -195,10 +220,7 @@ QCoro::Task<> PlayerVideoState::playerInit() {
             if (!isOpen()) co_return;
             QVariant answer;
             try {
-                answer = co_await Navigator::instance().showDialog(
-                    QStringLiteral("WebDialogs"),
-                    {{QStringLiteral("dialogType"), QStringLiteral("cannotwatch")}, {QStringLiteral("text"), QString()}},
-                    {.barrierDismissible = false});
+                answer = co_await Utils::openWebDialog(this, QStringLiteral("cannotwatch"), QString());
             } catch (const std::exception &e) {
                 TRACE("PlayerVideo device-limit dialog", e.what());
             }
@@ -257,6 +279,10 @@ QCoro::Task<> PlayerVideoState::initializePlayer() {
     applyVolume();
     controller->setPlaybackSpeed(m_speed);
     emit changed();
+    if (!m_subtitles.isEmpty()) {
+        Holders::player()->setCurrentSubtitle(m_subtitles.first().label);
+        core::spawn(loadSubtitle(m_subtitles.first().url, true), "PlayerVideo first subtitle");
+    }
     try {
         if (m_model.stopTime > 0) co_await controller->seekTo(std::chrono::milliseconds(m_model.stopTime));
         if (!current()) co_return;
@@ -275,8 +301,7 @@ QCoro::Task<> PlayerVideoState::initializePlayer() {
         Holders::player()->notifyProvider();
         restartHideTimer();
         startDurationTimer();
-        connect(controller, &VideoController::changed, this, &PlayerVideoState::updateVideoProgress);
-        updateVideoProgress();
+        attachController(controller);
     } catch (const std::exception &e) {
         TRACE("PlayerVideo initialisation", e.what());
         if (!current()) co_return;
@@ -307,13 +332,20 @@ void PlayerVideoState::updateVideoState(bool playing) {
                                      {QStringLiteral("position"), seconds}});
 }
 
+void PlayerVideoState::attachController(VideoController *controller) {
+    connect(controller, &VideoController::changed, this, &PlayerVideoState::updateVideoProgress);
+    updateVideoProgress();
+}
+
 void PlayerVideoState::updateVideoProgress() {
     if (!m_controller) return;
     m_playerCPosition = m_controller->position().count() / 1000;
     m_videoDuration = m_controller->duration().count() / 1000;
     platform::PlayerPlatform::pip().invokeMethod(
         kPipProgress, QVariantMap{{QStringLiteral("position"), qint64(m_controller->position().count() / 1000000)}});
+    emit progressChanged();
     setLoadingShown();
+    countdownCheck();
 }
 
 void PlayerVideoState::setLoadingShown() {
@@ -378,32 +410,11 @@ void PlayerVideoState::playPausePlayer() {
     emit changed();
 }
 
-void PlayerVideoState::seekBy(int seconds) {
+void PlayerVideoState::seekTo(qint64 ms) {
     if (!m_controller || !m_controller->isInitialized() || m_model.isLive) return;
     const qint64 duration = m_controller->duration().count() / 1000;
-    qint64 target = m_controller->position().count() / 1000 + qint64(seconds) * 1000;
-    if (duration > 0) target = std::min(target, duration);
-    target = std::max<qint64>(target, 0);
-    core::spawn(m_controller->seekTo(std::chrono::milliseconds(target)), "PlayerVideo seek");
-}
-
-void PlayerVideoState::changeVolumeBy(double delta) {
-    PlayerProvider *holder = Holders::player();
-    const double volume = std::clamp(holder->volume() + delta, 0.0, 1.0);
-    holder->setVolume(volume);
-    holder->setMuted(volume <= 0);
-    if (volume > 0) holder->setLastVolume(volume);
-    platform::PlayerPlatform::volume().setVolume(volume);
-    applyVolume();
-    holder->notifyProvider();
-}
-
-void PlayerVideoState::toggleMute() {
-    PlayerProvider *holder = Holders::player();
-    holder->setMuted(!holder->isMuted());
-    platform::PlayerPlatform::volume().setMuted(holder->isMuted());
-    applyVolume();
-    holder->notifyProvider();
+    if (duration > 0) ms = std::min(ms, duration);
+    core::spawn(m_controller->seekTo(std::chrono::milliseconds(std::max<qint64>(ms, 0))), "PlayerVideo seek");
 }
 
 void PlayerVideoState::applyVolume() {
@@ -488,4 +499,536 @@ void PlayerVideoState::closePage(const QVariant &result) {
     if (m_closed) return;
     emit closed(result);
     Navigator::instance().popRouteOf(this, result);
+}
+
+// ---- Times and view values ----
+
+QString PlayerVideoState::duration2String(std::chrono::microseconds duration) {
+    const qint64 seconds = duration.count() / 1000000;
+    if (seconds < 1) return QStringLiteral("🔴 Live");
+    const QString text = QStringLiteral("%1:%2:%3")
+                             .arg(seconds / 3600)
+                             .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return text.rightJustified(8, QLatin1Char('0'));
+}
+
+const QList<double> &PlayerVideoState::playbackSpeeds() {
+    static const QList<double> speeds{0.5, 1.0, 1.5, 2.0};
+    return speeds;
+}
+
+bool PlayerVideoState::ended() const {
+    if (!m_controller) return false;
+    const auto duration = m_controller->duration();
+    return duration >= std::chrono::seconds(1) && m_controller->position() >= duration;
+}
+
+qint64 PlayerVideoState::livePositionMs() const { return m_controller ? m_controller->position().count() / 1000 : 0; }
+
+qint64 PlayerVideoState::liveDurationMs() const { return m_controller ? m_controller->duration().count() / 1000 : 0; }
+
+QString PlayerVideoState::positionText() const {
+    // A live stream reads "Live"; a video in its first second reads its time, not "Live".
+    if (m_model.isLive) return duration2String(std::chrono::microseconds(0));
+    return duration2String(std::chrono::milliseconds(std::max<qint64>(positionMs(), 0))).replace(
+        QStringLiteral("🔴 Live"), QStringLiteral("00:00:00"));
+}
+
+QString PlayerVideoState::durationText() const {
+    if (durationMs() < 1000) return QStringLiteral("00:00:00");
+    return duration2String(std::chrono::milliseconds(durationMs()));
+}
+
+bool PlayerVideoState::subtitleShown() const {
+    const PlayerProvider *holder = Holders::player();
+    if (!holder->subtitleOn() || !holder->cSubtitleList() || m_model.isLive || !holder->subtitlePosition()) return false;
+    return !holder->cSubtitleList()->getByPosition(*holder->subtitlePosition()).isEmpty();
+}
+
+QString PlayerVideoState::subtitleText() const {
+    if (!subtitleShown()) return {};
+    const PlayerProvider *holder = Holders::player();
+    return holder->cSubtitleList()->getByPosition(*holder->subtitlePosition()).first().text;
+}
+
+double PlayerVideoState::dimLevel() const {
+    if (!brightnessSet()) return 0;
+    return (1.0 - std::clamp(Holders::player()->brightness(), 0.0, 1.0)) * 0.85;
+}
+
+QVariantMap PlayerVideoState::nextEpisode() const {
+    if (!hasEpisodeList()) return {};
+    const qint64 next = m_model.currentEpiPos + 1;
+    if (next < 0 || next >= m_model.episodeList->size()) return {};
+    const auto &episode = m_model.episodeList->at(next);
+    return {{QStringLiteral("description"), episode.description.value_or(QString())},
+            {QStringLiteral("landscape"), episode.landscape.value_or(QString())}};
+}
+
+// ---- Controls and gestures ----
+
+void PlayerVideoState::toggleControls() {
+    if (!m_contentStarted || !isOpen()) return;
+    m_showControls = !m_showControls;
+    m_isVideoStarted = m_controller && m_controller->isPlaying();
+    if (m_showControls) restartHideTimer();
+    emit changed();
+}
+
+void PlayerVideoState::cancelAndRestartTimer() {
+    if (m_hideTimer) m_hideTimer->stop();
+    if (!isOpen()) return;
+    m_showControls = true;
+    m_isVideoStarted = m_controller && m_controller->isPlaying();
+}
+
+void PlayerVideoState::doubleTapAt(double x, double width) {
+    if (m_model.isLive || !m_contentStarted || ended()) return;
+    core::spawn(handleDoubleTap(x >= width / 2), "PlayerVideo double tap");
+}
+
+void PlayerVideoState::seekForwardPressed() {
+    toggleControls();
+    doubleTapAt(1, 1);
+}
+
+void PlayerVideoState::seekBackwardPressed() {
+    toggleControls();
+    doubleTapAt(0, 1);
+}
+
+void PlayerVideoState::seekStep(bool forward, qint64 stepMs) {
+    if (!m_controller || !m_controller->isInitialized()) return;
+    const qint64 position = m_controller->position().count() / 1000;
+    seekTo(forward ? position + stepMs : position - stepMs);
+}
+
+QCoro::Task<> PlayerVideoState::handleDoubleTap(bool forward) {
+    QPointer<PlayerVideoState> self(this);
+    int &count = forward ? m_forwardTaps : m_backwardTaps;
+    ++count;
+    const qint64 step = count * kSeekStep.count();
+    seekStep(forward, step);
+    PlayerProvider *holder = Holders::player();
+    QCoro::Task<> popup = holder->showSeekPopupTexts(
+        (forward ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(step / 1000), forward);
+    // The popup shows at once, not only with the next change of the page.
+    holder->notifyProvider();
+    co_await std::move(popup);
+    if (!self) co_return;
+    m_tapResetTimer->start();
+}
+
+void PlayerVideoState::resetDoubleTapCount() {
+    m_forwardTaps = 0;
+    m_backwardTaps = 0;
+    m_tapResetTimer->stop();
+}
+
+void PlayerVideoState::keySeek(bool forward) {
+    if (m_model.isLive || !m_contentStarted) return;
+    seekStep(forward, kSeekStep.count());
+    PlayerProvider *holder = Holders::player();
+    QCoro::Task<> popup = holder->showSeekPopupTexts(forward ? QStringLiteral("+10") : QStringLiteral("-10"), forward);
+    holder->notifyProvider();
+    core::spawn(std::move(popup), "PlayerVideo key seek popup");
+}
+
+void PlayerVideoState::verticalDragUpdate(double x, double width, double dy) {
+    PlayerProvider *holder = Holders::player();
+    const double change = dy * kDragFactor;
+    if (x >= width / 2) {
+        const double volume = std::clamp(holder->volume() - change, 0.0, 1.0);
+        holder->setVolume(volume);
+        platform::SystemVolume &service = platform::PlayerPlatform::volume();
+        service.setVolume(volume);
+        holder->setShowVolumeBar(true);
+        service.setMuted(volume <= 0);
+        holder->setMuted(volume <= 0);
+        applyVolume();
+    } else {
+        holder->setBrightness(std::clamp(holder->brightness() - change, 0.0, 1.0));
+        brightnessSet() = true;
+        holder->setShowBrightnessBar(true);
+    }
+    holder->notifyProvider();
+}
+
+void PlayerVideoState::verticalDragEnd() { core::spawn(hideVolumeAndBrightnessBars(), "PlayerVideo hide bars"); }
+
+void PlayerVideoState::wheelAt(double x, double width, double angleDeltaY) {
+    verticalDragUpdate(x, width, -angleDeltaY / 120.0 * kWheelNotchPoints);
+    verticalDragEnd();
+}
+
+void PlayerVideoState::changeVolumeBy(double delta) {
+    verticalDragUpdate(1, 1, -delta / kDragFactor);
+    verticalDragEnd();
+}
+
+QCoro::Task<> PlayerVideoState::hideVolumeAndBrightnessBars() {
+    QPointer<PlayerVideoState> self(this);
+    co_await core::sleepFor(kBarsHideAfter);
+    if (!self || !isOpen()) co_return;
+    PlayerProvider *holder = Holders::player();
+    holder->setShowVolumeBar(false);
+    holder->setShowBrightnessBar(false);
+    holder->notifyProvider();
+}
+
+void PlayerVideoState::updateMuteStatus(bool muted) {
+    PlayerProvider *holder = Holders::player();
+    if (muted) {
+        holder->setLastVolume(holder->volume());
+        holder->setVolume(0);
+    } else {
+        holder->setVolume(holder->lastVolume());
+    }
+    platform::PlayerPlatform::volume().setMuted(muted);
+    holder->setMuted(muted);
+    applyVolume();
+    holder->notifyProvider();
+}
+
+void PlayerVideoState::toggleMute() { updateMuteStatus(!Holders::player()->isMuted()); }
+
+void PlayerVideoState::centrePlayPressed() {
+    if (!m_controller || !m_controller->isInitialized()) return;
+    if (m_isVideoStarted) {
+        m_controller->pause();
+    } else {
+        if (ended()) core::spawn(m_controller->seekTo(std::chrono::milliseconds(0)), "PlayerVideo replay");
+        core::spawn(m_controller->play(), "PlayerVideo play");
+    }
+    if (!isOpen()) return;
+    if (m_controller->isPlaying()) {
+        m_isVideoStarted = true;
+        restartHideTimer();
+    } else {
+        cancelAndRestartTimer();
+    }
+    Holders::player()->notifyProvider();
+}
+
+void PlayerVideoState::playPauseButton() {
+    playPausePlayer();
+    if (!isOpen()) return;
+    Holders::player()->notifyProvider();
+    restartHideTimer();
+}
+
+void PlayerVideoState::changeFit() {
+    using Fit = PlayerProvider::BoxFit;
+    PlayerProvider *holder = Holders::player();
+    const Fit fit = holder->boxFit();
+    holder->changeBoxFit(fit == Fit::Contain ? Fit::Cover : fit == Fit::Cover ? Fit::Fill : Fit::Contain);
+    restartHideTimer();
+}
+
+void PlayerVideoState::openComments() {
+    core::spawn(OrientationManager::forcePortrait(), "PlayerVideo forcePortrait");
+    closePage(QVariantMap{{QStringLiteral("openComments"), true}});
+}
+
+void PlayerVideoState::openSpeedSheet() { core::spawn(speedDialog(), "PlayerVideo speed sheet"); }
+
+QCoro::Task<> PlayerVideoState::speedDialog() {
+    QPointer<PlayerVideoState> self(this);
+    if (m_hideTimer) m_hideTimer->stop();
+    QVariantList speeds;
+    for (double speed : playbackSpeeds()) speeds.append(speed);
+    const QVariant chosen = co_await Navigator::instance().showBottomSheet(
+        QStringLiteral("PlaybackSpeedDialog"), {{QStringLiteral("speeds"), speeds}, {QStringLiteral("current"), m_speed}});
+    if (!self) co_return;
+    bool ok = false;
+    const double speed = chosen.toDouble(&ok);
+    if (chosen.isValid() && ok && playbackSpeeds().contains(speed)) {
+        m_speed = speed;
+        if (m_controller) m_controller->setPlaybackSpeed(speed);
+        emit changed();
+    }
+    if (m_controller && m_controller->isPlaying()) restartHideTimer();
+}
+
+// ---- Quality and subtitles ----
+
+void PlayerVideoState::openOptions() { core::spawn(optionsDialog(), "PlayerVideo options"); }
+
+QCoro::Task<> PlayerVideoState::optionsDialog() {
+    QPointer<PlayerVideoState> self(this);
+    if (m_hideTimer) m_hideTimer->stop();
+    QList<OptionItem> items;
+    if (!m_qualities.isEmpty()) {
+        items.append({OptionItem::action([this] { core::spawn(qualityDialog(), "PlayerVideo quality sheet"); }),
+                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), QStringLiteral("Quality"), std::nullopt});
+    }
+    if (!m_subtitles.isEmpty()) {
+        items.append({OptionItem::action([this] { core::spawn(subtitleDialog(), "PlayerVideo subtitle sheet"); }),
+                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), QStringLiteral("Subtitles"), std::nullopt});
+    }
+    QStringList titles;
+    for (const OptionItem &item : items) titles.append(item.title);
+    const QVariant chosen = co_await Navigator::instance().showBottomSheet(
+        QStringLiteral("CupertinoOptionsDialog"),
+        {{QStringLiteral("titles"), titles}, {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")}});
+    if (!self) co_return;
+    bool ok = false;
+    const int index = chosen.toInt(&ok);
+    if (chosen.isValid() && ok && index >= 0 && index < items.size()) items[index].tap();
+    if (m_controller && m_controller->isPlaying()) restartHideTimer();
+}
+
+QCoro::Task<> PlayerVideoState::qualityDialog() {
+    QPointer<PlayerVideoState> self(this);
+    QStringList labels;
+    for (const QualityModel &quality : m_qualities) labels.append(quality.label);
+    const QVariant chosen = co_await Navigator::instance().showBottomSheet(
+        QStringLiteral("PlayerChoiceSheet"), {{QStringLiteral("kind"), QStringLiteral("quality")},
+                                              {QStringLiteral("labels"), labels},
+                                              {QStringLiteral("current"), Holders::player()->currentQuality()}});
+    if (!self) co_return;
+    bool ok = false;
+    const int index = chosen.toInt(&ok);
+    if (chosen.isValid() && ok && index >= 0 && index < m_qualities.size()) {
+        core::spawn(updateQualityUrl(m_qualities[index].label, m_qualities[index].url), "PlayerVideo quality change");
+    }
+    if (isOpen()) emit changed();
+}
+
+QCoro::Task<> PlayerVideoState::subtitleDialog() {
+    QPointer<PlayerVideoState> self(this);
+    QStringList labels;
+    for (const SubTitleModel &subtitle : m_subtitles) labels.append(subtitle.label);
+    const QVariant chosen = co_await Navigator::instance().showBottomSheet(
+        QStringLiteral("PlayerChoiceSheet"), {{QStringLiteral("kind"), QStringLiteral("subtitle")},
+                                              {QStringLiteral("labels"), labels},
+                                              {QStringLiteral("current"), Holders::player()->currentSubtitle()}});
+    if (!self) co_return;
+    bool ok = false;
+    const int index = chosen.toInt(&ok);
+    if (chosen.isValid() && ok && index >= 0 && index < m_subtitles.size()) {
+        Holders::player()->setCurrentSubtitle(m_subtitles[index].label);
+        core::spawn(updateSubtitleUrl(m_subtitles[index].url), "PlayerVideo subtitle change");
+    }
+    if (isOpen()) emit changed();
+}
+
+QCoro::Task<> PlayerVideoState::updateQualityUrl(QString label, QString address) {
+    QPointer<PlayerVideoState> self(this);
+    // Any newer choice, also of the quality that plays, ends one still loading.
+    const quint64 ticket = ++m_qualityGeneration;
+    dropPendingController();
+    PlayerProvider *holder = Holders::player();
+    if (label == holder->currentQuality()) co_return;
+    VideoController *old = m_controller.get();
+    if (!old || !old->isInitialized()) co_return;
+    m_playerCPosition = old->position().count() / 1000;
+    const qint64 keep = *m_playerCPosition;
+    const bool wasPlaying = old->isPlaying();
+    const QUrl source(address.trimmed());
+    if (!isWebAddress(source)) {
+        TRACE("PlayerVideo refused quality", label);
+        co_return;
+    }
+    m_pendingController = makeController(source);
+    VideoController *fresh = m_pendingController.get();
+    const auto current = [&] {
+        return self && !m_closed && m_qualityGeneration == ticket && m_pendingController.get() == fresh;
+    };
+    try {
+        co_await fresh->initialize();
+        if (!current()) co_return;
+        // Speed first: a rate change after the seek would move the picture back.
+        fresh->setPlaybackSpeed(m_speed);
+        co_await fresh->seekTo(std::chrono::milliseconds(keep));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "PlayerVideo quality change failed:" << e.what();
+        if (current()) dropPendingController();
+        co_return;
+    }
+    if (!current()) co_return;
+    holder->notifyProvider();
+    if (!isOpen() || m_controller.get() != old) {
+        dropPendingController();
+        co_return;
+    }
+    old->disconnect(this);
+    old->pause();
+    std::unique_ptr<VideoController> released = std::move(m_controller);
+    m_controller = std::move(m_pendingController);
+    released.reset();
+    if (m_videoSink) m_controller->setVideoSink(m_videoSink);
+    applyVolume();
+    attachController(fresh);
+    if (wasPlaying) {
+        try {
+            co_await fresh->play();
+        } catch (const std::exception &e) {
+            TRACE("PlayerVideo play after quality change", e.what());
+        }
+        if (!self || m_controller.get() != fresh) co_return;
+        startDurationTimer();
+    }
+    holder->setCurrentQuality(label);
+    emit changed();
+}
+
+void PlayerVideoState::dropPendingController() {
+    // Later: this may run while the player is still telling of its own failure.
+    if (m_pendingController) m_pendingController.release()->deleteLater();
+}
+
+QList<std::optional<Subtitle>> PlayerVideoState::toSubtitles(const QList<SrtEntry> &entries) {
+    QList<std::optional<Subtitle>> out;
+    out.reserve(entries.size());
+    for (const SrtEntry &entry : entries) {
+        out.append(Subtitle{entry.number, std::chrono::milliseconds(entry.startMs), std::chrono::milliseconds(entry.endMs),
+                            entry.text});
+    }
+    return out;
+}
+
+QCoro::Task<> PlayerVideoState::updateSubtitleUrl(QString address) {
+    PlayerProvider *holder = Holders::player();
+    holder->setCurrentSubtitle(holder->currentSubtitle());
+    return loadSubtitle(std::move(address), false);
+}
+
+QCoro::Task<> PlayerVideoState::loadSubtitle(QString address, bool first) {
+    QPointer<PlayerVideoState> self(this);
+    const quint64 ticket = ++m_subtitleGeneration;
+    HttpReply reply;
+    try {
+        reply = co_await HttpClient::get(QUrl(address.trimmed()));
+        if (!reply.ok()) throw core::TransportError(QStringLiteral("HTTP status %1").arg(reply.status), reply.status);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Subtitle Exception =====> " << e.what();
+        co_return;
+    }
+    // A newer choice of language wins, whichever file arrives first.
+    if (!self || m_closed || ticket != m_subtitleGeneration) co_return;
+    m_track = SrtParser::parse(reply.body);
+    PlayerProvider *holder = Holders::player();
+    holder->setSubtitles(toSubtitles(*m_track));
+    if (first || !isOpen()) co_return;
+    if (m_controller) holder->setSubtitlePosition(m_controller->position());
+    holder->setSubtitleState(true);
+}
+
+void PlayerVideoState::subtitleToggle() {
+    if (!isOpen()) return;
+    Holders::player()->setSubtitleState(!Holders::player()->subtitleOn());
+}
+
+// ---- Next-episode countdown ----
+
+void PlayerVideoState::countdownCheck() {
+    if (!m_controller || !m_controller->isInitialized() || !hasEpisodeList() || !m_controller->isPlaying()) return;
+    if (m_countdownTriggered || !m_playerCPosition || !m_videoDuration) return;
+    const qint64 remaining = *m_videoDuration - *m_playerCPosition;
+    if (remaining <= 0 || remaining > kCountdownWindowMs) return;
+    if (!(*m_videoDuration > kCountdownWindowMs || *m_playerCPosition >= 3000)) return;
+    m_countdownSeconds = int(std::min<qint64>(remaining / 1000, kCountdownSeconds));
+    if (!isOpen()) return;
+    m_countdownShown = true;
+    m_countdownTriggered = true;
+    emit changed();
+    startCountdown();
+}
+
+void PlayerVideoState::startCountdown() {
+    m_countdownTimer->stop();
+    m_countdownTotal = m_countdownSeconds;
+    m_countdownProgress = 1.0;
+    if (!isOpen()) return;
+    emit changed();
+    m_countdownTimer->start();
+}
+
+void PlayerVideoState::countdownTick() {
+    if (!isOpen()) return;
+    if (m_countdownSeconds > 1) {
+        --m_countdownSeconds;
+        m_countdownProgress = double(m_countdownSeconds) / m_countdownTotal;
+        emit changed();
+        return;
+    }
+    m_countdownTimer->stop();
+    core::spawn(playNextEpisode(), "PlayerVideo next episode");
+}
+
+void PlayerVideoState::cancelNextEpisode() {
+    if (!isOpen()) return;
+    m_countdownTimer->stop();
+    m_countdownShown = false;
+    emit changed();
+}
+
+void PlayerVideoState::playNextEpisodeNow() { core::spawn(playNextEpisode(), "PlayerVideo next episode"); }
+
+PlayerModel PlayerVideoState::nextEpisodeRequest(const PlayerModel &model, std::optional<vdociphermodel::Result> grant) {
+    const auto &episode = model.episodeList->at(model.currentEpiPos + 1);
+    PlayerModel next;
+    next.playType = model.playType;
+    next.isLive = false;
+    next.videoId = model.videoId;
+    next.videoTitle = model.videoTitle;
+    next.videoType = model.videoType;
+    next.subVideoType = 0;
+    next.typeId = model.typeId;
+    next.episodeId = episode.id.value_or(0);
+    next.stopTime = episode.stopTime.value_or(0);
+    next.isPremium = model.isPremium;
+    next.isBuy = model.isBuy;
+    next.isRent = model.isRent;
+    next.rentBuy = model.rentBuy;
+    next.videoUrl = episode.video320.value_or(QString());
+    next.trailerUrl = model.trailerUrl;
+    next.uploadType = model.uploadType;
+    next.videoThumb = episode.landscape.value_or(QString());
+    next.securityKey = model.securityKey;
+    next.securityIVKey = model.securityIVKey.value_or(QString());
+    next.currentEpiPos = model.currentEpiPos + 1;
+    next.episodeList = model.episodeList;
+    next.cipherMediaDetails = std::move(grant);
+    return next;
+}
+
+QCoro::Task<> PlayerVideoState::playNextEpisode() {
+    QPointer<PlayerVideoState> self(this);
+    if (!isOpen() || m_nextEpisodeStarted) co_return;
+    m_countdownOpacity = 0;
+    emit changed();
+    co_await core::sleepFor(kCardFade);
+    if (!self || !isOpen() || !m_countdownShown || m_nextEpisodeStarted) co_return;
+    m_nextEpisodeStarted = true;
+    const qint64 next = m_model.currentEpiPos + 1;
+    if (!hasEpisodeList() || next < 0 || next >= m_model.episodeList->size()) {
+        co_await onBackPressed();
+        co_return;
+    }
+    const auto episode = m_model.episodeList->at(next);
+    std::optional<vdociphermodel::Result> grant;
+    if (episode.videoUploadType.value_or(QString()) == QLatin1String("vdocipher_id") &&
+        m_model.playType != QLatin1String("Trailer")) {
+        if (!isOpen()) co_return;
+        try {
+            const std::optional<VdoCipherModel> reply =
+                co_await Utils::getVdoCipherOTP(this, episode.video320.value_or(QString()));
+            if (reply) grant = reply->result;
+        } catch (const std::exception &e) {
+            TRACE("PlayerVideo next episode grant", e.what());
+        }
+        if (!self) co_return;
+    }
+    Utils::setQualityURLs(episode.video1080.value_or(QString()), episode.video320.value_or(QString()),
+                          episode.video480.value_or(QString()), episode.video720.value_or(QString()));
+    const PlayerModel request = nextEpisodeRequest(m_model, std::move(grant));
+    if (!isOpen()) co_return;
+    // The replacement closes this page at once: nothing of it may be touched afterwards.
+    Navigator &navigator = Navigator::instance();
+    core::spawn(navigator.replaceRoute(navigator.routeOf(this), QStringLiteral("PlayerVideo"),
+                                       {{QStringLiteral("model"), QVariant::fromValue(request)}}),
+                "PlayerVideo next episode page");
 }

@@ -17,6 +17,9 @@ QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
     connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, notify);
     connect(&m_player, &QMediaPlayer::bufferProgressChanged, this, notify);
     connect(&m_player, &QMediaPlayer::errorOccurred, this, notify);
+    m_seekCheck.setSingleShot(true);
+    m_seekCheck.setInterval(kSeekCheckInterval);
+    connect(&m_seekCheck, &QTimer::timeout, this, &QtVideoController::checkSeek);
 }
 
 QtVideoController::~QtVideoController() {
@@ -80,12 +83,35 @@ void QtVideoController::pause() { m_player.pause(); }
 
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
     if (!isPlaying()) m_showFrom = position.count() * 1000;
+    m_seekTarget = position.count();
+    m_seekTries = 0;
     m_player.setPosition(position.count());
+    m_seekCheck.start();
     notifyChanged();
     co_return;
 }
 
-void QtVideoController::setPlaybackSpeed(double speed) { m_player.setPlaybackRate(speed); }
+void QtVideoController::checkSeek() {
+    if (!m_seekTarget) return;
+    constexpr qint64 kLandedWithinMs = 1000;
+    constexpr int kMaxTries = 8;
+    if (std::abs(m_player.position() - *m_seekTarget) <= kLandedWithinMs || ++m_seekTries > kMaxTries) {
+        m_seekTarget.reset();
+        return;
+    }
+    m_player.setPosition(*m_seekTarget);
+    m_seekCheck.start();
+}
+
+void QtVideoController::setPlaybackSpeed(double speed) {
+    if (qFuzzyCompare(m_player.playbackRate(), speed)) return;
+    m_player.setPlaybackRate(speed);
+    // The rate goes down the pipeline as a seek, which GStreamer may drop like any other; a seek
+    // to where the player stands carries the rate again.
+    if (m_initialized && !m_seekTarget) QTimer::singleShot(kSeekCheckInterval, this, [this] {
+        if (!m_seekTarget) m_player.setPosition(m_player.position());
+    });
+}
 
 void QtVideoController::setVolume(double volume) {
     if (m_audio) m_audio->setVolume(float(std::clamp(volume, 0.0, 1.0)));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QTimer>
 #include <QVideoSink>
 #include <optional>
 
@@ -39,6 +40,10 @@ public:
 private:
     bool failed() const;
     void forwardFrame(const QVideoFrame &frame);
+    // GStreamer drops a seek that arrives while its pipeline is still changing state (paused
+    // and buffering): a seek that has not landed is sent again, a few times.
+    void checkSeek();
+    static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
 
     QUrl m_source;
     QMediaPlayer m_player;
@@ -51,4 +56,8 @@ private:
     bool m_playRequested = false;
     QSize m_size;
     bool m_initialized = false;
+    std::optional<qint64> m_seekTarget;
+    int m_seekTries = 0;
+    // A media-level retry, not application timing: it runs on real time.
+    QTimer m_seekCheck;
 };

@@ -1,0 +1,582 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "core/clock.h"
+#include "core/task.h"
+#include "downloads/playbackcopy.h"
+#include "provider/holders.h"
+#include "provider/playerprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/navigator.h"
+#include "webservice/httpclient.h"
+
+using namespace playertest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The page on the manual clock; the clock goes with the page.
+class PlayerControls : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        core::Clock::install(&clock);
+    }
+    void TearDown() override {
+        Navigator::instance().reset();
+        settle(50);
+        core::Clock::install(nullptr);
+        PlayerFixture::TearDown();
+    }
+    // A free show, playing, on the fake player.
+    void play(PlayerModel model = request(QStringLiteral("Show"), 0)) {
+        result = open(model);
+        ASSERT_TRUE(waitPlaying());
+    }
+    static PlayerProvider *holder() { return Holders::player(); }
+    QString routeName() const { return Navigator::instance().current().name; }
+    QVariant routeArg(const char *name) const {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->property(name) : QVariant();
+    }
+
+    core::ManualClock clock;
+    Result result;
+};
+
+}  // namespace
+
+TEST(PlayerTimes, HoursAreAtLeastTwoDigitsAndUnderASecondReadsLive) {
+    const std::pair<std::chrono::microseconds, const char *> cases[] = {
+        {0s, "🔴 Live"},          {500ms, "🔴 Live"},       {5s, "00:00:05"},          {3723s, "01:02:03"},
+        {65min, "01:05:00"},     {90min, "01:30:00"},     {10h, "10:00:00"},         {123h, "123:00:00"},
+        {1999ms, "00:00:01"}};
+    for (const auto &[duration, text] : cases)
+        EXPECT_EQ(PlayerVideoState::duration2String(duration), QString::fromUtf8(text)) << duration.count();
+}
+
+TEST_F(PlayerControls, AVideoReadsItsTimeInItsFirstSecondAndALiveStreamReadsLive) {
+    play();
+    EXPECT_EQ(state()->positionText(), QStringLiteral("00:00:00"));
+    clock.advance(1000ms);
+    EXPECT_EQ(state()->durationText(), QStringLiteral("00:01:15"));
+
+    Navigator::instance().reset();
+    settle(50);
+    core::spawn(Navigator::instance().push(QStringLiteral("Base")), "base");
+    PlayerModel live = request(QStringLiteral("Show"), 0);
+    live.isLive = true;
+    play(live);
+    EXPECT_EQ(state()->positionText(), QStringLiteral("🔴 Live"));
+    controller()->tick(5s);
+    state()->doubleTapAt(900, 1000);
+    EXPECT_TRUE(controller()->seeks.isEmpty());
+}
+
+TEST_F(PlayerControls, DoubleTapsOnOneHalfJumpFurtherEachTimeUntilTheyRest) {
+    play();
+    controller()->dur = 600s;
+    controller()->tick(60s);
+    state()->doubleTapAt(900, 1000);
+    EXPECT_EQ(controller()->seeks.last(), 70000);
+    EXPECT_TRUE(holder()->showSeekPopup());
+    EXPECT_TRUE(holder()->seekForward());
+    EXPECT_EQ(holder()->seekText(), QStringLiteral("+10"));
+
+    state()->doubleTapAt(900, 1000);
+    EXPECT_EQ(controller()->seeks.last(), 90000);
+    EXPECT_EQ(holder()->seekText(), QStringLiteral("+20"));
+    clock.advance(1000ms);
+    EXPECT_FALSE(holder()->showSeekPopup());
+    EXPECT_EQ(state()->forwardTaps(), 2);
+    clock.advance(1000ms);
+    EXPECT_EQ(state()->forwardTaps(), 0);
+
+    state()->doubleTapAt(100, 1000);
+    EXPECT_EQ(controller()->seeks.last(), 80000);
+    EXPECT_FALSE(holder()->seekForward());
+    EXPECT_EQ(holder()->seekText(), QStringLiteral("-10"));
+
+    // Once ended, double taps do nothing.
+    controller()->tick(600s);
+    const auto seeks = controller()->seeks.size();
+    state()->doubleTapAt(900, 1000);
+    EXPECT_EQ(controller()->seeks.size(), seeks);
+}
+
+TEST_F(PlayerControls, TheForwardButtonHidesTheControlsAndSeeksOnce) {
+    play();
+    controller()->tick(30s);
+    ASSERT_TRUE(state()->showControls());
+    state()->seekForwardPressed();
+    EXPECT_FALSE(state()->showControls());
+    EXPECT_EQ(controller()->seeks, QList<qint64>{40000});
+    EXPECT_EQ(holder()->seekText(), QStringLiteral("+10"));
+}
+
+TEST_F(PlayerControls, ControlsHideAfterThreeSecondsAndATapBringsThemBack) {
+    play();
+    clock.advance(3000ms);
+    EXPECT_FALSE(state()->showControls());
+    state()->toggleControls();
+    EXPECT_TRUE(state()->showControls());
+    clock.advance(2999ms);
+    EXPECT_TRUE(state()->showControls());
+    clock.advance(1ms);
+    EXPECT_FALSE(state()->showControls());
+    // The hide timer also runs while paused.
+    state()->centrePlayPressed();
+    EXPECT_FALSE(controller()->playing);
+    EXPECT_TRUE(state()->showControls());
+    state()->toggleControls();
+    state()->toggleControls();
+    clock.advance(3000ms);
+    EXPECT_FALSE(state()->showControls());
+}
+
+TEST_F(PlayerControls, DragsAndTheWheelChangeVolumeOnTheRightAndBrightnessOnTheLeft) {
+    play();
+    ASSERT_DOUBLE_EQ(holder()->volume(), 1.0);  // the system volume, read at the start
+    state()->verticalDragUpdate(800, 1000, 100);  // 100 points down
+    EXPECT_NEAR(holder()->volume(), 0.5, 1e-9);
+    EXPECT_TRUE(holder()->showVolumeBar());
+    state()->verticalDragUpdate(800, 1000, -150);
+    EXPECT_DOUBLE_EQ(holder()->volume(), 1.0);
+    state()->verticalDragUpdate(500, 1000, 400);
+    EXPECT_DOUBLE_EQ(holder()->volume(), 0.0);
+    EXPECT_TRUE(holder()->isMuted());
+    EXPECT_EQ(controller()->volume, 0.0);
+
+    EXPECT_DOUBLE_EQ(state()->dimLevel(), 0.0);  // the picture is untouched until a gesture sets it
+    state()->wheelAt(100, 1000, 120);             // one notch up on the left half
+    EXPECT_NEAR(holder()->brightness(), 0.55, 1e-9);
+    EXPECT_TRUE(holder()->showBrightnessBar());
+    EXPECT_GT(state()->dimLevel(), 0.0);
+
+    state()->verticalDragEnd();
+    clock.advance(999ms);
+    EXPECT_TRUE(holder()->showVolumeBar());
+    clock.advance(1ms);
+    EXPECT_FALSE(holder()->showVolumeBar());
+    EXPECT_FALSE(holder()->showBrightnessBar());
+}
+
+TEST_F(PlayerControls, MutingKeepsTheLevelToComeBackTo) {
+    play();
+    state()->verticalDragUpdate(800, 1000, 60);
+    const double level = holder()->volume();
+    state()->updateMuteStatus(true);
+    EXPECT_TRUE(holder()->isMuted());
+    EXPECT_DOUBLE_EQ(holder()->volume(), 0.0);
+    EXPECT_DOUBLE_EQ(holder()->lastVolume(), level);
+    state()->updateMuteStatus(false);
+    EXPECT_FALSE(holder()->isMuted());
+    EXPECT_DOUBLE_EQ(holder()->volume(), level);
+    EXPECT_DOUBLE_EQ(controller()->volume, level);
+}
+
+TEST_F(PlayerControls, TheFitCyclesContainCoverFill) {
+    play();
+    using Fit = PlayerProvider::BoxFit;
+    const Fit expected[] = {Fit::Cover, Fit::Fill, Fit::Contain};
+    for (Fit fit : expected) {
+        state()->changeFit();
+        EXPECT_EQ(holder()->boxFit(), fit);
+    }
+}
+
+TEST_F(PlayerControls, TheSpeedSheetSetsTheSpeedAndMarksIt) {
+    play();
+    state()->openSpeedSheet();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlaybackSpeedDialog"); }));
+    EXPECT_EQ(routeArg("current").toDouble(), 1.0);
+    EXPECT_EQ(routeArg("speeds").toList(), (QVariantList{0.5, 1.0, 1.5, 2.0}));
+    // Keyboard: the focus starts on the current speed.
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlayerVideo"); }));
+    EXPECT_EQ(state()->playbackSpeed(), 1.5);
+    EXPECT_EQ(controller()->speed, 1.5);
+
+    state()->openSpeedSheet();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlaybackSpeedDialog"); }));
+    EXPECT_EQ(routeArg("current").toDouble(), 1.5);
+    pressKey(Qt::Key_Escape);  // no choice: nothing changes
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlayerVideo"); }));
+    EXPECT_EQ(controller()->speed, 1.5);
+}
+
+TEST_F(PlayerControls, TheOptionsSheetOffersWhatTheListsHold) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    Constant::resolutionsUrls = {{QStringLiteral("320p"), mediaUrl(QStringLiteral("/media/video/320.mp4"))}};
+    play(request(QStringLiteral("Trailer")));
+    state()->openOptions();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("CupertinoOptionsDialog"); }));
+    EXPECT_EQ(routeArg("titles").toStringList(), QStringList{QStringLiteral("Subtitles")});
+    Navigator::instance().pop(0);
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlayerChoiceSheet"); }));
+    EXPECT_EQ(routeArg("kind").toString(), QStringLiteral("subtitle"));
+    EXPECT_EQ(routeArg("labels").toStringList(), QStringList{QStringLiteral("English")});
+    EXPECT_EQ(routeArg("current").toString(), QStringLiteral("English"));
+}
+
+TEST_F(PlayerControls, AFullPlayOffersQualityFirst) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    Constant::resolutionsUrls = {{QStringLiteral("320p"), mediaUrl(QStringLiteral("/media/video/320.mp4"))},
+                                 {QStringLiteral("720p"), mediaUrl(QStringLiteral("/media/video/720.mp4"))}};
+    play();
+    state()->openOptions();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("CupertinoOptionsDialog"); }));
+    EXPECT_EQ(routeArg("titles").toStringList(), (QStringList{QStringLiteral("Quality"), QStringLiteral("Subtitles")}));
+    Navigator::instance().pop(0);
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlayerChoiceSheet"); }));
+    EXPECT_EQ(routeArg("kind").toString(), QStringLiteral("quality"));
+    EXPECT_EQ(routeArg("current").toString(), QStringLiteral("320p"));
+    Navigator::instance().pop(1);
+    ASSERT_TRUE(waitUntil([&] { return controllers.size() == 2; }));
+    EXPECT_EQ(controllers[1]->source.toString(), mediaUrl(QStringLiteral("/media/video/720.mp4")));
+}
+
+namespace {
+
+class QualityChange : public PlayerControls {
+protected:
+    void SetUp() override {
+        PlayerControls::SetUp();
+        for (const char *q : {"320", "720", "1080"})
+            Constant::resolutionsUrls.append({QString::fromLatin1(q) + QLatin1Char('p'), url(q)});
+        play(request(QStringLiteral("Video"), 0));
+        controller()->dur = 30min;
+        controller()->tick(12min + 34s);
+        loadsHang = true;
+    }
+    static QString url(const char *q) { return mediaUrl(QStringLiteral("/media/video/%1.mp4").arg(QLatin1String(q))); }
+    void choose(const char *label, const char *q) {
+        core::spawn(state()->updateQualityUrl(QString::fromLatin1(label), url(q)), "test quality");
+    }
+};
+
+}  // namespace
+
+TEST_F(QualityChange, TheNewStreamTakesOverAtTheMomentOfChoiceAndTheOldIsReleased) {
+    QPointer<FakeVideoController> old = controller();
+    controller()->speed = 1.0;
+    state()->openSpeedSheet();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("PlaybackSpeedDialog"); }));
+    Navigator::instance().pop(2.0);
+    ASSERT_TRUE(waitUntil([&] { return old->speed == 2.0; }));
+
+    choose("720p", "720");
+    ASSERT_EQ(controllers.size(), 2);
+    QPointer<FakeVideoController> fresh = controllers[1];
+    EXPECT_TRUE(old->playing);  // plays on while the new one loads
+    old->tick(12min + 40s);
+    fresh->finishLoad();
+    ASSERT_TRUE(waitUntil([&] { return state()->controller() == fresh.data(); }));
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(fresh->seeks, QList<qint64>{(12 * 60 + 34) * 1000});
+    EXPECT_TRUE(fresh->playing);
+    EXPECT_EQ(fresh->speed, 2.0);
+    EXPECT_EQ(holder()->currentQuality(), QStringLiteral("720p"));
+    fresh->tick(12min + 35s);
+    EXPECT_EQ(state()->playerCPosition(), (12 * 60 + 35) * 1000);
+}
+
+TEST_F(QualityChange, ANewerChoiceSupersedesOneStillLoading) {
+    QPointer<FakeVideoController> old = controller();
+    choose("720p", "720");
+    choose("1080p", "1080");
+    ASSERT_EQ(controllers.size(), 3);
+    EXPECT_TRUE(waitUntil([&] { return controllers[1].isNull(); }));  // the 720p load is dropped
+    controllers[2]->finishLoad();
+    ASSERT_TRUE(waitUntil([&] { return state()->controller() == controllers[2].data(); }));
+    EXPECT_EQ(holder()->currentQuality(), QStringLiteral("1080p"));
+
+    // Choosing the quality that plays drops a change still on its way, and changes nothing.
+    choose("320p", "320");
+    ASSERT_EQ(controllers.size(), 4);
+    choose("1080p", "1080");
+    EXPECT_TRUE(waitUntil([&] { return controllers[3].isNull(); }));
+    EXPECT_EQ(controllers.size(), 4);
+    EXPECT_EQ(state()->controller(), controllers[2].data());
+}
+
+TEST_F(QualityChange, AStreamThatCannotLoadLeavesTheOldOnePlaying) {
+    QPointer<FakeVideoController> old = controller();
+    choose("720p", "720");
+    controllers[1]->finishLoad(QStringLiteral("no such stream"));
+    EXPECT_TRUE(waitUntil([&] { return controllers[1].isNull(); }));
+    EXPECT_EQ(state()->controller(), old.data());
+    EXPECT_TRUE(old->playing);
+    EXPECT_EQ(holder()->currentQuality(), QStringLiteral("320p"));
+}
+
+TEST_F(QualityChange, ClosingThePageDuringAChangeReleasesBoth) {
+    choose("720p", "720");
+    QPointer<FakeVideoController> fresh = controllers[1];
+    state()->backRequested();
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return fresh.isNull() && controllers[0].isNull(); }));
+}
+
+namespace {
+
+class SubtitleFiles : public PlayerControls {
+protected:
+    void SetUp() override {
+        PlayerControls::SetUp();
+        Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))},
+                                  {QStringLiteral("Spanish"), mediaUrl(QStringLiteral("/media/subtitle/es.srt"))}};
+    }
+    bool waitTrack() {
+        return waitUntil([] { return holder()->cSubtitleList() && holder()->cSubtitleList()->isNotEmpty(); });
+    }
+    QString shownAt(std::chrono::milliseconds at) {
+        holder()->setSubtitlePosition(at);
+        return state()->subtitleShown() ? state()->subtitleText() : QStringLiteral("<none>");
+    }
+};
+
+}  // namespace
+
+TEST_F(SubtitleFiles, TheFirstLanguageShowsEachCueFromItsStartThroughItsEnd) {
+    play();
+    ASSERT_TRUE(waitTrack());
+    EXPECT_EQ(holder()->currentSubtitle(), QStringLiteral("English"));
+    EXPECT_EQ(shownAt(499ms), QStringLiteral("<none>"));
+    EXPECT_EQ(shownAt(500ms), QStringLiteral("Welcome to Velmora."));
+    EXPECT_EQ(shownAt(3000ms), QStringLiteral("Welcome to Velmora."));
+    EXPECT_EQ(shownAt(3200ms), QStringLiteral("<none>"));
+    EXPECT_EQ(shownAt(3500ms), QStringLiteral("This is a demo subtitle track."));
+    auto *overlay = window->find<QQuickItem>(QStringLiteral("subtitleText"));
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(overlay->property("text").toString(), QStringLiteral("This is a demo subtitle track."));
+
+    state()->subtitleToggle();
+    EXPECT_EQ(shownAt(3500ms), QStringLiteral("<none>"));
+    // A new language shows its own entries and turns subtitles back on.
+    core::runTask(state()->updateSubtitleUrl(mediaUrl(QStringLiteral("/media/subtitle/es.srt"))));
+    EXPECT_TRUE(holder()->subtitleOn());
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("Bienvenido a Velmora."));
+}
+
+TEST_F(SubtitleFiles, ALanguageChosenAfterAFailedFirstFileLoadsItsOwnFile) {
+    Constant::subtitleUrls.prepend({QStringLiteral("French"), mediaUrl(QStringLiteral("/media/subtitle/fr.srt"))});
+    play();
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("fr.srt") == 1; }));
+    settle();
+    EXPECT_FALSE(state()->subtitleTrack().has_value());
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("<none>"));
+    core::runTask(state()->updateSubtitleUrl(mediaUrl(QStringLiteral("/media/subtitle/en.srt"))));
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("Welcome to Velmora."));
+}
+
+TEST_F(SubtitleFiles, AnErrorReplyIsNoTrackAndTheEarlierEntriesStay) {
+    play();
+    ASSERT_TRUE(waitTrack());
+    server().setFault("es.srt", standin::Fault::Http500);
+    core::runTask(state()->updateSubtitleUrl(mediaUrl(QStringLiteral("/media/subtitle/es.srt"))));
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("Welcome to Velmora."));
+}
+
+TEST_F(SubtitleFiles, TheLastLanguageChosenWinsWhicheverFileArrivesFirst) {
+    play();
+    ASSERT_TRUE(waitTrack());
+    server().setFault("en.srt", standin::Fault::delay(600));
+    core::spawn(state()->updateSubtitleUrl(mediaUrl(QStringLiteral("/media/subtitle/en.srt"))), "en");
+    core::runTask(state()->updateSubtitleUrl(mediaUrl(QStringLiteral("/media/subtitle/es.srt"))));
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("Bienvenido a Velmora."));
+    settle(900);
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("Bienvenido a Velmora."));
+}
+
+TEST_F(SubtitleFiles, ATitleWithoutSubtitlesAfterOneWithThemShowsNone) {
+    play();
+    ASSERT_TRUE(waitTrack());
+    Navigator::instance().reset();
+    settle(50);
+    core::spawn(Navigator::instance().push(QStringLiteral("Base")), "base");
+    Constant::subtitleUrls.clear();
+    play();
+    EXPECT_FALSE(state()->hasSubtitles());
+    EXPECT_EQ(shownAt(600ms), QStringLiteral("<none>"));
+    auto *toggle = window->find<QQuickItem>(QStringLiteral("subtitleSwitch"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isVisible());
+}
+
+namespace {
+
+episodebyseasonmodel::Result episode(qint64 id, const QString &url) {
+    episodebyseasonmodel::Result e;
+    e.id = id;
+    e.description = QStringLiteral("Episode %1").arg(id);
+    e.landscape = mediaUrl(QStringLiteral("/media/image/320x180/%1/ep.png").arg(id));
+    e.video320 = url;
+    e.video720 = url;
+    e.stopTime = 5000;
+    return e;
+}
+
+class Countdown : public PlayerControls {
+protected:
+    PlayerModel show(qint64 position) {
+        PlayerModel m = request(QStringLiteral("Show"), 0);
+        m.episodeId = 11;
+        m.currentEpiPos = position;
+        m.episodeList = QList<episodebyseasonmodel::Result>{episode(11, mediaUrl(QStringLiteral("/media/video/320.mp4"))),
+                                                            episode(12, mediaUrl(QStringLiteral("/media/video/480.mp4")))};
+        return m;
+    }
+    void reach(std::chrono::microseconds duration, std::chrono::microseconds position) {
+        controller()->dur = duration;
+        controller()->tick(position);
+    }
+};
+
+}  // namespace
+
+TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePage) {
+    play(show(0));
+    PlayerVideoState *first = state();
+    reach(24min, 23min + 500ms);
+    EXPECT_TRUE(state()->countdownShown());
+    EXPECT_EQ(state()->countdownSeconds(), 5);
+    EXPECT_EQ(state()->nextEpisode().value(QStringLiteral("description")), QStringLiteral("Episode 12"));
+    clock.advance(4000ms);
+    EXPECT_EQ(state()->countdownSeconds(), 1);
+    EXPECT_NEAR(state()->countdownProgress(), 0.2, 1e-9);
+    clock.advance(1000ms);
+    EXPECT_EQ(state()->countdownOpacity(), 0.0);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_FALSE((*result)->isValid());  // the opener gets no result from the replaced page
+    ASSERT_TRUE(waitUntil([&] { return state() && state() != first; }));
+    const PlayerModel &next = state()->request();
+    EXPECT_EQ(next.episodeId, 12);
+    EXPECT_EQ(next.currentEpiPos, 1);
+    EXPECT_EQ(next.stopTime, 5000);
+    EXPECT_EQ(next.subVideoType, 0);
+    EXPECT_EQ(next.videoUrl, mediaUrl(QStringLiteral("/media/video/480.mp4")));
+    EXPECT_EQ(Constant::resolutionsUrls.size(), 2);
+    EXPECT_EQ(routeName(), QStringLiteral("PlayerVideo"));
+    EXPECT_EQ(Navigator::instance().depth(), 2);
+    settle();
+    EXPECT_TRUE(bodies("add_continue_watching").empty());
+}
+
+TEST_F(Countdown, AClosedCardNeverComesBackOnThatPage) {
+    play(show(0));
+    reach(24min, 23min + 10s);
+    ASSERT_TRUE(state()->countdownShown());
+    state()->cancelNextEpisode();
+    EXPECT_FALSE(state()->countdownShown());
+    controller()->tick(22min);
+    controller()->tick(23min + 30s);
+    EXPECT_FALSE(state()->countdownShown());
+    clock.advance(10000ms);
+    settle();
+    EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(Countdown, WhenItStarts) {
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds duration, position;
+        bool playing;
+        bool starts;
+        int seconds;
+    } cases[] = {
+        {"shortEpisodeAt3s", 50s, 3s, true, true, 5},
+        {"shortEpisodeBefore3s", 50s, 2999ms, true, false, 0},
+        {"paused", 24min, 23min + 30s, false, false, 0},
+        {"beforeTheLastMinute", 24min, 22min + 59s, true, false, 0},
+        {"700msLeft", 24min, 24min - 700ms, true, true, 0},
+        {"atTheEnd", 24min, 24min, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        play(show(0));
+        controller()->playing = c.playing;
+        reach(c.duration, c.position);
+        EXPECT_EQ(state()->countdownShown(), c.starts);
+        if (c.starts) EXPECT_EQ(state()->countdownSeconds(), c.seconds);
+        Navigator::instance().reset();
+        settle(50);
+        core::spawn(Navigator::instance().push(QStringLiteral("Base")), "base");
+    }
+}
+
+TEST_F(Countdown, AfterTheLastEpisodeThePageLeavesWithItsPosition) {
+    play(show(1));
+    reach(24min, 23min + 58s);
+    ASSERT_EQ(state()->countdownSeconds(), 2);
+    clock.advance(2000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QVariant(true));
+    EXPECT_EQ(bodies("add_continue_watching").size(), 1u);
+}
+
+TEST_F(Countdown, AVideoWithoutAnEpisodeListNeverCountsDown) {
+    play(request(QStringLiteral("Video"), 0));
+    reach(24min, 23min + 30s);
+    EXPECT_FALSE(state()->countdownShown());
+}
+
+TEST_F(PlayerControls, TheCommentsButtonClosesWithoutTheLeavingSteps) {
+    play(request(QStringLiteral("Video")));
+    controller()->tick(20s);
+    state()->openComments();
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QVariant(QVariantMap{{QStringLiteral("openComments"), true}}));
+    settle();
+    EXPECT_EQ(slotRequests(2), 0);
+    EXPECT_TRUE(bodies("add_continue_watching").empty());
+    EXPECT_EQ(platform::PlayerPlatform::systemUi().orientations(), QStringList{QStringLiteral("portraitUp")});
+}
+
+namespace {
+
+class DownloadPlay : public PlayerFixture {};
+
+// Waits in nested event loops: the copy reports its end through a queued call on an object
+// that deletes itself, which a wait that flushes deferred deletions (QTest::qWaitFor) loses.
+bool loopUntil(const std::function<bool()> &done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST_F(DownloadPlay, ADownloadPlaysItsPlayableCopyByDefault) {
+    QTemporaryDir dir;
+    const HttpReply reply = core::runTask(HttpClient::get(QUrl(mediaUrl(QStringLiteral("/media/video/320.mp4")))));
+    ASSERT_TRUE(reply.ok());
+    const QString stored = dir.filePath(QStringLiteral("MyMoviePart31.mp4"));
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reply.body);
+    file.close();
+    PlayerModel model = request(QStringLiteral("Download"), 0);
+    model.videoUrl = stored;
+    model.securityKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+    model.securityIVKey = QStringLiteral("6b6579697669766b6579697669766b65");
+    open(model);
+    ASSERT_TRUE(loopUntil([&] { return controller() != nullptr; }, 20000));
+    EXPECT_EQ(controller()->source, QUrl::fromLocalFile(downloads::playbackCopyPath(stored)));
+    EXPECT_TRUE(loopUntil([&] { return state()->contentStarted() && controller()->playing; }, 5000));
+    EXPECT_DOUBLE_EQ(Holders::player()->decryptProgress(), 1.0);
+}
