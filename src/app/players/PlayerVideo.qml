@@ -484,7 +484,8 @@ FocusScope {
                         Rectangle { anchors.fill: parent; radius: 2; color: Qt.rgba(1, 1, 1, 0.3) }
                         Rectangle {
                             height: 4; radius: 2
-                            width: Math.min(parent.width, 0.75 * page.width * state.countdownProgress)
+                            // The share of the countdown still to run, of the track's own width.
+                            width: parent.width * state.countdownProgress
                             Behavior on width { NumberAnimation { duration: 900 } }
                             gradient: Gradient {
                                 orientation: Gradient.Horizontal
