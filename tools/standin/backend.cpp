@@ -23,6 +23,7 @@ namespace {
 constexpr int kPageSize = 10;
 constexpr int kSectionPageSize = 5;
 constexpr int kSectionItems = 12;
+constexpr int kLookupPageSize = 3;
 constexpr long long kDay = 24 * 60 * 60;
 
 long long now() {
@@ -450,7 +451,7 @@ public:
         return listEnvelope("Banners", Json(items));
     }
 
-    Json lookupDatum(int id, const std::string &name, int seed, bool channel) {
+    Json lookupDatum(int id, const std::string &name, int seed, bool channel, Rec rec = Rec::SectionDatum) {
         Json d;
         d["id"] = id;
         d["name"] = name;
@@ -461,26 +462,26 @@ public:
         d["created_at"] = seedTime(id);
         d["updated_at"] = seedTime(id + 1);
         (void)channel;
-        return project(d, Rec::SectionDatum);
+        return project(d, rec);
     }
 
     std::vector<Json> sectionItems(const Section &s, const Ctx &ctx, Rec rec, size_t limit) {
         switch (s.layout) {
         case Layout::Genres: {
             std::vector<Json> out;
-            for (const auto &g : cat.genres) out.push_back(lookupDatum(g.id, g.name, 700 + g.id, false));
+            for (const auto &g : cat.genres) out.push_back(lookupDatum(g.id, g.name, 700 + g.id, false, rec));
             return out;
         }
         case Layout::Languages: {
             std::vector<Json> out;
             for (const auto &l : cat.languages)
-                out.push_back(lookupDatum(l.id, l.name, 750 + l.id, false));
+                out.push_back(lookupDatum(l.id, l.name, 750 + l.id, false, rec));
             return out;
         }
         case Layout::Channels: {
             std::vector<Json> out;
             for (const auto &c : cat.channels)
-                out.push_back(lookupDatum(c.id, c.name, 800 + c.id, true));
+                out.push_back(lookupDatum(c.id, c.name, 800 + c.id, true, rec));
             return out;
         }
         case Layout::ContinueWatching: {
@@ -692,9 +693,10 @@ public:
         Ctx ctx = context(f);
         const Section *s = cat.section(static_cast<int>(f.integer("section_id")));
         if (!s) return pagedFail("Section not found");
-        std::vector<Json> items;
-        if (s->layout == Layout::Content || s->layout == Layout::ContinueWatching)
-            items = sectionItems(*s, ctx, Rec::SectionDetail, SIZE_MAX);
+        const std::vector<Json> items = sectionItems(*s, ctx, Rec::SectionDetail, SIZE_MAX);
+        // Genres, languages and channels come a few at a time, so their lists page too.
+        const bool lookup = s->layout == Layout::Genres || s->layout == Layout::Languages || s->layout == Layout::Channels;
+        if (lookup) return paged("Section detail", items, f.integer("page_no", 1), kLookupPageSize);
         return paged("Section detail", items, f.integer("page_no", 1));
     }
 

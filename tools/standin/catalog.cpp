@@ -535,21 +535,21 @@ Catalog seedCatalog() {
         add(s);
     }
     {
-        Section s = home("Browse by Genre", "category", 1);
+        Section s = home("Browse by Genre", "category", 3);
         s.layout = Layout::Genres;
-        s.viewAll = 0;
+        s.viewAll = 1;
         add(s);
     }
     {
-        Section s = home("Watch in Your Language", "language", 1);
+        Section s = home("Watch in Your Language", "language", 4);
         s.layout = Layout::Languages;
-        s.viewAll = 0;
+        s.viewAll = 1;
         add(s);
     }
     {
-        Section s = home("Channels", "channel", 1);
+        Section s = home("Channels", "channel", 102);
         s.layout = Layout::Channels;
-        s.viewAll = 0;
+        s.viewAll = 1;
         add(s);
     }
     {

@@ -37,6 +37,11 @@ void HomeProvider::setLoading() {
     notifyListeners();
 }
 
+void HomeProvider::lowerLoading() {
+    m_loading = false;
+    notifyListeners();
+}
+
 void HomeProvider::setSelectedTab(int index) {
     m_selectedIndex = index;
     notifyListeners();

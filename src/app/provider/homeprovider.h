@@ -40,6 +40,8 @@ public:
     QCoro::Task<> getChannel();
     QCoro::Task<> getGenres();
     Q_INVOKABLE void setLoading();
+    // Lowers the loading flag and notifies: the home screen offline, with no load to wait for.
+    void lowerLoading();
     Q_INVOKABLE void setSelectedTab(int index);
     // Back to the initial state without notifying; replies still on their way belong to the
     // profile that was active before and are dropped when they arrive.

@@ -48,6 +48,8 @@ const QStringList &PageRegistry::plannedPages() {
         // details and clips
         QStringLiteral("ContentVideoDetails"), QStringLiteral("ContentShowDetails"),
         QStringLiteral("Clips"), QStringLiteral("ViewAll"), QStringLiteral("ContentByID"),
+        // lists and sheets of home
+        QStringLiteral("SectionViewAll"), QStringLiteral("MoreHomeDialog"),
         // account
         QStringLiteral("LoginSocial"), QStringLiteral("MySpace"), QStringLiteral("Settings"),
         // plans, rentals and checkout

@@ -1,0 +1,171 @@
+import QtQuick
+import Velmora
+
+// The home screen: the first tab of the main frame. Its state lives in HomeState and in the
+// app-wide holders, so the screen can be destroyed with its tab and made again.
+Item {
+    id: page
+    objectName: "homePage"
+
+    // Given by the main frame; not read.
+    property string fromPage: ""
+
+    HomeState {
+        id: home
+        Component.onCompleted: FirstFrame.after(page, () => home.start())
+        onScrollToTop: scrollUp.restart()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.black
+    }
+
+    Loader {
+        objectName: "homeShimmer"
+        anchors.fill: parent
+        active: home.pageView === "shimmer"
+        sourceComponent: HomeMobileShimmer {}
+    }
+
+    NoData {
+        objectName: "homeNoData"
+        anchors.centerIn: parent
+        visible: home.pageView === "empty"
+        titleKey: "no_data"
+        subtitleKey: "no_video_show"
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "homeScroller"
+        anchors.fill: parent
+        visible: home.pageView === "page"
+        contentWidth: width
+        contentHeight: column.height
+        flickableDirection: Flickable.VerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        focus: true
+
+        property real lastY: 0
+        onContentYChanged: {
+            const delta = contentY - lastY
+            lastY = contentY
+            if (contentY >= 0 && delta !== 0 && (dragging || flicking || moving))
+                home.pageScrolled(delta > 0)
+            if (contentHeight > height && contentY >= contentHeight - height - 1) home.endReached()
+        }
+        // A wheel turn counts as a scroll of the page in its direction too.
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onWheel: event => {
+                if (event.angleDelta.y !== 0) home.pageScrolled(event.angleDelta.y < 0)
+                event.accepted = false
+            }
+        }
+
+        function scrollBy(dy) {
+            const maxY = Math.max(0, contentHeight - height)
+            contentY = Math.max(0, Math.min(maxY, contentY + dy))
+            if (dy !== 0) home.pageScrolled(dy > 0)
+        }
+
+        NumberAnimation {
+            id: scrollUp
+            target: scroller
+            property: "contentY"
+            to: 0
+            duration: 100
+            easing.type: Easing.Linear
+        }
+
+        Column {
+            id: column
+            width: scroller.width
+
+            Loader {
+                objectName: "bannerShimmer"
+                active: home.bannerView === "shimmer"
+                visible: active
+                sourceComponent: ShimmerBannerMobile {}
+            }
+            HomeBanner {
+                home: home
+                width: column.width
+                visible: home.bannerView === "carousel" && home.bannerCount > 0
+            }
+            Item {
+                width: column.width
+                height: 60
+                visible: home.bannerView === "blank"
+            }
+            ShowBannerAd {}
+
+            Item {
+                width: column.width
+                height: 15
+            }
+
+            Loader {
+                objectName: "sectionShimmer"
+                active: home.sectionShimmer
+                visible: active
+                sourceComponent: SectionShimmer {}
+            }
+
+            Repeater {
+                objectName: "sectionRows"
+                model: home.sectionShimmer ? null : SectionDataProvider.sectionList
+                delegate: HomeSectionRow {
+                    home: home
+                    pageScroller: scroller
+                    width: column.width
+                }
+            }
+
+            NoData {
+                objectName: "pageNoData"
+                width: column.width
+                visible: home.showEmptyPage || home.lonelyEmptySection
+                titleKey: "no_data"
+                subtitleKey: "no_video_show"
+            }
+
+            Loader {
+                objectName: "loadMoreShimmer"
+                active: home.loadMore
+                visible: active
+                sourceComponent: ShimmerSectionPortraitListView {}
+            }
+
+            Item {
+                width: column.width
+                height: 75
+            }
+        }
+    }
+
+    PullToRefresh {
+        anchors.top: parent.top
+        anchors.topMargin: Theme.appBarHeight
+        flickable: scroller
+        visible: scroller.visible
+        refreshing: home.refreshing
+        onPulled: home.refresh()
+    }
+
+    HomeAppBar {
+        home: home
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    HomeTypeBar {
+        home: home
+        visible: home.pageView === "page"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 15
+    }
+}

@@ -1,0 +1,250 @@
+import QtQuick
+import Velmora
+
+// The banner block of the selected tab: the current banner's picture behind a carousel of its
+// names that turns by itself every 10 seconds (HomeState's timer on the app clock), the watch or
+// subscribe button with the watchlist toggle, and the page dots.
+Item {
+    id: banner
+    objectName: "homeBanner"
+
+    property HomeState home
+    readonly property var current: home.currentBanner
+    readonly property int currentIndex: SectionDataProvider.currentBannerIndex
+
+    height: Dimens.bannerHeight(Responsive.windowHeight)
+
+    // Background: the current banner's picture, darkened from the top and towards the bottom.
+    Item {
+        anchors.fill: parent
+        MyNetworkImage {
+            objectName: "bannerPicture"
+            anchors.fill: parent
+            anchors.bottomMargin: 15
+            url: banner.current.thumbnail || ""
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: parent.height / 2
+            color: "black"
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 0.35; color: Qt.rgba(0, 0, 0, 0.5) }
+                GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.1) }
+                GradientStop { position: 1.0; color: "transparent" }
+            }
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.height / 2
+            color: "black"
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 0.15; color: Qt.rgba(0, 0, 0, 0.1) }
+                GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.3) }
+                GradientStop { position: 0.45; color: Qt.rgba(0, 0, 0, 0.5) }
+                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 0.8; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 1.0; color: "black" }
+            }
+        }
+    }
+
+    ListView {
+        id: carousel
+        objectName: "bannerCarousel"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        highlightMoveDuration: 800
+        highlightMoveVelocity: -1
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: count > 1
+        clip: true
+        model: SectionDataProvider.sectionBannerList
+        currentIndex: 0
+        onCurrentIndexChanged: if (currentIndex >= 0) banner.home.bannerPageChanged(currentIndex)
+
+        delegate: Item {
+            id: bannerPage
+            required property int index
+            required property var record
+            width: carousel.width
+            height: carousel.height
+
+            // Outside the texts a tap is a tap on the picture behind.
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: banner.home.openBanner()
+            }
+
+            Column {
+                id: texts
+                objectName: "bannerTexts"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                anchors.bottomMargin: 50 + 40 + 34
+                spacing: 6
+
+                MyText {
+                    objectName: "bannerName"
+                    width: parent.width
+                    text: banner.home.bannerTitle(bannerPage.record.name || "")
+                    fontsize: 26
+                    fontweight: Font.Bold
+                    textalign: Text.AlignHCenter
+                    maxline: 2
+                    overflow: Text.ElideRight
+                    isShadowText: true
+                }
+                MyText {
+                    objectName: "bannerLanguages"
+                    width: parent.width
+                    text: banner.home.languageLine(bannerPage.record.totalLanguage)
+                    fontsize: 14
+                    textalign: Text.AlignHCenter
+                    maxline: 1
+                    isShadowText: true
+                }
+                MyText {
+                    objectName: "bannerCategories"
+                    width: parent.width
+                    text: banner.home.categoryLine(bannerPage.record.categoryName || "")
+                    color: Theme.greyText
+                    fontsize: 13
+                    textalign: Text.AlignHCenter
+                    maxline: 2
+                    overflow: Text.ElideRight
+                    isShadowText: true
+                }
+            }
+            MouseArea {
+                anchors.fill: texts
+                cursorShape: Qt.PointingHandCursor
+                onClicked: banner.home.openBannerPage(bannerPage.index)
+            }
+        }
+    }
+
+    Connections {
+        target: SectionDataProvider
+        function onChanged() {
+            const wanted = SectionDataProvider.currentBannerIndex
+            if (wanted >= 0 && wanted < carousel.count && carousel.currentIndex !== wanted) carousel.currentIndex = wanted
+        }
+    }
+
+    HoverHandler {
+        id: hover
+    }
+    Binding {
+        target: banner.home
+        property: "carouselHeld"
+        value: hover.hovered || carousel.dragging || carousel.flicking
+    }
+
+    // Buttons and dots, at the bottom edge.
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 15
+        spacing: 12
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: 40
+            spacing: 10
+
+            Rectangle {
+                id: mainButton
+                objectName: banner.home.bannerSubscribe ? "bannerSubscribe" : "bannerWatchNow"
+                height: 40
+                width: mainRow.implicitWidth + 36
+                radius: 5
+                color: banner.home.bannerSubscribe ? Theme.accent : Theme.white
+                Row {
+                    id: mainRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    MyImage {
+                        width: 18
+                        height: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: banner.home.bannerSubscribe ? "ic_subscribe.png" : "ic_play.png"
+                        color: "black"
+                        fit: "contain"
+                    }
+                    MyText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: banner.home.bannerSubscribe ? "subscribe" : "watch_now"
+                        multilanguage: true
+                        color: "black"
+                        fontsize: 15
+                        fontweight: Font.DemiBold
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: banner.home.bannerMainAction()
+                }
+            }
+
+            Rectangle {
+                objectName: "bannerWatchlist"
+                width: 40
+                height: 40
+                radius: 5
+                color: Qt.rgba(1, 1, 1, 0.15)
+                border.color: Qt.rgba(1, 1, 1, 0.6)
+                MyImage {
+                    objectName: banner.current.isBookmark === 1 ? "watchlistTick" : "watchlistPlus"
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    name: banner.current.isBookmark === 1 ? "ic_tick.png" : "ic_plus.png"
+                    color: "white"
+                    fit: "contain"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: banner.home.toggleBookmark()
+                }
+            }
+        }
+
+        // At most five dots at once; the window follows the current one.
+        Row {
+            id: dots
+            objectName: "bannerDots"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            readonly property int count: banner.home.bannerCount
+            readonly property int first: Math.max(0, Math.min(banner.currentIndex - 2, count - 5))
+            Repeater {
+                model: dots.count
+                Rectangle {
+                    required property int index
+                    readonly property bool current: index === banner.currentIndex
+                    visible: index >= dots.first && index < dots.first + 5
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    width: current ? 10 : 7
+                    height: width
+                    radius: width / 2
+                    color: current ? Theme.accent : Theme.grey
+                    Behavior on width { NumberAnimation { duration: 300 } }
+                }
+            }
+        }
+    }
+}

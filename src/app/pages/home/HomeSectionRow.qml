@@ -1,0 +1,150 @@
+import QtQuick
+import Velmora
+
+// One home section: its title row, then its items in the row of its layout. A section without
+// items takes no room.
+Column {
+    id: row
+    objectName: "sectionRow_" + index
+
+    required property int index
+    required property var record
+    property HomeState home
+    property Flickable pageScroller
+
+    readonly property var items: record.data || []
+    readonly property var geo: home.rowLayout(record.screenLayout || "", items.length)
+    readonly property bool viewAll: record.viewAll === 1
+    readonly property bool continueWatching: record.videoType === 8
+
+    visible: items.length > 0
+
+    // Title row: flame / clip mark, the title, the view-all arrow; the short title under it.
+    Item {
+        objectName: "sectionTitle"
+        width: row.width
+        height: titleColumn.height
+
+        Column {
+            id: titleColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 2
+
+            Row {
+                width: parent.width
+                spacing: 6
+                MyImage {
+                    width: 17
+                    height: 17
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.record.videoType === 102
+                    name: "ic_fire.png"
+                    fit: "contain"
+                }
+                MyImage {
+                    width: 17
+                    height: 17
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.continueWatching
+                    name: "ic_clips.png"
+                    color: Theme.pinkRed
+                    fit: "contain"
+                }
+                MyText {
+                    objectName: "sectionTitleText"
+                    width: Math.min(implicitWidth, parent.width - 60)
+                    text: row.record.title || ""
+                    fontsize: 16
+                    fontweight: Font.DemiBold
+                    maxline: 1
+                    overflow: Text.ElideRight
+                }
+                MyImage {
+                    objectName: "viewAllArrow"
+                    width: 16
+                    height: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: row.viewAll
+                    name: "ic_viewall.png"
+                    fit: "contain"
+                }
+            }
+            MyText {
+                width: parent.width
+                visible: (row.record.shortTitle || "") !== ""
+                text: row.record.shortTitle || ""
+                color: Theme.greyText
+                fontsize: 12
+                maxline: 1
+                overflow: Text.ElideRight
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            enabled: row.viewAll
+            cursorShape: row.viewAll ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: row.home.openViewAll(row.index)
+        }
+    }
+
+    Item { width: 1; height: 12 }
+
+    LeftRightScrollOnHover {
+        id: hoverArrows
+        objectName: "rowBox"
+        width: row.width
+        height: row.geo.height
+        arrowHeight: row.geo.height
+        itemWidth: row.geo.tileWidth
+        itemGap: row.geo.spacing
+        itemCount: Math.ceil(row.items.length / row.geo.rows)
+        scrollController: tiles
+
+        GridView {
+            id: tiles
+            objectName: "rowTiles"
+            anchors.fill: parent
+            flow: GridView.FlowTopToBottom
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            cellWidth: row.geo.tileWidth + row.geo.spacing
+            cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
+                        ? row.geo.tileHeight + row.geo.spacing : height
+            leftMargin: row.geo.leading
+            rightMargin: 14
+            cacheBuffer: 200
+            reuseItems: true
+            model: row.items
+            delegate: HomeTile {
+                home: row.home
+                section: row.index
+                geo: row.geo
+                continueWatching: row.continueWatching
+            }
+        }
+
+        // A vertical wheel over the row scrolls the page; Shift+wheel (or a sideways wheel)
+        // scrolls the row.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            onWheel: wheel => {
+                const sideways = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
+                if (sideways) {
+                    const delta = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+                    const minX = tiles.originX - tiles.leftMargin
+                    const maxX = Math.max(minX, tiles.originX + tiles.contentWidth + tiles.rightMargin - tiles.width)
+                    tiles.contentX = Math.max(minX, Math.min(maxX, tiles.contentX - delta))
+                } else if (row.pageScroller) {
+                    row.pageScroller.scrollBy(-wheel.angleDelta.y)
+                }
+            }
+        }
+    }
+
+    Item { width: 1; height: 25 }
+}

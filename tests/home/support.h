@@ -1,0 +1,59 @@
+#pragma once
+// The home screen against the in-process stand-in: the screen's state on a "Caller" page in a
+// window, the pages it opens as stubs, a connection the test can cut, and the app clock in the
+// test's hand.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <standin/server.h>
+
+#include "common/quickwindow.h"
+#include "common/stubpages.h"
+#include "core/clock.h"
+#include "pages/home/homestate.h"
+#include "platform/fakeconnectivity.h"
+
+namespace hometest {
+
+using Json = nlohmann::json;
+
+standin::Server &server();
+Json body(const standin::JournalEntry &entry);
+Json lastBody(const std::string &word);
+int requests(const std::string &word);
+// The path words of the journal, in order, without the media and picture requests.
+std::vector<std::string> journalWords();
+void answerOnce(const std::string &word, const Json &reply);
+
+bool waitUntil(const std::function<bool()> &done, int ms = 8000);
+void settle(int ms = 50);
+QQuickItem *findItem(QQuickItem *root, const QString &name);
+
+class HomeTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static void signInWithPlan();
+    static void signInWithoutPlan();
+    static void signOut();
+    // Loads the signed-in profile into its holder.
+    void loadProfile();
+    void goOffline();
+    void goOnline();
+    // The whole first load: types, the home tab's banners and sections, the sheet lists.
+    void loadHome();
+    // Fresh holders, and a fresh screen that looks them up.
+    void resetHolders();
+
+    std::unique_ptr<testsupport::QuickWindow> window;
+    std::unique_ptr<testsupport::StubPages> stubs;
+    platform::FakeConnectivity *connectivity = nullptr;
+    QQuickItem *caller = nullptr;
+    HomeState *state = nullptr;
+};
+
+}  // namespace hometest
