@@ -11,8 +11,8 @@ Item {
     property string fromPage: ""
 
     HomeState {
-        id: home
-        Component.onCompleted: FirstFrame.after(page, () => home.start())
+        id: homeState
+        Component.onCompleted: FirstFrame.after(page, () => homeState.start())
         onScrollToTop: scrollUp.restart()
     }
 
@@ -24,14 +24,14 @@ Item {
     Loader {
         objectName: "homeShimmer"
         anchors.fill: parent
-        active: home.pageView === "shimmer"
+        active: homeState.pageView === "shimmer"
         sourceComponent: HomeMobileShimmer {}
     }
 
     NoData {
         objectName: "homeNoData"
         anchors.centerIn: parent
-        visible: home.pageView === "empty"
+        visible: homeState.pageView === "empty"
         titleKey: "no_data"
         subtitleKey: "no_video_show"
     }
@@ -40,7 +40,7 @@ Item {
         id: scroller
         objectName: "homeScroller"
         anchors.fill: parent
-        visible: home.pageView === "page"
+        visible: homeState.pageView === "page"
         contentWidth: width
         contentHeight: column.height
         flickableDirection: Flickable.VerticalFlick
@@ -52,14 +52,14 @@ Item {
             const delta = contentY - lastY
             lastY = contentY
             if (contentY >= 0 && delta !== 0 && (dragging || flicking || moving))
-                home.pageScrolled(delta > 0)
-            if (contentHeight > height && contentY >= contentHeight - height - 1) home.endReached()
+                homeState.pageScrolled(delta > 0)
+            if (contentHeight > height && contentY >= contentHeight - height - 1) homeState.endReached()
         }
         // A wheel turn counts as a scroll of the page in its direction too.
         WheelHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             onWheel: event => {
-                if (event.angleDelta.y !== 0) home.pageScrolled(event.angleDelta.y < 0)
+                if (event.angleDelta.y !== 0) homeState.pageScrolled(event.angleDelta.y < 0)
                 event.accepted = false
             }
         }
@@ -67,7 +67,7 @@ Item {
         function scrollBy(dy) {
             const maxY = Math.max(0, contentHeight - height)
             contentY = Math.max(0, Math.min(maxY, contentY + dy))
-            if (dy !== 0) home.pageScrolled(dy > 0)
+            if (dy !== 0) homeState.pageScrolled(dy > 0)
         }
 
         NumberAnimation {
@@ -85,19 +85,19 @@ Item {
 
             Loader {
                 objectName: "bannerShimmer"
-                active: home.bannerView === "shimmer"
+                active: homeState.bannerView === "shimmer"
                 visible: active
                 sourceComponent: ShimmerBannerMobile {}
             }
             HomeBanner {
-                home: home
+                home: homeState
                 width: column.width
-                visible: home.bannerView === "carousel" && home.bannerCount > 0
+                visible: homeState.bannerView === "carousel" && homeState.bannerCount > 0
             }
             Item {
                 width: column.width
                 height: 60
-                visible: home.bannerView === "blank"
+                visible: homeState.bannerView === "blank"
             }
             ShowBannerAd {}
 
@@ -108,16 +108,16 @@ Item {
 
             Loader {
                 objectName: "sectionShimmer"
-                active: home.sectionShimmer
+                active: homeState.sectionShimmer
                 visible: active
                 sourceComponent: SectionShimmer {}
             }
 
             Repeater {
                 objectName: "sectionRows"
-                model: home.sectionShimmer ? null : SectionDataProvider.sectionList
+                model: homeState.sectionShimmer ? null : SectionDataProvider.sectionList
                 delegate: HomeSectionRow {
-                    home: home
+                    home: homeState
                     pageScroller: scroller
                     width: column.width
                 }
@@ -126,14 +126,14 @@ Item {
             NoData {
                 objectName: "pageNoData"
                 width: column.width
-                visible: home.showEmptyPage || home.lonelyEmptySection
+                visible: homeState.showEmptyPage || homeState.lonelyEmptySection
                 titleKey: "no_data"
                 subtitleKey: "no_video_show"
             }
 
             Loader {
                 objectName: "loadMoreShimmer"
-                active: home.loadMore
+                active: homeState.loadMore
                 visible: active
                 sourceComponent: ShimmerSectionPortraitListView {}
             }
@@ -150,20 +150,20 @@ Item {
         anchors.topMargin: Theme.appBarHeight
         flickable: scroller
         visible: scroller.visible
-        refreshing: home.refreshing
-        onPulled: home.refresh()
+        refreshing: homeState.refreshing
+        onPulled: homeState.refresh()
     }
 
     HomeAppBar {
-        home: home
+        home: homeState
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
     }
 
     HomeTypeBar {
-        home: home
-        visible: home.pageView === "page"
+        home: homeState
+        visible: homeState.pageView === "page"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 15

@@ -13,7 +13,9 @@ Column {
     property Flickable pageScroller
 
     readonly property var items: record.data || []
-    readonly property var geo: home.rowLayout(record.screenLayout || "", items.length)
+    readonly property var geo: home ? home.rowLayout(record.screenLayout || "", items.length)
+                                    : ({kind: "plain", height: 0, tileWidth: 0, tileHeight: 0, spacing: 0,
+                                        leading: 0, rows: 1, picture: ""})
     readonly property bool viewAll: record.viewAll === 1
     readonly property bool continueWatching: record.videoType === 8
 

@@ -44,7 +44,7 @@ Item {
         isPremium: tile.modelData.isPremium || 0
         isRent: tile.modelData.isRent || 0
         price: tile.modelData.price || 0
-        currencySymbol: tile.home.currencySymbol
+        currencySymbol: tile.home ? tile.home.currencySymbol : ""
     }
 
     // Title strip of plain tiles and shorts.
@@ -138,7 +138,7 @@ Item {
             Rectangle {
                 objectName: "progressFill"
                 height: parent.height
-                width: parent.width * (tile.visible && tile.continueWatching ? tile.home.progressOf(tile.section, tile.index) : 0)
+                width: parent.width * (tile.home && tile.continueWatching ? tile.home.progressOf(tile.section, tile.index) : 0)
                 color: Theme.accent
             }
         }

@@ -1,0 +1,135 @@
+// The home page in a real window against the stand-in: banner, rows of every layout with their
+// posters, the type bar, and the page made afresh as a tab is.
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSet>
+
+#include "provider/holders.h"
+#include "provider/sectiondataprovider.h"
+#include "support.h"
+#include "utils/navigator.h"
+
+using namespace hometest;
+
+namespace {
+
+class HomeWindow : public HomeTest {
+protected:
+    // The page makes its own state.
+    void SetUp() override {
+        HomeTest::SetUp();
+        delete state;
+        state = nullptr;
+    }
+
+    bool realWindow() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+    QQuickItem *openHome() {
+        Navigator::instance().pushPage(QStringLiteral("Home"));
+        QQuickItem *page = nullptr;
+        waitUntil([&] {
+            page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
+            return page != nullptr;
+        });
+        return page;
+    }
+
+    // Distinct colours in a rectangle of the window: a poster has many, a placeholder few.
+    static int colours(const QImage &shot, const QRectF &box) {
+        QSet<QRgb> seen;
+        const QRect r = box.toRect().intersected(shot.rect());
+        for (int y = r.top(); y < r.bottom(); y += 3)
+            for (int x = r.left(); x < r.right(); x += 3) seen.insert(shot.pixel(x, y));
+        return int(seen.size());
+    }
+};
+
+TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([] {
+        SectionDataProvider *data = Holders::sectionData();
+        return data->sectionListModel().status && !data->loadingSection() && !data->loadingBanner();
+    }, 20000));
+    auto *scroller = qobject_cast<QQuickItem *>(findItem(page, QStringLiteral("homeScroller")));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("sectionRow_0")) != nullptr; }));
+    ASSERT_NE(findItem(page, QStringLiteral("homeBanner")), nullptr);
+    EXPECT_TRUE(findItem(page, QStringLiteral("homeBanner"))->isVisible());
+
+    const QByteArray shotDir = qgetenv("VELMORA_SHOT_DIR");
+    if (!shotDir.isEmpty() && realWindow()) {
+        settle(1500);
+        window->view.grabWindow().save(QString::fromUtf8(shotDir) + QStringLiteral("/home_top.png"));
+    }
+
+    const int rows = int(Holders::sectionData()->sectionList().size());
+    ASSERT_GE(rows, 5);
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(i));
+        ASSERT_NE(row, nullptr);
+        if (!row->isVisible()) continue;  // a section without items
+        const sectionlistmodel::Result &section = Holders::sectionData()->sectionList().at(i);
+        const std::string title = section.title.value_or(QString()).toStdString();
+        QQuickItem *box = findItem(row, QStringLiteral("rowBox"));
+        ASSERT_NE(box, nullptr);
+        const QVariantMap geo = HomeState::rowLayout(section.screenLayout.value_or(QString()), int(section.data.size()));
+        EXPECT_EQ(box->height(), geo.value("height").toDouble()) << title;
+        // Bring the row into view and wait for its first poster.
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        const qreal top = row->mapToItem(content, QPointF(0, 0)).y();
+        scroller->setProperty("contentY", std::max<qreal>(0, top - 80));
+        QQuickItem *picture = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            picture = findItem(box, QStringLiteral("tilePicture"));
+            return picture && picture->property("loaded").toBool();
+        }, 15000)) << title;
+        if (geo.value("kind") == QStringLiteral("ranked")) {
+            QQuickItem *rank = findItem(box, QStringLiteral("rankNumber"));
+            ASSERT_NE(rank, nullptr);
+            EXPECT_EQ(rank->property("text").toString(), "1");
+        }
+        EXPECT_EQ(findItem(row, QStringLiteral("viewAllArrow"))->isVisible(), section.viewAll.value_or(0) == 1) << title;
+        if (!realWindow()) continue;
+        // The page may still settle after the jump: wait until the row is in the window.
+        QRectF area;
+        ASSERT_TRUE(waitUntil([&] {
+            scroller->setProperty("contentY", std::max<qreal>(0, top - 80));
+            area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+            return area.top() >= 0 && area.bottom() <= window->view.height();
+        })) << title;
+        settle(200);
+        const QImage shot = window->view.grabWindow();
+        EXPECT_GT(colours(shot, area), 40) << title << " at " << area.x() << "," << area.y() << " "
+                                           << area.width() << "x" << area.height() << " in " << shot.width() << "x"
+                                           << shot.height();
+        if (!shotDir.isEmpty())
+            shot.save(QString::fromUtf8(shotDir) + QStringLiteral("/home_row%1.png").arg(i));
+    }
+}
+
+TEST_F(HomeWindow, ThePageMadeAfreshShowsWhatIsHeldWithoutLoadingAgain) {
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([] { return Holders::sectionData()->sectionListModel().status.has_value() &&
+                                      !Holders::sectionData()->loadingSection(); }, 20000));
+    Navigator::instance().pop();
+    settle(100);
+    server().clearJournal();
+    page = openHome();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([] { return requests("get_category") == 1; }, 20000));
+    settle(200);
+    EXPECT_EQ(requests("section_list"), 0);
+    EXPECT_EQ(requests("get_banner"), 0);
+    EXPECT_EQ(requests("get_type"), 1);
+    ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("sectionRow_0")) != nullptr; }));
+    QQuickItem *tabs = findItem(page, QStringLiteral("typeTabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_NE(findItem(page, QStringLiteral("typeTabMore")), nullptr);
+}
+
+}  // namespace
