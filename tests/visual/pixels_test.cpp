@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -92,14 +93,21 @@ TEST_F(Pixels, ARightToLeftLayoutMirrorsTheCornerTagShape) {
             LayoutMirroring.childrenInherit: true
             RentPremiumTag { anchors.fill: parent; anchors.margins: 10; isPremium: 1 }
         })").replace("%1", rtl ? "true" : "false");
-        // The tag is all that is not black: its box is where anything is drawn.
+        // The tag is all that is not black: its box is where anything is drawn. The shape is
+        // painted after the white label shows, so wait for its coloured fill.
         QRect box;
         const QImage image = shown(qml, [&](const QImage &i) {
             box = QRect();
+            int coloured = 0;
             for (int y = 0; y < i.height(); ++y)
-                for (int x = 0; x < i.width(); ++x)
-                    if (brightness(i.pixel(x, y)) > 30) box |= QRect(x, y, 1, 1);
-            return box.width() > 20 && box.height() > 10;
+                for (int x = 0; x < i.width(); ++x) {
+                    const QRgb p = i.pixel(x, y);
+                    if (brightness(p) > 30) box |= QRect(x, y, 1, 1);
+                    const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+                    const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+                    if (high - low > 60) ++coloured;
+                }
+            return box.width() > 20 && box.height() > 10 && coloured > 50;
         });
         ASSERT_FALSE(image.isNull()) << rtl;
         ASSERT_GT(box.width(), 20) << rtl;
