@@ -13,7 +13,7 @@ Rectangle {
     property string prevPage
     property string reqData
 
-    ActiveTVState { id: state }
+    ActiveTVState { id: tvState }
 
     Flickable {
         id: scroller
@@ -86,15 +86,15 @@ Rectangle {
                     focus: true
                     cursorVisible: false
                     inputMethodHints: Qt.ImhDigitsOnly
-                    text: state.code
+                    text: tvState.code
                     onTextEdited: {
-                        state.code = text
-                        if (text !== state.code) text = state.code
+                        tvState.code = text
+                        if (text !== tvState.code) text = tvState.code
                     }
-                    onAccepted: state.confirm()
+                    onAccepted: tvState.confirm()
                     Connections {
-                        target: state
-                        function onCodeChanged() { if (input.text !== state.code) input.text = state.code }
+                        target: tvState
+                        function onCodeChanged() { if (input.text !== tvState.code) input.text = tvState.code }
                     }
                     Component.onCompleted: forceActiveFocus()
                 }
@@ -104,17 +104,19 @@ Rectangle {
                     Repeater {
                         model: 4
                         delegate: Rectangle {
+                            id: box
                             required property int index
+                            readonly property string digit: tvState.code.charAt(index)
                             objectName: "tvCodeBox" + index
                             width: 45
                             height: 45
                             radius: 5
                             color: "#FF424242"
-                            border.width: input.activeFocus && index === Math.min(state.code.length, 3) ? 2 : 1
+                            border.width: input.activeFocus && index === Math.min(tvState.code.length, 3) ? 2 : 1
                             border.color: Theme.accent
                             Text {
                                 anchors.centerIn: parent
-                                text: state.code.charAt(parent.index)
+                                text: box.digit
                                 color: "white"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 16
@@ -147,9 +149,9 @@ Rectangle {
                 }
                 border.width: activeFocus ? 2 : 0
                 border.color: "white"
-                Keys.onReturnPressed: state.confirm()
-                Keys.onEnterPressed: state.confirm()
-                Keys.onSpacePressed: state.confirm()
+                Keys.onReturnPressed: tvState.confirm()
+                Keys.onEnterPressed: tvState.confirm()
+                Keys.onSpacePressed: tvState.confirm()
                 MyText {
                     anchors.centerIn: parent
                     text: "confirm"
@@ -161,7 +163,7 @@ Rectangle {
                     id: confirmArea
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: state.confirm()
+                    onClicked: tvState.confirm()
                 }
             }
         }
