@@ -277,3 +277,25 @@ TEST_F(DetailState, ClosingClearsTheShowHoldersButNotAVideosDetail) {
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(server().requestCount("content_detail"), 2);  // show 101 and video 4 once each
 }
+
+TEST_F(DetailState, ThePremiumTagFollowsTheVideoOrTheShowsResumeEpisode) {
+    openVideo(4);  // premium
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(state()->premiumTag());
+    closeTop();
+    openVideo(1);  // free
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_FALSE(state()->premiumTag());
+    closeTop();
+    // A premium show before its episodes have loaded: no episode to resume, no tag, the year alone.
+    openShow(102);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(Holders::showDetails()->contentDetailModel().result.first().isPremium, 1);
+    EXPECT_FALSE(state()->premiumTag());
+    EXPECT_EQ(state()->infoParts().size(), 1);
+    // Its second episode is premium (only the first of the first season is free).
+    core::runTask(showState()->selectSeasonTask(0));
+    Holders::showDetails()->setCurrentEpiPos(1);
+    state()->redraw();
+    EXPECT_TRUE(state()->premiumTag());
+}

@@ -130,3 +130,16 @@ TEST_F(Trailer, ClosingThePageWhileTheTrailerLoadsReleasesIt) {
     settle(50);  // the waiting set-up learns of the release and stops
     EXPECT_EQ(Navigator::instance().depth(), 1);
 }
+
+TEST_F(Trailer, APageOpenedOverTheDetailPagePausesTheTrailerForGood) {
+    openVideo(4);
+    ASSERT_TRUE(waitUntil([&] { return state() && state()->trailerShown(); }));
+    DetailPageState *s = state();
+    s->openPerson(1, QStringLiteral("Ava Marlowe"));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
+    EXPECT_FALSE(trailer()->playing);
+    closeTop();
+    settle(50);
+    EXPECT_FALSE(trailer()->playing);
+    EXPECT_EQ(trailer()->playCalls, 1);
+}

@@ -92,12 +92,15 @@ TEST_F(DetailWindow, TheShowHeaderPlaysItsTrailerAboveSeasonsAndCast) {
 TEST_F(DetailWindow, TheVideoPageShowsItsPosterWhenTheTrailerCannotPlay) {
     openVideo(5, 1, false);  // no trailer
     ASSERT_TRUE(waitLoaded());
-    QTest::qWait(1500);
+    QQuickItem *header = findItem(Navigator::instance().currentPage(), QStringLiteral("detailHeader"));
+    QQuickItem *poster = findItem(header, QStringLiteral("detailPoster"));
+    ASSERT_TRUE(header && poster);
+    ASSERT_TRUE(waitUntil([&] { return poster->property("loaded").toBool(); }, 10000));
+    QTest::qWait(100);
     EXPECT_FALSE(state()->trailerShown());
     const QImage shot = window->view.grabWindow();
     keep(shot, QStringLiteral("video-poster.png"));
     // The poster is drawn: the header is not the page's black.
-    QQuickItem *header = findItem(Navigator::instance().currentPage(), QStringLiteral("detailHeader"));
     const QPointF centre = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
     EXPECT_NE(shot.pixelColor(centre.toPoint()), QColor(Qt::black));
 }

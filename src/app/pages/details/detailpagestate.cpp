@@ -78,6 +78,12 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     // the placeholder.
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
     connect(m_holder, &Holder::changed, this, &DetailPageState::lowerChanged);
+    // A page opened over this one (a list, the player) silences the trailer; nothing resumes it.
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, [this] {
+        if (!m_trailer || !m_trailer->isPlaying()) return;
+        const RouteInfo mine = Navigator::instance().routeOf(this);
+        if (mine.isNull() || !(Navigator::instance().current() == mine)) pauseTrailer();
+    });
 }
 
 DetailPageState::~DetailPageState() { releaseTrailer(); }
