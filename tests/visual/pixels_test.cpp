@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 
@@ -15,10 +16,18 @@ protected:
     // Shows `qml` in the window and waits until what it draws is on screen.
     QImage shown(const QByteArray &qml, const std::function<bool(const QImage &)> &drawn) {
         if (!window.show(qml)) return {};
+        // Shapes are painted and morphed after the first frames: the picture counts once it is
+        // drawn and has stayed the same for a while.
         QImage image;
+        QElapsedTimer unchanged;
         testsupport::waitUntil([&] {
-            image = window.view.grabWindow();
-            return !image.isNull() && drawn(image);
+            const QImage grabbed = window.view.grabWindow();
+            if (grabbed.isNull() || grabbed != image || !drawn(grabbed)) {
+                image = grabbed;
+                unchanged.start();
+                return false;
+            }
+            return unchanged.elapsed() >= 150;
         });
         return image;
     }
