@@ -59,7 +59,7 @@ TEST_F(DetailWindow, TheShowHeaderPlaysItsTrailerAboveSeasonsAndCast) {
     ASSERT_TRUE(waitLoaded());
     ASSERT_TRUE(waitUntil([&] { return state()->trailerShown(); }, 15000));
     QQuickItem *page = Navigator::instance().currentPage();
-    QQuickItem *header = findItem(page, QStringLiteral("detailHeader"));
+    QQuickItem *header = findItem(findItem(page, QStringLiteral("detailBody")), QStringLiteral("detailHeader"));
     ASSERT_TRUE(header);
     const QRect area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height())).toRect()
                            .intersected(QRect(0, 0, 1280, 720)).adjusted(20, 20, -20, -20);
@@ -92,9 +92,14 @@ TEST_F(DetailWindow, TheShowHeaderPlaysItsTrailerAboveSeasonsAndCast) {
 TEST_F(DetailWindow, TheVideoPageShowsItsPosterWhenTheTrailerCannotPlay) {
     openVideo(5, 1, false);  // no trailer
     ASSERT_TRUE(waitLoaded());
-    QQuickItem *header = findItem(Navigator::instance().currentPage(), QStringLiteral("detailHeader"));
-    QQuickItem *poster = findItem(header, QStringLiteral("detailPoster"));
-    ASSERT_TRUE(header && poster);
+    // The body's header, not the loading placeholder's of the same name.
+    QQuickItem *header = nullptr, *poster = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        header = findItem(findItem(Navigator::instance().currentPage(), QStringLiteral("detailBody")),
+                          QStringLiteral("detailHeader"));
+        poster = header ? findItem(header, QStringLiteral("detailPoster")) : nullptr;
+        return poster != nullptr;
+    }));
     ASSERT_TRUE(waitUntil([&] { return poster->property("loaded").toBool(); }, 10000));
     QTest::qWait(100);
     EXPECT_FALSE(state()->trailerShown());
