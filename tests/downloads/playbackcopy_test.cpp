@@ -10,6 +10,7 @@
 #include <QMediaPlayer>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <QVideoSink>
 #include <media.h>  // the stand-in's clip maker
 #include <sys/stat.h>
@@ -226,6 +227,22 @@ TEST_F(PlaybackCopy, FailuresGiveNothingAndLeaveNothing) {
     EXPECT_FALSE(core::runTask(Utils::decryptUsingFFMPEG(text, QString::fromLatin1(kKey), QString(), nullptr)));
     EXPECT_EQ(player->decryptProgress(), 0.0);
     EXPECT_TRUE(copiesLeft().isEmpty());
+}
+
+TEST_F(PlaybackCopy, TheCopyEndsAlsoWhenAWaitFlushesDeletionsFirst) {
+    auto *page = new QObject;
+    bool finished = false;
+    std::optional<QString> result;
+    core::spawn(
+        [](QString file, QObject *context, bool *done, std::optional<QString> *out) -> QCoro::Task<> {
+            *out = co_await Utils::decryptUsingFFMPEG(file, QString::fromLatin1(kKey), QString::fromLatin1(kIv), context);
+            *done = true;
+        }(stored, page, &finished, &result),
+        "copy under a nested wait");
+    // This wait sends deferred deletions after every turn of the loop, as nested loops do.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 30000));
+    EXPECT_TRUE(result.has_value());
+    delete page;
 }
 
 TEST_F(PlaybackCopy, APlayerClosingMidCopyCancelsIt) {

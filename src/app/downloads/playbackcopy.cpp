@@ -198,7 +198,9 @@ public:
             // A copy that ended just as its player went is not kept.
             if (m_state->cancelled.load() && m_ok) removePlaybackCopy(m_state->output);
             emit done(m_ok && !m_state->cancelled.load());
-            deleteLater();
+            // The waiter hears `done` through a queued call on this job; a deletion flushed early by a
+            // nested loop would drop that call, so the job goes only after it.
+            QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
         });
         thread->start();
     }
