@@ -142,9 +142,10 @@ Item {
             width: root.inner
             Repeater {
                 model: 4
+                // A delegate loses its parent before it goes: size it from the page, not the parent.
                 Column {
-                    width: parent.width
-                    LineBar { width: parent.width; height: 16 }
+                    width: root.inner
+                    LineBar { width: root.inner; height: 16 }
                     Item { width: 1; height: 5 }
                 }
             }
@@ -158,13 +159,14 @@ Item {
             Repeater {
                 model: 2
                 Item {
-                    width: parent.width
+                    id: pair
+                    width: root.inner
                     height: 30
-                    LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 16 }
+                    LineBar { anchors.verticalCenter: pair.verticalCenter; width: 100; height: 16 }
                     LineBar {
                         x: 105
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x
+                        anchors.verticalCenter: pair.verticalCenter
+                        width: pair.width - x
                         height: 15
                     }
                 }
@@ -180,18 +182,19 @@ Item {
             Repeater {
                 model: 2
                 Item {
+                    id: tab
                     required property int index
                     width: root.w / 2
                     height: 50
                     LineBar {
-                        anchors.centerIn: parent
-                        width: Math.max(0, parent.width - 40)
+                        anchors.centerIn: tab
+                        width: Math.max(0, tab.width - 40)
                         height: 18
                     }
                     ShimmerWidget {
-                        visible: parent.index === 0
-                        anchors.bottom: parent.bottom
-                        width: parent.width
+                        visible: tab.index === 0
+                        anchors.bottom: tab.bottom
+                        width: tab.width
                         height: 2
                         color: ShimmerUtils.line
                     }

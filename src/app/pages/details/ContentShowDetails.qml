@@ -23,11 +23,53 @@ FocusScope {
     }
 
     DetailPageFrame {
+        id: frame
         objectName: "detailFrame"
         anchors.fill: parent
         focus: true
         pageState: detailState
         contentType: "show"
+    }
+
+    DetailWatchButton {
+        parent: frame.watchAreaSlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+        trailerOnly: detailState.channelOriginal
+    }
+
+    DetailRentTag {
+        parent: frame.rentExpirySlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+    }
+
+    DetailFeatureButtons {
+        parent: frame.featureButtonsSlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+        isShow: true
+    }
+
+    Loader {
+        objectName: "episodeListLoader"
+        parent: frame.episodeListSlot
+        width: parent ? parent.width : 0
+        active: detailState.seasons.length > 0 && !detailState.channelOriginal
+        sourceComponent: EpisodeBySeason {
+            videoId: page.videoId
+            typeId: page.typeId
+            seasonPos: detailState.seasonPos
+            seasonList: detailState.seasons
+        }
+    }
+
+    CommentsFab {
+        parent: frame.commentsFabSlot
+        videoId: page.videoId
+        // The cloud identity's user name; none while nobody is signed in there.
+        name: undefined
+        showCount: true
     }
 
     Component.onCompleted: FirstFrame.after(page, () => detailState.start())

@@ -23,11 +23,40 @@ FocusScope {
     }
 
     DetailPageFrame {
+        id: frame
         objectName: "detailFrame"
         anchors.fill: parent
         focus: true
         pageState: detailState
         contentType: "video"
+    }
+
+    DetailWatchButton {
+        parent: frame.watchAreaSlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+        trailerOnly: detailState.channelOriginal
+    }
+
+    DetailRentTag {
+        parent: frame.rentExpirySlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+    }
+
+    DetailFeatureButtons {
+        parent: frame.featureButtonsSlot
+        width: parent ? parent.width : 0
+        pageState: detailState
+        isShow: false
+    }
+
+    CommentsFab {
+        parent: frame.commentsFabSlot
+        videoId: page.videoId
+        name: (MySpaceProvider.profileModel.result && MySpaceProvider.profileModel.result.length > 0)
+              ? (MySpaceProvider.profileModel.result[0].fullName || "") : ""
+        showCount: false
     }
 
     Component.onCompleted: FirstFrame.after(page, () => detailState.start())

@@ -3,16 +3,21 @@
 #include <QPointer>
 
 #include "core/task.h"
+#include "core/trace.h"
+#include "pages/details/detailplayrequest.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
 #include "provider/showdetailsprovider.h"
 #include "provider/videodownloadprovider.h"
 #include "utils/formatutils.h"
+#include "utils/navigationutils.h"
 #include "utils/playerutils.h"
+#include "utils/snackbarutils.h"
 
 ContentShowDetailsState::ContentShowDetailsState(QObject *parent)
     : DetailPageState(Holders::showDetails(), parent) {
     connect(Holders::episode(), &Holder::changed, this, &DetailPageState::lowerChanged);
+    connect(Holders::episode(), &Holder::changed, this, &DetailPageState::actionsChanged);
 }
 
 ContentShowDetailsState::~ContentShowDetailsState() {
@@ -89,4 +94,108 @@ QCoro::Task<> ContentShowDetailsState::getAllEpisode(int position,
         Utils::setSubtitleURLs(t(episode.subtitleLang1), t(episode.subtitleLang2), t(episode.subtitleLang3),
                                t(episode.subtitle1), t(episode.subtitle2), t(episode.subtitle3));
     }
+}
+
+// ---- watch and the action row -------------------------------------------------------------------
+
+namespace {
+qint64 num(const std::optional<qint64> &value) { return value.value_or(0); }
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+
+// An episode the viewer stopped part-way through.
+bool startedPartWay(const episodebyseasonmodel::Result &episode) {
+    return num(episode.stopTime) > 0 && episode.videoDuration.has_value();
+}
+}  // namespace
+
+QString ContentShowDetailsState::watchLabel() const {
+    const int at = Holders::showDetails()->mCurrentEpiPos();
+    if (at == -1) return QStringLiteral("Watch Episode 1");
+    return QStringLiteral("Continue Watching Episode ") + QString::number(at + 1);
+}
+
+double ContentShowDetailsState::watchProgress() const {
+    const auto episode = resumeEpisode();
+    if (!episode || !startedPartWay(*episode)) return -1;
+    return Utils::getPercentage(*episode->videoDuration, num(episode->stopTime));
+}
+
+bool ContentShowDetailsState::startOverShown() const {
+    const auto episode = resumeEpisode();
+    return episode && startedPartWay(*episode);
+}
+
+std::optional<qint64> ContentShowDetailsState::moreStopTime() const {
+    // No episode to resume, or one outside the loaded episodes: the more button does nothing.
+    const auto episode = resumeEpisode();
+    if (!episode) return std::nullopt;
+    return num(episode->stopTime);
+}
+
+void ContentShowDetailsState::toggleBookmark() {
+    Holders::showDetails()->setBookMark(this, subVideoType(), videoType(), videoId());
+}
+
+void ContentShowDetailsState::toggleLike() {
+    Holders::showDetails()->setLikeDislike(subVideoType(), videoId(), videoType());
+}
+
+void ContentShowDetailsState::watch() {
+    ShowDetailsProvider *show = Holders::showDetails();
+    if (show->mCurrentEpiPos() == -1) show->setCurrentEpiPos(0);
+    core::spawn(openPlayer(detailplay::kShow), "ContentShowDetails watch");
+}
+
+QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
+    QPointer<ContentShowDetailsState> self(this);
+    std::optional<InFlightGuard::Pass> entered = m_playGuard.tryEnter();
+    if (!entered) {
+        TRACE("openPlayer", QStringLiteral("a playback is already being started"));
+        co_return;
+    }
+    auto pass = std::make_shared<InFlightGuard::Pass>(std::move(*entered));
+    pauseTrailer();
+    const contentdetailmodel::Result *record = ownRecord();
+    const int at = Holders::showDetails()->mCurrentEpiPos();
+    const QList<episodebyseasonmodel::Result> episodes = Holders::episode()->episodeList();
+    // No episode to resume, or an index outside the loaded episodes: nothing starts.
+    if (!record || episodes.isEmpty() || at < 0 || at >= episodes.size()) co_return;
+    const contentdetailmodel::Result show = *record;
+    const episodebyseasonmodel::Result episode = episodes.at(at);
+    if (playType != detailplay::kTrailer) {
+        const bool allowed = co_await Utils::checkSubsRentLogin(
+            this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),
+            QString::number(num(show.producerId)), num(show.rentBuy), QString::number(num(show.price)),
+            text(show.androidProductPackage), QString::number(num(show.subVideoType)),
+            QString::number(num(show.typeId)), text(show.name), QString::number(num(show.videoType)),
+            QString::number(num(show.id)));
+        if (!allowed || !self) co_return;
+    }
+    detailplay::Plan plan = detailplay::showPlan(
+        show, episodes, at, playType,
+        {.videoId = videoId(), .videoType = videoType(), .subVideoType = subVideoType(), .typeId = typeId()});
+    if (plan.trailer) Utils::clearQualitySubtitle();
+    else Utils::setQualityURLs(plan.qualities[0], plan.qualities[1], plan.qualities[2], plan.qualities[3]);
+    if (!plan.playable) {
+        Utils::showSnackbar(QStringLiteral("info"), plan.missingKey, true);
+        co_return;
+    }
+    if (plan.drmVideoId) {
+        if (!self->alive()) co_return;
+        const std::optional<VdoCipherModel> grant = co_await Utils::getVdoCipherOTP(this, *plan.drmVideoId);
+        if (!self) co_return;
+        if (grant && grant->result) plan.model.cipherMediaDetails = *grant->result;
+    }
+    if (!self->alive()) co_return;
+    playThroughAdGate(std::move(plan.model), std::move(pass));
+}
+
+QCoro::Task<> ContentShowDetailsState::afterPlayer(bool result) {
+    if (!result) co_return;
+    QPointer<ContentShowDetailsState> self(this);
+    co_await getData(true);
+    if (!self || !self->alive()) co_return;
+    std::optional<QList<contentdetailmodel::Season>> seasons;
+    if (const contentdetailmodel::Result *record = ownRecord()) seasons = record->season;
+    co_await getAllEpisode(Holders::showDetails()->seasonPos(), seasons);
 }

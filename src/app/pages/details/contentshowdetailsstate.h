@@ -30,8 +30,22 @@ public:
     // (which finds the episode to resume in them) and sets the subtitles from that episode.
     QCoro::Task<> getAllEpisode(int position, std::optional<QList<contentdetailmodel::Season>> seasons);
 
+    // "Watch Episode 1" until an episode to resume is known, then "Continue Watching Episode N".
+    QString watchLabel() const override;
+    bool watchLabelIsKey() const override { return false; }
+    double watchProgress() const override;
+    bool startOverShown() const override;
+
+    // Plays the episode to resume, the first one when none is known yet.
+    Q_INVOKABLE void watch() override;
+    QCoro::Task<> openPlayer(QString playType) override;
+
 protected:
     bool raisesLoadingOnDataStep() const override { return false; }
+    std::optional<qint64> moreStopTime() const override;
+    void toggleBookmark() override;
+    void toggleLike() override;
+    QCoro::Task<> afterPlayer(bool result) override;
     void afterDetailLoaded(const contentdetailmodel::Result &) override {}
     std::optional<QString> durationPart(const contentdetailmodel::Result &record) const override;
     bool premium(const contentdetailmodel::Result &record) const override;

@@ -78,6 +78,7 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     // the placeholder.
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
     connect(m_holder, &Holder::changed, this, &DetailPageState::lowerChanged);
+    connect(m_holder, &Holder::changed, this, &DetailPageState::actionsChanged);
     // A page opened over this one (a list, the player) silences the trailer; nothing resumes it.
     connect(&Navigator::instance(), &Navigator::stackChanged, this, [this] {
         if (!m_trailer || !m_trailer->isPlaying()) return;
@@ -146,6 +147,7 @@ void DetailPageState::redraw() {
     }
     updateTrailerShown();
     emit changed();
+    emit actionsChanged();
 }
 
 void DetailPageState::scheduleRedraw() {

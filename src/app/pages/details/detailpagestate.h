@@ -10,8 +10,10 @@
 #include <optional>
 
 #include "model/contentdetailmodel.h"
+#include "model/playermodel.h"
 #include "players/videocontroller.h"
 #include "provider/detailholder.h"
+#include "utils/inflightguard.h"
 
 class QVideoSink;
 
@@ -58,6 +60,30 @@ class DetailPageState : public QObject {
     Q_PROPERTY(QObject *videoSink READ videoSinkObject WRITE setVideoSinkObject NOTIFY trailerChanged)
     // Pull-to-refresh: true during its 1500 ms wait.
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+
+    // The watch button, the action row and the rent tag, live: they follow the page's holders
+    // (and the download holder) as they change.
+    // The watch button's label: an interface-text key when `watchLabelIsKey`, a plain text otherwise.
+    Q_PROPERTY(QString watchLabel READ watchLabel NOTIFY actionsChanged)
+    Q_PROPERTY(bool watchLabelIsKey READ watchLabelIsKey NOTIFY actionsChanged)
+    // How far the viewer got, 0..1; -1 draws no progress line.
+    Q_PROPERTY(double watchProgress READ watchProgress NOTIFY actionsChanged)
+    // The row's second button: "startover" or "trailer".
+    Q_PROPERTY(bool startOverShown READ startOverShown NOTIFY actionsChanged)
+    Q_PROPERTY(bool bookmarked READ bookmarked NOTIFY actionsChanged)
+    Q_PROPERTY(bool likeShown READ likeShown NOTIFY actionsChanged)
+    Q_PROPERTY(bool liked READ liked NOTIFY actionsChanged)
+    // "" (none), "purchased" or "rent"; the rent button's plain label.
+    Q_PROPERTY(QString rentButton READ rentButton NOTIFY actionsChanged)
+    Q_PROPERTY(QString rentLabel READ rentLabel NOTIFY actionsChanged)
+    // "" (none), "expiry" (a rental with its date) or "badge" (the currency badge and "renttag").
+    Q_PROPERTY(QString rentTag READ rentTag NOTIFY actionsChanged)
+    Q_PROPERTY(bool rentRunning READ rentRunning NOTIFY actionsChanged)
+    // "dd MMM, yyyy" of a running rental; empty otherwise.
+    Q_PROPERTY(QString rentExpiryText READ rentExpiryText NOTIFY actionsChanged)
+    Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY actionsChanged)
+    // The video page's download button: {shown, kind ("progress", "complete", "download"), percent}.
+    Q_PROPERTY(QVariantMap downloadButton READ downloadButton NOTIFY actionsChanged)
 public:
     enum class ViewState { Loading, Empty, Page };
     Q_ENUM(ViewState)
@@ -137,11 +163,48 @@ public:
     // The data step: the details and related titles, then the trailer, subtitles and directors.
     QCoro::Task<> getData(bool forceRefresh);
 
+    virtual QString watchLabel() const = 0;
+    virtual bool watchLabelIsKey() const = 0;
+    virtual double watchProgress() const = 0;
+    virtual bool startOverShown() const = 0;
+    bool bookmarked() const;
+    bool likeShown() const;
+    bool liked() const;
+    QString rentButton() const;
+    QString rentLabel() const;
+    QString rentTag() const;
+    bool rentRunning() const;
+    QString rentExpiryText() const;
+    QString currencySymbol() const;
+    virtual QVariantMap downloadButton() const { return {{QStringLiteral("shown"), false}}; }
+
+    // Whether a rental that ends at `expiry` (an ISO date or date-time; local time without a
+    // zone) still runs now. False for an empty or unreadable text.
+    static bool checkExpiry(const QString &expiry);
+
+    // The watch button of the page.
+    Q_INVOKABLE virtual void watch() = 0;
+    // The trailer button of a channel original.
+    Q_INVOKABLE void playTrailer();
+    Q_INVOKABLE void tapRent();
+    Q_INVOKABLE void tapTrailerOrStartOver();
+    Q_INVOKABLE void tapWatchlist();
+    Q_INVOKABLE void tapLike();
+    Q_INVOKABLE void tapMore();
+    Q_INVOKABLE virtual void tapDownload() {}
+
+    // The playback start of the page: "Video" or "Show" (the watch button), "startOver", "Trailer".
+    // A run already on its way (a double click) lets no second one start.
+    virtual QCoro::Task<> openPlayer(QString playType) = 0;
+    QCoro::Task<> rent();
+    QCoro::Task<> more();
+
 signals:
     void idsChanged();
     void changed();
     void lowerChanged();
     void trailerChanged();
+    void actionsChanged();
 
 protected:
     explicit DetailPageState(DetailHolder *holder, QObject *parent);
@@ -168,7 +231,21 @@ protected:
     // Starts the trailer set-up of the held record without waiting for it.
     void setUpTrailer(const contentdetailmodel::Result &record);
 
+    // The stop time the more sheet is opened with; none: the more button does nothing.
+    virtual std::optional<qint64> moreStopTime() const = 0;
+    virtual void toggleBookmark() = 0;
+    virtual void toggleLike() = 0;
+    // Opens the player through the ad gate; a result of true reloads the page. `pass` keeps
+    // further plays out until the player has closed.
+    void playThroughAdGate(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
+    virtual QCoro::Task<> afterPlayer(bool result) = 0;
+    // The bottom sheet of the page's options; completes with the chosen entry's label, or empty.
+    QCoro::Task<QString> chooseOption(QVariantList entries, QString title = {}, QString note = {});
+
+    InFlightGuard m_playGuard;
+
 private:
+    QCoro::Task<> playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
     QCoro::Task<> loadTrailer(QString link, QString type);
     void watchTrailer();
     void updateTrailerShown();

@@ -1,0 +1,210 @@
+// The action row, the rent tag and the start of a playback, as both detail pages have them.
+#include <QDateTime>
+#include <QLocale>
+
+#include "core/clock.h"
+#include "core/task.h"
+#include "core/trace.h"
+#include "model/sharemodel.h"
+#include "pages/details/detailpagestate.h"
+#include "pages/details/detailplayrequest.h"
+#include "utils/adhelper.h"
+#include "utils/constant.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/pageguard.h"
+#include "utils/playerutils.h"
+#include "utils/shareutils.h"
+
+namespace {
+
+qint64 num(const std::optional<qint64> &value) { return value.value_or(0); }
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+
+// The moment a rental ends: an ISO date (its first instant) or date-time, local time without a zone.
+QDateTime expiryMoment(const QString &raw) {
+    QString value = raw.trimmed();
+    if (value.isEmpty()) return {};
+    if (value.size() == 10) {
+        const QDate date = QDate::fromString(value, Qt::ISODate);
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    if (value.size() > 10 && value.at(10) == QLatin1Char(' ')) value[10] = QLatin1Char('T');
+    return QDateTime::fromString(value, Qt::ISODateWithMs);
+}
+
+QVariantMap entry(const char *icon, const char *label) {
+    return {{QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("label"), QString::fromLatin1(label)}};
+}
+
+bool isTrue(const QVariant &result) { return result.typeId() == QMetaType::Bool && result.toBool(); }
+
+}  // namespace
+
+// ---- what the row shows -------------------------------------------------------------------------
+
+bool DetailPageState::bookmarked() const {
+    const auto *record = ownRecord();
+    return record && num(record->isBookmark) == 1;
+}
+
+bool DetailPageState::likeShown() const {
+    const auto *record = ownRecord();
+    return record && num(record->isLike) == 1;
+}
+
+bool DetailPageState::liked() const {
+    const auto *record = ownRecord();
+    return record && num(record->isUserLike) == 1;
+}
+
+QString DetailPageState::rentButton() const {
+    const auto *record = ownRecord();
+    if (!record) return {};
+    // The rent setting is known only once the data step has read it.
+    if (m_rentStatus && *m_rentStatus != QLatin1String("1") && Constant::userIsKid.value_or(false)) return {};
+    if (num(record->isRent) != 1) return {};
+    return num(record->rentBuy) == 1 ? QStringLiteral("purchased") : QStringLiteral("rent");
+}
+
+QString DetailPageState::rentLabel() const {
+    const auto *record = ownRecord();
+    if (!record) return {};
+    return currencySymbol() + QString::number(num(record->price)) + QStringLiteral(" for Rent");
+}
+
+QString DetailPageState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
+
+bool DetailPageState::checkExpiry(const QString &expiry) {
+    const QDateTime end = expiryMoment(expiry);
+    if (!end.isValid()) return false;
+    return core::Clock::instance().nowMs() < end.toMSecsSinceEpoch();
+}
+
+QString DetailPageState::rentTag() const {
+    const auto *record = ownRecord();
+    if (!record || num(record->isRent) != 1) return {};
+    const QString expiry = text(record->rentExpiryDate);
+    // A rental with a date the parser cannot read reads as one without a date.
+    if (num(record->rentBuy) == 1 && !expiry.isEmpty() && expiryMoment(expiry).isValid())
+        return QStringLiteral("expiry");
+    return QStringLiteral("badge");
+}
+
+bool DetailPageState::rentRunning() const {
+    const auto *record = ownRecord();
+    return record && checkExpiry(text(record->rentExpiryDate));
+}
+
+QString DetailPageState::rentExpiryText() const {
+    const auto *record = ownRecord();
+    if (!record || !rentRunning()) return {};
+    const QDateTime end = expiryMoment(text(record->rentExpiryDate));
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(end.date(), QStringLiteral("dd MMM, yyyy"));
+}
+
+// ---- taps ---------------------------------------------------------------------------------------
+
+void DetailPageState::playTrailer() { core::spawn(openPlayer(detailplay::kTrailer), "DetailPage trailer"); }
+
+void DetailPageState::tapTrailerOrStartOver() {
+    core::spawn(openPlayer(startOverShown() ? detailplay::kStartOver : detailplay::kTrailer), "DetailPage play");
+}
+
+void DetailPageState::tapWatchlist() {
+    QPointer<DetailPageState> self(this);
+    AdHelper::showAdOnPostClick([self] {
+        if (!self) return;
+        if (!Constant::userID) {
+            core::spawn([](QPointer<DetailPageState> page) -> QCoro::Task<> {
+                if (page) co_await Utils::openLogin(page);
+            }(self), "DetailPage watchlist sign-in");
+            return;
+        }
+        self->toggleBookmark();
+    });
+}
+
+void DetailPageState::tapLike() {
+    QPointer<DetailPageState> self(this);
+    AdHelper::showAdOnPostClick([self] {
+        if (!self || !Utils::checkLoginUser(self)) return;
+        self->toggleLike();
+    });
+}
+
+void DetailPageState::tapRent() {
+    if (rentButton() != QLatin1String("rent")) return;
+    core::spawn(rent(), "DetailPage rent");
+}
+
+QCoro::Task<> DetailPageState::rent() {
+    QPointer<DetailPageState> self(this);
+    const contentdetailmodel::Result *record = ownRecord();
+    if (!record) co_return;
+    const contentdetailmodel::Result title = *record;
+    if (!Constant::userID) {
+        co_await Utils::openLogin(this);
+        // Whatever happened there, the details may now read differently.
+        if (self && self->alive()) core::spawn(self->getData(true), "DetailPage getData");
+        co_return;
+    }
+    const QVariant paid = co_await Utils::paymentForRent(
+        this, QString(), QString::number(num(title.producerId)), QString::number(num(title.price)),
+        text(title.androidProductPackage), QString::number(num(title.subVideoType)), QString::number(num(title.typeId)),
+        text(title.name), QString::number(num(title.videoType)), QString::number(num(title.id)));
+    if (self && self->alive() && isTrue(paid)) core::spawn(self->getData(true), "DetailPage getData");
+}
+
+void DetailPageState::tapMore() {
+    if (!moreStopTime()) return;
+    core::spawn(more(), "DetailPage more");
+}
+
+QCoro::Task<> DetailPageState::more() {
+    QPointer<DetailPageState> self(this);
+    const std::optional<qint64> stopTime = moreStopTime();
+    const contentdetailmodel::Result *record = ownRecord();
+    if (!stopTime || !record) co_return;
+    // On the show page too, the show is what is shared.
+    ShareModel share;
+    share.newpage = QStringLiteral("details");
+    share.videotitle = text(record->name);
+    share.videoid = num(record->id);
+    share.videotype = num(record->videoType);
+    share.subvideotype = num(record->subVideoType);
+    share.typeid_ = num(record->typeId);
+    QVariantList entries{entry("ic_share.png", "share")};
+    if (*stopTime >= 1) entries.append(entry("ic_borderplay.png", "trailer"));
+
+    const QString chosen = co_await chooseOption(entries);
+    if (!self || !self->alive()) co_return;
+    if (chosen == QLatin1String("share")) Utils::openShareDialog(this, share);
+    else if (chosen == QLatin1String("trailer")) co_await openPlayer(detailplay::kTrailer);
+}
+
+QCoro::Task<QString> DetailPageState::chooseOption(QVariantList entries, QString title, QString note) {
+    if (!alive()) co_return QString();
+    const QVariant chosen = co_await Navigator::instance().showBottomSheet(
+        QStringLiteral("DetailOptionsSheet"),
+        {{QStringLiteral("entries"), entries}, {QStringLiteral("title"), title}, {QStringLiteral("note"), note}});
+    co_return chosen.toString();
+}
+
+// ---- playback -----------------------------------------------------------------------------------
+
+void DetailPageState::playThroughAdGate(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass) {
+    QPointer<DetailPageState> self(this);
+    AdHelper::showAdOnPostClick([self, model, pass] {
+        if (self) core::spawn(self->playTask(model, pass), "DetailPage player");
+    });
+}
+
+QCoro::Task<> DetailPageState::playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass) {
+    QPointer<DetailPageState> self(this);
+    TRACE("DetailPage openPlayer playType", model.playType);
+    const QVariant result = co_await Utils::openPlayer(this, std::move(model));
+    pass.reset();
+    if (!self || !self->alive()) co_return;
+    co_await self->afterPlayer(isTrue(result));
+}

@@ -1,0 +1,276 @@
+// The watch buttons, the action row and the rent tag of the detail pages against the stand-in.
+#include <QDateTime>
+#include <QLocale>
+#include <QtTest/QTest>
+
+#include "core/task.h"
+#include "pages/details/detailplayrequest.h"
+#include "provider/episodeprovider.h"
+#include "provider/holders.h"
+#include "provider/showdetailsprovider.h"
+#include "provider/videodetailsprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/messenger.h"
+#include "utils/navigator.h"
+#include "utils/sessionutils.h"
+#include "webservice/apiservice.h"
+
+using namespace detailstest;
+
+namespace {
+
+class DetailActions : public DetailsFixture {
+protected:
+    void SetUp() override {
+        DetailsFixture::SetUp();
+        Utils::storeServerSetting(QStringLiteral("currency_code"), QStringLiteral("$"));
+        pages = std::make_unique<testsupport::StubPages>(QStringList{
+            "PlayerVideo", "PlayerYoutube", "PlayerVimeo", "PlayerWebView", "PlayerVdoCipher", "LoginSocial",
+            "AllPayment", "Subscription", "DetailOptionsSheet", "ShareSheet", "MyDownloads"});
+    }
+    void TearDown() override {
+        Navigator::instance().reset();
+        pages.reset();
+        Constant::userIsKid = false;
+        DetailsFixture::TearDown();
+    }
+
+    static void watched(qint64 videoId, qint64 episodeId, qint64 videoType, qint64 stopMs) {
+        core::runTask([](qint64 v, qint64 e, qint64 t, qint64 s) -> QCoro::Task<> {
+            ApiService api;
+            co_await api.addContinueWatching(QString::number(v), QString::number(e), QString::number(t),
+                                             QStringLiteral("0"), QString::number(s));
+        }(videoId, episodeId, videoType, stopMs));
+    }
+
+    int openedCount(const QString &name) const { return int(pages->openedNames().count(name)); }
+    PlayerModel lastPlayed() const {
+        for (auto it = pages->opened.crbegin(); it != pages->opened.crend(); ++it)
+            if (it->name.startsWith(QLatin1String("Player"))) return it->args.value(QStringLiteral("model")).value<PlayerModel>();
+        return {};
+    }
+    bool waitOpened(const QString &name, int count = 1) {
+        return waitUntil([&] { return openedCount(name) >= count; });
+    }
+    QString snack() const { return Messenger::instance().snackBar().value(QStringLiteral("message")).toString(); }
+
+    std::unique_ptr<testsupport::StubPages> pages;
+};
+
+}  // namespace
+
+TEST_F(DetailActions, WatchOpensTheOwnPlayerAtTheStopTimeAndStartOverAtZero) {
+    watched(1, 0, 1, 60000);
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    DetailPageState *s = state();
+    EXPECT_EQ(s->watchLabel(), QStringLiteral("watch_now"));
+    EXPECT_GT(s->watchProgress(), 0);
+    ASSERT_TRUE(s->startOverShown());
+
+    // A double click starts one playback.
+    s->watch();
+    s->watch();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    settle(100);
+    EXPECT_EQ(openedCount("PlayerVideo"), 1);
+    const PlayerModel model = lastPlayed();
+    const contentdetailmodel::Result record = Holders::videoDetails()->contentDetailModel().result.first();
+    EXPECT_EQ(model.playType, QStringLiteral("Video"));
+    EXPECT_EQ(model.stopTime, 60000);
+    EXPECT_EQ(model.videoId, 1);
+    EXPECT_EQ(model.videoUrl, *record.video320);
+    EXPECT_EQ(model.uploadType, QStringLiteral("server_video"));
+    EXPECT_EQ(Constant::resolutionsUrls.size(), 4);
+    EXPECT_FALSE(Constant::subtitleUrls.isEmpty());
+
+    // The player returns true: the details are fetched again.
+    const int before = server().requestCount("content_detail");
+    Navigator::instance().pop(true);
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("content_detail") == before + 1; }));
+    ASSERT_TRUE(waitLoaded());
+
+    state()->tapTrailerOrStartOver();
+    ASSERT_TRUE(waitOpened("PlayerVideo", 2));
+    EXPECT_EQ(lastPlayed().playType, QStringLiteral("Video"));
+    EXPECT_EQ(lastPlayed().stopTime, 0);
+}
+
+TEST_F(DetailActions, AnMp4TrailerPlaysInTheOwnPlayerAndMissingAddressesSaySo) {
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    Constant::resolutionsUrls = {QualityModel{QStringLiteral("320p"), QStringLiteral("x")}};
+    state()->playTrailer();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    const PlayerModel trailer = lastPlayed();
+    EXPECT_EQ(trailer.playType, QStringLiteral("Trailer"));
+    EXPECT_TRUE(trailer.videoUrl.endsWith(QStringLiteral(".mp4")));
+    EXPECT_EQ(trailer.videoUrl, trailer.trailerUrl);
+    EXPECT_TRUE(Constant::resolutionsUrls.isEmpty());
+    closeTop();
+    closeTop();
+
+    openVideo(5);  // no trailer
+    ASSERT_TRUE(waitLoaded());
+    state()->playTrailer();
+    ASSERT_TRUE(waitUntil([&] { return snack() == QStringLiteral("trailer_not_found"); }));
+    EXPECT_EQ(openedCount("PlayerVideo"), 1);
+}
+
+TEST_F(DetailActions, TheShowPlaysItsResumeEpisodeWithTheShowsRentFlags) {
+    openShow(107);  // rentable; the demo viewer holds no rental of it
+    ASSERT_TRUE(waitLoaded());
+    ContentShowDetailsState *s = showState();
+    EXPECT_EQ(s->watchLabel(), QStringLiteral("Watch Episode 1"));
+    EXPECT_FALSE(s->startOverShown());
+    s->tapMore();  // no episode to resume: nothing opens
+    settle(100);
+    EXPECT_EQ(openedCount("DetailOptionsSheet"), 0);
+
+    core::runTask(s->selectSeasonTask(0));
+    ASSERT_EQ(Holders::showDetails()->mCurrentEpiPos(), 0);
+    EXPECT_EQ(s->watchLabel(), QStringLiteral("Continue Watching Episode 1"));
+    // Renting is off for this viewer's check: the show's rent flags still travel with the request.
+    Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("0"));
+    s->watch();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    const PlayerModel model = lastPlayed();
+    const auto &episodes = Holders::episode()->episodeList();
+    EXPECT_EQ(model.playType, QStringLiteral("Show"));
+    EXPECT_EQ(model.videoId, 107);
+    EXPECT_EQ(model.episodeId, episodes.first().id.value_or(0));
+    EXPECT_EQ(model.isRent, 1);
+    EXPECT_EQ(model.rentBuy, 0);
+    EXPECT_EQ(model.isPremium, episodes.first().isPremium.value_or(0));
+    EXPECT_EQ(model.currentEpiPos, 0);
+    ASSERT_TRUE(model.episodeList);
+    EXPECT_EQ(model.episodeList->size(), episodes.size());
+}
+
+TEST_F(DetailActions, LikeAndWatchlistFlipAtOnceAndAFailureIsPutBack) {
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    DetailPageState *s = state();
+    ASSERT_TRUE(s->likeShown());
+    const bool liked = s->liked();
+    const bool bookmarked = s->bookmarked();
+
+    s->tapLike();
+    EXPECT_NE(s->liked(), liked);
+    s->tapWatchlist();
+    EXPECT_NE(s->bookmarked(), bookmarked);
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("add_remove_bookmark") == 1; }));
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("/api/add_remove_like") == 1; }));
+    settle(100);
+    EXPECT_NE(s->liked(), liked);
+
+    server().setFault("add_remove_bookmark", standin::Fault::Http500);
+    s->tapWatchlist();
+    EXPECT_EQ(s->bookmarked(), bookmarked);
+    ASSERT_TRUE(waitUntil([&] { return s->bookmarked() != bookmarked; }));  // put back
+
+    // Signed out: sign-in opens and nothing is sent.
+    Constant::userID.reset();
+    s->tapWatchlist();
+    s->tapLike();
+    ASSERT_TRUE(waitOpened("LoginSocial"));
+    settle(100);
+    EXPECT_EQ(server().requestCount("add_remove_bookmark"), 2);
+    EXPECT_EQ(server().requestCount("/api/add_remove_like"), 1);
+}
+
+TEST_F(DetailActions, TheRentButtonPaysAndReloadsOrShowsTheRental) {
+    openVideo(3);  // rentable, not rented
+    ASSERT_TRUE(waitLoaded());
+    DetailPageState *s = state();
+    EXPECT_EQ(s->rentButton(), QStringLiteral("rent"));
+    EXPECT_EQ(s->rentLabel(), QStringLiteral("$124 for Rent"));
+    EXPECT_EQ(s->rentTag(), QStringLiteral("badge"));
+
+    const int before = server().requestCount("content_detail");
+    pages->closeWith("AllPayment", true);
+    s->tapRent();
+    ASSERT_TRUE(waitOpened("AllPayment"));
+    EXPECT_EQ(pages->opened.last().args.value(QStringLiteral("itemId")).toString(), QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("content_detail") == before + 1; }));
+    closeTop();
+
+    // Rented with a date: purchased, and the date it runs to.
+    openVideo(9);
+    ASSERT_TRUE(waitLoaded());
+    s = state();
+    EXPECT_EQ(s->rentButton(), QStringLiteral("purchased"));
+    s->tapRent();
+    settle(100);
+    EXPECT_EQ(openedCount("AllPayment"), 1);
+    EXPECT_EQ(s->rentTag(), QStringLiteral("expiry"));
+    EXPECT_TRUE(s->rentRunning());
+    const QString expiry = *Holders::videoDetails()->contentDetailModel().result.first().rentExpiryDate;
+    EXPECT_EQ(s->rentExpiryText(), QLocale(QLocale::English).toString(QDate::fromString(expiry, Qt::ISODate),
+                                                                       QStringLiteral("dd MMM, yyyy")));
+
+    // Renting switched off hides the button from a kids profile only.
+    Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("0"));
+    core::runTask(s->getData(true));
+    EXPECT_EQ(s->rentButton(), QStringLiteral("purchased"));
+    Constant::userIsKid = true;
+    EXPECT_EQ(s->rentButton(), QString());
+}
+
+TEST_F(DetailActions, SignedOutRentOpensSignInAndReloadsWhateverHappened) {
+    Constant::userID.reset();
+    openVideo(3);
+    ASSERT_TRUE(waitLoaded());
+    const int before = server().requestCount("content_detail");
+    pages->closeWith("LoginSocial", false);
+    state()->tapRent();
+    ASSERT_TRUE(waitOpened("LoginSocial"));
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("content_detail") == before + 1; }));
+    EXPECT_EQ(openedCount("AllPayment"), 0);
+}
+
+TEST(RentExpiry, ARentalRunsUntilItsMomentInLocalTime) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        QString expiry;
+        bool running;
+    } cases[] = {
+        {QStringLiteral("2099-01-01 12:00:00"), true},
+        {QStringLiteral("2099-01-01"), true},
+        {now.addDays(-1).date().toString(Qt::ISODate), false},
+        {now.addSecs(-60).toString(Qt::ISODate), false},
+        {now.addSecs(3600).toString(Qt::ISODate), true},
+        {QString(), false},
+        {QStringLiteral("soon"), false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(DetailPageState::checkExpiry(c.expiry), c.running) << c.expiry.toStdString();
+}
+
+TEST_F(DetailActions, TheMoreSheetSharesTheTitleAndOffersTheTrailerWhileStartOverShows) {
+    watched(1, 0, 1, 1200);
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    pages->closeWith("DetailOptionsSheet", QStringLiteral("share"));
+    state()->tapMore();
+    ASSERT_TRUE(waitOpened("ShareSheet"));
+    const QVariantList entries = pages->opened.at(pages->opened.size() - 2).args.value("entries").toList();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].toMap().value("label"), QStringLiteral("share"));
+    EXPECT_EQ(entries[1].toMap().value("label"), QStringLiteral("trailer"));
+    EXPECT_EQ(pages->opened.last().args.value("title"), QStringLiteral("The Last Lighthouse"));
+    closeTop();
+
+    pages->closeWith("DetailOptionsSheet", QStringLiteral("trailer"));
+    state()->tapMore();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    EXPECT_EQ(lastPlayed().playType, QStringLiteral("Trailer"));
+    closeTop();
+    closeTop();
+
+    openVideo(4);  // never watched: the sheet only shares
+    ASSERT_TRUE(waitLoaded());
+    state()->tapMore();
+    ASSERT_TRUE(waitOpened("DetailOptionsSheet", 3));
+    EXPECT_EQ(pages->opened.last().args.value("entries").toList().size(), 1);
+}
