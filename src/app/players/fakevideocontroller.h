@@ -33,7 +33,7 @@ public:
     void setPlaybackSpeed(double s) override { speed = s; }
     void setVolume(double v) override { volume = v; }
     void setLooping(bool l) override { looping = l; }
-    void setVideoSink(QVideoSink *) override {}
+    void setVideoSink(QVideoSink *to) override { sink = to; }
 
     bool isInitialized() const override { return initialized; }
     bool isPlaying() const override { return playing; }
@@ -65,6 +65,7 @@ public:
     double speed = 1.0;
     double volume = -1;
     bool looping = false;
+    QVideoSink *sink = nullptr;
     std::chrono::microseconds pos{0};
     std::chrono::microseconds dur{std::chrono::seconds(75)};
 };

@@ -165,8 +165,12 @@ void PlayerVideoState::start() {
     restartHideTimer();
 }
 
-std::unique_ptr<VideoController> PlayerVideoState::makeController(const QUrl &source) const {
+std::unique_ptr<VideoController> PlayerVideoState::createVideoController(const QUrl &source) {
     return controllerFactory() ? controllerFactory()(source) : std::make_unique<QtVideoController>(source);
+}
+
+std::unique_ptr<VideoController> PlayerVideoState::makeController(const QUrl &source) const {
+    return createVideoController(source);
 }
 
 void PlayerVideoState::createController(const QUrl &source) {

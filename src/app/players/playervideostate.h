@@ -96,6 +96,8 @@ public:
 
     // Tests put fakes here; an empty function restores the default.
     static void setControllerFactory(VideoControllerFactory factory);
+    // A player of `source` from the installed factory; the short-video feeds make theirs here.
+    static std::unique_ptr<VideoController> createVideoController(const QUrl &source);
     static void setPlaybackCopier(PlaybackCopier copier);
 
     // Where a play of `model` comes from, or an empty address when it cannot play: streams only
