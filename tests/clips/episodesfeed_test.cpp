@@ -46,6 +46,10 @@ TEST_F(EpisodesFeed, LoadsTheFirstSeasonPlaysItsFirstEpisodeAndCountsEachViewMad
     EXPECT_EQ(episodes()->count(), 4);
     EXPECT_EQ(episodes()->players().indexes(), (QList<int>{0, 1, 2, 3}));
     EXPECT_TRUE(playerOf(episodes(), 0)->playing);
+    ASSERT_TRUE(waitUntil([this] { return inPage(0, QStringLiteral("episodeViews")) != nullptr; }));
+    const qint64 views = Holders::clips()->clipEpisodesModel().result.at(0).totalView.value_or(-1);
+    ASSERT_GT(views, 0);
+    EXPECT_EQ(inPage(0, QStringLiteral("episodeViews"))->property("label").toString(), QString::number(views));
     ASSERT_TRUE(waitUntil([] { return server().requestCount("add_video_view") == 1; }));
     const Json view = bodies("add_video_view").front();
     EXPECT_EQ(view.value("sub_video_type", 0), 3);

@@ -9,7 +9,10 @@
 #include "pages/clips/shortsplayerstate.h"
 #include "players/playervideostate.h"
 #include "players/videocontroller.h"
+#include "provider/clipsprovider.h"
+#include "provider/holders.h"
 #include "support.h"
+#include "utils/constant.h"
 #include "utils/navigator.h"
 
 using namespace std::chrono_literals;
@@ -74,6 +77,39 @@ TEST_F(ClipsWindow, TheFeedPlaysTheRequestedClipAndMovingDownPlaysTheNextAndPaus
     }, 20000));
     ASSERT_TRUE(waitUntil([&] { return !previous->isPlaying(); }));
     EXPECT_LE(alivePlayers(), 9);
+}
+
+TEST_F(ClipsWindow, AFreeViewerSeesTheOfferOnALockedEpisodeAndItNeverPlays) {
+    Constant::userID.reset();
+    openEpisodes(201);
+    ASSERT_TRUE(waitUntil([this] {
+        clock.advance(20ms);
+        return episodes()->players().isReady(0) && episodes()->players().player(0)->isPlaying();
+    }, 20000));
+    run(1000);
+    window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-episodes-free.png")));
+
+    // The sheet of all episodes, then the second season, whose episodes need a plan.
+    ClipsEpisodesState *feed = episodes();
+    QQuickItem *all = inPage(0, QStringLiteral("episodeAll"));
+    ASSERT_TRUE(all);
+    QMetaObject::invokeMethod(all, "clicked");
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("ClipsEpisodesSheet"); }));
+    run(800);
+    window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-episodes-sheet.png")));
+    EXPECT_TRUE(Holders::clips()->dialogOpen());
+    QQuickItem *sheet = Navigator::instance().currentPage();
+    feed->seasonChange(1, sheet);
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(20ms);
+        return Navigator::instance().current().name == QLatin1String("ClipsEpisodes") && feed->players().isReady(0) &&
+               feed->checkPremium(0);
+    }, 20000));
+    run(1500);
+    EXPECT_FALSE(Holders::clips()->dialogOpen());
+    EXPECT_FALSE(feed->players().player(0)->isPlaying());
+    ASSERT_TRUE(waitUntil([this] { return inPage(0, QStringLiteral("episodeOffer")) && inPage(0, QStringLiteral("episodeOffer"))->isVisible(); }));
+    window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-episodes-locked.png")));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ FocusScope {
                 id: tile
                 required property int index
                 required property var modelData
-                readonly property bool locked: modelData.is_premium === 1 && modelData.is_buy !== 1
+                readonly property bool locked: modelData.locked === true
                 objectName: "episodeTile_" + index
                 width: grid.cellWidth
                 height: grid.cellHeight

@@ -129,7 +129,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 iconArea: 35
                 icon: "ic_eye"
-                label: itemState.countText(view.modelData.total_view ?? 0)
+                label: itemState.countText(view.modelData.totalView ?? 0)
             }
             FeedSideButton {
                 objectName: "episodeAll"

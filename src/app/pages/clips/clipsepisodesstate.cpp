@@ -36,7 +36,12 @@ int ClipsEpisodesState::count() const { return int(clipsProvider->clipEpisodesMo
 
 QVariantList ClipsEpisodesState::episodes() const {
     QVariantList out;
-    for (const auto &e : clipsProvider->clipEpisodesModel().result) out.append(rec::toVariant(e));
+    const auto &list = clipsProvider->clipEpisodesModel().result;
+    for (int i = 0; i < list.size(); ++i) {
+        QVariantMap episode = rec::toVariant(list.at(i));
+        episode.insert(QStringLiteral("locked"), checkPremium(i));
+        out.append(episode);
+    }
     return out;
 }
 

@@ -19,7 +19,8 @@ class ClipsEpisodesState : public ShortFeedState {
     Q_PROPERTY(qint64 typeId MEMBER m_typeId NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
-    // The episodes of the selected season as maps (the pager's and the sheet's model).
+    // The episodes of the selected season as maps (the pager's and the sheet's model), each with
+    // "locked" beside the record's fields.
     Q_PROPERTY(QVariantList episodes READ episodes NOTIFY episodesChanged)
     // {"name"} of each season of the series, in the series' order.
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed)
