@@ -681,11 +681,15 @@ public:
     Json search(const Fields &f) {
         Ctx ctx = context(f);
         const std::string needle = lower(trim(f.text("name")));
-        std::vector<int> ids;
-        if (!needle.empty())
-            ids = allIds([&](const Content &c) {
-                return c.kind != Kind::Clip && lower(c.name).find(needle) != std::string::npos;
+        std::vector<int> ids = allIds([&](const Content &c) {
+            return c.kind != Kind::Clip && (needle.empty() || lower(c.name).find(needle) != std::string::npos);
+        });
+        // Before anything is typed: the most watched titles first.
+        if (needle.empty()) {
+            std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+                return viewsOf(a, cat.content(a)->baseViews) > viewsOf(b, cat.content(b)->baseViews);
             });
+        }
         return paged("Search results", records(ids, ctx, Rec::Search), f.integer("page_no", 1));
     }
 

@@ -113,8 +113,16 @@ const char *const kPeople[][3] = {
     {"Daniel Reyes", "Actor", "Comedian who found his second career in drama."},
     {"Ingrid Holm", "Actor", "Scandinavian stage star in her first English roles."},
     {"Omar Haddad", "Actor", "Writer-performer and improviser."},
-    {"Priya Raman", "Actor", "Rising star of streaming series."},
-    {"Felix Novak", "Actor", "Young actor known for science fiction roles."},
+    {"Priya Raman", "Actor",
+     "Rising star of streaming series.\nBorn in Chennai and raised in Toronto, she studied theatre and music "
+     "before her first screen role.\nHer breakthrough came with a small part in a long-running hospital drama, "
+     "which grew into a lead over three seasons.\nShe has since played a detective, a chess prodigy, a ship's "
+     "engineer and a queen in exile.\nCritics single out her stillness on camera and her comic timing.\nOff "
+     "screen she runs a writing workshop for young playwrights.\nShe speaks four languages and performs in "
+     "three of them.\nHer first feature as a producer is in development.\nShe is a keen long-distance "
+     "runner.\nShe has twice hosted the festival's closing night.\nHer next series starts filming in spring."},
+    // Nothing is known about him: his information is empty.
+    {"Felix Novak", "Actor", ""},
     {"Elena Varga", "Director", "Director of atmospheric thrillers."},
     {"Samuel Achebe", "Director", "Documentary maker and cinematographer."},
     {"Rosa Lindqvist", "Director", "Animation director and storyteller."},

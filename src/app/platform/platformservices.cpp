@@ -8,6 +8,7 @@
 #include "platform/linuxkeepawake.h"
 #include "platform/linuxscreencapture.h"
 #include "platform/linuxshare.h"
+#include "platform/linuxspeech.h"
 #include "platform/linuxurllauncher.h"
 #include "platform/linuxwindowtofront.h"
 
@@ -25,6 +26,7 @@ struct Registry {
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<ApplicationExit> applicationExit;
     std::unique_ptr<AppLinks> appLinks;
+    std::unique_ptr<Speech> speech;
 };
 
 Registry &registry() {
@@ -70,6 +72,9 @@ ApplicationExit &PlatformServices::applicationExit() {
 AppLinks &PlatformServices::appLinks() {
     return lookup(registry().appLinks, [] { return std::make_unique<AppLinks>(); });
 }
+Speech &PlatformServices::speech() {
+    return lookup(registry().speech, [] { return std::make_unique<LinuxSpeech>(); });
+}
 
 void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
 void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
@@ -81,12 +86,14 @@ void PlatformServices::setWindowToFront(std::unique_ptr<WindowToFront> s) { regi
 void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { registry().screenCapture = std::move(s); }
 void PlatformServices::setApplicationExit(std::unique_ptr<ApplicationExit> s) { registry().applicationExit = std::move(s); }
 void PlatformServices::setAppLinks(std::unique_ptr<AppLinks> s) { registry().appLinks = std::move(s); }
+void PlatformServices::setSpeech(std::unique_ptr<Speech> s) { registry().speech = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
     // The host's plug-in order; the services that are no plug-ins of the host come last.
     setConnectivity(std::make_unique<LinuxConnectivity>());
     setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     setShare(std::make_unique<LinuxShare>());
+    setSpeech(std::make_unique<LinuxSpeech>());
     setUrlLauncher(std::make_unique<LinuxUrlLauncher>());
     setWindowToFront(std::make_unique<LinuxWindowToFront>());
     setClipboard(std::make_unique<LinuxClipboard>());
@@ -107,6 +114,7 @@ void PlatformServices::reset() {
     r.screenCapture.reset();
     r.applicationExit.reset();
     r.appLinks.reset();
+    r.speech.reset();
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@ class WindowToFront;
 class ScreenCapture;
 class ApplicationExit;
 class AppLinks;
+class Speech;
 
 // The registry the application looks its platform services up in. The host registers the
 // desktop implementations at start; tests install fakes. A service nobody registered is the
@@ -29,6 +30,7 @@ public:
     static ScreenCapture &screenCapture();
     static ApplicationExit &applicationExit();
     static AppLinks &appLinks();
+    static Speech &speech();
 
     static void setConnectivity(std::unique_ptr<Connectivity> service);
     static void setDeviceInfo(std::unique_ptr<DeviceInfo> service);
@@ -40,6 +42,7 @@ public:
     static void setScreenCapture(std::unique_ptr<ScreenCapture> service);
     static void setApplicationExit(std::unique_ptr<ApplicationExit> service);
     static void setAppLinks(std::unique_ptr<AppLinks> service);
+    static void setSpeech(std::unique_ptr<Speech> service);
 
     // The desktop implementations, in the host's registration order.
     static void registerDesktopServices();

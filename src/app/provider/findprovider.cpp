@@ -9,8 +9,8 @@ namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
                            .clearFirstPageOnReply = false,
                            .resetEnvelope = true,
-                           .lowerLoadMoreOnEmpty = false,
-                           .lowerLoadMoreOnOtherStatus = false};
+                           .lowerLoadMoreOnEmpty = true,
+                           .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
 FindProvider::FindProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {}

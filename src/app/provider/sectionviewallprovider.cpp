@@ -10,8 +10,8 @@ namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .clearFirstPageOnReply = false,
                            .resetEnvelope = true,
-                           .lowerLoadMoreOnEmpty = false,
-                           .lowerLoadMoreOnOtherStatus = false,
+                           .lowerLoadMoreOnEmpty = true,
+                           .lowerLoadMoreOnOtherStatus = true,
                            .firstPageSupersedes = false};
 }  // namespace
 

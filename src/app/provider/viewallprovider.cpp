@@ -8,8 +8,8 @@ namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .clearFirstPageOnReply = false,
                            .resetEnvelope = true,
-                           .lowerLoadMoreOnEmpty = false,
-                           .lowerLoadMoreOnOtherStatus = false};
+                           .lowerLoadMoreOnEmpty = true,
+                           .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
 ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {}

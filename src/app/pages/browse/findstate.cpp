@@ -1,0 +1,180 @@
+#include "pages/browse/findstate.h"
+
+#include <QPointer>
+
+#include "core/clock.h"
+#include "core/task.h"
+#include "core/trace.h"
+#include "platform/platformservices.h"
+#include "platform/speech.h"
+#include "provider/findprovider.h"
+#include "provider/holders.h"
+#include "utils/constant.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/refreshrunner.h"
+#include "utils/snackbarutils.h"
+
+namespace {
+QCoro::Task<> nothing() { co_return; }
+}  // namespace
+
+FindState::FindState(QObject *parent)
+    : QObject(parent),
+      findProvider(Holders::find()),
+      m_refresh(new RefreshRunner(this)),
+      m_voiceCheck(new core::ClockTimer(this)) {
+    connect(findProvider, &Holder::changed, this, &FindState::changed);
+    connect(m_refresh, &RefreshRunner::refreshingChanged, this, &FindState::changed);
+    m_voiceCheck->setInterval(kVoiceCheck);
+    m_voiceCheck->setSingleShot(true);
+    connect(m_voiceCheck, &core::ClockTimer::timeout, this, &FindState::voiceCheck);
+    const bool available = platform::PlatformServices::speech().initialize();
+    TRACE("speech available", available);
+    findProvider->setSpeechEnabled(available);
+}
+
+FindState::~FindState() {
+    m_voiceCheck->stop();
+    platform::PlatformServices::speech().stop();
+    // Also lowers the listening flag and forgets the last words; replies still on their way are
+    // dropped by the holder.
+    findProvider->clearProvider();
+}
+
+QString FindState::listView() const {
+    if (findProvider->loading() && !findProvider->loadMore()) return QStringLiteral("shimmer");
+    if (findProvider->searchDataList().isEmpty()) return QStringLiteral("empty");
+    return QStringLiteral("grid");
+}
+
+bool FindState::loadMore() const { return findProvider->loadMore(); }
+bool FindState::isListening() const { return findProvider->isListening(); }
+bool FindState::refreshing() const { return m_refresh->refreshing(); }
+QString FindState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
+
+// ---- searches ---------------------------------------------------------------------------------
+
+void FindState::start() {
+    if (m_started) return;
+    m_started = true;
+    core::spawn(getData(), "Find getData");
+}
+
+QCoro::Task<> FindState::getData() {
+    QPointer<FindState> guard(this);
+    co_await findProvider->getSearchContent(QString(), 1);
+    if (guard) emit changed();
+}
+
+void FindState::textEdited(const QString &text) {
+    if (text == m_text) return;
+    m_text = text;
+    emit textChanged();
+    core::spawn(getTabData(), "Find getTabData");
+}
+
+void FindState::clearText() {
+    if (!m_text.isEmpty()) {
+        m_text.clear();
+        emit textChanged();
+    }
+    core::spawn(getTabData(), "Find getTabData");
+}
+
+void FindState::submit() { TRACE("Find submitted", m_text); }
+
+QCoro::Task<> FindState::getTabData() {
+    emit scrollToTop();
+    // A page of the previous text still on its way is dropped by the holder.
+    m_paging.reset();
+    findProvider->setLoading();
+    findProvider->clearSearchData();
+    return findProvider->getSearchContent(m_text, 1);
+}
+
+void FindState::endReached() {
+    if (findProvider->morePage() != std::optional<bool>(true)) return;
+    if (findProvider->loading() && !findProvider->loadMore()) return;
+    if (m_paging.inFlight()) return;
+    findProvider->setLoadMore(true);
+    const qint64 current = findProvider->currentPage().value_or(0);
+    QPointer<FindState> guard(this);
+    m_paging.fire([guard, current]() -> QCoro::Task<> {
+        if (!guard) return nothing();
+        return guard->fetchNewPageData(current);
+    }, "Find fetchNewPageData");
+}
+
+QCoro::Task<> FindState::fetchNewPageData(qint64 current) {
+    QPointer<FindState> guard(this);
+    TRACE("Find currentPage", current);
+    co_await findProvider->getSearchContent(m_text, current + 1);
+    if (guard) emit changed();
+}
+
+void FindState::refresh() {
+    QPointer<FindState> guard(this);
+    // The search for the field's text, as it stands (the empty text lists titles as at opening).
+    m_refresh->pull([guard]() -> QCoro::Task<> {
+        if (!guard) return nothing();
+        return guard->getTabData();
+    }, "Find refresh");
+}
+
+// ---- voice input ------------------------------------------------------------------------------
+
+void FindState::startVoice() {
+    if (findProvider->isListening()) return;
+    findProvider->setSpeechListening(true);
+    QPointer<FindState> guard(this);
+    const bool started = platform::PlatformServices::speech().listen([guard](const QString &words) {
+        if (guard) guard->onSpeechResult(words);
+    });
+    if (!started) {
+        findProvider->setSpeechListening(false);
+        Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("speechnotavailable"), true);
+        return;
+    }
+    m_voiceCheck->start();
+}
+
+void FindState::onSpeechResult(const QString &words) {
+    findProvider->setSpeechLastWord(words);
+    if (words.isEmpty()) return;
+    m_text = words;
+    emit textChanged();
+    findProvider->setSpeechListening(false);
+    m_voiceCheck->stop();
+    core::spawn(getTabData(), "Find voice search");
+}
+
+void FindState::voiceCheck() {
+    if (!findProvider->isListening()) return;
+    // Nothing recognised in time: the recogniser stops, with a word only when nothing was typed.
+    if (m_text.isEmpty()) Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("speechnotavailable"), true);
+    stopListening();
+}
+
+void FindState::stopListening() {
+    platform::PlatformServices::speech().stop();
+    findProvider->setSpeechLastWord(QString());
+    findProvider->setSpeechListening(false);
+}
+
+// ---- taps -------------------------------------------------------------------------------------
+
+void FindState::back() {
+    if (m_fromPage != QLatin1String("home")) return;
+    if (Navigator::instance().canPop()) Navigator::instance().popRouteOf(this);
+}
+
+void FindState::open(int row) {
+    const auto &hits = findProvider->searchDataList();
+    if (row < 0 || row >= hits.size()) return;
+    const auto &hit = hits.at(row);
+    TRACE("Find open position", row);
+    core::spawn(Utils::openDetails(this, QString(), hit.subVideoType.value_or(0), hit.typeId.value_or(0),
+                                   hit.id.value_or(0), hit.videoType.value_or(0)),
+                "Find openDetails");
+}

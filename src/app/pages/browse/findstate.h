@@ -1,0 +1,82 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqml.h>
+#include <chrono>
+
+#include "utils/pagingtrigger.h"
+
+namespace core {
+class ClockTimer;
+}
+class FindProvider;
+class RefreshRunner;
+
+// The search screen: a search for the whole text on every change of the field (only the latest
+// text's hits are shown), page by page, and voice input through the platform's recogniser. The
+// hits live in the search holder, which the screen empties when it closes.
+class FindState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString fromPage MEMBER m_fromPage NOTIFY changed)
+    // The field's text; set by the screen from a voice result, otherwise follows the field.
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    // "shimmer", "empty" or "grid".
+    Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
+    Q_PROPERTY(bool isListening READ isListening NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(QString currencySymbol READ currencySymbol CONSTANT)
+public:
+    static constexpr std::chrono::milliseconds kVoiceCheck{10000};
+
+    explicit FindState(QObject *parent = nullptr);
+    ~FindState() override;
+
+    const QString &text() const { return m_text; }
+    QString listView() const;
+    bool loadMore() const;
+    bool isListening() const;
+    bool refreshing() const;
+    QString currencySymbol() const;
+
+    // After the first frame: the titles shown before anything is typed.
+    Q_INVOKABLE void start();
+    // The viewer changed the field (typing, deleting, pasting).
+    Q_INVOKABLE void textEdited(const QString &text);
+    // The close button of the field.
+    Q_INVOKABLE void clearText();
+    // Enter in the field: the search for the text has already run.
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void endReached();
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void startVoice();
+    // The leading icon: closes the screen when it was opened from home.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void open(int row);
+
+    QCoro::Task<> getData();
+    QCoro::Task<> getTabData();
+
+signals:
+    void changed();
+    void textChanged();
+    // The results scroll back to their top (over 100 ms).
+    void scrollToTop();
+
+private:
+    QCoro::Task<> fetchNewPageData(qint64 current);
+    void onSpeechResult(const QString &words);
+    void voiceCheck();
+    void stopListening();
+
+    FindProvider *findProvider;
+    RefreshRunner *m_refresh;
+    core::ClockTimer *m_voiceCheck;
+    PagingTrigger m_paging;
+    QString m_fromPage;
+    QString m_text;
+    bool m_started = false;
+};

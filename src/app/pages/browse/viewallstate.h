@@ -1,0 +1,75 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqml.h>
+
+#include "utils/inflightguard.h"
+#include "utils/pagingtrigger.h"
+
+class ViewAllProvider;
+class RefreshRunner;
+
+// The full list behind a view-all entry: the titles related to one title ("customer_also_watch")
+// or the viewer's continue watching ("continuewatching"), page by page. Any other title lists
+// nothing.
+class ViewAllState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title MEMBER m_title NOTIFY changed)
+    Q_PROPERTY(qint64 videoId MEMBER m_videoId NOTIFY changed)
+    Q_PROPERTY(qint64 subVideoType MEMBER m_subVideoType NOTIFY changed)
+    Q_PROPERTY(qint64 videoType MEMBER m_videoType NOTIFY changed)
+    Q_PROPERTY(qint64 typeId MEMBER m_typeId NOTIFY changed)
+    // "related", "continue" or "" (nothing to list).
+    Q_PROPERTY(QString listKind READ listKind NOTIFY changed)
+    // "shimmer", "empty" or "grid".
+    Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+public:
+    explicit ViewAllState(QObject *parent = nullptr);
+    // The holder is emptied for the next list.
+    ~ViewAllState() override;
+
+    QString listKind() const;
+    QString listView() const;
+    bool loadMore() const;
+    bool refreshing() const;
+    bool playInFlight() const { return m_playGuard.busy(); }
+
+    // How far the viewer got in the continue-watching entry at `row`, 0..1.
+    Q_INVOKABLE double progressOf(int row) const;
+
+    // After the first frame.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void endReached();
+    Q_INVOKABLE void refresh();
+    // A related title, or the picture of a continue-watching entry: its details.
+    Q_INVOKABLE void open(int row);
+    // The play row of a continue-watching entry.
+    Q_INVOKABLE void play(int row);
+
+    QCoro::Task<> getData();
+    QCoro::Task<> openPlayer(int row);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> loadPage(qint64 pageNo);
+    QCoro::Task<> fetchNewData(qint64 current);
+    bool listEmpty() const;
+
+    ViewAllProvider *viewAllProvider;
+    RefreshRunner *m_refresh;
+    PagingTrigger m_paging;
+    InFlightGuard m_playGuard;
+    QString m_title;
+    qint64 m_videoId = 0;
+    qint64 m_subVideoType = 0;
+    qint64 m_videoType = 0;
+    qint64 m_typeId = 0;
+    bool m_started = false;
+};

@@ -1,0 +1,181 @@
+// The search screen's state: a search per change of the text with only the latest text's hits
+// shown, paging, voice input through the recogniser, and what closing leaves behind.
+#include "core/task.h"
+#include "pages/browse/findstate.h"
+#include "provider/findprovider.h"
+#include "provider/holders.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/messenger.h"
+
+using namespace browsetest;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Find : public BrowseTest {
+protected:
+    static bool idle() { return !Holders::find()->loading() && !Holders::find()->loadMore(); }
+    static QStringList hitNames() {
+        QStringList names;
+        for (const auto &hit : Holders::find()->searchDataList()) names << hit.name.value_or(QString());
+        return names;
+    }
+    static QString snackBar() { return Messenger::instance().snackBar().value("message").toString(); }
+};
+
+TEST_F(Find, OpeningListsTheMostWatchedTitlesPageByPage) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    EXPECT_EQ(lastBody("search_content")["name"], "");
+    EXPECT_EQ(lastBody("search_content")["page_no"], 1);
+    EXPECT_EQ(state->listView(), "grid");
+    EXPECT_EQ(Holders::find()->searchDataList().size(), 10);
+    ASSERT_EQ(Holders::find()->morePage(), true);
+
+    for (int i = 0; i < 4; ++i) state->endReached();
+    EXPECT_TRUE(state->loadMore());
+    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 2 && idle(); }));
+    EXPECT_EQ(lastBody("search_content")["page_no"], 2);
+    EXPECT_EQ(lastBody("search_content")["name"], "");
+    EXPECT_EQ(Holders::find()->searchDataList().size(), 20);
+}
+
+TEST_F(Find, EveryChangeSearchesTheWholeTextAndOnlyTheLatestHitsShow) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    server().clearJournal();
+    // The first two searches answer last.
+    server().setFault("search_content", standin::Fault::delay(400).onlyTimes(2));
+    state->textEdited("h");
+    state->textEdited("ha");
+    settle(50);
+    state->textEdited("har");
+    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 3; }));
+    const std::vector<Json> sent = bodies("search_content");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0]["name"], "h");
+    EXPECT_EQ(sent[1]["name"], "ha");
+    EXPECT_EQ(sent[2]["name"], "har");
+    for (const Json &b : sent) EXPECT_EQ(b["page_no"], 1);
+    settle(700);  // the late replies of "h" and "ha" have come
+    ASSERT_FALSE(hitNames().isEmpty());
+    for (const QString &name : hitNames()) EXPECT_TRUE(name.contains("har", Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_TRUE(idle());
+}
+
+TEST_F(Find, TheCloseButtonAndDeletingSearchTheEmptyTextAgain) {
+    FindState *state = make<FindState>();
+    state->textEdited("harbor");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    state->clearText();
+    EXPECT_EQ(state->text(), "");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 2; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "");
+    state->textEdited("x");
+    state->textEdited("");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 4; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "");
+    state->submit();  // Enter searches nothing more
+    settle(100);
+    EXPECT_EQ(requests("search_content"), 4);
+}
+
+TEST_F(Find, NoHitsShowTheEmptyState) {
+    FindState *state = make<FindState>();
+    state->textEdited("zzzz-nothing");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    EXPECT_EQ(state->listView(), "empty");
+}
+
+TEST_F(Find, AVoiceResultFillsTheFieldAndSearchesIt) {
+    FindState *state = make<FindState>();
+    state->startVoice();
+    EXPECT_TRUE(state->isListening());
+    state->startVoice();  // while listening a tap does nothing
+    EXPECT_EQ(speech->listens, 1);
+    speech->recognise("");
+    EXPECT_TRUE(state->isListening());
+    EXPECT_EQ(requests("search_content"), 0);
+    speech->recognise("harbor");
+    EXPECT_EQ(state->text(), "harbor");
+    EXPECT_FALSE(state->isListening());
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "harbor");
+}
+
+TEST_F(Find, TheTenSecondCheckStopsTheRecogniserWithoutAResult) {
+    struct Case {
+        const char *what;
+        QString typed;
+        QString snack;
+    };
+    const Case cases[] = {{"empty field", "", "speechnotavailable"}, {"typed meanwhile", "ha", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        useManualClock();
+        Messenger::instance().clear();
+        FindState *state = make<FindState>();
+        state->startVoice();
+        if (!c.typed.isEmpty()) state->textEdited(c.typed);
+        clock->advance(9999ms);
+        EXPECT_TRUE(state->isListening());
+        clock->advance(1ms);
+        EXPECT_FALSE(state->isListening());
+        EXPECT_FALSE(speech->listening());
+        EXPECT_EQ(snackBar(), c.snack);
+        close(state);
+    }
+}
+
+TEST_F(Find, VoiceInputThatCannotStartLowersTheFlagAndSaysSo) {
+    speech->available = false;
+    FindState *state = make<FindState>();
+    state->startVoice();
+    EXPECT_FALSE(state->isListening());
+    EXPECT_EQ(snackBar(), "speechnotavailable");
+    EXPECT_EQ(Messenger::instance().snackBar().value("kind").toString(), "info");
+}
+
+TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    state->startVoice();
+    server().setFault("search_content", standin::Fault::delay(300).onlyTimes(1));
+    state->textEdited("har");
+    close(state);
+    EXPECT_FALSE(speech->listening());
+    EXPECT_FALSE(Holders::find()->isListening());
+    EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
+    settle(500);  // the reply of "har" comes after the screen closed
+    EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
+    EXPECT_FALSE(Holders::find()->loading());
+}
+
+TEST_F(Find, RefreshSearchesTheFieldsTextAfterTheWait) {
+    useManualClock();
+    FindState *state = make<FindState>();
+    state->textEdited("har");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    state->refresh();
+    clock->advance(1499ms);
+    settle(50);
+    EXPECT_EQ(requests("search_content"), 1);
+    clock->advance(1ms);
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 2; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "har");
+    EXPECT_FALSE(hitNames().isEmpty());
+}
+
+TEST_F(Find, AHitOpensItsDetailsAtOnce) {
+    Constant::userID.reset();  // no sign-in needed, not even for a premium title
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    const auto hit = Holders::find()->searchDataList().at(0);
+    state->open(0);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().args.value("videoId").toLongLong(), hit.id.value_or(-1));
+    EXPECT_TRUE(stubs->opened.last().name.startsWith("Content"));
+}
+
+}  // namespace
