@@ -7,6 +7,7 @@
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
+#include "utils/navigator.h"
 
 using namespace browsetest;
 using namespace std::chrono_literals;
@@ -176,6 +177,24 @@ TEST_F(Find, AHitOpensItsDetailsAtOnce) {
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
     EXPECT_EQ(stubs->opened.last().args.value("videoId").toLongLong(), hit.id.value_or(-1));
     EXPECT_TRUE(stubs->opened.last().name.startsWith("Content"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Find, TheLeadingIconClosesTheScreenOnlyWhenOpenedFromHome) {
+    for (const QString &fromPage : {QString(), QStringLiteral("home")}) {
+        SCOPED_TRACE(fromPage.toStdString());
+        Navigator::instance().pushPage(QStringLiteral("ContentByID"));
+        auto *state = new FindState(Navigator::instance().currentPage());
+        state->setProperty("fromPage", fromPage);
+        state->back();
+        settle(50);
+        EXPECT_EQ(stack().size(), fromPage.isEmpty() ? 2 : 1);
+        if (fromPage.isEmpty()) Navigator::instance().pop();
+        settle(50);
+    }
 }
 
 }  // namespace

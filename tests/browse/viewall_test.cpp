@@ -119,7 +119,9 @@ TEST_F(ViewAll, AShowsEntryResumesItsEpisodeOnceAtTheStopTime) {
     EXPECT_EQ(model.episodeId, entry.episode->id.value_or(-1));
     EXPECT_EQ(model.stopTime, entry.stopTime.value_or(-1));
     EXPECT_EQ(model.videoUrl, entry.episode->video320.value_or(QString()));
+    // The next player's lists are the played episode's own.
     EXPECT_FALSE(Constant::resolutionsUrls.isEmpty());
+    EXPECT_EQ(Constant::subtitleUrls.isEmpty(), entry.episode->subtitle1.value_or(QString()).isEmpty());
 }
 
 TEST_F(ViewAll, ThePlayerReturningTrueRedrawsWithoutAskingAgain) {

@@ -38,16 +38,14 @@ Rectangle {
             topPadding: 15
             spacing: 10
 
-            DetailRoundedClip {
+            RoundPicture {
+                objectName: "castImage"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 90
                 height: 90
                 radius: 45
-                MyUserNetworkImage {
-                    objectName: "castImage"
-                    anchors.fill: parent
-                    url: listState.castImage
-                }
+                person: true
+                url: listState.castImage
             }
             ExpandableText {
                 objectName: "castInfo"

@@ -105,13 +105,10 @@ Rectangle {
                     width: place.columns * page.unit - 4
                     height: place.rows * page.unit - 4
 
-                    DetailRoundedClip {
+                    RoundPicture {
                         anchors.fill: parent
                         radius: 6
-                        MyNetworkImage {
-                            anchors.fill: parent
-                            url: tile.thumbnail || ""
-                        }
+                        url: tile.thumbnail || ""
                     }
                     RentPremiumTag {
                         anchors.right: parent.right

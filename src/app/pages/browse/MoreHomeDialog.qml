@@ -8,6 +8,7 @@ FocusScope {
     objectName: "moreHomeDialog"
 
     implicitHeight: column.height + 40
+    readonly property color panelColor: "#FF1F2229"
 
     MoreHomeDialogState { id: moreState }
 
@@ -89,14 +90,12 @@ FocusScope {
         property string kind
         width: 102
         height: 102
-        DetailRoundedClip {
+        RoundPicture {
             anchors.fill: parent
             radius: 51
-            MyNetworkImage {
-                anchors.fill: parent
-                url: round.modelData.picture
-                fit: "fill"
-            }
+            backdrop: sheet.panelColor
+            url: round.modelData.picture
+            fit: "fill"
         }
         // The ring of the panel colour over the edge.
         Rectangle {
@@ -104,7 +103,7 @@ FocusScope {
             radius: 51
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(0x1F / 255, 0x22 / 255, 0x29 / 255, 0.2)
+            border.color: Qt.rgba(sheet.panelColor.r, sheet.panelColor.g, sheet.panelColor.b, 0.2)
         }
         MouseArea {
             anchors.fill: parent
@@ -117,7 +116,7 @@ FocusScope {
         anchors.fill: parent
         anchors.bottomMargin: -radius
         radius: 20
-        color: "#FF1F2229"
+        color: sheet.panelColor
     }
 
     Flickable {
@@ -231,14 +230,12 @@ FocusScope {
                         required property var modelData
                         width: 84
                         height: 45
-                        DetailRoundedClip {
+                        RoundPicture {
                             anchors.fill: parent
                             radius: 3
-                            MyNetworkImage {
-                                anchors.fill: parent
-                                url: logo.modelData.picture
-                                fit: "fill"
-                            }
+                            backdrop: sheet.panelColor
+                            url: logo.modelData.picture
+                            fit: "fill"
                         }
                         MouseArea {
                             anchors.fill: parent

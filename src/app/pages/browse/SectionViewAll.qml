@@ -84,19 +84,15 @@ Rectangle {
                 height: grid.cellHeight
 
                 // Round pictures keep their circle in the middle of a wider cell.
-                DetailRoundedClip {
+                RoundPicture {
                     id: tile
                     objectName: "sectionTile"
                     x: page.geo.round ? (grid.tileWidth - width) / 2 : 0
                     width: page.geo.round ? Math.min(grid.tileWidth, grid.tileHeight) : grid.tileWidth
                     height: grid.tileHeight
-                    radius: page.geo.round ? width / 2 : 0
-
-                    MyNetworkImage {
-                        anchors.fill: parent
-                        url: cell.record[page.geo.picture] || ""
-                        fit: page.geo.fit
-                    }
+                    radius: page.geo.round ? width / 2 : page.geo.radius > 1 ? page.geo.radius : 0
+                    url: cell.record[page.geo.picture] || ""
+                    fit: page.geo.fit
                 }
                 MouseArea {
                     x: tile.x

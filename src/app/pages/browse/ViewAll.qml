@@ -26,6 +26,7 @@ Rectangle {
     }
 
     readonly property bool continueList: listState.listKind === "continue"
+    readonly property bool shaders: GraphicsInfo.api !== GraphicsInfo.Software
 
     MyAppBarWithBack {
         id: appBar
@@ -85,10 +86,11 @@ Rectangle {
                 height: grid.cellHeight
 
                 DetailRoundedClip {
+                    id: tileBox
                     objectName: "viewAllTile"
                     width: grid.tileWidth
                     height: grid.tileHeight
-                    radius: page.continueList ? 6 : 0
+                    radius: page.continueList && page.shaders ? 6 : 0
 
                     MyNetworkImage {
                         anchors.fill: parent
@@ -165,6 +167,11 @@ Rectangle {
                             color: Theme.accent
                         }
                     }
+                }
+                CornerMask {
+                    anchors.fill: tileBox
+                    visible: page.continueList && !page.shaders
+                    radius: 6
                 }
             }
 
