@@ -127,8 +127,8 @@ DetailPageState *DetailsFixture::state() const {
     return page ? page->findChild<DetailPageState *>() : nullptr;
 }
 
-bool DetailsFixture::waitLoaded() const {
-    return waitUntil([this] { return state() && state()->viewState() != DetailPageState::ViewState::Loading; });
+bool DetailsFixture::waitLoaded(int ms) const {
+    return waitUntil([this] { return state() && state()->viewState() != DetailPageState::ViewState::Loading; }, ms);
 }
 
 void DetailsFixture::closeTop() {

@@ -41,7 +41,7 @@ protected:
                    qint64 subVideoType = 0);
     void openShow(qint64 videoId, qint64 typeId = 2, bool stateOnly = true);
     // Waits until the open page has left its placeholder.
-    bool waitLoaded() const;
+    bool waitLoaded(int ms = 5000) const;
     void closeTop();
 
     DetailPageState *state() const;

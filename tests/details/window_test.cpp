@@ -56,7 +56,8 @@ double changedShare(const QImage &a, const QImage &b, const QRect &area) {
 
 TEST_F(DetailWindow, TheShowHeaderPlaysItsTrailerAboveSeasonsAndCast) {
     openShow(101, 2, false);
-    ASSERT_TRUE(waitLoaded());
+    // The first page of the process compiles its QML and draws with a software GL: give it time.
+    ASSERT_TRUE(waitLoaded(20000));
     ASSERT_TRUE(waitUntil([&] { return state()->trailerShown(); }, 15000));
     QQuickItem *page = Navigator::instance().currentPage();
     QQuickItem *header = findItem(findItem(page, QStringLiteral("detailBody")), QStringLiteral("detailHeader"));
@@ -108,4 +109,58 @@ TEST_F(DetailWindow, TheVideoPageShowsItsPosterWhenTheTrailerCannotPlay) {
     // The poster is drawn: the header is not the page's black.
     const QPointF centre = header->mapToScene(QPointF(header->width() / 2, header->height() / 2));
     EXPECT_NE(shot.pixelColor(centre.toPoint()), QColor(Qt::black));
+}
+
+TEST_F(DetailWindow, TheWatchButtonActionRowAndEpisodeRowsAreDrawn) {
+    openShow(109, 2, false);
+    ASSERT_TRUE(waitLoaded(20000));
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+    ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("episodeRow9")) != nullptr; }));
+    QQuickItem *watch = findItem(body, QStringLiteral("watchNowButton"));
+    QQuickItem *row = findItem(body, QStringLiteral("featureButtons"));
+    ASSERT_TRUE(body && watch && row);
+    auto *content = body->property("contentItem").value<QQuickItem *>();
+    body->setProperty("contentY", watch->mapToItem(content, QPointF(0, 0)).y() - 40);
+    QTest::qWait(400);
+    const QImage upper = window->view.grabWindow();
+    keep(upper, QStringLiteral("show-actions.png"));
+    // The watch button is a white bar.
+    const QPointF inWatch = watch->mapToScene(QPointF(12, watch->height() / 2));
+    EXPECT_EQ(upper.pixelColor(inWatch.toPoint()), QColor(Qt::white));
+    // Something of the action row is drawn over the page's black.
+    const QRect rowArea = row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).toRect()
+                              .intersected(QRect(0, 0, 1280, 720));
+    int lit = 0;
+    for (int y = rowArea.top(); y < rowArea.bottom(); y += 2)
+        for (int x = rowArea.left(); x < rowArea.right(); x += 2) lit += upper.pixelColor(x, y).lightness() > 60;
+    EXPECT_GT(lit, 20);
+
+    QQuickItem *episode = findItem(page, QStringLiteral("episodeRow4"));
+    body->setProperty("contentY", episode->mapToItem(content, QPointF(0, 0)).y() - 300);
+    QTest::qWait(400);
+    const QImage lower = window->view.grabWindow();
+    keep(lower, QStringLiteral("show-episodes.png"));
+    // The half-watched episode's progress bar is drawn.
+    QQuickItem *bar = findItem(episode, QStringLiteral("episodeProgress"));
+    ASSERT_TRUE(bar && bar->isVisible());
+    const QPointF inBar = bar->mapToScene(QPointF(2, bar->height() / 2));
+    EXPECT_NE(lower.pixelColor(inBar.toPoint()), QColor(Qt::black));
+}
+
+TEST_F(DetailWindow, TheVideoPagesActionRowShowsItsRentalAndDownload) {
+    openVideo(9, 1, false);
+    ASSERT_TRUE(waitLoaded(20000));
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+    QQuickItem *watch = findItem(body, QStringLiteral("watchNowButton"));
+    ASSERT_TRUE(body && watch);
+    auto *content = body->property("contentItem").value<QQuickItem *>();
+    body->setProperty("contentY", watch->mapToItem(content, QPointF(0, 0)).y() - 40);
+    QTest::qWait(400);
+    const QImage shot = window->view.grabWindow();
+    keep(shot, QStringLiteral("video-actions.png"));
+    QQuickItem *tag = findItem(body, QStringLiteral("rentExpiryBox"));
+    ASSERT_TRUE(tag && tag->isVisible());
+    EXPECT_GT(tag->width(), 40);
 }

@@ -212,6 +212,10 @@ struct RentalRec {
     long long expiry = 0;
     std::string transactionId;
     std::string coupon;
+    // The backend still reports the title as rented until then, after the rental has ended.
+    long long listedUntil = 0;
+    // The backend gives no end date for this rental.
+    bool dateless = false;
 };
 
 struct SubscriptionRec {
@@ -241,6 +245,8 @@ struct UserRec {
     long long updated = 0;
     std::vector<int> bookmarks;  // newest first
     std::vector<WatchRec> watching;  // newest first
+    // Episodes stopped part-way outside the continue-watching list: episode id, stop time.
+    std::map<int, long long> episodeStops;
     std::set<int> likes;
     std::vector<DeviceRec> devices;
     std::set<std::string> watchSlots;  // device ids holding a watching slot
@@ -341,7 +347,7 @@ public:
         if (!u) return nullptr;
         const long long t = now();
         for (const auto &r : u->rentals)
-            if (r.videoId == videoId && r.expiry > t) return &r;
+            if (r.videoId == videoId && (r.expiry > t || r.listedUntil > t)) return &r;
         return nullptr;
     }
 
@@ -369,7 +375,7 @@ public:
             p.isBuy = hasPlan(u) ? 1 : 0;
             if (const RentalRec *r = rental(u, c.id)) {
                 p.rentBuy = 1;
-                p.rentExpiry = dateOnly(r->expiry);
+                p.rentExpiry = r->dateless ? std::string() : dateOnly(r->expiry);
             }
             p.isBookmark = std::count(u->bookmarks.begin(), u->bookmarks.end(), c.id) ? 1 : 0;
             p.isUserLike = u->likes.count(c.id) ? 1 : 0;
@@ -777,9 +783,12 @@ public:
             p.isBuy = hasPlan(u) ? 1 : 0;
             p.rentBuy = rental(u, owner->id) ? 1 : 0;
             p.totalView = viewsOf(e->id, 200 + e->id % 300);
-            if (u)
+            if (u) {
+                if (auto stop = u->episodeStops.find(e->id); stop != u->episodeStops.end())
+                    p.stopTime = static_cast<int>(stop->second);
                 for (const auto &w : u->watching)
                     if (w.episodeId == e->id) p.stopTime = static_cast<int>(w.stopTime);
+            }
             all.push_back(project(episodeDict(urls, *e, *owner, p), Rec::SeasonEpisode));
         }
         return paged("Episodes", all, f.integer("page_no", 1));
@@ -1611,6 +1620,28 @@ void seedState(Backend::State &st, const Catalog &cat, const Urls &urls) {
     rent.expiry = t + 3 * kDay;
     rent.transactionId = "1317116161377777";
     demo.rentals.push_back(rent);
+    // A rental that ended yesterday and is still reported as rented, and one without an end date.
+    RentalRec ended;
+    ended.videoId = 15;
+    ended.price = "124";
+    ended.created = t - 4 * kDay;
+    ended.expiry = t - kDay;
+    ended.listedUntil = t + 30 * kDay;
+    ended.transactionId = "1317116161377778";
+    demo.rentals.push_back(ended);
+    RentalRec open;
+    open.videoId = 21;
+    open.price = "74";
+    open.created = t - kDay;
+    open.listedUntil = t + 365 * kDay;
+    open.dateless = true;
+    open.transactionId = "1317116161377779";
+    demo.rentals.push_back(open);
+    // Half of one episode of the long season (show 109), outside the continue-watching list.
+    if (const Content *longShow = cat.content(109); longShow && !longShow->seasons.empty()) {
+        const int episodeId = longShow->seasons.front().episodeIds.at(4);
+        demo.episodeStops[episodeId] = cat.episode(episodeId)->durationMs / 2;
+    }
 
     UserRec &free = e.createUser("Free Viewer", "free@velmora.example", "+15550101", 2);
     free.created = t - 20 * kDay;

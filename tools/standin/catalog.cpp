@@ -715,6 +715,40 @@ Catalog seedCatalog() {
     };
     // The TV shows four digits; the longer codes serve callers that send any text.
     cat.tvCodes = {"123456", "654321", "2468", "1357"};
+
+    // A show with one long season, more episodes than a page holds. Added after the sections
+    // and without genres, so that no row, list or related row shows it; search finds it.
+    {
+        Content c;
+        c.id = 109;
+        c.kind = Kind::Show;
+        c.typeId = kSeries;
+        c.videoType = 2;
+        c.name = "Thirteen Rooms";
+        c.description = html("A night porter learns the story behind every room of an old hotel.");
+        c.releaseDate = dateText(c.id);
+        c.languages = {1};
+        c.channelId = 2;
+        c.producerId = 2;
+        c.cast = {3, 11};
+        c.baseViews = 50;
+        c.baseLikes = 5;
+        Season season{seasonId++, "Season 1", 1, {}};
+        for (int e = 1; e <= 14; ++e) {
+            Episode ep;
+            ep.id = 1900 + e;
+            ep.showId = c.id;
+            ep.seasonId = season.id;
+            ep.name = "Room " + std::to_string(e);
+            ep.description = html("Room " + std::to_string(e) + " of Thirteen Rooms.");
+            ep.durationMs = (20 + e) * 60 * 1000;
+            ep.sortable = e;
+            season.episodeIds.push_back(ep.id);
+            cat.episodes[ep.id] = ep;
+        }
+        c.seasons.push_back(season);
+        cat.contents.push_back(c);
+    }
     return cat;
 }
 

@@ -13,7 +13,7 @@ Flickable {
     readonly property var download: pageState.downloadButton
 
     visible: !pageState.channelOriginal
-    height: visible ? row.height : 0
+    height: visible ? row.y + row.height : 0
     contentWidth: row.width
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
@@ -22,6 +22,7 @@ Flickable {
 
     Row {
         id: row
+        y: 12
         spacing: 4
 
         DetailFeatureButton {

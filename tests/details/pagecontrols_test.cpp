@@ -1,0 +1,82 @@
+// The controls of the detail pages in their QML (offscreen: what is shown, not how it looks), and
+// a page that closes while it still loads.
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+#include "provider/episodeprovider.h"
+#include "provider/holders.h"
+#include "support.h"
+#include "utils/navigator.h"
+
+using namespace detailstest;
+
+namespace {
+
+class DetailControls : public DetailsFixture {
+protected:
+    QQuickItem *page() const { return Navigator::instance().currentPage(); }
+};
+
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
+
+// The label text of the action-row button `name`, as the viewer reads it.
+QString labelOf(QQuickItem *page, const QString &name) {
+    QQuickItem *label = findItem(findItem(page, name), QStringLiteral("featureLabel"));
+    return label ? label->property("shownText").toString() : QString();
+}
+
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) g_warnings << message;
+}
+
+}  // namespace
+
+TEST_F(DetailControls, TheVideoPageShowsItsWatchButtonActionRowAndRentTag) {
+    openVideo(9, 1, false);  // rented by the demo viewer
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *p = page();
+    QQuickItem *watch = findItem(p, QStringLiteral("watchNowButton"));
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(watch->isVisible());
+    EXPECT_EQ(findItem(watch, QStringLiteral("watchLabel"))->property("shownText").toString(), QStringLiteral("Watch Now"));
+    EXPECT_EQ(labelOf(p, QStringLiteral("rentButton")), QStringLiteral("Purchased"));
+    EXPECT_EQ(labelOf(p, QStringLiteral("watchlistButton")), QStringLiteral("Watchlist"));
+    EXPECT_EQ(labelOf(p, QStringLiteral("moreButton")), QStringLiteral("More"));
+    EXPECT_TRUE(findItem(p, QStringLiteral("downloadButton"))->isVisible());
+    QQuickItem *tag = findItem(p, QStringLiteral("rentExpiryBox"));
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isVisible());
+    EXPECT_TRUE(findItem(p, QStringLiteral("commentsFab")));
+}
+
+TEST_F(DetailControls, TheShowPageListsItsEpisodesUnderTheSeasons) {
+    openShow(109, 2, false);
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *p = page();
+    ASSERT_TRUE(waitUntil([&] { return findItem(p, QStringLiteral("episodeRow9")) != nullptr; }));
+    EXPECT_FALSE(findItem(p, QStringLiteral("downloadButton"))->isVisible());
+    EXPECT_TRUE(findItem(p, QStringLiteral("viewMoreBlock"))->isVisible());
+    EXPECT_EQ(findItem(findItem(p, QStringLiteral("episodeRow0")), QStringLiteral("episodeName"))->property("text"),
+              QStringLiteral("Room 1"));
+    EXPECT_EQ(findItem(findItem(p, QStringLiteral("watchNowButton")), QStringLiteral("watchLabel"))->property("text"),
+              QStringLiteral("Continue Watching Episode 5"));
+}
+
+TEST_F(DetailControls, APageClosedWhileItLoadsLogsNoWarnings) {
+    server().setFault("content_detail", standin::Fault::delay(800));
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
+    openVideo(1, 1, false);
+    settle(300);
+    closeTop();
+    settle(300);
+    qInstallMessageHandler(before);
+    for (const QString &w : g_warnings) EXPECT_FALSE(w.contains(QLatin1String("of null"))) << w.toStdString();
+}
