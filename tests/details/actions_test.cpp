@@ -274,3 +274,19 @@ TEST_F(DetailActions, TheMoreSheetSharesTheTitleAndOffersTheTrailerWhileStartOve
     ASSERT_TRUE(waitOpened("DetailOptionsSheet", 3));
     EXPECT_EQ(pages->opened.last().args.value("entries").toList().size(), 1);
 }
+
+TEST_F(DetailActions, AChannelOriginalShowPlaysItsTrailerWithoutEpisodes) {
+    openVideo(152, 2, true, 5, 2);  // a show of video type 5: no episode list, a trailer button
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(state()->channelOriginal());
+    EXPECT_TRUE(Holders::episode()->episodeList().isEmpty());
+    state()->playTrailer();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    EXPECT_EQ(lastPlayed().playType, QStringLiteral("Trailer"));
+    EXPECT_EQ(lastPlayed().videoUrl, *Holders::showDetails()->contentDetailModel().result.first().trailerUrl);
+    // Watching needs an episode: without one nothing starts.
+    closeTop();
+    core::runTask(showState()->openPlayer(detailplay::kShow));
+    settle(100);
+    EXPECT_EQ(openedCount("PlayerVideo"), 1);
+}

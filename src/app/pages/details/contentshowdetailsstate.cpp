@@ -158,11 +158,14 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     const contentdetailmodel::Result *record = ownRecord();
     const int at = Holders::showDetails()->mCurrentEpiPos();
     const QList<episodebyseasonmodel::Result> episodes = Holders::episode()->episodeList();
-    // No episode to resume, or an index outside the loaded episodes: nothing starts.
-    if (!record || episodes.isEmpty() || at < 0 || at >= episodes.size()) co_return;
+    const bool trailer = playType == detailplay::kTrailer;
+    const bool hasEpisode = !episodes.isEmpty() && at >= 0 && at < episodes.size();
+    // No episode to resume, or an index outside the loaded episodes: nothing but the show's own
+    // trailer starts (a channel original's show lists no episodes).
+    if (!record || (!hasEpisode && !trailer)) co_return;
     const contentdetailmodel::Result show = *record;
-    const episodebyseasonmodel::Result episode = episodes.at(at);
-    if (playType != detailplay::kTrailer) {
+    const episodebyseasonmodel::Result episode = hasEpisode ? episodes.at(at) : episodebyseasonmodel::Result();
+    if (!trailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),
             QString::number(num(show.producerId)), num(show.rentBuy), QString::number(num(show.price)),

@@ -143,8 +143,10 @@ Plan videoPlan(const contentdetailmodel::Result &title, const QString &playType)
 Plan showPlan(const contentdetailmodel::Result &show, const QList<episodebyseasonmodel::Result> &episodes,
               int position, const QString &playType, const PageIds &page) {
     Plan plan;
-    const episodebyseasonmodel::Result &episode = episodes.at(position);
     const bool trailer = playType == kTrailer;
+    // A trailer is the show's own: it plays without an episode.
+    const bool hasEpisode = position >= 0 && position < episodes.size();
+    const episodebyseasonmodel::Result episode = hasEpisode ? episodes.at(position) : episodebyseasonmodel::Result();
     QString address;
     QString uploadType;
     Embed embed;
@@ -182,7 +184,7 @@ Plan showPlan(const contentdetailmodel::Result &show, const QList<episodebyseaso
     m.trailerUrl = text(show.trailerUrl);
     m.uploadType = uploadType;
     m.videoThumb = text(episode.landscape);
-    m.currentEpiPos = position;
+    m.currentEpiPos = hasEpisode ? position : 0;
     // Every loaded episode, so that the next episode is the one after this in the list.
     m.episodeList = episodes;
     m.embedUrl = embed.url;

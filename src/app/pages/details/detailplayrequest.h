@@ -53,8 +53,8 @@ struct PageIds {
     qint64 typeId = 0;
 };
 
-// The show page: the episode at `position` of `episodes` (the caller has checked it names one);
-// `playType` is "Show", "startOver" or "Trailer".
+// The show page: the episode at `position` of `episodes` (the caller has checked it names one,
+// except for a trailer, which plays without one); `playType` is "Show", "startOver" or "Trailer".
 Plan showPlan(const contentdetailmodel::Result &show, const QList<episodebyseasonmodel::Result> &episodes,
               int position, const QString &playType, const PageIds &page);
 
