@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QVideoSink>
 #include <QtTest/QTest>
 
 #include "core/task.h"
@@ -62,6 +63,31 @@ TEST_F(ClipsFeed, MovingDownPlaysTheNextClipAndRewindsThePrevious) {
     EXPECT_FALSE(first->playing);
     EXPECT_EQ(first->pos, 0s);
     EXPECT_EQ(clips()->players().indexes().size(), 6) << "0 to 5";
+    // The page of the next clip shows its player's frames.
+    ASSERT_TRUE(waitUntil([this] { return view(1) != nullptr; }));
+    QQuickItem *output = inPage(1, QStringLiteral("clipVideo"));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(playerOf(clips(), 1)->sink, output->property("videoSink").value<QVideoSink *>());
+    EXPECT_NE(playerOf(clips(), 1)->sink, nullptr);
+}
+
+TEST_F(ClipsFeed, DownAndPageUpMoveOneClipAndSpacePausesTheClipInView) {
+    openClips(0);
+    ASSERT_TRUE(waitFeedReady());
+    const auto settleOn = [this](int index) {
+        return waitUntil([this, index] {
+            clock.advance(10ms);
+            return clips()->current() == index;
+        });
+    };
+    QTest::keyClick(&window->view, Qt::Key_Down);
+    ASSERT_TRUE(settleOn(1));
+    QTest::keyClick(&window->view, Qt::Key_PageUp);
+    ASSERT_TRUE(settleOn(0));
+    FakeVideoController *player = playerOf(clips(), 0);
+    ASSERT_TRUE(waitUntil([&] { return player->playing; }));
+    QTest::keyClick(&window->view, Qt::Key_Space);
+    EXPECT_FALSE(player->playing);
 }
 
 TEST_F(ClipsFeed, NearTheEndTheNextPageLoadsAndItsLastClipsArePrepared) {

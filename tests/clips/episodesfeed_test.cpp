@@ -5,6 +5,7 @@
 
 #include "core/task.h"
 #include "pages/clips/episodeplayerstate.h"
+#include "pages/clips/shortsplayerstate.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "support.h"
@@ -165,6 +166,45 @@ TEST_F(EpisodesFeed, TheLastEpisodeStopsAtItsEndWithTheControlsShown) {
     EXPECT_FALSE(last->playing);
     EXPECT_TRUE(view(3)->controlsVisible());
     EXPECT_EQ(episodes()->current(), 3);
+}
+
+}  // namespace
+}  // namespace clipstest
+
+namespace clipstest {
+namespace {
+
+TEST_F(EpisodesFeed, AClipWithoutASeriesShowsNoOtherSeriesEpisodesAndOffersAWayBack) {
+    openEpisodes(201);
+    ASSERT_TRUE(waitEpisodesReady());
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitUntil([this] { return episodes() == nullptr; }));
+    const int madeBefore = made.size();
+
+    openEpisodes(204);  // a plain clip: its details hold no season
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("content_detail") == 2 && !Holders::clips()->epiLoading(); }));
+    clock.advance(PreparedPlayers::kSettle);
+    settle(50);
+    EXPECT_EQ(Holders::clips()->clipEpisodesModel().result.size(), 4) << "the holder keeps the last series";
+    EXPECT_EQ(episodes()->count(), 0);
+    EXPECT_TRUE(episodes()->episodes().isEmpty());
+    EXPECT_EQ(made.size(), madeBefore) << "nothing of the other series plays";
+    EXPECT_EQ(server().requestCount("get_shorts_episode"), 1);
+    ASSERT_TRUE(waitUntil([this] { return item(QStringLiteral("episodesEmptyBack"))->isVisible(); }));
+}
+
+TEST_F(EpisodesFeed, TheClipsEpisodesButtonOpensTheSeriesWithItsFirstSeason) {
+    openClips(201);
+    ASSERT_TRUE(waitFeedReady());
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = pageOf(0)) != nullptr; }));
+    auto *clip = page->findChild<ShortsPlayerState *>();
+    ASSERT_TRUE(clip);
+    clip->episodesPressed();
+    ASSERT_TRUE(waitUntil([this] { return episodes() != nullptr; }));
+    ASSERT_TRUE(waitEpisodesReady());
+    EXPECT_EQ(episodes()->count(), 4);
+    EXPECT_FALSE(playerOf(clips(), 0) && playerOf(clips(), 0)->playing);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ FocusScope {
         fromPage: clipsPage.fromPage
         Component.onCompleted: start()
     }
+    // The keys move the pager also where the page is a tab of the main frame.
+    Component.onCompleted: pager.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent

@@ -21,6 +21,8 @@ FocusScope {
         typeId: episodesPage.typeId
         Component.onCompleted: start()
     }
+    // The keys move the pager also where the page is a tab of the main frame.
+    Component.onCompleted: pager.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent
@@ -41,6 +43,27 @@ FocusScope {
             feed: episodeFeed
             episodeCount: episodeFeed.count
         }
+    }
+
+    // Nothing to page through: the way back that the episode pages would carry.
+    Item {
+        objectName: "episodesEmptyBack"
+        visible: episodeFeed.empty
+        x: 8
+        y: 8
+        width: 40
+        height: 40
+        MyImage {
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            name: "back.png"
+            mirrored: LayoutMirroring.enabled
+            color: "white"
+            fit: "contain"
+        }
+        TapHandler { onTapped: Navigator.popRouteOf(episodesPage) }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     ClipsEpisodeShimmer {

@@ -15,7 +15,8 @@ Item {
     required property var modelData
     property QtObject feed
     property int episodeCount: 0
-    readonly property alias state: itemState
+    // The page's state, for the pager's keys.
+    readonly property alias feedItem: itemState
     readonly property color accent: "#FFFAA134"
 
     EpisodePlayerState {

@@ -3,7 +3,7 @@ import Velmora
 
 // The vertical pager of a short-video feed: one item fills the view and a swipe snaps to the
 // next or previous one. The wheel, Up/Down and Page Up/Page Down move one item; the feed moves
-// it too (at the end of an item, or a jump from the episode sheet).
+// it too (at the end of an item, or a jump from the episode sheet). Space plays and pauses.
 FocusScope {
     id: root
 
@@ -56,6 +56,8 @@ FocusScope {
 
         onCurrentIndexChanged: if (count > 0 && currentIndex >= 0) root.feed.pageChanged(currentIndex)
 
+        // Space plays or pauses the item in view, as a click on it does.
+        Keys.onSpacePressed: if (currentItem && currentItem.feedItem) currentItem.feedItem.tapVideo()
         Keys.onUpPressed: root.step(-1)
         Keys.onDownPressed: root.step(1)
         Keys.onPressed: event => {

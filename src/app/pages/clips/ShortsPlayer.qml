@@ -22,7 +22,8 @@ Item {
 
     property QtObject feed
     property bool tabMode: false
-    readonly property alias state: itemState
+    // The page's state, for the pager's keys.
+    readonly property alias feedItem: itemState
     readonly property color accent: "#FFFAA134"
 
     ShortsPlayerState {

@@ -32,10 +32,15 @@ ClipsEpisodesState::~ClipsEpisodesState() { m_players.releaseAll(); }
 
 bool ClipsEpisodesState::loading() const { return clipsProvider->epiLoading(); }
 
-int ClipsEpisodesState::count() const { return int(clipsProvider->clipEpisodesModel().result.size()); }
+int ClipsEpisodesState::count() const {
+    return m_loaded ? int(clipsProvider->clipEpisodesModel().result.size()) : 0;
+}
+
+bool ClipsEpisodesState::empty() const { return !loading() && count() == 0; }
 
 QVariantList ClipsEpisodesState::episodes() const {
     QVariantList out;
+    if (!m_loaded) return out;
     const auto &list = clipsProvider->clipEpisodesModel().result;
     for (int i = 0; i < list.size(); ++i) {
         QVariantMap episode = rec::toVariant(list.at(i));
@@ -103,6 +108,10 @@ QCoro::Task<> ClipsEpisodesState::getData() {
     }
     // A page closed meanwhile prepares nothing: its players would outlive it.
     if (!self || !pageShown()) co_return;
+    // Only now are the holder's episodes this series' own: before, they may be another's.
+    m_loaded = true;
+    emit episodesChanged();
+    emit changed();
     preLoadEpisodes();
 }
 
@@ -128,7 +137,8 @@ void ClipsEpisodesState::showSystemBars() {
 }
 
 void ClipsEpisodesState::pageChanged(int index) {
-    if (m_seasonChanging) return;  // the pager empties and refills under a season change
+    // The pager empties and refills under the first load and a season change.
+    if (!m_loaded || m_seasonChanging) return;
     showSystemBars();
     ShortFeedState::pageChanged(index);
 }

@@ -25,12 +25,16 @@ class ClipsEpisodesState : public ShortFeedState {
     // {"name"} of each season of the series, in the series' order.
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed)
     Q_PROPERTY(int season READ season NOTIFY changed)
+    // Loaded, and nothing to show (no season, or a failed load): the page offers a way back.
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
 public:
     explicit ClipsEpisodesState(QObject *parent = nullptr);
     ~ClipsEpisodesState() override;
 
     bool loading() const;
+    // The episodes this page loaded; 0 until its first load has brought them.
     int count() const override;
+    bool empty() const;
     QVariantList episodes() const;
     QVariantList seasons() const;
     int season() const;
@@ -69,5 +73,6 @@ private:
     qint64 m_typeId = 0;
     bool m_started = false;
     bool m_seasonChanging = false;
+    bool m_loaded = false;
     const void *m_shownEpisodes = nullptr;
 };

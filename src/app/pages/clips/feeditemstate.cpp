@@ -22,7 +22,17 @@ FeedItemState::FeedItemState(QObject *parent) : QObject(parent), m_hideTimer(new
 
 FeedItemState::~FeedItemState() {
     if (m_player) m_player->disconnect(this);
-    if (m_feed && m_sink) m_feed->players().clearVideoSink(m_index, m_sink);
+    if (m_sinkFeed && m_sinkOf) m_sinkFeed->players().clearVideoSink(m_sinkIndex, m_sinkOf);
+}
+
+void FeedItemState::placeSink() {
+    // The three properties arrive in any order: the sink goes to the feed once all are known.
+    if (m_sinkFeed == m_feed && m_sinkIndex == m_index && m_sinkOf == m_sink) return;
+    if (m_sinkFeed && m_sinkOf) m_sinkFeed->players().clearVideoSink(m_sinkIndex, m_sinkOf);
+    m_sinkFeed = m_feed;
+    m_sinkIndex = m_index;
+    m_sinkOf = m_sink;
+    if (m_sinkFeed && m_sinkOf && m_sinkIndex >= 0) m_sinkFeed->players().setVideoSink(m_sinkIndex, m_sinkOf);
 }
 
 void FeedItemState::setFeed(ShortFeedState *feed) {
@@ -35,14 +45,14 @@ void FeedItemState::setFeed(ShortFeedState *feed) {
         });
         connect(m_feed, &ShortFeedState::currentChanged, this, &FeedItemState::changed);
     }
+    placeSink();
     attach();
 }
 
 void FeedItemState::setIndex(int index) {
     if (m_index == index) return;
-    if (m_feed && m_sink) m_feed->players().clearVideoSink(m_index, m_sink);
     m_index = index;
-    if (m_feed && m_sink) m_feed->players().setVideoSink(m_index, m_sink);
+    placeSink();
     attach();
 }
 
@@ -51,9 +61,8 @@ QObject *FeedItemState::videoSink() const { return m_sink; }
 void FeedItemState::setVideoSink(QObject *sink) {
     auto *videoSink = qobject_cast<QVideoSink *>(sink);
     if (m_sink == videoSink) return;
-    if (m_feed && m_sink) m_feed->players().clearVideoSink(m_index, m_sink);
     m_sink = videoSink;
-    if (m_feed && m_sink && m_index >= 0) m_feed->players().setVideoSink(m_index, m_sink);
+    placeSink();
     emit changed();
 }
 

@@ -86,12 +86,17 @@ protected:
 
 private:
     void attach();
+    void placeSink();
     void onPlayerChanged();
 
     QPointer<ShortFeedState> m_feed;
     int m_index = -1;
     QPointer<VideoController> m_player;
     QPointer<QVideoSink> m_sink;
+    // Where the sink was handed to the feed.
+    QPointer<ShortFeedState> m_sinkFeed;
+    int m_sinkIndex = -1;
+    QPointer<QVideoSink> m_sinkOf;
     core::ClockTimer *m_hideTimer = nullptr;
     bool m_showControls = true;
     bool m_endHandled = false;
