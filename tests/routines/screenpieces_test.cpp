@@ -152,12 +152,12 @@ TEST_F(ScreenPiecesTest, ADialogSlidesUpFromOneHeightBelowOrShowsInPlace) {
 
 TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
     stubs.reset();  // the real registry: no page of these names is built here
-    ASSERT_TRUE(PageRegistry::plannedPages().contains(QStringLiteral("ViewAll")));
-    nav.pushPage(QStringLiteral("ViewAll"), {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
+    ASSERT_TRUE(PageRegistry::plannedPages().contains(QStringLiteral("MyPurchaselist")));
+    nav.pushPage(QStringLiteral("MyPurchaselist"), {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
     QQuickItem *page = nav.currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), QStringLiteral("pagePlaceholder"));
-    EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("ViewAll"));
+    EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("MyPurchaselist"));
     QStringList shown;
     const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("placeholderArgument")) shown << item->property("shownText").toString();
