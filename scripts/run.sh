@@ -40,6 +40,9 @@ if [ -x "$STANDIN" ]; then
   done
   if [ -z "${addr:-}" ]; then echo "run: the stand-in backend did not start" >&2; exit 1; fi
   export VELMORA_BACKEND_URL="$addr/admin_panel/public/api/"
+  # Sign-in against the stand-in: its Google-style OAuth pages and its hosted phone check.
+  export VELMORA_OAUTH_URL="$addr/oauth"
+  export VELMORA_PHONE_VERIFY_URL="$addr/verify-phone"
   echo "run: stand-in backend at $addr (requests logged in $RUN_DIR/standin.log)"
 else
   echo "run: no stand-in backend built; starting the client alone"

@@ -52,6 +52,7 @@ const QStringList &PageRegistry::plannedPages() {
         QStringLiteral("SectionViewAll"), QStringLiteral("MoreHomeDialog"),
         // account
         QStringLiteral("LoginSocial"), QStringLiteral("MySpace"), QStringLiteral("Settings"),
+        QStringLiteral("ProfileEdit"), QStringLiteral("ProfileAvatar"),
         // plans, rentals and checkout
         QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan"),
         QStringLiteral("MyPurchaselist"), QStringLiteral("AllPayment"), QStringLiteral("RentStore"),

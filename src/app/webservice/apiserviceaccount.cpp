@@ -72,8 +72,9 @@ QCoro::Task<SuccessModel> ApiService::updateProfile(QString fullName, QString em
     form.push_back(FormField::text(QStringLiteral("full_name"), fullName));
     if (hasValue(email)) form.push_back(FormField::text(QStringLiteral("email"), email));
     if (hasValue(mobileNumber)) form.push_back(FormField::text(QStringLiteral("mobile_number"), mobileNumber));
+    // The type names what "image" holds: a file part is always type 1, even beside an avatar id.
     if (avatarId || imageFile)
-        form.push_back(FormField::text(QStringLiteral("image_type"), avatarId ? QStringLiteral("2") : QStringLiteral("1")));
+        form.push_back(FormField::text(QStringLiteral("image_type"), imageFile ? QStringLiteral("1") : QStringLiteral("2")));
     if (imageFile) {
         QFile file(*imageFile);
         if (!file.open(QIODevice::ReadOnly)) {

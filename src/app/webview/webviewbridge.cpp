@@ -6,7 +6,10 @@
 #include "webview/webnavigationpolicy.h"
 
 namespace {
-QString shown(const QUrl &url) { return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery); }
+// Query and fragment may carry what a page hands over (a sign-in token): never logged.
+QString shown(const QUrl &url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
 }  // namespace
 
 void WebViewBridge::load(const QUrl &url) {

@@ -1,0 +1,259 @@
+// The sign-in page's logic against the stand-in: the phone check in a fake web view, the Google
+// flow with a runner that plays the provider's page, the sign-in step and the consent links.
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+#include <httplib.h>
+
+#include "auth/oauthflowrunner.h"
+#include "auth/signinerror.h"
+#include "core/task.h"
+#include "pages/account/loginsocialstate.h"
+#include "provider/generalprovider.h"
+#include "provider/bottombarprovider.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/loadingoverlay.h"
+#include "utils/sharedpre.h"
+#include "webview/fakewebengine.h"
+
+using namespace accounttest;
+
+namespace {
+
+// Plays the viewer on the provider's page: follows the authorization address to its redirect.
+class ProviderRunner : public auth::OAuthFlowRunner {
+public:
+    std::optional<QString> fail;
+    std::function<QUrl(QUrl)> tamper = [](QUrl url) { return url; };
+
+    QCoro::Task<QUrl> authenticate(QUrl authorization, QUrl redirect) override {
+        if (fail) throw auth::SignInError(*fail);
+        httplib::Client client("127.0.0.1", server().port());
+        auto reply = client.Get(
+            authorization.toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString());
+        if (!reply || reply->status != 302) throw auth::SignInError(QStringLiteral("no redirect"));
+        const QUrl location(QString::fromStdString(reply->get_header_value("Location")));
+        if (!auth::isRedirectTarget(location, redirect)) throw auth::SignInError(QStringLiteral("wrong redirect"));
+        co_return tamper(location);
+    }
+};
+
+std::string partsOf(const standin::JournalEntry &entry) {
+    std::string out;
+    for (const auto &p : entry.parts) out += (out.empty() ? "" : " | ") + p.name + "=" + p.data;
+    return out;
+}
+
+class LoginTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        page = open(QStringLiteral("LoginSocial"), "LoginStateHost.qml");
+        ASSERT_NE(page, nullptr);
+        state = page->findChild<LoginSocialState *>(QStringLiteral("loginState"));
+        ASSERT_NE(state, nullptr);
+        state->start();
+        engine = std::make_unique<FakeWebEngine>(*state->phoneWeb());
+        ASSERT_TRUE(waitUntil([] { return !Holders::general()->loading(); }));
+    }
+    void TearDown() override {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        engine.reset();
+        AccountTest::TearDown();
+    }
+
+    // The viewer goes to `address` in the verification dialog and the page finishes loading.
+    void visit(const QString &address) {
+        ASSERT_TRUE(engine->follow(QUrl(address)));
+        engine->finish();
+    }
+    QString verifyPage() const { return QString::fromStdString(server().baseUrl()) + "/verify-phone"; }
+    bool onMainFrame() const { return stubs->openedNames().contains(QStringLiteral("Bottombar")); }
+
+    QQuickItem *page = nullptr;
+    LoginSocialState *state = nullptr;
+    std::unique_ptr<FakeWebEngine> engine;
+};
+
+TEST_F(LoginTest, PhoneSignInPostsTheFormStoresTheSessionAndOpensTheMainFrame) {
+    state->setPhone(QStringLiteral("7700 900-123"));
+    EXPECT_EQ(state->phone(), "7700900123");
+    EXPECT_EQ(state->mobileNumber(), "+447700900123");
+    Holders::bottombar()->setBottomNavIndex(3);
+    state->login();
+    ASSERT_TRUE(state->phoneDialogOpen());
+    ASSERT_EQ(engine->requested.size(), 1);
+    EXPECT_EQ(engine->requested.first().toString(QUrl::FullyEncoded), verifyPage() + "?phone=%2B447700900123");
+
+    // The markers on another path or site do nothing.
+    visit(verifyPage() + "-other/result?login-success=true");
+    visit("http://localhost:" + QString::number(server().port()) + "/verify-phone/result?login-success=true");
+    visit(QString::fromStdString(server().baseUrl()) + "/admin_panel/public/page/About%20Us?login-success=true");
+    settle(100);
+    EXPECT_TRUE(state->phoneDialogOpen());
+    EXPECT_EQ(server().requestCount("login"), 0);
+
+    visit(verifyPage() + "/result?login-success=true&phone=%2B447700900123");
+    EXPECT_FALSE(state->phoneDialogOpen());
+    EXPECT_EQ(lastSnack(), "success:Login Success");
+    ASSERT_TRUE(waitUntil([&] { return onMainFrame(); }));
+
+    const auto login = server().lastRequest("login");
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(partsOf(*login), "type=1 | email= | mobile_number=+447700900123 | full_name=Mobile User | device_name= | "
+                               "device_type=2 | device_token=windows_device | device_id=dev-1");
+    SharedPre prefs;
+    const QString id = prefs.read("userid").value_or("?");
+    EXPECT_EQ(Constant::userID, id);
+    EXPECT_NE(id, "null");
+    const QStringList expected{"userid:" + id, "username:mobileuser" + id, "userfullname:Mobile User", "useremail:",
+                               "usermobile:+447700900123", "userimage:", "userpremium:0", "usertype:1",
+                               "devicetype:2", "devicetoken:windows_device"};
+    QStringList stored;
+    for (const QString &key : {"userid", "username", "userfullname", "useremail", "usermobile", "userimage",
+                               "userpremium", "usertype", "devicetype", "devicetoken"})
+        stored << key + ":" + prefs.read(key).value_or("(absent)");
+    stored[5] = stored[5].startsWith("userimage:http") ? "userimage:" : stored[5];
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(Holders::bottombar()->bottomNavIndex(), 0);
+    EXPECT_TRUE(server().requestCount("get_banner") >= 1 && server().requestCount("section_list") >= 1);
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST_F(LoginTest, ChangingTheCountryRebuildsTheNumberWithTheNewDialCode) {
+    state->setPhone("5550100");
+    state->selectCountry("US");
+    EXPECT_EQ(state->dialCode(), "+1");
+    EXPECT_EQ(state->mobileNumber(), "+15550100");
+    state->login();
+    ASSERT_EQ(engine->requested.size(), 1);
+    EXPECT_TRUE(engine->requested.first().toString(QUrl::FullyEncoded).endsWith("?phone=%2B15550100"));
+    state->selectCountry("nowhere");
+    EXPECT_EQ(state->countryIso(), "US");
+    QStringList withPlus44;
+    for (const QVariant &c : state->countries("+44")) withPlus44 << c.toMap().value("iso").toString();
+    EXPECT_TRUE(withPlus44.contains("GB") && withPlus44.contains("JE")) << withPlus44.join(',').toStdString();
+    EXPECT_EQ(state->countries("germ").first().toMap().value("dial"), "+49");
+}
+
+TEST_F(LoginTest, AnEmptyNumberOnlyAsksForOne) {
+    state->login();
+    EXPECT_FALSE(state->phoneDialogOpen());
+    EXPECT_TRUE(engine->requested.isEmpty());
+    EXPECT_EQ(lastSnack(), "info:login_with_mobile_note");
+}
+
+TEST_F(LoginTest, GivingUpClosesTheDialogWithoutSigningIn) {
+    for (const char *end : {"/result?close=true", "/result?login-success=true&close=true"}) {
+        state->setPhone("7700900123");
+        state->login();
+        visit(verifyPage() + end);
+        EXPECT_FALSE(state->phoneDialogOpen()) << end;
+    }
+    settle(100);
+    EXPECT_EQ(server().requestCount("login"), 0);
+    EXPECT_FALSE(Constant::userID.has_value());
+}
+
+TEST_F(LoginTest, AFailedOrEmptySignInAfterVerificationStaysSignedOutWithAFailure) {
+    const struct {
+        standin::Fault fault;
+        const char *snack;
+    } cases[] = {
+        {standin::Fault::Http500, "fail:login_failed"},
+        {standin::Fault::custom(200, R"({"status":200,"message":"Login successful","result":[{"full_name":"X"}]})"),
+         "fail:login_failed"},
+        {standin::Fault::custom(200, R"({"status":400,"message":"Number blocked","result":[]})"), "fail:Number blocked"},
+    };
+    for (const auto &c : cases) {
+        server().setFault("login", c.fault);
+        state->setPhone("7700900123");
+        state->login();
+        visit(verifyPage() + "/result?login-success=true");
+        ASSERT_TRUE(waitUntil([&] { return lastSnack() == c.snack; })) << lastSnack().toStdString();
+        EXPECT_FALSE(Constant::userID.has_value());
+        EXPECT_FALSE(SharedPre().read("userid").has_value());
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        EXPECT_FALSE(onMainFrame());
+        server().clearFaults();
+        Holders::reset();
+    }
+}
+
+TEST_F(LoginTest, AFailedHomeReloadAfterSignInIsLoggedAndTheMainFrameStillOpens) {
+    server().setFault("section_list", standin::Fault::Http500);
+    server().setFault("get_banner", standin::Fault::Http500);
+    core::spawn(state->checkAndNavigate("free@velmora.example", "Free Viewer", "2"), "test");
+    ASSERT_TRUE(waitUntil([&] { return onMainFrame(); }));
+    EXPECT_EQ(Constant::userID, QString::number(standin::Server::kFreeUserId));
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+}
+
+TEST_F(LoginTest, GoogleSignInSendsTheAccountFromUserInfo) {
+    auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>());
+    state->googleLogin();
+    ASSERT_TRUE(waitUntil([&] { return onMainFrame(); }));
+    const auto login = server().lastRequest("login");
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(partsOf(*login), "type=2 | email=free@velmora.example | mobile_number= | full_name=Free Viewer | "
+                               "device_name= | device_type=2 | device_token=windows_device | device_id=dev-1");
+    EXPECT_EQ(server().requestCount("/oauth/oauth2/v2/userinfo"), 1);
+    EXPECT_EQ(Constant::userID, QString::number(standin::Server::kFreeUserId));
+    EXPECT_EQ(state->email(), "free@velmora.example");
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+}
+
+TEST_F(LoginTest, GoogleFailuresShowTheirTextAndSendNothing) {
+    auto canceled = std::make_unique<ProviderRunner>();
+    canceled->fail = QStringLiteral("User canceled");
+    auth::OAuthFlowRunner::setInstance(std::move(canceled));
+    state->googleLogin();
+    ASSERT_TRUE(waitUntil([&] { return lastSnack() == "plain:User canceled"; })) << lastSnack().toStdString();
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+
+    auto forged = std::make_unique<ProviderRunner>();
+    forged->tamper = [](QUrl url) {
+        url.setFragment(url.fragment().replace("state=", "state=x"));
+        return url;
+    };
+    auth::OAuthFlowRunner::setInstance(std::move(forged));
+    state->googleLogin();
+    ASSERT_TRUE(waitUntil([&] { return lastSnack().startsWith("plain:The sign-in answer"); })) << lastSnack().toStdString();
+    EXPECT_EQ(server().requestCount("/oauth/oauth2/v2/userinfo"), 0);
+    EXPECT_EQ(server().requestCount("login"), 0);
+    EXPECT_FALSE(Constant::userID.has_value());
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+}
+
+TEST_F(LoginTest, ConsentLinksOpenTheServicesPagesOnceTheListIsHeld) {
+    const QString base = QString::fromStdString(server().baseUrl());
+    // The stand-in's list names both pages.
+    state->openTerms();
+    state->openPrivacy();
+    ASSERT_TRUE(waitUntil([&] { return stubs->opened.size() == 2; }));
+    EXPECT_EQ(stubs->opened[0].args.value("title"), "Terms and Conditions");
+    EXPECT_EQ(stubs->opened[1].args.value("title"), "Privacy Policy");
+    EXPECT_TRUE(stubs->opened[0].args.value("url").toString().contains("Terms")) << stubs->opened[0].args.value("url").toString().toStdString();
+    nav.reset();
+    stubs->opened.clear();
+
+    // A list without a matching page: the backend's default page.
+    server().setFault("get_pages", standin::Fault::custom(200, R"({"status":200,"message":"ok","result":[{"page_name":"About Us","url":"https://x.example/about"}]})"));
+    Holders::reset();
+    page = open(QStringLiteral("LoginSocial"));
+    state = page->findChild<LoginSocialState *>(QStringLiteral("loginState"));
+    state->openTerms();  // before the list has come: nothing
+    settle(50);
+    EXPECT_TRUE(stubs->opened.isEmpty());
+    state->start();
+    ASSERT_TRUE(waitUntil([] { return Holders::general()->pagesModel().status.has_value(); }));
+    state->openTerms();
+    ASSERT_TRUE(waitUntil([&] { return stubs->opened.size() == 1; }));
+    EXPECT_EQ(stubs->opened[0].args.value("url").toString(), base + "/admin_panel/public/page/Terms%20and%20Conditions");
+}
+
+}  // namespace
