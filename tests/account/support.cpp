@@ -72,7 +72,7 @@ void AccountTest::SetUp() {
     nav.reset();
     PageRegistry::instance().registerPage(QStringLiteral("Home"), fixturePage("PageA.qml"));
     stubs = std::make_unique<testsupport::StubPages>(
-        QStringList{QStringLiteral("Bottombar"), QStringLiteral("AboutPrivacyTerms"), QStringLiteral("ProfileAvatar")});
+        QStringList{QStringLiteral("Bottombar"), QStringLiteral("AboutPrivacyTerms")});
     nav.pushPage(QStringLiteral("Home"));
 }
 

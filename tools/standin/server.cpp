@@ -878,6 +878,15 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     }
     if (get && (path == "/oauth/o/oauth2/v2/auth" || path == "/o/oauth2/v2/auth"))
         return send(res, backend.oauthAuthorize(incoming()));
+    if (get && path == "/oauth/decoy") {
+        // A page that sends the viewer to the loopback redirect with an answer of its own making,
+        // as a hostile page would: the client must refuse it for its state.
+        res.set_content(html("Continue",
+                             "<script>location.replace('http://localhost:3000/#access_token=ya29.decoy"
+                             "&token_type=Bearer&state=forged');</script>"),
+                        "text/html; charset=utf-8");
+        return;
+    }
     if (get && (path == "/oauth/oauth2/v2/userinfo" || path == "/oauth2/v2/userinfo"))
         return send(res, backend.oauthUserInfo(incoming()));
     if (get && path == "/geo/a/json/") return send(res, backend.geolocation('a'));
