@@ -31,7 +31,8 @@ fi
 
 STANDIN="$BUILD_DIR/bin/velmora-standin"
 if [ -x "$STANDIN" ]; then
-  "$STANDIN" --port 0 --data "$RUN_DIR/standin" "${standin_args[@]}" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
+  "$STANDIN" --port 0 --data "$RUN_DIR/standin" --push-credentials "$RUN_DIR/push-credentials.json" \
+    "${standin_args[@]}" >"$RUN_DIR/standin.out" 2>"$RUN_DIR/standin.log" &
   pids+=($!)
   for _ in $(seq 1 100); do
     addr=$(grep -m1 -o 'http://127.0.0.1:[0-9]*' "$RUN_DIR/standin.out" 2>/dev/null || true)
@@ -43,6 +44,11 @@ if [ -x "$STANDIN" ]; then
   # Sign-in against the stand-in: its Google-style OAuth pages and its hosted phone check.
   export VELMORA_OAUTH_URL="$addr/oauth"
   export VELMORA_PHONE_VERIFY_URL="$addr/verify-phone"
+  # The stand-in also plays the messaging service, with push credentials of its own.
+  export VELMORA_PUSH_CREDENTIALS="$RUN_DIR/push-credentials.json"
+  export VELMORA_FCM_ROOT="$addr/"
+  # Comment authors without a picture get one drawn by the stand-in's avatar service.
+  export VELMORA_AVATAR_URL="$addr/avatar"
   echo "run: stand-in backend at $addr (requests logged in $RUN_DIR/standin.log)"
 else
   echo "run: no stand-in backend built; starting the client alone"
@@ -56,6 +62,9 @@ fi
 # No display: a virtual one, and a screenshot once the window has settled.
 SHOT=${VELMORA_SCREENSHOT:-$RUN_DIR/screenshot.png}
 export DISPLAY=:${VELMORA_XVFB_DISPLAY:-97}
+# On a virtual display the threaded render loop can stall and leave animations standing still;
+# the basic loop draws on the GUI thread and keeps them moving.
+export QSG_RENDER_LOOP=${QSG_RENDER_LOOP:-basic}
 Xvfb "$DISPLAY" -screen 0 1400x800x24 -retro -nolisten tcp >"$RUN_DIR/xvfb.log" 2>&1 &
 pids+=($!)
 sleep 1

@@ -54,6 +54,15 @@ TEST_F(PlainHttpTest, BodiesAndHeadersArriveAsGiven) {
     EXPECT_EQ(sent->header("Authorization"), "Bearer abc");
     EXPECT_EQ(sent->header("Content-Type"), "application/x-www-form-urlencoded");
 
+    // Values that a form body's reader would otherwise split or turn into spaces.
+    QUrlQuery tricky;
+    tricky.addQueryItem(QStringLiteral("phone"), QStringLiteral("+91 98&x=1"));
+    tricky.addQueryItem(QStringLiteral("name"), QStringLiteral("R\u00e9a%20"));
+    core::runTask(HttpClient::postForm(at("/admin_panel/public/api/track-event"), tricky));
+    const auto trickySent = server().lastRequest("track-event");
+    ASSERT_TRUE(trickySent);
+    EXPECT_EQ(trickySent->body, "phone=%2B91%2098%26x%3D1&name=R%C3%A9a%2520");
+
     FormBody parts{FormField::text(QStringLiteral("user_id"), QStringLiteral("1")),
                    FormField{QStringLiteral("image"), "PNGDATA", QStringLiteral("re\"ceipt.png"), QStringLiteral("image/png")}};
     core::runTask(HttpClient::postMultipart(at("/admin_panel/public/api/upload_cash_payment"), parts));

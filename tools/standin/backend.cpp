@@ -2024,9 +2024,12 @@ Outgoing Backend::exchangeRates() {
     return reply(j);
 }
 
+Outgoing Backend::pushToken(const Incoming &in, const std::string &tokenUri) { return push_.mint(in, tokenUri); }
+
 Outgoing Backend::pushSend(const std::string &project, const Incoming &in) {
-    if (in.header("authorization").rfind("Bearer ", 0) != 0 ||
-        in.header("authorization").size() <= 7) {
+    const std::string auth = in.header("authorization");
+    const int token = auth.rfind("Bearer ", 0) == 0 ? push_.accepted(auth.substr(7)) : 0;
+    if (token == 0) {
         Json e;
         e["error"] = {{"code", 401}, {"message", "Request is missing a valid bearer token"},
                       {"status", "UNAUTHENTICATED"}};
@@ -2037,9 +2040,15 @@ Outgoing Backend::pushSend(const std::string &project, const Incoming &in) {
         e["error"] = {{"code", 400}, {"message", "The message is missing"}, {"status", "INVALID_ARGUMENT"}};
         return reply(e, 400);
     }
+    if (project != PushAuthority::kProjectId) {
+        Json e;
+        e["error"] = {{"code", 403}, {"message", "Permission denied on the project"}, {"status", "PERMISSION_DENIED"}};
+        return reply(e, 403);
+    }
     std::lock_guard lock(mutex_);
     Json p;
     p["project"] = project;
+    p["token"] = token;
     p["message"] = in.json["message"];
     state_->pushes.push_back(p);
     Json j;
@@ -2074,8 +2083,24 @@ std::string Backend::infoPageHtml(const std::string &pageName) const {
 }
 
 void Backend::reset() {
+    push_.reset();
     std::lock_guard lock(mutex_);
     seedState(*state_, catalog_, urls_);
+}
+
+int Backend::addDevice(int userId, const DeviceSeed &seed) {
+    std::lock_guard lock(mutex_);
+    auto user = state_->users.find(userId);
+    if (user == state_->users.end()) throw std::invalid_argument("no stand-in user " + std::to_string(userId));
+    DeviceRec d;
+    d.id = state_->nextDeviceId++;
+    d.name = seed.name;
+    d.type = seed.type;
+    d.deviceId = seed.deviceId;
+    d.token = seed.token;
+    d.created = now();
+    user->second.devices.push_back(d);
+    return d.id;
 }
 
 int Backend::addUser(const UserSeed &seed) {

@@ -9,6 +9,7 @@
 
 #include "catalog.h"
 #include "items.h"
+#include "pushauth.h"
 #include "standin/server.h"
 
 namespace standin {
@@ -69,6 +70,9 @@ public:
     Outgoing geolocation(char service);
     Outgoing exchangeRates();
     Outgoing pushSend(const std::string &project, const Incoming &in);
+    // The OAuth token address of the messaging service, reached at `tokenUri`.
+    Outgoing pushToken(const Incoming &in, const std::string &tokenUri);
+    PushAuthority &pushAuthority() { return push_; }
     Outgoing uploadedFile(const std::string &name) const;
     std::string infoPageHtml(const std::string &pageName) const;
 
@@ -77,6 +81,7 @@ public:
     void setSetting(const std::string &key, const std::string &value);
     void setDeviceLimit(int limit);
     void setCountry(const std::string &code);
+    int addDevice(int userId, const DeviceSeed &seed);
     std::string stateJson() const;
 
     struct State;  // defined beside the operations
@@ -87,6 +92,7 @@ private:
     Urls urls_;
     std::string uploadDir_;
     std::unique_ptr<State> state_;
+    PushAuthority push_;
 };
 
 }  // namespace standin

@@ -19,7 +19,8 @@ void onSignal(int) { g_stop = 1; }
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: velmora-standin [--port N] [--data DIR] [--no-video-warmup] [--set KEY=VALUE]...\n");
+                 "usage: velmora-standin [--port N] [--data DIR] [--no-video-warmup] [--set KEY=VALUE]...\n"
+                 "                       [--push-credentials FILE]\n");
     return 2;
 }
 }  // namespace
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
     std::string data;
     bool warmup = true;
     std::vector<std::pair<std::string, std::string>> settings;
+    std::string pushCredentials;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -38,6 +40,9 @@ int main(int argc, char **argv) {
             port = static_cast<int>(p);
         } else if (arg == "--data" && i + 1 < argc) {
             data = argv[++i];
+        } else if (arg == "--push-credentials" && i + 1 < argc) {
+            // Where to write a service-account file the client can mint push tokens with.
+            pushCredentials = argv[++i];
         } else if (arg == "--no-video-warmup") {
             warmup = false;
         } else if (arg == "--set" && i + 1 < argc) {
@@ -64,6 +69,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     for (const auto &[key, value] : settings) server.setSetting(key, value);
+    if (!pushCredentials.empty()) server.writePushCredentials(pushCredentials);
     std::printf("%s\n", server.baseUrl().c_str());
     std::fflush(stdout);
     std::fprintf(stderr, "velmora-standin: serving %s (data in %s)\n", server.apiRoot().c_str(),

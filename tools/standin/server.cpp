@@ -893,6 +893,7 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     if (get && path == "/geo/b/") return send(res, backend.geolocation('b'));
     if (get && path == "/geo/c/json") return send(res, backend.geolocation('c'));
     if (get && path == "/exchange/v6/latest/USD") return send(res, backend.exchangeRates());
+    if (method == "POST" && path == "/token") return send(res, backend.pushToken(incoming(), base() + "/token"));
     static const std::regex push(R"(^(/fcm)?/v1/projects/([A-Za-z0-9_-]+)/messages:send$)");
     if (method == "POST" && std::regex_match(path, m, push)) return send(res, backend.pushSend(m[2], incoming()));
 
@@ -1120,6 +1121,23 @@ void Server::reset() {
 int Server::addUser(const UserSeed &seed) { return d->backend.addUser(seed); }
 void Server::setSetting(const std::string &key, const std::string &value) { d->backend.setSetting(key, value); }
 void Server::setDeviceLimit(int limit) { d->backend.setDeviceLimit(limit); }
+
+int Server::addDevice(int userId, const DeviceSeed &seed) { return d->backend.addDevice(userId, seed); }
+
+void Server::writePushCredentials(const std::string &path) const {
+    const std::string text = d->backend.pushAuthority().serviceAccountJson(d->base() + "/token");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw std::runtime_error("cannot write the push credentials to " + path);
+    // The file holds a private key: for its owner's eyes only.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+void Server::setPushTokenLifetime(std::chrono::seconds lifetime) {
+    d->backend.pushAuthority().setTokenLifetime(lifetime);
+}
+
+int Server::pushTokensMinted() const { return d->backend.pushAuthority().minted(); }
 void Server::setCountry(const std::string &code) { d->backend.setCountry(code); }
 std::string Server::stateJson() const { return d->backend.stateJson(); }
 

@@ -3,10 +3,13 @@
 #include "core/task.h"
 #include "main/deeplinks.h"
 #include "main/usageevents.h"
+#include "platform/platformservices.h"
+#include "platform/pushmessaging.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "pushservice/pushnotificationservice.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
 
@@ -24,7 +27,11 @@ StartupServices &StartupServices::instance() {
 
 void StartupServices::install(std::unique_ptr<StartupServices> services) { slot() = std::move(services); }
 
-QCoro::Task<> StartupServices::setupInteractedMessage(QObject *) { co_return; }
+QCoro::Task<> StartupServices::setupInteractedMessage(QObject *context) {
+    platform::PlatformServices::pushMessaging().setBackgroundHandler(&firebaseMessagingBackgroundHandler);
+    // The service follows the messages for as long as the application view lives.
+    co_await (new PushNotificationService(context))->setupInteractedMessage(context);
+}
 
 QCoro::Task<> StartupServices::sendEvent(QString event) { co_await trackEvent(std::move(event)); }
 

@@ -11,6 +11,7 @@
 #include "platform/linuxspeech.h"
 #include "platform/linuxurllauncher.h"
 #include "platform/linuxwindowtofront.h"
+#include "platform/pushmessaging.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ struct Registry {
     std::unique_ptr<ApplicationExit> applicationExit;
     std::unique_ptr<AppLinks> appLinks;
     std::unique_ptr<Speech> speech;
+    std::unique_ptr<PushMessaging> pushMessaging;
 };
 
 Registry &registry() {
@@ -75,6 +77,9 @@ AppLinks &PlatformServices::appLinks() {
 Speech &PlatformServices::speech() {
     return lookup(registry().speech, [] { return std::make_unique<LinuxSpeech>(); });
 }
+PushMessaging &PlatformServices::pushMessaging() {
+    return lookup(registry().pushMessaging, [] { return std::make_unique<PushMessaging>(); });
+}
 
 void PlatformServices::setConnectivity(std::unique_ptr<Connectivity> s) { registry().connectivity = std::move(s); }
 void PlatformServices::setDeviceInfo(std::unique_ptr<DeviceInfo> s) { registry().deviceInfo = std::move(s); }
@@ -87,6 +92,7 @@ void PlatformServices::setScreenCapture(std::unique_ptr<ScreenCapture> s) { regi
 void PlatformServices::setApplicationExit(std::unique_ptr<ApplicationExit> s) { registry().applicationExit = std::move(s); }
 void PlatformServices::setAppLinks(std::unique_ptr<AppLinks> s) { registry().appLinks = std::move(s); }
 void PlatformServices::setSpeech(std::unique_ptr<Speech> s) { registry().speech = std::move(s); }
+void PlatformServices::setPushMessaging(std::unique_ptr<PushMessaging> s) { registry().pushMessaging = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
     // The host's plug-in order; the services that are no plug-ins of the host come last.
@@ -115,6 +121,7 @@ void PlatformServices::reset() {
     r.applicationExit.reset();
     r.appLinks.reset();
     r.speech.reset();
+    r.pushMessaging.reset();
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ class ScreenCapture;
 class ApplicationExit;
 class AppLinks;
 class Speech;
+class PushMessaging;
 
 // The registry the application looks its platform services up in. The host registers the
 // desktop implementations at start; tests install fakes. A service nobody registered is the
@@ -31,6 +32,7 @@ public:
     static ApplicationExit &applicationExit();
     static AppLinks &appLinks();
     static Speech &speech();
+    static PushMessaging &pushMessaging();
 
     static void setConnectivity(std::unique_ptr<Connectivity> service);
     static void setDeviceInfo(std::unique_ptr<DeviceInfo> service);
@@ -43,6 +45,7 @@ public:
     static void setApplicationExit(std::unique_ptr<ApplicationExit> service);
     static void setAppLinks(std::unique_ptr<AppLinks> service);
     static void setSpeech(std::unique_ptr<Speech> service);
+    static void setPushMessaging(std::unique_ptr<PushMessaging> service);
 
     // The desktop implementations, in the host's registration order.
     static void registerDesktopServices();

@@ -85,8 +85,15 @@ QCoro::Task<HttpReply> HttpClient::post(QUrl url, QByteArray body, QByteArray co
 }
 
 QCoro::Task<HttpReply> HttpClient::postForm(QUrl url, QUrlQuery form, HttpHeaders headers) {
-    return post(std::move(url), form.toString(QUrl::FullyEncoded).toUtf8(),
-                QByteArrayLiteral("application/x-www-form-urlencoded"), std::move(headers));
+    // QUrlQuery leaves '+' (and a few other sub-delimiters) as they are, but a form body's reader
+    // takes '+' for a space, so "a+b" would arrive as "a b": every name and value is encoded here.
+    QByteArray body;
+    for (const auto &[name, value] : form.queryItems(QUrl::FullyDecoded)) {
+        if (!body.isEmpty()) body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return post(std::move(url), std::move(body), QByteArrayLiteral("application/x-www-form-urlencoded"),
+                std::move(headers));
 }
 
 QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, FormBody form, HttpHeaders headers) {

@@ -122,6 +122,14 @@ struct UserSeed {
     bool premium = false;   // holds an active plan
 };
 
+// A device signed in to a user's account.
+struct DeviceSeed {
+    std::string name = "Phone";
+    int type = 1;            // 1 Android, 2 iOS, 3 web, 4 TV
+    std::string deviceId;    // the installation's id, as the client sends it
+    std::string token;       // its push token
+};
+
 // "GET /admin_panel/public/api/get_type 200 3.4 ms": method, path without the query, HTTP status
 // and the time from arrival to the reply's last byte.
 std::string accessLogLine(const std::string &method, const std::string &path, int status,
@@ -176,6 +184,16 @@ public:
     void setSetting(const std::string &key, const std::string &value);
     // How many devices may hold a watching slot at once for users without a plan.
     void setDeviceLimit(int limit);
+    // Signs a device in to a user's account; returns its record id (the "device sync id").
+    int addDevice(int userId, const DeviceSeed &seed);
+
+    // ---- push messaging ---------------------------------------------------------------------
+    // A service-account credentials file this run's token address accepts (its "token_uri" is
+    // baseUrl() + "/token", its project "velmora-standin"), written to `path`.
+    void writePushCredentials(const std::string &path) const;
+    // How long the access tokens minted from now on live.
+    void setPushTokenLifetime(std::chrono::seconds lifetime);
+    int pushTokensMinted() const;
     // The country the geolocation services answer with.
     void setCountry(const std::string &countryCode);
     // A snapshot of all per-user state as JSON text (users, bookmarks, continue watching,
