@@ -6,7 +6,7 @@
 #include "provider/profileprovider.h"
 #include "utils/loadingoverlay.h"
 #include "utils/snackbarutils.h"
-#include "webservice/apiservice.h"
+#include "pushservice/pushsend.h"
 
 namespace Utils {
 
@@ -30,8 +30,7 @@ QCoro::Task<> logoutFromApp(QObject *context, qint64 deviceSyncId, qint64 device
         co_return;
     }
     showSnackbar(QStringLiteral("success"), message, false);
-    ApiService api;
-    co_await api.sendFCMPushNotification(std::move(deviceToken), deviceType);
+    co_await push::sendFCMPushNotification(std::move(deviceToken), deviceType);
 }
 
 }  // namespace Utils

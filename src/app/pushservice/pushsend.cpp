@@ -1,13 +1,12 @@
-// The send side of push messaging: the "logout" message to another device of the account.
+#include "pushservice/pushsend.h"
+
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QUrl>
 
 #include "buildconfig.h"
 #include "pushservice/pushaccesstoken.h"
-#include "pushservice/pushsend.h"
 #include "utils/constant.h"
-#include "webservice/apiservice.h"
 #include "webservice/httpclient.h"
 
 namespace {
@@ -46,19 +45,17 @@ nlohmann::ordered_json logoutMessage(const QString &deviceToken, qint64 deviceTy
     return {{"message", message}};
 }
 
-}  // namespace push
-
-QCoro::Task<> ApiService::sendFCMPushNotification(QString deviceToken, qint64 deviceType) {
+QCoro::Task<> sendFCMPushNotification(QString deviceToken, qint64 deviceType) {
     qCInfo(lcPushSend) << "push send: type logout to a device of type" << deviceType;
     try {
         // Minted again when the held token is about to expire, so a send late in a long session
         // still carries a token the service takes.
-        const QString accessToken = co_await push::PushAccessToken::get();
+        const QString accessToken = co_await PushAccessToken::get();
         QString project = QString::fromUtf8(buildconfig::firebaseProjectId);
-        if (project.isEmpty()) project = push::PushAccessToken::projectId();
-        QUrl url = push::messagingRoot();
+        if (project.isEmpty()) project = PushAccessToken::projectId();
+        QUrl url = messagingRoot();
         url.setPath(url.path() + QStringLiteral("v1/projects/%1/messages:send").arg(project));
-        const QByteArray body = QByteArray::fromStdString(push::logoutMessage(deviceToken, deviceType).dump());
+        const QByteArray body = QByteArray::fromStdString(logoutMessage(deviceToken, deviceType).dump());
         const HttpReply reply = co_await HttpClient::post(
             url, body, QByteArrayLiteral("application/json; charset=UTF-8"),
             {{QByteArrayLiteral("Authorization"), "Bearer " + accessToken.toUtf8()}});
@@ -74,3 +71,5 @@ QCoro::Task<> ApiService::sendFCMPushNotification(QString deviceToken, qint64 de
         qCWarning(lcPushSend).noquote() << "push send failed:" << error.what();
     }
 }
+
+}  // namespace push

@@ -1,5 +1,6 @@
 #pragma once
-// The pieces of a push send that tests look at.
+// The send side of push messaging: the "logout" message to another device of the account.
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -13,5 +14,10 @@ namespace push {
 QUrl messagingRoot();
 // The "logout" message for a device, its fields in the service's documented order.
 nlohmann::ordered_json logoutMessage(const QString &deviceToken, qint64 deviceType);
+
+// Sends the "logout" message to a device through the messaging service (not the backend).
+// Every failure (no credentials, a refused token, no connection, an answer that is not JSON) is
+// only logged.
+QCoro::Task<> sendFCMPushNotification(QString deviceToken, qint64 deviceType);
 
 }  // namespace push

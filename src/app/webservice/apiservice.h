@@ -136,11 +136,6 @@ public:
     QCoro::Task<CouponModel> applyRentCoupon(QString couponCode, QString videoId, QString typeId, QString videoType,
                                              QString price);
 
-    // ---- push messaging (the messaging service, not the backend) ---------------------------------
-    // Sends the "logout" message to a device. Every failure (no credentials, a refused token, no
-    // connection, an answer that is not JSON) is only logged.
-    QCoro::Task<> sendFCMPushNotification(QString deviceToken, qint64 deviceType);
-
 private:
     DioClient *dio;
 };
