@@ -1,6 +1,7 @@
 #pragma once
 // A window for tests of the application's QML: the library's module on the import path, the
 // packaged data of the build, and the interface texts loaded.
+#include "common/testsupport.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,7 +67,7 @@ private:
 };
 
 // Runs the event loop until `done` holds or `ms` pass; true when it held.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
+inline bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs) {
     return QTest::qWaitFor(done, ms);
 }
 

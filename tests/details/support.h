@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 standin::Server &server();
 QString mediaUrl(const QString &path);
 std::vector<Json> bodies(const std::string &word);
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 100);
 
 // The route arguments of a title.

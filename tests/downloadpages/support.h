@@ -18,7 +18,7 @@ class MyEpisodeDownloadsState;
 
 namespace downloadpagestest {
 
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 50);
 // The first item named `name` under `root`, repeater delegates included.
 QQuickItem *findItem(QQuickItem *root, const QString &name);

@@ -28,7 +28,7 @@ int requests(const std::string &word);
 std::vector<std::string> journalWords();
 void answerOnce(const std::string &word, const Json &reply);
 
-bool waitUntil(const std::function<bool()> &done, int ms = 8000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 50);
 QQuickItem *findItem(QQuickItem *root, const QString &name);
 

@@ -28,7 +28,7 @@ QString mediaUrl(const QString &path);  // "/media/video/320.mp4" -> full addres
 std::vector<Json> bodies(const std::string &word);
 // The slot requests of one watch type (1 take, 2 release).
 int slotRequests(int watchType);
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 200);
 
 // The result of an opened route, once it closed.

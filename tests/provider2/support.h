@@ -10,6 +10,7 @@
 #include <standin/server.h>
 #include <string>
 
+#include "common/testsupport.h"
 #include "core/task.h"
 #include "provider/holder.h"
 
@@ -48,7 +49,7 @@ bool failsWith(QCoro::Task<> task) {
 // Lets replies and timers already due run (requests started without waiting).
 void settle(int ms = 300);
 // Waits until `done` holds, at most `ms`.
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 // For what must not happen: true when `happened` stayed false for `ms`, watched all along.
 bool staysFalse(const std::function<bool()> &happened, int ms = 300);
 

@@ -59,7 +59,7 @@ inline std::shared_ptr<Outcome<bool>> start(QCoro::Task<> task) {
     return outcome;
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 // The first item named `name` under `root`, repeater delegates included (findChild misses them).
 QQuickItem *findItem(QQuickItem *root, const QString &name);
 // Lets queued work run for a moment (routes closing, replies already in).

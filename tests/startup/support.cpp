@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include "common/testsupport.h"
 #include "core/task.h"
 #include "main/approot.h"
 #include "pages/bottombarstate.h"
@@ -156,7 +157,7 @@ bool StartupTest::waitFor(const std::function<bool()> &done) {
     QElapsedTimer real;
     real.start();
     while (!done()) {
-        if (real.elapsed() > 10000) return false;
+        if (real.elapsed() > testsupport::kWaitMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;

@@ -64,7 +64,8 @@ protected:
     // The page names on the navigator, bottom first.
     static QStringList routes();
     static QString top();
-    // Runs the event loop until `done`, at most 10 s of real time; the app clock stays put.
+    // Runs the event loop until `done`, at most testsupport::kWaitMs of real time; the app clock
+    // stays put.
     static bool waitFor(const std::function<bool()> &done);
     // Moves the app clock on by `by` in small steps, letting replies arrive between them.
     void advance(std::chrono::milliseconds by);
