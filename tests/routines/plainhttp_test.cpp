@@ -57,11 +57,11 @@ TEST_F(PlainHttpTest, BodiesAndHeadersArriveAsGiven) {
     // Values that a form body's reader would otherwise split or turn into spaces.
     QUrlQuery tricky;
     tricky.addQueryItem(QStringLiteral("phone"), QStringLiteral("+91 98&x=1"));
-    tricky.addQueryItem(QStringLiteral("name"), QStringLiteral("R\u00e9a%20"));
+    tricky.addQueryItem(QStringLiteral("name"), QStringLiteral("R\u00e9a 50%"));
     core::runTask(HttpClient::postForm(at("/admin_panel/public/api/track-event"), tricky));
     const auto trickySent = server().lastRequest("track-event");
     ASSERT_TRUE(trickySent);
-    EXPECT_EQ(trickySent->body, "phone=%2B91%2098%26x%3D1&name=R%C3%A9a%2520");
+    EXPECT_EQ(trickySent->body, "phone=%2B91%2098%26x%3D1&name=R%C3%A9a%2050%25");
 
     FormBody parts{FormField::text(QStringLiteral("user_id"), QStringLiteral("1")),
                    FormField{QStringLiteral("image"), "PNGDATA", QStringLiteral("re\"ceipt.png"), QStringLiteral("image/png")}};

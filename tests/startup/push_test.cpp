@@ -80,7 +80,8 @@ protected:
     static ordered_json state() { return ordered_json::parse(server().stateJson()); }
     static ordered_json pushes() { return state()["pushes"]; }
     static ordered_json devicesOf(int userId) {
-        for (const auto &user : state()["users"])
+        const ordered_json all = state();
+        for (const auto &user : all["users"])
             if (user["id"] == userId) return user["devices"];
         return ordered_json::array();
     }
@@ -105,9 +106,9 @@ protected:
     QString credentials;
     CountingServices *services = nullptr;
     QTemporaryDir m_otherData;
+    QTemporaryDir m_dir;
 
 private:
-    QTemporaryDir m_dir;
     QtMessageHandler m_previous = nullptr;
 };
 

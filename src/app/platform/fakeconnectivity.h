@@ -8,7 +8,7 @@ class FakeConnectivity : public Connectivity {
     Q_OBJECT
 public:
     using Connectivity::Connectivity;
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return m_links; }
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override { co_return QList(m_links); }
     void setLinks(const QList<ConnectivityResult> &links) {
         m_links = links;
         emit changed(links);

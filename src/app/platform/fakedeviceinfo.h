@@ -11,7 +11,7 @@ public:
     bool fail = false;
     QCoro::Task<QString> consistentId() override {
         if (fail) throw PlatformError("no device id");
-        co_return id;
+        co_return QString(id);
     }
     QCoro::Task<QString> plainId() override {
         if (fail) throw PlatformError("no device id");

@@ -26,8 +26,9 @@ Held &held() {
 
 QCoro::Task<QString> PushAccessToken::get() {
     const Held &current = held();
+    // co_return moves from what it is given: hand out a copy, never the held token itself.
     if (!current.token.isEmpty() && core::Clock::instance().nowMs() < current.expiresAtMs - kRenewMarginMs)
-        co_return current.token;
+        co_return QString(current.token);
     co_return co_await mint();
 }
 
@@ -54,7 +55,7 @@ QCoro::Task<QString> PushAccessToken::mint() {
     next.expiresAtMs = askedAtMs + lifetimeSecs * 1000;
     next.projectId = account.projectId;
     Constant::fcmAccessToken = next.token;
-    co_return next.token;
+    co_return QString(next.token);
 }
 
 QString PushAccessToken::projectId() { return held().projectId; }
