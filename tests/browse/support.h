@@ -29,7 +29,7 @@ void answerOnce(const std::string &word, const Json &reply);
 // A page of `count` catalogue items with ids from `firstId`.
 Json itemsPage(int firstId, int count, int current, bool more);
 
-bool waitUntil(const std::function<bool()> &done, int ms = 8000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 50);
 QQuickItem *findItem(QQuickItem *root, const QString &name);
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);

@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 
 standin::Server &server();
 std::vector<Json> bodies(const std::string &word);
-bool waitUntil(const std::function<bool()> &done, int ms = 10000);
+bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
 void settle(int ms = 100);
 
 class FeedFixture : public ::testing::Test {
