@@ -112,9 +112,10 @@ TEST_F(LimitsTest, DeepNestingIsRefusedWith400AndTheServerKeepsServing) {
     };
     httplib::Client client("127.0.0.1", server().port());
     client.set_read_timeout(10, 0);
+    const std::string bearer = "Bearer " + server().issuePushToken();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto reply = client.Post(c.path.c_str(), {{"Authorization", "Bearer test"}}, c.body, "application/json");
+        auto reply = client.Post(c.path.c_str(), {{"Authorization", bearer}}, c.body, "application/json");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, c.status);
     }

@@ -132,7 +132,10 @@ TEST_F(ServicesTest, GeolocationExchangeRatesAndPushSend) {
     const Json message{{"message", {{"token", "push-token-living-room"}, {"data", {{"type", "logout"}}}}}};
     auto unauthorised = c.Post("/v1/projects/velmora-demo/messages:send", message.dump(), "application/json");
     EXPECT_EQ(unauthorised->status, 401);
-    auto sent = c.Post("/v1/projects/velmora-demo/messages:send", {{"Authorization", "Bearer t"}}, message.dump(),
+    auto forged = c.Post("/v1/projects/velmora-demo/messages:send", {{"Authorization", "Bearer ya29.forged"}},
+                         message.dump(), "application/json");
+    EXPECT_EQ(forged->status, 401);
+    auto sent = c.Post("/v1/projects/velmora-demo/messages:send", {{"Authorization", "Bearer " + server().issuePushToken()}}, message.dump(),
                        "application/json; charset=UTF-8");
     ASSERT_EQ(sent->status, 200);
     EXPECT_EQ(Json::parse(sent->body)["name"].get<std::string>().rfind("projects/velmora-demo/messages/", 0), 0u);

@@ -2040,11 +2040,6 @@ Outgoing Backend::pushSend(const std::string &project, const Incoming &in) {
         e["error"] = {{"code", 400}, {"message", "The message is missing"}, {"status", "INVALID_ARGUMENT"}};
         return reply(e, 400);
     }
-    if (project != PushAuthority::kProjectId) {
-        Json e;
-        e["error"] = {{"code", 403}, {"message", "Permission denied on the project"}, {"status", "PERMISSION_DENIED"}};
-        return reply(e, 403);
-    }
     std::lock_guard lock(mutex_);
     Json p;
     p["project"] = project;

@@ -7,6 +7,7 @@
 #include <openssl/rsa.h>
 
 #include <QRandomGenerator>
+#include <cstdio>
 #include <stdexcept>
 
 #include "backend.h"
@@ -105,15 +106,24 @@ Outgoing PushAuthority::mint(const Incoming &in, const std::string &tokenUri) {
     if (iat > now + 60 || exp <= now || exp - iat > 3600)
         return refusal("invalid_grant", "Invalid JWT: Token must be a short-lived token and in a reasonable timeframe.");
 
+    Outgoing o;
+    o.body = Json{{"access_token", issueLocked()}, {"expires_in", lifetime_.count()}, {"token_type", "Bearer"}}.dump();
+    return o;
+}
+
+std::string PushAuthority::issue() {
+    std::lock_guard lock(mutex_);
+    return issueLocked();
+}
+
+std::string PushAuthority::issueLocked() {
     QRandomGenerator &random = *QRandomGenerator::system();
     char text[40];
     std::snprintf(text, sizeof text, "ya29.standin-%08x%08x%08x", random.generate(), random.generate(),
                   random.generate());
     const int number = static_cast<int>(tokens_.size()) + 1;
     tokens_[text] = Issued{number, std::chrono::system_clock::now() + lifetime_};
-    Outgoing o;
-    o.body = Json{{"access_token", text}, {"expires_in", lifetime_.count()}, {"token_type", "Bearer"}}.dump();
-    return o;
+    return text;
 }
 
 int PushAuthority::accepted(const std::string &bearer) const {

@@ -23,7 +23,8 @@ public:
     static constexpr const char *kScope = "https://www.googleapis.com/auth/firebase.messaging";
 
     // A service-account credentials file (JSON text) whose key this run accepts, naming
-    // `tokenUri` as the address to mint tokens at.
+    // `tokenUri` as the address to mint tokens at and "velmora-standin" as its project (sends to
+    // any project are accepted).
     std::string serviceAccountJson(const std::string &tokenUri);
     // How long minted tokens live; one hour unless changed.
     void setTokenLifetime(std::chrono::seconds lifetime);
@@ -31,6 +32,8 @@ public:
     // POST of a form with grant_type "urn:ietf:params:oauth:grant-type:jwt-bearer" and the
     // assertion, checked for its signature, issuer, audience, scope and times.
     Outgoing mint(const Incoming &in, const std::string &tokenUri);
+    // A token as the token address would mint it, without the assertion (tests of the send).
+    std::string issue();
     // 0 when the bearer token was not minted here or has expired, else its number (1, 2, ...).
     int accepted(const std::string &bearer) const;
     int minted() const;
@@ -48,6 +51,7 @@ private:
     std::map<std::string, Issued> tokens_;
 
     Keys &keys();
+    std::string issueLocked();
 };
 
 }  // namespace standin

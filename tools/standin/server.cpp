@@ -1138,6 +1138,8 @@ void Server::setPushTokenLifetime(std::chrono::seconds lifetime) {
 }
 
 int Server::pushTokensMinted() const { return d->backend.pushAuthority().minted(); }
+
+std::string Server::issuePushToken() { return d->backend.pushAuthority().issue(); }
 void Server::setCountry(const std::string &code) { d->backend.setCountry(code); }
 std::string Server::stateJson() const { return d->backend.stateJson(); }
 

@@ -194,6 +194,8 @@ public:
     // How long the access tokens minted from now on live.
     void setPushTokenLifetime(std::chrono::seconds lifetime);
     int pushTokensMinted() const;
+    // An access token the send route accepts, as if minted (tests of the send alone).
+    std::string issuePushToken();
     // The country the geolocation services answer with.
     void setCountry(const std::string &countryCode);
     // A snapshot of all per-user state as JSON text (users, bookmarks, continue watching,
