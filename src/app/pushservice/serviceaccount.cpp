@@ -36,7 +36,7 @@ ServiceAccount ServiceAccount::fromJson(const nlohmann::ordered_json &json) {
     ServiceAccount account;
     account.clientEmail = requiredText(json, "client_email");
     account.clientId = requiredText(json, "client_id");
-    account.privateKey = requiredText(json, "private_key");
+    account.privateKeyPem = requiredText(json, "private_key");
     const auto uri = json.find("token_uri");
     account.tokenUri = QUrl(uri != json.end() && uri->is_string() ? QString::fromStdString(uri->get<std::string>())
                                                                     : QStringLiteral("https://oauth2.googleapis.com/token"));
@@ -54,7 +54,7 @@ QByteArray signedAssertion(const ServiceAccount &account, const QString &scope, 
     const QByteArray email = account.clientEmail.toUtf8();
     const QByteArray audience = account.tokenUri.toString(QUrl::FullyEncoded).toUtf8();
     const QByteArray scopeText = scope.toUtf8();
-    const QByteArray key = account.privateKey.toUtf8();
+    const QByteArray key = account.privateKeyPem.toUtf8();
     const bool built = jwt_add_grant(raw, "iss", email.constData()) == 0 &&
                        jwt_add_grant(raw, "scope", scopeText.constData()) == 0 &&
                        jwt_add_grant(raw, "aud", audience.constData()) == 0 &&

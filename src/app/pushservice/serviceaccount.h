@@ -12,7 +12,7 @@ namespace push {
 struct ServiceAccount {
     QString clientEmail;
     QString clientId;
-    QString privateKey;  // PEM
+    QString privateKeyPem;  // PEM
     QUrl tokenUri;
     QString projectId;   // empty when the file names none
 
