@@ -22,6 +22,7 @@
 #include "hostwindow.h"
 #include "main/approot.h"
 #include "platform/platformservices.h"
+#include "utils/assets.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ int homeWindow(int argc, char **argv) {
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    // The program finds its pictures and texts beside itself; this one lives in another folder.
+    Assets::setDataFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/data"));
     platform::PlatformServices::registerDesktopServices();
     if (const auto failure = app::prepareStartup()) {
         std::fprintf(stderr, "start-up failed: %s\n", qPrintable(failure->reason));
@@ -106,8 +109,8 @@ int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], "--empty") == 0) return emptyWindow(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--home") == 0) return homeWindow(argc, argv);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Only the children draw; they need a display (or a virtual one).
+    QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir data;
     standin::Server server;
