@@ -31,7 +31,13 @@ QtVideoController::~QtVideoController() {
 }
 
 void QtVideoController::forwardFrame(const QVideoFrame &frame) {
-    if (!m_playRequested) return;  // the frame the pipeline loaded with; play shows it
+    if (!m_playRequested) {  // the frame the pipeline loaded with; play shows it
+        if (frame.isValid() && !m_prerolled) {
+            m_prerolled = true;
+            notifyChanged();
+        }
+        return;
+    }
     if (m_showFrom) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
@@ -54,11 +60,13 @@ bool QtVideoController::failed() const {
 
 QCoro::Task<> QtVideoController::initialize() {
     m_player.setSource(m_source);
-    // Paused, the pipeline loads and can take a seek before it plays.
+    // Paused, the pipeline loads and can take a seek before it plays. Its first decoded frame
+    // says so long before the player reports the media loaded (which waits for the whole
+    // duration query: most of a second on a network source).
     m_player.pause();
     co_await waitUntil([this] {
         const auto status = m_player.mediaStatus();
-        return failed() || status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::EndOfMedia ||
+        return failed() || m_prerolled || status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::EndOfMedia ||
                (status == QMediaPlayer::BufferedMedia && m_player.duration() > 0);
     });
     if (failed()) {

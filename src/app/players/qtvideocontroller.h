@@ -56,6 +56,8 @@ private:
     bool m_playRequested = false;
     QSize m_size;
     bool m_initialized = false;
+    // The paused pipeline has decoded its first frame: it can seek and play.
+    bool m_prerolled = false;
     std::optional<qint64> m_seekTarget;
     int m_seekTries = 0;
     // A media-level retry, not application timing: it runs on real time.
