@@ -28,11 +28,8 @@ Item {
         }
     }
 
-    Shortcut {
-        sequence: StandardKey.Refresh
-        enabled: root.visible && !root.refreshing
-        onActivated: root.pulled()
-    }
+    // One shortcut only: the platform's refresh keys include F5, and two shortcuts on one key
+    // make it ambiguous, which activates neither.
     Shortcut {
         sequence: "F5"
         enabled: root.visible && !root.refreshing
