@@ -49,6 +49,9 @@ if [ -x "$STANDIN" ]; then
   export VELMORA_FCM_ROOT="$addr/"
   # Comment authors without a picture get one drawn by the stand-in's avatar service.
   export VELMORA_AVATAR_URL="$addr/avatar"
+  # The cash payment's country and exchange-rate lookups.
+  export VELMORA_GEO1_URL="$addr/geo/a" VELMORA_GEO2_URL="$addr/geo/b" VELMORA_GEO3_URL="$addr/geo/c"
+  export VELMORA_EXCHANGE_URL="$addr/exchange"
   echo "run: stand-in backend at $addr (requests logged in $RUN_DIR/standin.log)"
 else
   echo "run: no stand-in backend built; starting the client alone"

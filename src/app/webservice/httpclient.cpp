@@ -1,12 +1,15 @@
 #include "webservice/httpclient.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <memory>
+#include <optional>
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/trace.h"
 
@@ -74,6 +77,23 @@ QCoro::Task<HttpReply> HttpClient::get(QUrl url, HttpHeaders headers) {
     return send("GET", std::move(url), std::move(headers), {});
 }
 
+QCoro::Task<HttpReply> HttpClient::getWithin(QUrl url, std::chrono::milliseconds limit, HttpHeaders headers) {
+    const QNetworkRequest request = makeRequest(url, headers);
+    ReplyPtr reply(DioClient::instance().networkManager()->get(request));
+    auto expired = std::make_shared<bool>(false);
+    auto *deadline = new core::ClockTimer(reply.get());
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &core::ClockTimer::timeout, reply.get(), [expired, r = reply.get()] {
+        *expired = true;
+        r->abort();
+    });
+    deadline->start(limit);
+    HttpReply result = co_await finish(std::move(reply));
+    // Aborted after its head had come: what arrived is not the whole reply.
+    if (*expired) throw core::TransportError(QStringLiteral("no reply within the time-out"));
+    co_return result;
+}
+
 QCoro::Task<HttpReply> HttpClient::deleteResource(QUrl url, HttpHeaders headers) {
     return send("DELETE", std::move(url), std::move(headers), {});
 }
@@ -96,23 +116,46 @@ QCoro::Task<HttpReply> HttpClient::postForm(QUrl url, QUrlQuery form, HttpHeader
                 std::move(headers));
 }
 
-QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, FormBody form, HttpHeaders headers) {
+namespace {
+QHttpPart formPart(const QString &name, const QString &fileName, const QString &contentType) {
+    QHttpPart part;
+    QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(name);
+    if (!fileName.isEmpty()) {
+        QString safeName = fileName;
+        for (QChar bad : {QLatin1Char('"'), QLatin1Char('\r'), QLatin1Char('\n')}) safeName.replace(bad, QLatin1Char('_'));
+        disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
+        part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    }
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    return part;
+}
+
+QCoro::Task<HttpReply> sendMultipart(QUrl url, FormBody form, std::optional<FileField> file, HttpHeaders headers) {
     const QNetworkRequest request = makeRequest(url, headers);
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
     for (const FormField &field : form) {
-        QHttpPart part;
-        QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(field.name);
-        if (!field.fileName.isEmpty()) {
-            QString safeName = field.fileName;
-            for (QChar bad : {QLatin1Char('"'), QLatin1Char('\r'), QLatin1Char('\n')}) safeName.replace(bad, QLatin1Char('_'));
-            disposition += QStringLiteral("; filename=\"%1\"").arg(safeName);
-            part.setHeader(QNetworkRequest::ContentTypeHeader, field.contentType);
-        }
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        QHttpPart part = formPart(field.name, field.fileName, field.contentType);
         part.setBody(field.value);
         multipart->append(part);
     }
-    ReplyPtr reply(DioClient::instance().networkManager()->post(request, multipart));
-    multipart->setParent(reply.get());
+    if (file) {
+        auto *source = new QFile(file->filePath, multipart.get());
+        if (!source->open(QIODevice::ReadOnly))
+            throw core::TransportError(QStringLiteral("cannot read %1: %2").arg(file->fileName, source->errorString()));
+        QHttpPart part = formPart(file->name, file->fileName, file->contentType);
+        part.setBodyDevice(source);
+        multipart->append(part);
+    }
+    ReplyPtr reply(DioClient::instance().networkManager()->post(request, multipart.get()));
+    multipart.release()->setParent(reply.get());
     co_return co_await finish(std::move(reply));
+}
+}  // namespace
+
+QCoro::Task<HttpReply> HttpClient::postMultipart(QUrl url, FormBody form, HttpHeaders headers) {
+    return sendMultipart(std::move(url), std::move(form), std::nullopt, std::move(headers));
+}
+
+QCoro::Task<HttpReply> HttpClient::postMultipartFile(QUrl url, FormBody form, FileField file, HttpHeaders headers) {
+    return sendMultipart(std::move(url), std::move(form), std::move(file), std::move(headers));
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
+#include <chrono>
 
 #include "webservice/dioclient.h"
 
@@ -29,9 +30,20 @@ struct HttpReply {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// A file part of a multipart form that is sent from a file.
+struct FileField {
+    QString name;
+    QString filePath;
+    QString fileName;
+    QString contentType;
+};
+
 class HttpClient {
 public:
     static QCoro::Task<HttpReply> get(QUrl url, HttpHeaders headers = {});
+    // As get(), but the request is given up (core::TransportError) when its reply is not complete
+    // within `limit` on the app clock.
+    static QCoro::Task<HttpReply> getWithin(QUrl url, std::chrono::milliseconds limit, HttpHeaders headers = {});
     static QCoro::Task<HttpReply> deleteResource(QUrl url, HttpHeaders headers = {});
     // A body of the given content type ("application/json", ...).
     static QCoro::Task<HttpReply> post(QUrl url, QByteArray body, QByteArray contentType,
@@ -40,6 +52,9 @@ public:
     static QCoro::Task<HttpReply> postForm(QUrl url, QUrlQuery form, HttpHeaders headers = {});
     // A multipart form, fields in order.
     static QCoro::Task<HttpReply> postMultipart(QUrl url, FormBody form, HttpHeaders headers = {});
+    // The same with one more file part at the end, read from `filePath` while it is sent (never
+    // whole in memory); a file that cannot be opened fails the request (core::TransportError).
+    static QCoro::Task<HttpReply> postMultipartFile(QUrl url, FormBody form, FileField file, HttpHeaders headers = {});
 
     // Any method; `body` may be empty.
     static QCoro::Task<HttpReply> send(QByteArray method, QUrl url, HttpHeaders headers,

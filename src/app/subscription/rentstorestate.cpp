@@ -1,0 +1,132 @@
+#include "subscription/rentstorestate.h"
+
+#include <QPointer>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/rentstoreprovider.h"
+#include "utils/adhelper.h"
+#include "utils/constant.h"
+#include "utils/navigationutils.h"
+#include "utils/pageguard.h"
+#include "utils/refreshrunner.h"
+
+namespace {
+QCoro::Task<> nothing() { co_return; }
+}  // namespace
+
+RentStoreState::RentStoreState(QObject *parent)
+    : QObject(parent), rentStoreProvider(Holders::rentStore()), m_refresh(new RefreshRunner(this)) {
+    connect(rentStoreProvider, &Holder::changed, this, &RentStoreState::changed);
+    connect(m_refresh, &RefreshRunner::refreshingChanged, this, &RentStoreState::changed);
+}
+
+RentStoreState::~RentStoreState() { rentStoreProvider->clearProvider(); }
+
+QString RentStoreState::listView() const {
+    // Until the first load starts (the first frame), the placeholders already show.
+    if (!m_started) return QStringLiteral("shimmer");
+    if (rentStoreProvider->loading() && !rentStoreProvider->loadMore()) return QStringLiteral("shimmer");
+    if (rentStoreProvider->rentDataList().isEmpty()) return QStringLiteral("empty");
+    return QStringLiteral("grid");
+}
+
+bool RentStoreState::loadMore() const { return rentStoreProvider->loadMore(); }
+
+bool RentStoreState::refreshing() const { return m_refresh->refreshing(); }
+
+QVariantList RentStoreState::tabs() const { return rentStoreProvider->property("sectionTypeList").toList(); }
+
+int RentStoreState::selectedIndex() const { return rentStoreProvider->selectedIndex(); }
+
+QString RentStoreState::currencySymbol() { return Constant::currencySymbol.value_or(QString()); }
+
+QString RentStoreState::priceTag(const QVariant &price) {
+    return currencySymbol() + QLatin1Char(' ') + QString::number(price.toLongLong());
+}
+
+// ---- loads ------------------------------------------------------------------------------------
+
+void RentStoreState::start() {
+    if (m_started) return;
+    core::spawn(getData(), "RentStore getData");
+}
+
+QCoro::Task<> RentStoreState::getData() {
+    QPointer<RentStoreState> guard(this);
+    m_started = true;
+    rentStoreProvider->getSectionType();
+    // The first load names the type as text; the tabs name it as a number afterwards.
+    co_await rentStoreProvider->getRentContentList(rec::Json("1"), 1);
+    if (guard) emit changed();
+}
+
+QCoro::Task<> RentStoreState::getTabData(int position) {
+    m_paging.reset();
+    rentStoreProvider->clearOldData();
+    rentStoreProvider->setRentLoading();
+    emit scrollToTop();
+    setSelectedTab(position);
+    core::spawn(fetchNewPageData(0), "RentStore tab");
+    co_return;
+}
+
+void RentStoreState::setSelectedTab(int position) {
+    if (!PageGuard(this)) return;
+    rentStoreProvider->setSelectedTab(position);
+}
+
+QCoro::Task<> RentStoreState::fetchNewPageData(qint64 current) {
+    QPointer<RentStoreState> guard(this);
+    const auto &tabs = rentStoreProvider->sectionTypeList();
+    const int selected = rentStoreProvider->selectedIndex();
+    const qint64 type = selected >= 0 && selected < tabs.size() ? tabs.at(selected).type.value_or(0) : 0;
+    TRACE("RentStore page", current + 1);
+    co_await rentStoreProvider->getRentContentList(rec::Json(type), current + 1);
+    if (guard) emit changed();
+}
+
+// ---- taps and scrolling -----------------------------------------------------------------------
+
+void RentStoreState::chooseTab(int position) {
+    QPointer<RentStoreState> guard(this);
+    try {
+        AdHelper::showAdOnPostClick([guard, position] {
+            if (guard) core::spawn(guard->getTabData(position), "RentStore getTabData");
+        });
+    } catch (const std::exception &e) {
+        TRACE("RentStore chooseTab", QString::fromUtf8(e.what()));
+    }
+}
+
+void RentStoreState::endReached() {
+    // Until page 1 is in, the paging fields are those of the tab shown before.
+    if (rentStoreProvider->loading() && !rentStoreProvider->loadMore()) return;
+    if (rentStoreProvider->morePage() != std::optional<bool>(true)) return;
+    if (m_paging.inFlight()) return;
+    rentStoreProvider->setLoadMore(true);
+    const qint64 current = rentStoreProvider->currentPage().value_or(0);
+    QPointer<RentStoreState> guard(this);
+    m_paging.fire([guard, current]() -> QCoro::Task<> {
+        if (!guard) return nothing();
+        return guard->fetchNewPageData(current);
+    }, "RentStore page");
+}
+
+void RentStoreState::refresh() {
+    QPointer<RentStoreState> guard(this);
+    m_refresh->pull([guard]() -> QCoro::Task<> {
+        if (!guard) return nothing();
+        return guard->getTabData(guard->rentStoreProvider->selectedIndex());
+    }, "RentStore refresh");
+}
+
+void RentStoreState::open(int row) {
+    const auto &items = rentStoreProvider->rentDataList();
+    if (row < 0 || row >= items.size()) return;
+    const auto &item = items.at(row);
+    core::spawn(Utils::openDetails(this, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
+                                   item.id.value_or(0), item.videoType.value_or(0)),
+                "RentStore openDetails");
+}
