@@ -152,12 +152,19 @@ TEST_F(ScreenPiecesTest, ADialogSlidesUpFromOneHeightBelowOrShowsInPlace) {
 
 TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
     stubs.reset();  // the real registry: no page of these names is built here
-    ASSERT_TRUE(PageRegistry::plannedPages().contains(QStringLiteral("MyPurchaselist")));
-    nav.pushPage(QStringLiteral("MyPurchaselist"), {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
+    // Any planned page whose screen is not built yet.
+    QString planned;
+    for (const QString &name : PageRegistry::plannedPages()) {
+        if (PageRegistry::instance().lookup(name).url != PageRegistry::placeholderUrl()) continue;
+        planned = name;
+        break;
+    }
+    if (planned.isEmpty()) GTEST_SKIP() << "every planned page is built";
+    nav.pushPage(planned, {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
     QQuickItem *page = nav.currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), QStringLiteral("pagePlaceholder"));
-    EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("MyPurchaselist"));
+    EXPECT_EQ(page->property("routeName").toString(), planned);
     QStringList shown;
     const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("placeholderArgument")) shown << item->property("shownText").toString();
