@@ -1240,13 +1240,12 @@ public:
             if (s != 0 && s != 1) return envelope(400, "parent_control_status must be 0 or 1");
             u->pcStatus = static_cast<int>(s);
         }
-        if (f.has("full_name")) {
-            const std::string name = trim(f.text("full_name"));
-            if (name.empty()) return envelope(400, "full_name must not be empty");
-            u->fullName = name;
-        }
-        if (f.has("email")) u->email = trim(f.text("email"));
-        if (f.has("mobile_number")) u->mobile = trim(f.text("mobile_number"));
+        // An empty contact value keeps the stored one: the payment-data form sends only what it
+        // asked for and leaves the other two empty.
+        if (f.has("full_name") && !trim(f.text("full_name")).empty()) u->fullName = trim(f.text("full_name"));
+        if (f.has("email") && !trim(f.text("email")).empty()) u->email = trim(f.text("email"));
+        if (f.has("mobile_number") && !trim(f.text("mobile_number")).empty())
+            u->mobile = trim(f.text("mobile_number"));
         const FormPart *file = nullptr;
         for (const auto &p : in.parts)
             if (p.name == "image" && !p.filename.empty()) file = &p;

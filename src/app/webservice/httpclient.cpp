@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -102,6 +103,21 @@ QCoro::Task<HttpReply> HttpClient::post(QUrl url, QByteArray body, QByteArray co
                                         HttpHeaders headers) {
     headers.prepend({QByteArrayLiteral("Content-Type"), contentType});
     return send("POST", std::move(url), std::move(headers), std::move(body));
+}
+
+QCoro::Task<HttpReply> HttpClient::postWithin(QUrl url, QByteArray body, QByteArray contentType,
+                                              HttpHeaders headers, std::chrono::milliseconds limit) {
+    headers.prepend({QByteArrayLiteral("Content-Type"), contentType});
+    const QNetworkRequest request = makeRequest(url, headers);
+    ReplyPtr reply(DioClient::instance().networkManager()->sendCustomRequest(request, "POST", body));
+    core::ClockTimer deadline;
+    deadline.setSingleShot(true);
+    QPointer<QNetworkReply> watched(reply.get());
+    QObject::connect(&deadline, &core::ClockTimer::timeout, reply.get(), [watched] {
+        if (watched && watched->isRunning()) watched->abort();
+    });
+    deadline.start(limit);
+    co_return co_await finish(std::move(reply));
 }
 
 QCoro::Task<HttpReply> HttpClient::postForm(QUrl url, QUrlQuery form, HttpHeaders headers) {

@@ -48,6 +48,10 @@ public:
     // A body of the given content type ("application/json", ...).
     static QCoro::Task<HttpReply> post(QUrl url, QByteArray body, QByteArray contentType,
                                        HttpHeaders headers = {});
+    // As post(), but the whole exchange (sending and the reply) must end within `limit` on the
+    // application clock; past it the request is abandoned with core::TransportError.
+    static QCoro::Task<HttpReply> postWithin(QUrl url, QByteArray body, QByteArray contentType,
+                                             HttpHeaders headers, std::chrono::milliseconds limit);
     // An "application/x-www-form-urlencoded" form.
     static QCoro::Task<HttpReply> postForm(QUrl url, QUrlQuery form, HttpHeaders headers = {});
     // A multipart form, fields in order.

@@ -1,0 +1,26 @@
+import QtQuick
+import Velmora
+
+// A load that got no reply: the empty-state picture with the failure texts and a retry button.
+Column {
+    id: root
+
+    signal retry()
+
+    spacing: 16
+
+    NoData {
+        width: parent.width
+        height: implicitHeight / 2
+        titleKey: "page_load_failed"
+        subtitleKey: "page_load_failed_desc"
+    }
+    ActionButton {
+        objectName: "retryButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 160
+        radius: 22
+        label: "retry"
+        onClicked: root.retry()
+    }
+}

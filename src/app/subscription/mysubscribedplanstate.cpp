@@ -1,0 +1,146 @@
+#include "subscription/mysubscribedplanstate.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/mysubscribedplanprovider.h"
+#include "provider/profileprovider.h"
+#include "provider/subscriptionprovider.h"
+#include "subscription/plandates.h"
+#include "subscription/subscriptionstate.h"
+#include "utils/constant.h"
+#include "utils/firstframe.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/pageguard.h"
+
+MySubscribedPlanState::MySubscribedPlanState(QObject *parent)
+    : QObject(parent), mySubscribedPlanProvider(Holders::mySubscribedPlan()), profileProvider(Holders::profile()) {
+    connect(mySubscribedPlanProvider, &Holder::changed, this, &MySubscribedPlanState::changed);
+    connect(profileProvider, &Holder::changed, this, &MySubscribedPlanState::changed);
+}
+
+MySubscribedPlanState::~MySubscribedPlanState() { mySubscribedPlanProvider->clearProvider(); }
+
+QString MySubscribedPlanState::view() const {
+    if (mySubscribedPlanProvider->loading()) return QStringLiteral("loading");
+    if (m_failed) return QStringLiteral("failed");
+    return mySubscribedPlanProvider->currentPlan().result.isEmpty() ? QStringLiteral("noplan") : QStringLiteral("plan");
+}
+
+QString MySubscribedPlanState::topTitleText() const {
+    const auto &plans = mySubscribedPlanProvider->currentPlan().result;
+    return titleFor(plans.isEmpty() ? subscriptionmodel::Result() : plans.first());
+}
+
+QVariantMap MySubscribedPlanState::currentPlan() const {
+    const auto &plans = mySubscribedPlanProvider->currentPlan().result;
+    return planView(plans.isEmpty() ? subscriptionmodel::Result() : plans.first(),
+                    Constant::currencySymbol.value_or(QString()));
+}
+
+QVariantList MySubscribedPlanState::upcomingPlans() const {
+    QVariantList list;
+    for (const subscriptionmodel::Result &plan : mySubscribedPlanProvider->upcomingPlan().result)
+        list.append(planView(plan, Constant::currencySymbol.value_or(QString())));
+    return list;
+}
+
+QString MySubscribedPlanState::validity() const { return validityOf(profileProvider->profileModel()); }
+
+void MySubscribedPlanState::start() {
+    if (m_started) return;
+    m_started = true;
+    QPointer<MySubscribedPlanState> self(this);
+    FirstFrame::after(this, [self] {
+        if (self) core::spawn(self->getData(), "MySubscribedPlan getData");
+    });
+}
+
+void MySubscribedPlanState::retry() {
+    if (mySubscribedPlanProvider->loading()) return;
+    m_failed = false;
+    mySubscribedPlanProvider->setLoading();
+    core::spawn(getData(), "MySubscribedPlan retry");
+}
+
+QCoro::Task<> MySubscribedPlanState::getData() {
+    QPointer<MySubscribedPlanState> self(this);
+    try {
+        QCoro::Task<> load = mySubscribedPlanProvider->getMyPlan();
+        co_await std::move(load);
+    } catch (const std::exception &e) {
+        TRACE("MySubscribedPlan getData failure", QString::fromUtf8(e.what()));
+        if (!self) co_return;
+        m_failed = true;
+        emit changed();
+        co_return;
+    }
+    if (!self || !PageGuard(self)) co_return;
+    // The validity lines follow the profile once it arrives.
+    core::spawn(profileProvider->getProfile(this), "MySubscribedPlan getProfile");
+    emit changed();
+}
+
+void MySubscribedPlanState::openPlans() {
+    if (!PageGuard(this)) return;
+    if (!Constant::userID) {
+        core::spawn(Utils::openLogin(this), "MySubscribedPlan sign-in");
+        return;
+    }
+    Holders::subscription()->setLoading();
+    Navigator::instance().pushPage(QStringLiteral("Subscription"),
+                                   {{QStringLiteral("pageType"), QStringLiteral("subscription")}});
+}
+
+QString MySubscribedPlanState::titleFor(const subscriptionmodel::Result &plan) {
+    const QString type = plan.type.value_or(QString()).toLower();
+    bool whole = false;
+    const qint64 time = plan.time ? plan.time->trimmed().toLongLong(&whole) : 0;
+    if (type == QLatin1String("month") && (plan.time ? whole : true)) {
+        if (time == 1) return QStringLiteral("Monthly pack activated through");
+        if (time == 3) return QStringLiteral("Quarterly pack activated through");
+    }
+    if (type == QLatin1String("year")) return QStringLiteral("Yearly pack activated through");
+    return QStringLiteral("Subscription pack activated through");
+}
+
+QString MySubscribedPlanState::periodOf(const subscriptionmodel::Result &plan) {
+    const QString type = plan.type.value_or(QString()).toLower();
+    if (type == QLatin1String("month") && plan.time == QStringLiteral("3")) return QStringLiteral("quarter");
+    return type;
+}
+
+QString MySubscribedPlanState::benefitIcon(const QString &key, const QString &value) {
+    const QString mark = SubscriptionState::benefitMark(key, value);
+    return mark.isEmpty() ? QStringLiteral("devices") : mark;
+}
+
+QString MySubscribedPlanState::validityOf(const ProfileModel &profile) {
+    if (profile.result.isEmpty()) return QStringLiteral("-");
+    const auto &record = profile.result.first();
+    const QString expiry = record.expiryDate.value_or(QString());
+    if (record.isBuy.value_or(0) != 1 || expiry.isEmpty()) return QStringLiteral("-");
+    const std::optional<QDateTime> moment = plandates::parse(expiry);
+    // Not a date: shown as the backend sent it.
+    if (!moment) return QStringLiteral("Valid upto ") + expiry;
+    return QStringLiteral("Valid upto ") + QLocale().toString(moment->date(), QStringLiteral("dd MMM yyyy"));
+}
+
+QVariantMap MySubscribedPlanState::planView(const subscriptionmodel::Result &plan, const QString &currencySymbol) {
+    QVariantList benefits;
+    for (const subscriptionmodel::Datum &row : plan.data) {
+        const QString key = row.packageKey.value_or(QString());
+        benefits.append(QVariantMap{{QStringLiteral("key"), key},
+                                    {QStringLiteral("icon"), benefitIcon(key, row.packageValue.value_or(QString()))}});
+    }
+    const QString price = SubscriptionState::priceText(plan);
+    return {{QStringLiteral("name"), plan.name.value_or(QString())},
+            {QStringLiteral("benefits"), benefits},
+            {QStringLiteral("price"), plan.price && !plan.price->is_null() ? currencySymbol + price : QStringLiteral("-")},
+            {QStringLiteral("period"), QStringLiteral(" per ") + periodOf(plan)}};
+}

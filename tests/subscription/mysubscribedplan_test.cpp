@@ -1,0 +1,145 @@
+// The current-plan page: its title and period rules, the benefit icons, the validity line from
+// the profile, the locked upcoming plans, and where its buttons lead.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "planssupport.h"
+#include "provider/holders.h"
+#include "provider/mysubscribedplanprovider.h"
+#include "provider/subscriptionprovider.h"
+#include "subscription/mysubscribedplanstate.h"
+
+using namespace planstest;
+
+namespace {
+subscriptionmodel::Result plan(std::optional<QString> type, std::optional<QString> time) {
+    subscriptionmodel::Result p;
+    p.type = std::move(type);
+    p.time = std::move(time);
+    return p;
+}
+
+ProfileModel profile(std::optional<qint64> isBuy, std::optional<QString> expiry) {
+    ProfileModel model;
+    profilemodel::Result record;
+    record.isBuy = isBuy;
+    record.expiryDate = std::move(expiry);
+    model.result.append(record);
+    return model;
+}
+}  // namespace
+
+TEST(MySubscribedPlanRules, TitleAndPeriod) {
+    const struct {
+        std::optional<QString> type, time;
+        const char *title, *period;
+    } cases[] = {
+        {"Month", "1", "Monthly pack activated through", "month"},
+        {"month", "3", "Quarterly pack activated through", "quarter"},
+        // A whole-number reading for the title, the exact text for the period.
+        {"month", "03", "Quarterly pack activated through", "month"},
+        {"Year", "2", "Yearly pack activated through", "year"},
+        {"week", "1", "Subscription pack activated through", "week"},
+        {"Month", std::nullopt, "Subscription pack activated through", "month"},
+        {std::nullopt, std::nullopt, "Subscription pack activated through", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(MySubscribedPlanState::titleFor(plan(c.type, c.time)), QLatin1String(c.title)) << c.type.value_or("-").toStdString();
+        EXPECT_EQ(MySubscribedPlanState::periodOf(plan(c.type, c.time)), QLatin1String(c.period));
+    }
+}
+
+TEST(MySubscribedPlanRules, BenefitIcons) {
+    EXPECT_EQ(MySubscribedPlanState::benefitIcon("Ad-free viewing", "1"), "tick");
+    EXPECT_EQ(MySubscribedPlanState::benefitIcon("Ad-free viewing", "0"), "cross");
+    EXPECT_EQ(MySubscribedPlanState::benefitIcon("Screens at once", "2"), "devices");
+    EXPECT_EQ(MySubscribedPlanState::benefitIcon("Watch in 4K", "1"), "devices");
+}
+
+TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid upto 16 Dec 2026");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")), "Valid upto 05 Jan 2027");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "")), "-");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(0, "2026-12-16")), "-");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(ProfileModel()), "-");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")), "Valid upto 16 März 2026");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(MySubscribedPlanRules, AnEmptyPlanHasADashForPriceAndAnEmptyPeriod) {
+    const QVariantMap view = MySubscribedPlanState::planView(subscriptionmodel::Result(), "$");
+    EXPECT_EQ(view.value("price").toString(), "-");
+    EXPECT_EQ(view.value("period").toString(), " per ");
+    EXPECT_EQ(view.value("name").toString(), "");
+    subscriptionmodel::Result p = plan("Month", "3");
+    p.price = rec::AnyJson("299");
+    EXPECT_EQ(MySubscribedPlanState::planView(p, "$").value("price").toString(), "$299");
+}
+
+class MySubscribedPlanTest : public PlansTest {
+protected:
+    MySubscribedPlanState *openMyPlan() {
+        Holders::mySubscribedPlan()->setLoading();
+        QQuickItem *page = open(QStringLiteral("MySubscribedPlan"), {{QStringLiteral("pageType"), QStringLiteral("subscribed")}});
+        auto *state = stateOf<MySubscribedPlanState>(page);
+        if (state) EXPECT_TRUE(waitUntil([&] { return state->view() != "loading"; }));
+        return state;
+    }
+};
+
+TEST_F(MySubscribedPlanTest, ShowsTheCurrentPlanAndTheLockedUpcomingOne) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    signInAs(1);
+    MySubscribedPlanState *state = openMyPlan();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->view(), "plan");
+    EXPECT_EQ(state->topTitleText(), "Monthly pack activated through");
+    EXPECT_EQ(state->currentPlan().value("name").toString(), "Standard");
+    EXPECT_EQ(state->currentPlan().value("price").toString(), "$199");
+    EXPECT_EQ(state->currentPlan().value("period").toString(), " per month");
+    ASSERT_EQ(state->upcomingPlans().size(), 1);
+    EXPECT_EQ(state->upcomingPlans()[0].toMap().value("name").toString(), "Premium");
+    // The validity follows the profile, which loads after the plans.
+    ASSERT_TRUE(waitUntil([&] { return state->validity().startsWith("Valid upto "); }));
+    QQuickItem *page = nav.currentPage();
+    EXPECT_TRUE(shown(findItem(page, "upcomingHeading")));
+    EXPECT_TRUE(shown(findItem(findItem(page, "upcomingPlan0"), "lockBadge")));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(MySubscribedPlanTest, WithoutAPlanTheButtonsLeadToThePlansOrToSignIn) {
+    signInAs(2);
+    MySubscribedPlanState *state = openMyPlan();
+    ASSERT_NE(state, nullptr);
+    // No active plan: an empty current plan, and no upcoming ones.
+    EXPECT_EQ(state->view(), "plan");
+    EXPECT_EQ(state->topTitleText(), "Subscription pack activated through");
+    EXPECT_TRUE(state->upcomingPlans().isEmpty());
+    EXPECT_FALSE(shown(findItem(nav.currentPage(), "upcomingHeading")));
+
+    testsupport::StubPages plans({QStringLiteral("Subscription")});
+    state->openPlans();
+    ASSERT_TRUE(waitUntil([&] { return !plans.opened.isEmpty(); }));
+    EXPECT_EQ(plans.opened.last().args, QVariantMap({{"pageType", "subscription"}}));
+    EXPECT_TRUE(Holders::subscription()->loading());
+    nav.pop();
+    signOut();
+    state->openPlans();
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("LoginSocial"); }));
+}
+
+TEST_F(MySubscribedPlanTest, AFailedLoadShowsRetryAndClosingEmptiesTheHolder) {
+    signInAs(1);
+    server().setFault("get_package", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    MySubscribedPlanState *state = openMyPlan();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->view(), "failed");
+    state->retry();
+    ASSERT_TRUE(waitUntil([&] { return state->view() == "plan"; }));
+    nav.pop();
+    settle();
+    EXPECT_TRUE(Holders::mySubscribedPlan()->currentPlan().result.isEmpty());
+}

@@ -1,0 +1,288 @@
+// The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
+// the contact-data sheet, the checkout), the history and support links, and the failure states.
+#include <gtest/gtest.h>
+
+#include "planssupport.h"
+#include "provider/holders.h"
+#include "provider/paymentprovider.h"
+#include "provider/subhistoryprovider.h"
+#include "provider/subscriptionprovider.h"
+#include "subscription/subscriptionstate.h"
+#include "utils/constant.h"
+#include "utils/dataupdatedialog.h"
+#include "utils/messenger.h"
+#include "core/task.h"
+#include "utils/sharedpre.h"
+
+using namespace planstest;
+
+namespace {
+
+subscriptionmodel::Result plan(std::optional<qint64> isBuy, std::optional<qint64> isActive) {
+    subscriptionmodel::Result p;
+    p.isBuy = isBuy;
+    p.isActivePlan = isActive;
+    return p;
+}
+
+}  // namespace
+
+TEST(SubscriptionRules, BenefitMarks) {
+    const struct {
+        const char *key;
+        const char *value;
+        const char *mark;
+    } cases[] = {{"Ad-free viewing", "1", "tick"}, {"Ad-free viewing", "0", "cross"},
+                 {"Watch on 4K TV", "1", ""},      {"Screens at once", "2", ""},
+                 {"Downloads", "", ""},             {"Downloads", "yes", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SubscriptionState::benefitMark(c.key, c.value), QLatin1String(c.mark)) << c.key << " " << c.value;
+}
+
+TEST(SubscriptionRules, ButtonLabels) {
+    EXPECT_EQ(SubscriptionState::buttonKey(plan(1, 1)), "current");
+    EXPECT_EQ(SubscriptionState::buttonKey(plan(1, 0)), "upcoming");
+    EXPECT_EQ(SubscriptionState::buttonKey(plan(1, std::nullopt)), "upcoming");
+    EXPECT_EQ(SubscriptionState::buttonKey(plan(0, 1)), "chooseplan");
+    EXPECT_EQ(SubscriptionState::buttonKey(plan(std::nullopt, std::nullopt)), "chooseplan");
+}
+
+TEST(SubscriptionRules, MissingContactValues) {
+    EXPECT_TRUE(SubscriptionState::isMissing(std::nullopt));
+    EXPECT_TRUE(SubscriptionState::isMissing(QString()));
+    EXPECT_TRUE(SubscriptionState::isMissing(QStringLiteral("null")));
+    // Only the stored marker of an absent value counts, not a name that holds the word.
+    EXPECT_FALSE(SubscriptionState::isMissing(QStringLiteral("Nullington")));
+    EXPECT_FALSE(SubscriptionState::isMissing(QStringLiteral("Ann")));
+}
+
+TEST(SubscriptionRules, PriceAsTheBackendSentIt) {
+    subscriptionmodel::Result p;
+    p.time = QStringLiteral("1");
+    p.type = QStringLiteral("Month");
+    p.price = rec::AnyJson(199);
+    EXPECT_EQ(SubscriptionState::priceLine(p, QStringLiteral("$")), "$ 199 / 1 Month");
+    p.price = rec::AnyJson("9.90");
+    EXPECT_EQ(SubscriptionState::priceText(p), "9.90");
+    p.price = rec::AnyJson(4.5);
+    EXPECT_EQ(SubscriptionState::priceText(p), "4.5");
+    p.price.reset();
+    EXPECT_EQ(SubscriptionState::priceText(p), "");
+}
+
+class SubscriptionPageTest : public PlansTest {
+protected:
+    SubscriptionState *openPlans(bool waitForPlans = true) {
+        Holders::subscription()->setLoading();
+        QQuickItem *page = open(QStringLiteral("Subscription"), {{QStringLiteral("pageType"), QStringLiteral("subscription")}});
+        auto *state = stateOf<SubscriptionState>(page);
+        if (state && waitForPlans) EXPECT_TRUE(waitUntil([&] { return state->view() != "loading"; }));
+        return state;
+    }
+    void storeContact(const char *name, const char *email, const char *mobile) {
+        SharedPre prefs;
+        prefs.save(QStringLiteral("userfullname"), QLatin1String(name));
+        prefs.save(QStringLiteral("useremail"), QLatin1String(email));
+        prefs.save(QStringLiteral("usermobile"), QLatin1String(mobile));
+    }
+};
+
+TEST_F(SubscriptionPageTest, ShowsThePlansOfTheViewerWithTheirLabels) {
+    signInAs(1);
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->view(), "plans");
+    const nlohmann::json body = lastBody("get_package");
+    EXPECT_EQ(body.value("user_id", nlohmann::json()).dump(), "\"1\"") << body.dump();
+    EXPECT_EQ(body.value("device_id", ""), "dev-plans");
+
+    const QVariantList plans = state->plans();
+    ASSERT_EQ(plans.size(), 3);
+    QStringList labels;
+    for (const QVariant &p : plans) labels << p.toMap().value("buttonKey").toString();
+    EXPECT_EQ(labels, QStringList({"chooseplan", "current", "upcoming"}));
+    EXPECT_EQ(plans[0].toMap().value("priceLine").toString(), "$ 99 / 1 Month");
+    EXPECT_TRUE(plans[1].toMap().value("bought").toBool());
+    const QVariantList benefits = plans[0].toMap().value("benefits").toList();
+    ASSERT_EQ(benefits.size(), 4);
+    EXPECT_EQ(benefits[0].toMap().value("mark").toString(), "tick");
+    EXPECT_EQ(benefits[1].toMap().value("mark").toString(), "cross");
+
+    QQuickItem *page = nav.currentPage();
+    EXPECT_TRUE(shown(findItem(page, "planPath")));
+    EXPECT_TRUE(shown(findItem(page, "historyButton")));
+    EXPECT_TRUE(shown(findItem(page, "contactSupport")));
+}
+
+TEST_F(SubscriptionPageTest, ABoughtPlanOnlySaysSoAndOpensNothing) {
+    signInAs(1);
+    storeContact("Demo Viewer", "demo@velmora.example", "+1555");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    for (int index : {1, 2}) {
+        Messenger::instance().clear();
+        core::runTask(state->checkAndPay(index));
+        EXPECT_EQ(lastSnack(), "info:already_purchased");
+    }
+    EXPECT_TRUE(stubs->opened.isEmpty());
+}
+
+TEST_F(SubscriptionPageTest, ChoosingAPlanWithCompleteDataOpensTheCheckoutWithItsArguments) {
+    signInAs(2);
+    storeContact("Free Viewer", "free@velmora.example", "+15550101");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    state->choosePlan(2);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_TRUE(Holders::payment()->loading());
+    const auto &opening = stubs->opened.last();
+    EXPECT_EQ(opening.name, "AllPayment");
+    const QVariantMap expected{{"payType", "Package"},  {"itemId", "3"},        {"price", "1499"},
+                               {"title", "Premium"},    {"productPackage", "com.velmora.plan.3"},
+                               {"producerId", ""},      {"typeId", ""},         {"videoType", ""},
+                               {"subVideoType", ""}};
+    EXPECT_EQ(opening.args, expected);
+    // A second click while the checkout is open starts no second one.
+    state->choosePlan(2);
+    settle(100);
+    EXPECT_EQ(stubs->opened.size(), 1);
+    // Leaving the checkout returns to the page as it was.
+    nav.pop();
+    EXPECT_EQ(nav.currentPage()->objectName(), "subscription");
+    EXPECT_EQ(state->view(), "plans");
+}
+
+TEST_F(SubscriptionPageTest, SignedOutChoosingOrOpeningTheHistoryLeadsToSignIn) {
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    core::runTask(state->checkAndPay(0));
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->openedNames(), QStringList({"LoginSocial"}));
+    nav.pop();
+    stubs->opened.clear();
+    state->openHistory();
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->openedNames(), QStringList({"LoginSocial"}));
+}
+
+TEST_F(SubscriptionPageTest, MissingContactDataAsksForItFirstThenTheNextClickPays) {
+    signInAs(2);
+    storeContact("Free Viewer", "free@velmora.example", "null");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    state->choosePlan(0);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
+    EXPECT_TRUE(stubs->opened.isEmpty());
+    QQuickItem *sheet = nav.currentPage();
+    EXPECT_FALSE(shown(findItem(sheet, "nameField")));
+    EXPECT_FALSE(shown(findItem(sheet, "emailField")));
+    EXPECT_TRUE(shown(findItem(sheet, "mobileField")));
+
+    auto *dialog = sheet->findChild<DataUpdateDialogState *>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setProperty("mobile", QStringLiteral("  +15550199 "));
+    dialog->submit();
+    ASSERT_TRUE(waitUntil([&] { return nav.currentPage()->objectName() == "subscription"; }));
+    EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name= | email= | mobile_number=+15550199");
+    EXPECT_EQ(SharedPre().read("usermobile"), QStringLiteral("+15550199"));
+    EXPECT_EQ(SharedPre().read("userfullname"), QStringLiteral("Free Viewer"));
+    ASSERT_TRUE(waitUntil([&] { return state->userMobileNo() == QStringLiteral("+15550199"); }));
+    EXPECT_TRUE(stubs->opened.isEmpty());
+
+    state->choosePlan(0);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "AllPayment");
+}
+
+TEST_F(SubscriptionPageTest, TheSheetDismissedOutsideChangesNothing) {
+    signInAs(2);
+    storeContact("", "free@velmora.example", "+15550101");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    state->choosePlan(0);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
+    EXPECT_TRUE(shown(findItem(nav.currentPage(), "nameField")));
+    EXPECT_TRUE(nav.requestBack());
+    settle(100);
+    EXPECT_EQ(nav.currentPage()->objectName(), "subscription");
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
+    EXPECT_TRUE(stubs->opened.isEmpty());
+}
+
+TEST_F(SubscriptionPageTest, HistoryAndSupportOpenWithTheirPageWords) {
+    signInAs(2);
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    testsupport::StubPages more({QStringLiteral("SubscriptionHistory"), QStringLiteral("ContactUs")});
+    state->openHistory();
+    ASSERT_TRUE(waitUntil([&] { return !more.opened.isEmpty(); }));
+    EXPECT_TRUE(Holders::subHistory()->loading());
+    EXPECT_EQ(more.opened.last().name, "SubscriptionHistory");
+    EXPECT_EQ(more.opened.last().args,
+              QVariantMap({{"pageType", "history"}, {"prevPage", ""}, {"reqData", ""}}));
+    nav.pop();
+    state->openContact();
+    ASSERT_TRUE(waitUntil([&] { return more.opened.size() == 2; }));
+    EXPECT_EQ(more.opened.last().name, "ContactUs");
+    EXPECT_EQ(more.opened.last().args, QVariantMap({{"pageType", "contactus"}, {"prevPage", "subscription"}}));
+}
+
+TEST_F(SubscriptionPageTest, AKidsProfileSeesNoHistoryButton) {
+    signInAs(2);
+    Constant::userIsKid = true;
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->showHistoryButton());
+    EXPECT_FALSE(shown(findItem(nav.currentPage(), "historyButton")));
+    Constant::userIsKid.reset();
+    EXPECT_FALSE(state->showHistoryButton());
+}
+
+TEST_F(SubscriptionPageTest, ARefusedReplyShowsOnlyThePicture) {
+    server().setFault("get_package", standin::Fault::Status400Envelope);
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->view(), "nodata");
+    QQuickItem *page = nav.currentPage();
+    EXPECT_TRUE(shown(findItem(page, "subscriptionNoData")));
+    EXPECT_FALSE(shown(findItem(page, "historyButton")));
+    EXPECT_FALSE(shown(findItem(page, "noDataTitle")));
+}
+
+TEST_F(SubscriptionPageTest, AFailedLoadShowsRetryWhichLoadsAgain) {
+    server().setFault("get_package", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->view(), "failed");
+    EXPECT_TRUE(shown(findItem(nav.currentPage(), "subscriptionFailed")));
+    state->retry();
+    ASSERT_TRUE(waitUntil([&] { return state->view() == "plans"; }));
+    EXPECT_EQ(state->plans().size(), 3);
+}
+
+TEST_F(SubscriptionPageTest, OnePlanTakesNinetyPercentAndDoesNotWrap) {
+    server().setFault("get_package",
+                      standin::Fault::custom(200, R"({"status":200,"message":"ok","result":[{"id":7,"name":"Solo",)"
+                                                  R"("price":"5","time":"1","type":"Week","data":[],"is_buy":0,"is_active_plan":0}]})"));
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->view(), "plans");
+    settle(100);
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *carousel = findItem(page, "planCarousel");
+    QQuickItem *card = findItem(carousel, "planCard0");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(shown(card));
+    EXPECT_FALSE(shown(findItem(carousel, "planPath")));
+    EXPECT_NEAR(card->width(), carousel->width() * 0.9, 0.5);
+}
+
+TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    ASSERT_FALSE(Holders::subscription()->subscriptionModel().result.isEmpty());
+    nav.pop();
+    settle();
+    EXPECT_TRUE(Holders::subscription()->subscriptionModel().result.isEmpty());
+    EXPECT_FALSE(Holders::subscription()->loading());
+}

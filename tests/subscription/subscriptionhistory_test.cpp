@@ -1,0 +1,151 @@
+// The transaction history: the status of a transaction and its colours, and the paged list
+// against the stand-in with its empty, failed and loading states.
+#include <gtest/gtest.h>
+
+#include "planssupport.h"
+#include "provider/holders.h"
+#include "provider/subhistoryprovider.h"
+#include "subscription/subscriptionhistorystate.h"
+
+using namespace planstest;
+
+namespace {
+historymodel::Result transaction(std::optional<qint64> upcoming, std::optional<QString> expiry) {
+    historymodel::Result t;
+    t.isUpcoming = upcoming;
+    t.expiryDate = std::move(expiry);
+    return t;
+}
+
+std::string page(int number, bool more, const std::vector<int> &ids) {
+    nlohmann::json result = nlohmann::json::array();
+    for (int id : ids)
+        result.push_back({{"id", id}, {"package_name", "Plan " + std::to_string(id)}, {"price", "10"},
+                          {"expiry_date", "2030-01-01 00:00:00"}, {"is_upcoming", 0}});
+    return nlohmann::json{{"status", 200}, {"message", "ok"}, {"result", result}, {"total_rows", 99},
+                          {"total_page", 9}, {"current_page", number}, {"more_page", more}}
+        .dump();
+}
+}  // namespace
+
+TEST(SubscriptionHistoryRules, StatusAndLabel) {
+    const QDateTime now(QDate(2026, 12, 15), QTime(12, 0));
+    const struct {
+        std::optional<qint64> upcoming;
+        std::optional<QString> expiry;
+        const char *status;
+        bool expireOn;
+    } cases[] = {
+        {1, "2026-01-01", "upcoming", false},
+        {0, "2026-12-16", "current", true},
+        {std::nullopt, "2026-12-15 12:00:01", "current", true},
+        {0, "2026-12-15T11:59:59", "expired", false},
+        // A bare date ends at the start of its day.
+        {0, "2026-12-15", "expired", false},
+        {0, "2026-12-15 12:00:00", "-", false},
+        {0, "", "-", false},
+        {0, std::nullopt, "-", false},
+        {0, "soon", "-", false},
+    };
+    for (const auto &c : cases) {
+        const historymodel::Result t = transaction(c.upcoming, c.expiry);
+        EXPECT_EQ(SubscriptionHistoryState::transStatus(t, now), QLatin1String(c.status)) << c.expiry.value_or("absent").toStdString();
+        EXPECT_EQ(SubscriptionHistoryState::checkExpiry(t, now), c.expireOn) << c.expiry.value_or("absent").toStdString();
+    }
+}
+
+TEST(SubscriptionHistoryRules, Styles) {
+    using S = SubscriptionHistoryState;
+    const S::TransactionStyle current = S::getTransactionStyle("current");
+    EXPECT_EQ(current.background, QColor::fromRgba(0xFFFAA134));
+    EXPECT_EQ(current.title, QColor(Qt::black));
+    EXPECT_EQ(current.badgeBackground, QColor::fromRgba(0xFF792BEC));
+    const S::TransactionStyle upcoming = S::getTransactionStyle("upcoming");
+    EXPECT_EQ(upcoming.background.alpha(), 0);
+    EXPECT_EQ(upcoming.badgeBackground, QColor::fromRgba(0xFFEC2B4E));
+    EXPECT_NEAR(upcoming.title.alphaF(), 0.7, 0.01);
+    EXPECT_NEAR(upcoming.border.alphaF(), 0.5, 0.01);
+    for (const char *other : {"expired", "-", ""}) {
+        const S::TransactionStyle style = S::getTransactionStyle(other);
+        EXPECT_EQ(style.border, QColor::fromRgba(0xFF9E9E9E)) << other;
+        EXPECT_EQ(style.text, QColor(Qt::white)) << other;
+        EXPECT_EQ(style.title, QColor::fromRgba(0xFFFAA134)) << other;
+    }
+}
+
+class SubscriptionHistoryTest : public PlansTest {
+protected:
+    SubscriptionHistoryState *openHistory() {
+        Holders::subHistory()->setLoading();
+        QQuickItem *p = open(QStringLiteral("SubscriptionHistory"),
+                             {{"pageType", "history"}, {"prevPage", ""}, {"reqData", ""}});
+        auto *state = stateOf<SubscriptionHistoryState>(p);
+        if (state) EXPECT_TRUE(waitUntil([&] { return state->view() != "loading"; }));
+        return state;
+    }
+};
+
+TEST_F(SubscriptionHistoryTest, ListsTheViewersTransactionsWithTheirStatus) {
+    signInAs(1);
+    SubscriptionHistoryState *state = openHistory();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->view(), "list");
+    const nlohmann::json body = lastBody("get_transaction_list");
+    EXPECT_EQ(body.dump(), R"({"user_id":"1","device_id":"dev-plans","page_no":1})");
+    const QVariantList cards = state->cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0].toMap().value("name").toString(), "Premium");
+    EXPECT_EQ(cards[0].toMap().value("status").toString(), "upcoming");
+    EXPECT_EQ(cards[1].toMap().value("name").toString(), "Standard");
+    EXPECT_EQ(cards[1].toMap().value("status").toString(), "current");
+    EXPECT_EQ(cards[1].toMap().value("expiryLabel").toString(), "expire_on");
+    EXPECT_EQ(cards[1].toMap().value("price").toString(), "$199");
+    QQuickItem *first = findItem(nav.currentPage(), "transaction1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(shown(findItem(first, "transactionBadge")));
+}
+
+TEST_F(SubscriptionHistoryTest, NoTransactionsShowTheEmptyState) {
+    signInAs(2);
+    SubscriptionHistoryState *state = openHistory();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->view(), "empty");
+    EXPECT_TRUE(shown(findItem(nav.currentPage(), "historyEmpty")));
+}
+
+TEST_F(SubscriptionHistoryTest, TheEndOfTheListLoadsTheNextPageOnce) {
+    signInAs(1);
+    server().setFault("get_transaction_list", standin::Fault::custom(200, page(1, true, {1, 2, 3})));
+    SubscriptionHistoryState *state = openHistory();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->cards().size(), 3);
+    server().setFault("get_transaction_list", standin::Fault::custom(200, page(2, false, {3, 4})).after(300));
+    state->endReached();
+    state->endReached();
+    EXPECT_EQ(state->view(), "loading");
+    ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
+    EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
+    EXPECT_EQ(lastBody("get_transaction_list").value("page_no", 0), 2);
+    QStringList names;
+    for (const QVariant &c : state->cards()) names << c.toMap().value("name").toString();
+    EXPECT_EQ(names, QStringList({"Plan 1", "Plan 2", "Plan 3", "Plan 4"}));
+    // No further page: the end asks for nothing.
+    state->endReached();
+    settle(100);
+    EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
+}
+
+TEST_F(SubscriptionHistoryTest, AFailedFirstPageShowsRetry) {
+    signInAs(1);
+    server().setFault("get_transaction_list", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    SubscriptionHistoryState *state = openHistory();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->view(), "failed");
+    EXPECT_TRUE(shown(findItem(nav.currentPage(), "historyFailed")));
+    state->retry();
+    ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
+    EXPECT_EQ(state->cards().size(), 2);
+    nav.pop();
+    settle();
+    EXPECT_TRUE(Holders::subHistory()->historyDataList().isEmpty());
+}
