@@ -42,43 +42,46 @@ TEST(DataUpdateDialogRules, ChecksRunInOrderAndStopAtTheFirst) {
 
 class DataUpdateDialogTest : public PlansTest {
 protected:
-    // Opens the sheet over "Home" and returns its state; `result` receives what it closes with.
-    DataUpdateDialogState *openSheet(bool name, bool email, bool mobile, std::optional<bool> *result, bool *closed) {
+    // What the sheet closed with; shared with the routine that waits for it, which may outlive
+    // the test when the sheet is still open at its end.
+    struct Outcome {
+        std::optional<bool> result;
+        bool closed = false;
+    };
+    // Opens the sheet over "Home" and returns its state.
+    DataUpdateDialogState *openSheet(bool name, bool email, bool mobile) {
         core::spawn(
-            [](QObject *context, bool n, bool e, bool m, std::optional<bool> *out, bool *done) -> QCoro::Task<> {
-                *out = co_await Utils::dataUpdateDialog(context, n, e, m);
-                *done = true;
-            }(nav.currentPage(), name, email, mobile, result, closed),
+            [](QObject *context, bool n, bool e, bool m, std::shared_ptr<Outcome> out) -> QCoro::Task<> {
+                out->result = co_await Utils::dataUpdateDialog(context, n, e, m);
+                out->closed = true;
+            }(nav.currentPage(), name, email, mobile, outcome),
             "test sheet");
         if (!waitUntil([&] { return nav.current().name == "DataUpdateDialog"; })) return nullptr;
         return nav.currentPage()->findChild<DataUpdateDialogState *>();
     }
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
 TEST_F(DataUpdateDialogTest, ABlankValueIsRefusedWithItsMessageAndNothingIsSent) {
     signInAs(2);
-    std::optional<bool> result;
-    bool closed = false;
-    DataUpdateDialogState *state = openSheet(false, false, true, &result, &closed);
+    DataUpdateDialogState *state = openSheet(false, false, true);
     ASSERT_NE(state, nullptr);
     state->setTexts(QString(), QString(), QStringLiteral("   "));
     core::runTask(state->submitForm());
     EXPECT_EQ(lastToast(), "Enter your mobile number");
     EXPECT_EQ(server().requestCount("update_profile"), 0);
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(outcome->closed);
 }
 
 TEST_F(DataUpdateDialogTest, AValidSubmitSendsTrimmedValuesStoresTheAskedOnesAndClosesWithTrue) {
     signInAs(2);
     SharedPre().save(QStringLiteral("usermobile"), QStringLiteral("+1000"));
-    std::optional<bool> result;
-    bool closed = false;
-    DataUpdateDialogState *state = openSheet(true, true, false, &result, &closed);
+    DataUpdateDialogState *state = openSheet(true, true, false);
     ASSERT_NE(state, nullptr);
     state->setTexts(QStringLiteral(" Nia Free "), QStringLiteral(" nia@velmora.example"), QStringLiteral("ignored"));
     state->submit();
-    ASSERT_TRUE(waitUntil([&] { return closed; }));
-    EXPECT_EQ(result, std::optional<bool>(true));
+    ASSERT_TRUE(waitUntil([&] { return outcome->closed; }));
+    EXPECT_EQ(outcome->result, std::optional<bool>(true));
     EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name=Nia Free | email=nia@velmora.example | mobile_number=");
     EXPECT_EQ(SharedPre().read("userfullname"), QStringLiteral("Nia Free"));
     EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("nia@velmora.example"));
@@ -89,14 +92,12 @@ TEST_F(DataUpdateDialogTest, AValidSubmitSendsTrimmedValuesStoresTheAskedOnesAnd
 TEST_F(DataUpdateDialogTest, ARefusedUpdateShowsTheServersMessageAndKeepsTheSheet) {
     signInAs(2);
     server().setFault("update_profile", standin::Fault::Status400Envelope);
-    std::optional<bool> result;
-    bool closed = false;
-    DataUpdateDialogState *state = openSheet(false, false, true, &result, &closed);
+    DataUpdateDialogState *state = openSheet(false, false, true);
     ASSERT_NE(state, nullptr);
     state->setTexts(QString(), QString(), QStringLiteral("+15550000"));
     core::runTask(state->submitForm());
     EXPECT_FALSE(lastToast().isEmpty());
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(outcome->closed);
     EXPECT_FALSE(state->updateLoading());
     EXPECT_NE(SharedPre().read("usermobile"), QStringLiteral("+15550000"));
 }
@@ -104,24 +105,22 @@ TEST_F(DataUpdateDialogTest, ARefusedUpdateShowsTheServersMessageAndKeepsTheShee
 TEST_F(DataUpdateDialogTest, AFailedUpdateLeavesTheSheetUsableAndCancelClosesWithFalse) {
     signInAs(2);
     server().setFault("update_profile", standin::Fault::Malformed);
-    std::optional<bool> result;
-    bool closed = false;
-    DataUpdateDialogState *state = openSheet(false, false, true, &result, &closed);
+    DataUpdateDialogState *state = openSheet(false, false, true);
     ASSERT_NE(state, nullptr);
     state->setTexts(QString(), QString(), QStringLiteral("+15550000"));
     core::runTask(state->submitForm());
     EXPECT_EQ(lastToast(), "Could not update your profile");
     EXPECT_FALSE(state->updateLoading());
     EXPECT_EQ(state->property("mobile").toString(), "+15550000");
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(outcome->closed);
 
     // While an update runs, cancel does nothing.
     Holders::profile()->setUpdateLoading(true);
     state->cancel();
     settle(50);
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(outcome->closed);
     Holders::profile()->setUpdateLoading(false);
     state->cancel();
-    ASSERT_TRUE(waitUntil([&] { return closed; }));
-    EXPECT_EQ(result, std::optional<bool>(false));
+    ASSERT_TRUE(waitUntil([&] { return outcome->closed; }));
+    EXPECT_EQ(outcome->result, std::optional<bool>(false));
 }

@@ -95,7 +95,8 @@ void PlansTest::SetUp() {
     signOut();
     Constant::deviceId = QStringLiteral("dev-plans");
     Constant::userIsKid = false;
-    Constant::currencySymbol = QStringLiteral("$");
+    Utils::storeServerSetting(QStringLiteral("currency_code"), QStringLiteral("$"));
+    Utils::getCurrencySymbol();
     auth::setCurrentIdentityUser(std::nullopt);
     Holders::reset();
     Messenger::instance().clear();
@@ -109,6 +110,7 @@ void PlansTest::SetUp() {
 
 QQuickItem *PlansTest::open(const QString &name, const QVariantMap &args) {
     nav.pushPage(name, args);
+    stubs->opened.clear();
     return nav.currentPage();
 }
 

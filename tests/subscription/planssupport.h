@@ -35,7 +35,8 @@ protected:
 
     static void signInAs(int userId);
     static void signOut();
-    // Opens `name` with `args` on top of "Home"; the page item.
+    // Opens `name` with `args` on top of "Home"; the page item. What opens from then on is in
+    // stubs->opened.
     QQuickItem *open(const QString &name, const QVariantMap &args = {});
     // The state object of the current page.
     template <class T>

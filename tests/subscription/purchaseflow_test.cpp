@@ -47,7 +47,7 @@ TEST_F(PlansTest, AViewerWithoutAPlanBuysOneAndSeesItAsCurrent) {
     ASSERT_NE(sheet, nullptr);
     sheet->setProperty("mobile", QStringLiteral("+15550101"));
     sheet->submit();
-    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Subscription"; }));
+    ASSERT_TRUE(waitUntil([&] { return plans->userMobileNo() == QStringLiteral("+15550101"); }));
 
     stubs->onOpen = [](const RouteInfo &route) {
         if (route.name == "AllPayment") core::spawn(completeCheckout(route.arguments), "test checkout");

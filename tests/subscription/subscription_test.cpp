@@ -172,7 +172,7 @@ TEST_F(SubscriptionPageTest, MissingContactDataAsksForItFirstThenTheNextClickPay
     ASSERT_NE(state, nullptr);
     state->choosePlan(0);
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
-    EXPECT_TRUE(stubs->opened.isEmpty());
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
     QQuickItem *sheet = nav.currentPage();
     EXPECT_FALSE(shown(findItem(sheet, "nameField")));
     EXPECT_FALSE(shown(findItem(sheet, "emailField")));
@@ -187,11 +187,10 @@ TEST_F(SubscriptionPageTest, MissingContactDataAsksForItFirstThenTheNextClickPay
     EXPECT_EQ(SharedPre().read("usermobile"), QStringLiteral("+15550199"));
     EXPECT_EQ(SharedPre().read("userfullname"), QStringLiteral("Free Viewer"));
     ASSERT_TRUE(waitUntil([&] { return state->userMobileNo() == QStringLiteral("+15550199"); }));
-    EXPECT_TRUE(stubs->opened.isEmpty());
+    EXPECT_FALSE(stubs->openedNames().contains("AllPayment"));
 
     state->choosePlan(0);
-    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
-    EXPECT_EQ(stubs->opened.last().name, "AllPayment");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
 }
 
 TEST_F(SubscriptionPageTest, TheSheetDismissedOutsideChangesNothing) {
@@ -206,7 +205,7 @@ TEST_F(SubscriptionPageTest, TheSheetDismissedOutsideChangesNothing) {
     settle(100);
     EXPECT_EQ(nav.currentPage()->objectName(), "subscription");
     EXPECT_EQ(server().requestCount("update_profile"), 0);
-    EXPECT_TRUE(stubs->opened.isEmpty());
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
 }
 
 TEST_F(SubscriptionPageTest, HistoryAndSupportOpenWithTheirPageWords) {

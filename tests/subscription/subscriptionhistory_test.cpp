@@ -90,8 +90,7 @@ TEST_F(SubscriptionHistoryTest, ListsTheViewersTransactionsWithTheirStatus) {
     SubscriptionHistoryState *state = openHistory();
     ASSERT_NE(state, nullptr);
     ASSERT_EQ(state->view(), "list");
-    const nlohmann::json body = lastBody("get_transaction_list");
-    EXPECT_EQ(body.dump(), R"({"user_id":"1","device_id":"dev-plans","page_no":1})");
+    EXPECT_EQ(server().lastRequest("get_transaction_list")->body, R"({"user_id":"1","device_id":"dev-plans","page_no":1})");
     const QVariantList cards = state->cards();
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0].toMap().value("name").toString(), "Premium");
@@ -115,22 +114,41 @@ TEST_F(SubscriptionHistoryTest, NoTransactionsShowTheEmptyState) {
 
 TEST_F(SubscriptionHistoryTest, TheEndOfTheListLoadsTheNextPageOnce) {
     signInAs(1);
-    server().setFault("get_transaction_list", standin::Fault::custom(200, page(1, true, {1, 2, 3})));
+    // More cards than the window holds, so only a scroll to the end asks for the next page.
+    std::vector<int> first;
+    for (int id = 1; id <= 12; ++id) first.push_back(id);
+    server().setFault("get_transaction_list", standin::Fault::custom(200, page(1, true, first)));
     SubscriptionHistoryState *state = openHistory();
     ASSERT_NE(state, nullptr);
-    ASSERT_EQ(state->cards().size(), 3);
-    server().setFault("get_transaction_list", standin::Fault::custom(200, page(2, false, {3, 4})).after(300));
+    ASSERT_EQ(state->cards().size(), 12);
+    settle(100);
+    EXPECT_EQ(server().requestCount("get_transaction_list"), 1);
+    server().setFault("get_transaction_list", standin::Fault::custom(200, page(2, false, {12, 13})).after(300));
     state->endReached();
     state->endReached();
     EXPECT_EQ(state->view(), "loading");
     ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
     EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
     EXPECT_EQ(lastBody("get_transaction_list").value("page_no", 0), 2);
-    QStringList names;
-    for (const QVariant &c : state->cards()) names << c.toMap().value("name").toString();
-    EXPECT_EQ(names, QStringList({"Plan 1", "Plan 2", "Plan 3", "Plan 4"}));
+    const QVariantList cards = state->cards();
+    ASSERT_EQ(cards.size(), 13);
+    EXPECT_EQ(cards[11].toMap().value("name").toString(), "Plan 12");
+    EXPECT_EQ(cards[12].toMap().value("name").toString(), "Plan 13");
     // No further page: the end asks for nothing.
     state->endReached();
+    settle(100);
+    EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
+}
+
+TEST_F(SubscriptionHistoryTest, AShortListWithMorePagesAsksForTheNextByItself) {
+    signInAs(1);
+    // Page 1 says more follow; the stand-in's own answer to page 2 has no further rows.
+    server().setFault("get_transaction_list", standin::Fault::custom(200, page(1, true, {1, 2})).onlyTimes(1));
+    SubscriptionHistoryState *state = openHistory();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("get_transaction_list") == 2; }));
+    EXPECT_EQ(lastBody("get_transaction_list").value("page_no", 0), 2);
+    ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
     settle(100);
     EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
 }

@@ -13,6 +13,59 @@ FocusScope {
 
     focus: true
 
+    component Heading: Row {
+        property string icon
+        property string key
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 8
+        MyImage {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 23
+            height: 23
+            name: parent.icon + ".png"
+            color: "white"
+            fit: "contain"
+        }
+        MyText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.key
+            multilanguage: true
+            color: "white"
+            fontweight: Font.DemiBold
+            fontsize: 16
+            maxline: 1
+        }
+    }
+    component SupportButton: Rectangle {
+        id: supportButton
+        property string text
+        signal pressed()
+        width: parent.width
+        height: 40
+        radius: 6
+        color: Theme.accent
+        border.width: activeFocus ? 2 : 0
+        border.color: "white"
+        activeFocusOnTab: true
+        Keys.onReturnPressed: pressed()
+        Keys.onSpacePressed: pressed()
+        MyText {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
+            text: supportButton.text
+            color: "black"
+            fontweight: Font.DemiBold
+            fontsize: 15
+            maxline: 1
+            overflow: Text.ElideRight
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: supportButton.pressed()
+        }
+    }
+
     ContactUsState {
         id: pageState
         objectName: "contactUsState"
@@ -66,59 +119,6 @@ FocusScope {
             x: 20
             width: scroller.width - 40
             spacing: 0
-
-            component Heading: Row {
-                property string icon
-                property string key
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
-                MyImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 23
-                    height: 23
-                    name: parent.icon + ".png"
-                    color: "white"
-                    fit: "contain"
-                }
-                MyText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: parent.key
-                    multilanguage: true
-                    color: "white"
-                    fontweight: Font.DemiBold
-                    fontsize: 16
-                    maxline: 1
-                }
-            }
-            component SupportButton: Rectangle {
-                id: supportButton
-                property string text
-                signal pressed()
-                width: parent.width
-                height: 40
-                radius: 6
-                color: Theme.accent
-                border.width: activeFocus ? 2 : 0
-                border.color: "white"
-                activeFocusOnTab: true
-                Keys.onReturnPressed: pressed()
-                Keys.onSpacePressed: pressed()
-                MyText {
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width - 24)
-                    text: supportButton.text
-                    color: "black"
-                    fontweight: Font.DemiBold
-                    fontsize: 15
-                    maxline: 1
-                    overflow: Text.ElideRight
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: supportButton.pressed()
-                }
-            }
 
             MyText {
                 width: parent.width

@@ -141,6 +141,7 @@ FocusScope {
                     fontsize: 18
                 }
                 Column {
+                    id: upcomingColumn
                     objectName: "upcomingPlans"
                     width: parent.width
                     spacing: 15
@@ -152,7 +153,7 @@ FocusScope {
                             required property var modelData
                             required property int index
                             objectName: "upcomingPlan" + index
-                            width: parent.width
+                            width: upcomingColumn.width
                             height: panel.implicitHeight
                             PlanPanel {
                                 id: panel

@@ -30,6 +30,7 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 0.5; color: Theme.grey }
         Column {
+            id: benefitColumn
             width: parent.width
             spacing: 8
             visible: benefitRepeater.count > 0
@@ -41,7 +42,7 @@ Rectangle {
                     required property var modelData
                     required property int index
                     objectName: "panelBenefit" + index
-                    width: parent.width
+                    width: benefitColumn.width
                     height: Math.max(keyText.implicitHeight, 15)
                     MyText {
                         id: keyText
