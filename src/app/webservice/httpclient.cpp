@@ -110,14 +110,20 @@ QCoro::Task<HttpReply> HttpClient::postWithin(QUrl url, QByteArray body, QByteAr
     headers.prepend({QByteArrayLiteral("Content-Type"), contentType});
     const QNetworkRequest request = makeRequest(url, headers);
     ReplyPtr reply(DioClient::instance().networkManager()->sendCustomRequest(request, "POST", body));
+    auto expired = std::make_shared<bool>(false);
     core::ClockTimer deadline;
     deadline.setSingleShot(true);
     QPointer<QNetworkReply> watched(reply.get());
-    QObject::connect(&deadline, &core::ClockTimer::timeout, reply.get(), [watched] {
-        if (watched && watched->isRunning()) watched->abort();
+    QObject::connect(&deadline, &core::ClockTimer::timeout, reply.get(), [watched, expired] {
+        if (!watched || !watched->isRunning()) return;
+        *expired = true;
+        watched->abort();
     });
     deadline.start(limit);
-    co_return co_await finish(std::move(reply));
+    HttpReply result = co_await finish(std::move(reply));
+    // Aborted after its head had come: what arrived is not the whole reply.
+    if (*expired) throw core::TransportError(QStringLiteral("no reply within the time-out"));
+    co_return result;
 }
 
 QCoro::Task<HttpReply> HttpClient::postForm(QUrl url, QUrlQuery form, HttpHeaders headers) {
