@@ -22,7 +22,10 @@
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <thread>
+
+#include <QCoreApplication>
 
 #include "backend.h"
 #include "media.h"
@@ -938,9 +941,53 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Servers a program leaves running to its end (a test executable keeps one for all its tests)
+// would still answer requests while the program's static objects are destroyed. They are
+// stopped with the application object instead, before any static object goes.
+struct LiveServers {
+    std::mutex mutex;
+    std::set<Server *> servers;
+    bool stopsWithApplication = false;
+};
+
+LiveServers &liveServers() {
+    static auto *live = new LiveServers;  // never destroyed: servers may outlive static objects
+    return *live;
+}
+
+void stopLiveServers() {
+    std::vector<Server *> servers;
+    {
+        std::lock_guard lock(liveServers().mutex);
+        servers.assign(liveServers().servers.begin(), liveServers().servers.end());
+        liveServers().stopsWithApplication = false;
+    }
+    for (Server *server : servers) server->stop();
+}
+
+void noteLive(Server *server) {
+    LiveServers &live = liveServers();
+    std::lock_guard lock(live.mutex);
+    live.servers.insert(server);
+    if (!live.stopsWithApplication && QCoreApplication::instance()) {
+        qAddPostRoutine(&stopLiveServers);
+        live.stopsWithApplication = true;
+    }
+}
+
+void noteGone(Server *server) {
+    std::lock_guard lock(liveServers().mutex);
+    liveServers().servers.erase(server);
+}
+}  // namespace
+
 Server::Server() : d(std::make_unique<Impl>()) {}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    noteGone(this);
+    stop();
+}
 
 int Server::start(int port, const std::string &dataDir) {
     if (running()) return d->port;
@@ -1029,6 +1076,7 @@ int Server::start(int port, const std::string &dataDir) {
     d->thread = std::thread([this] { d->http.listen_after_bind(); });
     // A stop() before the loop runs would hang its join: wait until it serves.
     while (!d->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    noteLive(this);
     return bound;
 }
 
