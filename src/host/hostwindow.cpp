@@ -18,14 +18,17 @@ HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
 
 bool HostWindow::load() {
     if (!Translations::instance().isLoaded() && !app::loadInterfaceTexts()) {
-        qCritical().noquote() << "cannot read the interface texts in" << Assets::localesFolder();
+        qCritical().noquote() << "Failed to create view controller. Cannot read the interface texts in"
+                              << Assets::localesFolder();
         return false;
     }
     setInitialProperties({{QStringLiteral("startup"), true}});
     setSource(app::mainQmlUrl());
-    if (status() == QQuickView::Error) {
-        for (const auto &error : errors()) qCritical().noquote() << error.toString();
+    if (status() == QQuickView::Error || !rootObject()) {
+        // One line: the first thing that went wrong.
+        const QList<QQmlError> problems = errors();
+        qCritical().noquote() << "Failed to create view controller." << (problems.isEmpty() ? QString() : problems.first().toString());
         return false;
     }
-    return rootObject() != nullptr;
+    return true;
 }

@@ -2,6 +2,8 @@
 #include <QIcon>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include "buildconfig.h"
+#include "commandline.h"
 #include "core/apppaths.h"
 #include "hostwindow.h"
 #include "main/approot.h"
@@ -19,11 +21,12 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(buildconfig::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
 
     // A link opened while the client runs goes to the running one.
-    const QStringList links = SingleInstance::linksIn(QCoreApplication::arguments().mid(1));
+    const QStringList links = SingleInstance::linksIn(CommandLine::argsUtf8(argc, argv));
     SingleInstance instance(core::AppPaths::data());
     if (instance.forward(links)) return 0;
     instance.listen();

@@ -95,7 +95,9 @@ void PlatformServices::setSpeech(std::unique_ptr<Speech> s) { registry().speech 
 void PlatformServices::setPushMessaging(std::unique_ptr<PushMessaging> s) { registry().pushMessaging = std::move(s); }
 
 void PlatformServices::registerDesktopServices() {
-    // The host's plug-in order; the services that are no plug-ins of the host come last.
+    // The host's plug-in order; the services that are no plug-ins of the host come last. Links that
+    // arrived before (the command line's) stay with the link service.
+    appLinks();
     setConnectivity(std::make_unique<LinuxConnectivity>());
     setDeviceInfo(std::make_unique<LinuxDeviceInfo>());
     setShare(std::make_unique<LinuxShare>());

@@ -48,16 +48,19 @@ const QStringList &Translations::supportedLanguages() {
 
 bool Translations::load(const QString &folder) {
     QHash<QString, QHash<QString, QString>> catalogue;
+    QStringList unreadable;
     for (const QString &code : supportedLanguages()) {
         QHash<QString, QString> texts;
         const QString path = QDir(folder).filePath(code + QStringLiteral(".json"));
         if (readLanguageFile(path, texts)) {
             catalogue.insert(code, std::move(texts));
         } else {
-            qWarning().noquote() << "interface texts: cannot read" << path;
+            unreadable.append(path);
         }
     }
+    // Without English nothing can be shown: the caller reports that in one line.
     if (!catalogue.contains(kEnglish)) return false;
+    for (const QString &path : unreadable) qWarning().noquote() << "interface texts: cannot read" << path;
     m_catalogue = std::move(catalogue);
     applyLanguage(m_catalogue.contains(m_language) ? m_language : kEnglish);
     return true;

@@ -1,0 +1,94 @@
+// The command line as the application receives it, and a start that cannot find its data.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <standin/server.h>
+
+#include "commandline.h"
+
+namespace {
+int eventsSent(const standin::Server &server, const std::string &event) {
+    int count = 0;
+    for (const auto &entry : server.journal())
+        if (entry.path.ends_with("/track-event") && entry.body.find("event=" + event + "&") != std::string::npos) ++count;
+    return count;
+}
+}  // namespace
+
+TEST(CommandLine, ArgumentsAfterTheProgramArriveAsUtf8InOrder) {
+    struct Case {
+        const char *what;
+        std::vector<const char *> argv;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"none", {"Velmora"}, {}},
+        {"two plain", {"Velmora", "--verbose", "velmora://open/details/1/3/42"},
+         {"--verbose", "velmora://open/details/1/3/42"}},
+        {"spaces stay in one", {"Velmora", "a quoted argument"}, {"a quoted argument"}},
+        {"non-ASCII", {"Velmora", "caf\xc3\xa9 \xe2\x82\xa6"}, {QString::fromUtf8("café ₦")}},
+        {"invalid bytes give the empty text in place", {"Velmora", "first", "bad\xff\xfe", "last"},
+         {"first", "", "last"}},
+        {"a cut sequence is invalid too", {"Velmora", "cut\xe2\x82"}, {""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CommandLine::argsUtf8(int(c.argv.size()), c.argv.data()), c.expected);
+    }
+    EXPECT_EQ(CommandLine::toUtf8(nullptr), QString());
+}
+
+// The program copied where no data folder lies beside it: one line, exit code 1.
+TEST(CommandLine, AStartWithoutItsDataFolderEndsWithOneLineAndCodeOne) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("Velmora"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), program));
+    QProcess run;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_HOME"), dir.filePath(QStringLiteral("home")));
+    // A session's runtime folder, as a desktop has one (else Qt says it made one up).
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    run.setProcessEnvironment(env);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    // The developer log (silent in release builds) aside.
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(run.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("velmora.trace:"))) lines << line;
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(lines.first().toStdString(), testing::HasSubstr("interface texts"));
+}
+
+// A link given to the first start is followed once the client runs: the title opens.
+TEST(CommandLine, ALinkOnTheCommandLineOpensItsTitle) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    QTemporaryDir home;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_HOME"), home.path());
+    env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {QStringLiteral("velmora://open/details/1/3/42")});
+    ASSERT_TRUE(program.waitForStarted());
+    QElapsedTimer real;
+    real.start();
+    while (eventsSent(server, "video_open") == 0 && real.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(eventsSent(server, "video_open"), 1) << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished();
+}
