@@ -220,7 +220,7 @@ TEST_F(ClipsFeed, AClipPausedByTheApplicationPlaysOnTheFirstTap) {
 }
 
 TEST_F(ClipsFeed, APageOverTheFeedPausesTheClipAndItsClosingResumesItButTheCommentSheetDoesNeither) {
-    testsupport::StubPages stubs({QStringLiteral("SomePage"), QStringLiteral("CommentsSheet")});
+    testsupport::StubPages stubs({QStringLiteral("SomePage"), QStringLiteral("ClipCommentSheet")});
     openClips(0);
     ASSERT_TRUE(waitFeedReady());
     ASSERT_TRUE(waitUntil([this] { return view(0) != nullptr; }));
@@ -236,8 +236,8 @@ TEST_F(ClipsFeed, APageOverTheFeedPausesTheClipAndItsClosingResumesItButTheComme
 
     ShortsPlayerState *v = view(0);
     v->commentPressed();
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("CommentsSheet"); }));
-    EXPECT_EQ(stubs.opened.last().args.value(QStringLiteral("videoId")).toLongLong(), clip(0).id.value_or(-1));
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("ClipCommentSheet"); }));
+    EXPECT_EQ(stubs.opened.last().args.value(QStringLiteral("index")).toInt(), 0);
     EXPECT_TRUE(Holders::clips()->dialogOpen());
     EXPECT_TRUE(player->playing);
     Navigator::instance().pop();

@@ -270,7 +270,9 @@ QCoro::Task<> ClipsProvider::getComments(qint64 videoId, qint64 videoType, qint6
     if (isOk(m_commentModel)) {
         setCommentPagination(m_commentModel.totalRows, m_commentModel.totalPage, m_commentModel.currentPage,
                              m_commentModel.morePage);
-        if (mergeComments(m_commentList, m_commentModel, pageNo)) setCommentLoadMore(false);
+        // An empty page ends the "more" spinner too: nothing would lower it later.
+        mergeComments(m_commentList, m_commentModel, pageNo);
+        m_commentLoadMore = false;
     } else {
         m_commentLoadMore = false;  // a refused page brings nothing more
     }
@@ -295,7 +297,8 @@ QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
     if (isOk(m_replyModel)) {
         setReplyPagination(m_replyModel.totalRows, m_replyModel.totalPage, m_replyModel.currentPage,
                            m_replyModel.morePage);
-        if (mergeComments(m_replyList, m_replyModel, pageNo)) setReplyLoadMore(false);
+        mergeComments(m_replyList, m_replyModel, pageNo);
+        m_replyLoadMore = false;
     } else {
         m_replyLoadMore = false;
     }
@@ -343,6 +346,7 @@ QCoro::Task<> ClipsProvider::addComments(QString comment, qint64 mainCommentId, 
         }
         if (!guard) co_return;
         m_successModel = std::move(reply);
+        if (isOk(m_successModel)) adjustCommentCount(videoId, videoType, 1);
         // The page the new entry belongs to is fetched again; pages count from 1 (after a reset
         // no page is held yet).
         if (mainCommentId != 0) {
@@ -397,12 +401,15 @@ QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 vi
         TRACE("deleteComments index outside the comments", index);
         co_return;
     }
+    QPointer<ClipsProvider> guard(this);
     const commentmodel::Result removed = m_commentList.takeAt(index);
     notifyListeners();
     const RequestGeneration::Ticket ticket = m_commentGeneration.current();
+    auto refused = std::make_shared<bool>(false);
     // Built before the wait: g++ 12 destroys a temporary with a destructor that sits inside a
     // co_await expression twice, so every such object is a named local here.
-    std::function<void()> putBack = [this, removed, index, ticket] {
+    std::function<void()> putBack = [this, removed, index, ticket, refused] {
+        *refused = true;
         // Comments fetched or reset since then already show the truth.
         if (!m_commentGeneration.isCurrent(ticket)) return;
         const QString key = commentKey(removed);
@@ -416,6 +423,18 @@ QCoro::Task<> ClipsProvider::deleteComments(int index, qint64 videoId, qint64 vi
                             {.successKey = {}, .failKey = TEXT_KEY("comment_delete_failed")},
                             std::move(putBack), "deleteComments");
     co_await std::move(confirmation);
+    // Its replies went with it.
+    if (guard && !*refused) adjustCommentCount(videoId, videoType, -1 - removed.totalReply.value_or(0));
+}
+
+void ClipsProvider::adjustCommentCount(qint64 videoId, qint64 videoType, qint64 delta) {
+    bool touched = false;
+    for (clipsmodel::Result &clip : m_shortsList) {
+        if (clip.id.value_or(0) != videoId || clip.videoType.value_or(0) != videoType) continue;
+        clip.totalComment = std::max<qint64>(0, clip.totalComment.value_or(0) + delta);
+        touched = true;
+    }
+    if (touched) notifyListeners();
 }
 
 void ClipsProvider::setSendingComment(bool value) {

@@ -145,6 +145,8 @@ private:
     QCoro::Task<SuccessModel> bookmarkReply(qint64 videoType, qint64 videoId);
     QCoro::Task<SuccessModel> deleteReply(qint64 commentId);
     bool feedIndexValid(int index, const char *operation) const;
+    // The feed's count of the clip's comments follows what the sheet added or deleted.
+    void adjustCommentCount(qint64 videoId, qint64 videoType, qint64 delta);
 
     QVariant replyCommentIndexValue() const;
     QVariant currentPageValue() const;

@@ -65,12 +65,14 @@ Item {
         width: root.w
 
         Column {
+            id: icons
             anchors.right: parent.right
             anchors.rightMargin: 20
             width: Math.max(45, implicitWidth)
             Repeater {
                 model: 3
-                ShimmerFeatureIcon { anchors.horizontalCenter: parent.horizontalCenter }
+                // Placed through the column's id: a repeated item loses its parent first on teardown.
+                ShimmerFeatureIcon { x: (icons.width - width) / 2 }
             }
         }
         Item { width: 1; height: 16 }

@@ -90,7 +90,8 @@ Item {
                 Item { width: 1; height: 15 }
                 Repeater {
                     model: 4
-                    ShimmerFeatureIcon { anchors.horizontalCenter: parent.horizontalCenter }
+                    // Placed through the column's id: a repeated item loses its parent first on teardown.
+                    ShimmerFeatureIcon { x: (buttons.width - width) / 2 }
                 }
                 ShimmerWidget { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; radius: 20; color: ShimmerUtils.black }
             }

@@ -73,19 +73,28 @@ void ShortsPlayerState::commentPressed() {
     core::spawn(openComments(), "ShortsPlayer openComments");
 }
 
+void ShortsPlayerState::setCommentDraft(const QString &text) {
+    if (m_commentDraft == text) return;
+    m_commentDraft = text;
+    emit commentDraftChanged();
+}
+
 QCoro::Task<> ShortsPlayerState::openComments() {
     ClipsProvider *holder = Holders::clips();
-    const qint64 videoId = clip()->id.value_or(0);
+    const clipsmodel::Result c = *clip();
     // Open before the sheet shows, closed only after it has gone: the sheet neither pauses nor
     // resumes the clip, and the clip loops under it instead of moving on.
     holder->setDialogState(true);
     holder->resetCommentData();
+    core::spawn(holder->getComments(c.id.value_or(0), c.videoType.value_or(0), 1), "ShortsPlayer getComments");
     QPointer<ClipsProvider> guard(holder);
     QCoro::Task<QVariant> sheet = Navigator::instance().showBottomSheet(
-        QStringLiteral("CommentsSheet"),
-        {{QStringLiteral("videoId"), videoId}, {QStringLiteral("pageKind"), QStringLiteral("clip")}});
+        QStringLiteral("ClipCommentSheet"),
+        {{QStringLiteral("index"), index()}, {QStringLiteral("clipView"), QVariant::fromValue<QObject *>(this)}});
     co_await std::move(sheet);
-    if (guard) guard->setDialogState(false);
+    if (!guard) co_return;
+    guard->setDialogState(false);
+    guard->setDialogType(ClipsProvider::CommentDialogEnum::comments, 0);
 }
 
 void ShortsPlayerState::episodesPressed() {

@@ -20,12 +20,16 @@ class ShortsPlayerState : public FeedItemState {
     QML_ELEMENT
     // The colour of the next heart burst.
     Q_PROPERTY(QColor heartColor READ heartColor NOTIFY heartBurst)
+    // What the viewer typed into the comment sheet and has not sent yet.
+    Q_PROPERTY(QString commentDraft READ commentDraft WRITE setCommentDraft NOTIFY commentDraftChanged)
 public:
     static const QList<QColor> &heartColors();
 
     explicit ShortsPlayerState(QObject *parent = nullptr);
 
     QColor heartColor() const { return m_heartColor; }
+    QString commentDraft() const { return m_commentDraft; }
+    void setCommentDraft(const QString &text);
 
     void start() override;
     Q_INVOKABLE void doubleTap();
@@ -38,6 +42,7 @@ public:
 signals:
     // A like by double click or by the like button: the heart bursts in heartColor.
     void heartBurst();
+    void commentDraftChanged();
 
 private:
     const clipsmodel::Result *clip() const;
@@ -50,4 +55,5 @@ private:
     bool coversFeed(const RouteInfo &previous) const;
 
     QColor m_heartColor = QColor(0xFFFAA134);
+    QString m_commentDraft;
 };

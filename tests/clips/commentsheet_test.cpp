@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+
+#include "pages/clips/clipcommentsheetstate.h"
+#include "pages/clips/shortsplayerstate.h"
+#include "provider/clipsprovider.h"
+#include "provider/holders.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/navigator.h"
+
+namespace clipstest {
+namespace {
+
+using Mode = ClipsProvider::CommentDialogEnum;
+
+bool routeIs(const char *name) { return Navigator::instance().current().name == QLatin1String(name); }
+
+// The feed opened on one clip with its comment sheet open and the first page of comments in.
+class CommentSheet : public FeedFixture {
+protected:
+    ClipsProvider *holder() const { return Holders::clips(); }
+
+    // The clip's view, also while the sheet covers the feed.
+    ShortsPlayerState *view() {
+        if (!clipView) {
+            QQuickItem *page = pageOf(0);
+            clipView = page ? page->findChild<ShortsPlayerState *>() : nullptr;
+        }
+        return clipView;
+    }
+
+    ClipCommentSheetState *sheet() const {
+        if (!routeIs("ClipCommentSheet")) return nullptr;
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<ClipCommentSheetState *>() : nullptr;
+    }
+
+    void openSheetOn(qint64 clipId, int comments) {
+        openClips(clipId);
+        ASSERT_TRUE(waitFeedReady());
+        ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
+        view()->commentPressed();
+        ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr; }));
+        ASSERT_TRUE(waitUntil([this, comments] {
+            return !holder()->commentLoading() && holder()->commentList().size() == comments;
+        }));
+    }
+
+    int rowOf(const QString &text) const {
+        const auto &list = holder()->commentList();
+        for (int i = 0; i < list.size(); ++i)
+            if (list.at(i).comment == text) return i;
+        return -1;
+    }
+
+    QPointer<ShortsPlayerState> clipView;
+
+    qint64 feedCount() const { return holder()->shortsList().at(0).totalComment.value_or(-1); }
+
+    // Writes a comment as the viewer and waits for the list to show it.
+    void addOwn(const QString &text) {
+        sheet()->setCommentText(text);
+        sheet()->send();
+        ASSERT_TRUE(waitUntil([&] { return rowOf(text) >= 0 && !holder()->sendingComment(); }));
+    }
+};
+
+TEST_F(CommentSheet, OpensOnTheClipsCommentsWithItsCountInTheHeader) {
+    openSheetOn(201, 3);
+    EXPECT_TRUE(holder()->dialogOpen());
+    const Json asked = bodies("get_comment").back();
+    EXPECT_EQ(asked.value("video_id", 0), 201);
+    EXPECT_EQ(asked.value("page_no", 0), 1);
+    EXPECT_EQ(sheet()->headerCount(), QStringLiteral("5")) << "three comments and two replies";
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comments"));
+    // Nobody else's comment offers edit or delete.
+    for (const auto &c : holder()->commentList()) EXPECT_FALSE(sheet()->isOwn(QVariant::fromValue(*c.userId)));
+    EXPECT_TRUE(sheet()->isOwn(QVariant::fromValue<qint64>(1)));
+    EXPECT_FALSE(sheet()->isOwn(QVariant()));
+}
+
+TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndTheSingularWord) {
+    openSheetOn(204, 0);
+    EXPECT_EQ(sheet()->headerCount(), QStringLiteral("0"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comment"));
+    QQuickItem *empty = Navigator::instance().currentPage()->findChild<QQuickItem *>(QStringLiteral("clipComments"))
+                            ->findChild<QQuickItem *>(QStringLiteral("listEmpty"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+}
+
+TEST_F(CommentSheet, ABlankCommentSendsNothingAndTwoQuickSendsSendOne) {
+    openSheetOn(201, 3);
+    sheet()->setCommentText(QStringLiteral("   "));
+    sheet()->send();
+    settle(50);
+    EXPECT_EQ(server().requestCount("add_comment"), 0);
+
+    sheet()->setCommentText(QStringLiteral("Nice clip"));
+    sheet()->send();
+    sheet()->send();
+    ASSERT_TRUE(waitUntil([this] { return rowOf(QStringLiteral("Nice clip")) >= 0 && !holder()->sendingComment(); }));
+    ASSERT_EQ(server().requestCount("add_comment"), 1);
+    const Json sent = bodies("add_comment").front();
+    EXPECT_EQ(sent.value("comment", ""), "Nice clip");
+    EXPECT_EQ(sent.value("video_id", 0), 201);
+    EXPECT_FALSE(sent.contains("comment_id")) << "a comment of its own, no reply";
+    EXPECT_TRUE(sheet()->commentText().isEmpty());
+    EXPECT_TRUE(view()->commentDraft().isEmpty());
+    EXPECT_EQ(feedCount(), 6) << "the feed's count follows the new comment";
+    EXPECT_EQ(sheet()->headerCount(), QStringLiteral("6"));
+}
+
+TEST_F(CommentSheet, TheDraftOutlivesTheSheetUntilItIsSent) {
+    openSheetOn(201, 3);
+    sheet()->setCommentText(QStringLiteral("half a thought"));
+    ASSERT_TRUE(Navigator::instance().requestBack());
+    ASSERT_TRUE(waitUntil([this] { return !holder()->dialogOpen(); }));
+    view()->commentPressed();
+    ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr; }));
+    EXPECT_EQ(sheet()->commentText(), QStringLiteral("half a thought"));
+}
+
+TEST_F(CommentSheet, RepliesOfACommentAreListedAndAReplyGoesToThatComment) {
+    openSheetOn(201, 3);
+    int parentRow = -1;
+    for (int i = 0; i < holder()->commentList().size(); ++i)
+        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    ASSERT_GE(parentRow, 0);
+    const qint64 parentId = *holder()->commentList().at(parentRow).id;
+    EXPECT_EQ(sheet()->replyCount(2), QStringLiteral("2"));
+    EXPECT_EQ(sheet()->replyCount(0), QString());
+
+    sheet()->showReplies(parentRow);
+    EXPECT_TRUE(sheet()->repliesMode());
+    ASSERT_TRUE(waitUntil([this] { return holder()->replyList().size() == 2 && !holder()->replyLoading(); }));
+    EXPECT_EQ(bodies("get_replay_comment").back().value("comment_id", 0), parentId);
+    EXPECT_EQ(sheet()->headerCount(), QStringLiteral("2"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("replies"));
+
+    sheet()->setCommentText(QStringLiteral("Agreed"));
+    sheet()->send();
+    ASSERT_TRUE(waitUntil([this] { return holder()->replyList().size() == 3 && !holder()->sendingComment(); }));
+    EXPECT_EQ(bodies("add_comment").back().value("comment_id", 0), parentId);
+    EXPECT_EQ(feedCount(), 6);
+
+    sheet()->backToComments();
+    EXPECT_FALSE(sheet()->repliesMode());
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comments"));
+}
+
+TEST_F(CommentSheet, OwnCommentIsEditedInPlace) {
+    openSheetOn(201, 3);
+    addOwn(QStringLiteral("First try"));
+    const int row = rowOf(QStringLiteral("First try"));
+    sheet()->toggleEdit(row);
+    EXPECT_TRUE(holder()->isEditing());
+    EXPECT_EQ(holder()->editIndex(), row);
+    EXPECT_EQ(sheet()->editText(), QStringLiteral("First try"));
+
+    sheet()->setEditText(QStringLiteral("Second try"));
+    sheet()->sendEdit();
+    ASSERT_TRUE(waitUntil([this] { return rowOf(QStringLiteral("Second try")) >= 0 && !holder()->isEditing(); }));
+    const Json sent = bodies("edit_comment").back();
+    EXPECT_EQ(sent.value("comment", ""), "Second try");
+    EXPECT_EQ(sent.value("comment_id", 0), *holder()->commentList().at(rowOf(QStringLiteral("Second try"))).id);
+    EXPECT_TRUE(sheet()->editText().isEmpty());
+
+    // The edit button of another comment closes editing instead of opening a second one.
+    sheet()->toggleEdit(row);
+    sheet()->toggleEdit(row == 0 ? 1 : 0);
+    EXPECT_FALSE(holder()->isEditing());
+}
+
+TEST_F(CommentSheet, DeletingAsksFirstAndTheFeedCountFollows) {
+    openSheetOn(201, 3);
+    addOwn(QStringLiteral("Regret this"));
+    ASSERT_EQ(feedCount(), 6);
+
+    // Cancelled: nothing is sent.
+    sheet()->deletePressed(rowOf(QStringLiteral("Regret this")));
+    ASSERT_TRUE(waitUntil([] { return routeIs("ClipCommentDeleteDialog"); }));
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr; }));
+    settle(30);
+    EXPECT_EQ(server().requestCount("delete_comment"), 0);
+
+    const int row = rowOf(QStringLiteral("Regret this"));
+    const qint64 id = *holder()->commentList().at(row).id;
+    sheet()->deletePressed(row);
+    ASSERT_TRUE(waitUntil([] { return routeIs("ClipCommentDeleteDialog"); }));
+    Navigator::instance().pop(true);
+    ASSERT_TRUE(waitUntil([this] { return server().requestCount("delete_comment") == 1 && feedCount() == 5; }));
+    EXPECT_EQ(bodies("delete_comment").front().value("comment_id", 0), id);
+    EXPECT_EQ(rowOf(QStringLiteral("Regret this")), -1);
+    EXPECT_EQ(holder()->commentList().size(), 3);
+}
+
+TEST_F(CommentSheet, AnotherViewersCommentAndAFeedStillLoadingOfferNoDeletion) {
+    openSheetOn(201, 3);
+    sheet()->deletePressed(0);
+    addOwn(QStringLiteral("Mine"));
+    holder()->setLoading();
+    sheet()->deletePressed(rowOf(QStringLiteral("Mine")));
+    settle(50);
+    EXPECT_FALSE(routeIs("ClipCommentDeleteDialog"));
+}
+
+TEST_F(CommentSheet, AFailedDeletionPutsTheCommentBackAndKeepsTheCount) {
+    openSheetOn(201, 3);
+    addOwn(QStringLiteral("Stays"));
+    server().setFault("delete_comment", standin::Fault::Http500);
+    sheet()->deletePressed(rowOf(QStringLiteral("Stays")));
+    ASSERT_TRUE(waitUntil([] { return routeIs("ClipCommentDeleteDialog"); }));
+    Navigator::instance().pop(true);
+    ASSERT_TRUE(waitUntil([this] { return server().requestCount("delete_comment") == 1 && rowOf(QStringLiteral("Stays")) >= 0; }));
+    settle(30);
+    EXPECT_EQ(feedCount(), 6);
+}
+
+TEST_F(CommentSheet, AFurtherPageIsAskedOnceAtATimeAndAnEmptyOneEndsTheSpinner) {
+    // A first page that promises more than the clip has, long enough to scroll.
+    Json first = {{"status", 200}, {"message", "Comments"}, {"total_rows", 24}, {"total_page", 2},
+                  {"current_page", 1}, {"more_page", true}, {"result", Json::array()}};
+    for (int i = 0; i < 12; ++i)
+        first["result"].push_back({{"id", 9000 + i}, {"comment_id", 0}, {"user_id", 5}, {"comment", "c" + std::to_string(i)},
+                                   {"user_name", "A"}, {"total_reply", 0}});
+    server().setFault("get_comment", standin::Fault::custom(200, first.dump()).onlyTimes(1));
+    openSheetOn(201, 12);
+    server().setFault("get_comment", standin::Fault::delay(300));
+    sheet()->commentsEndReached();
+    sheet()->commentsEndReached();
+    EXPECT_TRUE(holder()->commentLoadMore());
+    ASSERT_TRUE(waitUntil([this] { return !holder()->commentLoading() && !holder()->commentLoadMore(); }));
+    EXPECT_EQ(server().requestCount("get_comment"), 2) << "page 1 and one page 2";
+    EXPECT_EQ(bodies("get_comment").back().value("page_no", 0), 2);
+
+    // The stand-in's own page 1 has no more pages: the end asks for nothing.
+    server().clearFaults();
+    sheet()->closeSheet();
+    ASSERT_TRUE(waitUntil([this] { return !holder()->dialogOpen(); }));
+    view()->commentPressed();
+    ASSERT_TRUE(waitUntil([this] { return sheet() && holder()->commentList().size() == 3; }));
+    const int asked = server().requestCount("get_comment");
+    sheet()->commentsEndReached();
+    settle(50);
+    EXPECT_EQ(server().requestCount("get_comment"), asked);
+}
+
+TEST_F(CommentSheet, TheCloseButtonDropsTheDataAndEveryClosingReturnsToComments) {
+    openSheetOn(201, 3);
+    sheet()->showReplies(0);
+    ASSERT_TRUE(Navigator::instance().requestBack());
+    ASSERT_TRUE(waitUntil([this] { return !holder()->dialogOpen(); }));
+    EXPECT_EQ(holder()->dialogType(), Mode::comments);
+    EXPECT_EQ(holder()->commentList().size(), 3) << "a plain closing keeps the data until the next opening";
+
+    view()->commentPressed();
+    ASSERT_TRUE(waitUntil([this] { return sheet() && holder()->commentList().size() == 3; }));
+    sheet()->closeSheet();
+    ASSERT_TRUE(waitUntil([this] { return !holder()->dialogOpen(); }));
+    EXPECT_TRUE(holder()->commentList().isEmpty());
+    EXPECT_FALSE(routeIs("ClipCommentSheet"));
+}
+
+}  // namespace
+}  // namespace clipstest
