@@ -2097,6 +2097,21 @@ int Backend::addDevice(int userId, const DeviceSeed &seed) {
     return d.id;
 }
 
+void Backend::setBookmarks(int userId, const std::vector<int> &videoIds) {
+    std::lock_guard lock(mutex_);
+    auto user = state_->users.find(userId);
+    if (user == state_->users.end()) throw std::invalid_argument("no stand-in user " + std::to_string(userId));
+    user->second.bookmarks = videoIds;
+}
+
+void Backend::setParentalControl(int userId, const std::string &pin, int status) {
+    std::lock_guard lock(mutex_);
+    auto user = state_->users.find(userId);
+    if (user == state_->users.end()) throw std::invalid_argument("no stand-in user " + std::to_string(userId));
+    user->second.pinHash = pin.empty() ? std::string() : hashPin(userId, pin);
+    user->second.pcStatus = status;
+}
+
 int Backend::addUser(const UserSeed &seed) {
     std::lock_guard lock(mutex_);
     Engine e(catalog_, urls_, *state_, uploadDir_);

@@ -82,6 +82,8 @@ public:
     void setDeviceLimit(int limit);
     void setCountry(const std::string &code);
     int addDevice(int userId, const DeviceSeed &seed);
+    void setBookmarks(int userId, const std::vector<int> &videoIds);
+    void setParentalControl(int userId, const std::string &pin, int status);
     std::string stateJson() const;
 
     struct State;  // defined beside the operations

@@ -1171,6 +1171,10 @@ void Server::setSetting(const std::string &key, const std::string &value) { d->b
 void Server::setDeviceLimit(int limit) { d->backend.setDeviceLimit(limit); }
 
 int Server::addDevice(int userId, const DeviceSeed &seed) { return d->backend.addDevice(userId, seed); }
+void Server::setBookmarks(int userId, const std::vector<int> &videoIds) { d->backend.setBookmarks(userId, videoIds); }
+void Server::setParentalControl(int userId, const std::string &pin, int status) {
+    d->backend.setParentalControl(userId, pin, status);
+}
 
 void Server::writePushCredentials(const std::string &path) const {
     const std::string text = d->backend.pushAuthority().serviceAccountJson(d->base() + "/token");

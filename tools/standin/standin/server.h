@@ -186,6 +186,10 @@ public:
     void setDeviceLimit(int limit);
     // Signs a device in to a user's account; returns its record id (the "device sync id").
     int addDevice(int userId, const DeviceSeed &seed);
+    // Replaces a user's watchlist (newest first).
+    void setBookmarks(int userId, const std::vector<int> &videoIds);
+    // Sets a user's parental PIN (empty: none) and the account's lock status (0 or 1).
+    void setParentalControl(int userId, const std::string &pin, int status);
 
     // ---- push messaging ---------------------------------------------------------------------
     // A service-account credentials file this run's token address accepts (its "token_uri" is

@@ -1,0 +1,132 @@
+import QtQuick
+import Velmora
+
+// The watchlist page: the viewer's watchlist page by page. What each row shows and every tap's
+// rule live in MyWatchlistState.
+Item {
+    id: page
+    objectName: "myWatchlistPage"
+
+    MyWatchlistState {
+        id: watchState
+        page: page
+        Component.onCompleted: FirstFrame.after(page, () => watchState.start())
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.black
+    }
+
+    MyAppBarWithBack {
+        id: appBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        title: "watchlist"
+        translate: true
+    }
+
+    Item {
+        id: area
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: banner.top }
+
+        Loader {
+            objectName: "watchlistShimmer"
+            anchors.fill: parent
+            active: watchState.listView === "shimmer"
+            sourceComponent: WatchlistShimmer {}
+        }
+
+        NoData {
+            objectName: "watchlistEmpty"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            visible: watchState.listView === "empty"
+            titleKey: "browse_now_watch_later"
+            subtitleKey: "watchlist_note"
+        }
+
+        Column {
+            objectName: "watchlistFailed"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 16
+            visible: watchState.listView === "failed"
+            NoData {
+                width: parent.width
+                titleKey: "page_load_failed"
+                subtitleKey: "page_load_failed_desc"
+            }
+            Rectangle {
+                objectName: "watchlistRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 160
+                height: 44
+                radius: 22
+                color: Theme.accent
+                activeFocusOnTab: true
+                border.width: activeFocus ? 2 : 0
+                border.color: "white"
+                Keys.onReturnPressed: watchState.retry()
+                Keys.onSpacePressed: watchState.retry()
+                MyText {
+                    anchors.centerIn: parent
+                    text: "retry"
+                    multilanguage: true
+                    color: "black"
+                    fontweight: Font.Bold
+                    fontsize: 15
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: watchState.retry()
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "watchlistList"
+            anchors.fill: parent
+            anchors.margins: 12
+            visible: watchState.listView === "list"
+            model: watchState.items
+            spacing: 8
+            cacheBuffer: 400
+            reuseItems: true
+            boundsBehavior: Flickable.DragOverBounds
+            focus: true
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_F5) { watchState.refresh(); event.accepted = true }
+            }
+            onContentYChanged: if (contentHeight > height && atYEnd) watchState.endReached()
+            onCountChanged: if (count > 0 && contentHeight <= height) watchState.endReached()
+            delegate: WatchlistRow {
+                width: list.width
+                listState: watchState
+            }
+            footer: Item {
+                width: list.width
+                height: watchState.loadMore ? 56 : 0
+                PageLoaderWithStroke {
+                    objectName: "watchlistMore"
+                    anchors.centerIn: parent
+                    visible: watchState.loadMore
+                }
+            }
+        }
+
+        PullToRefresh {
+            anchors.top: parent.top
+            flickable: list
+            visible: list.visible
+            refreshing: watchState.refreshing
+            onPulled: watchState.refresh()
+        }
+    }
+
+    ShowBannerAd {
+        id: banner
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+    }
+}

@@ -1,0 +1,240 @@
+#include "pages/account/myspacestate.h"
+
+#include <QQmlEngine>
+#include <QUrlQuery>
+
+#include "buildconfig.h"
+#include "core/task.h"
+#include "platform/platformservices.h"
+#include "platform/urllauncher.h"
+#include "provider/holders.h"
+#include "provider/myspaceprovider.h"
+#include "provider/paging.h"
+#include "provider/profileprovider.h"
+#include "provider/recordlistmodel.h"
+#include "provider/viewallprovider.h"
+#include "provider/watchlistprovider.h"
+#include "utils/adhelper.h"
+#include "utils/constant.h"
+#include "utils/continuewatching.h"
+#include "utils/formatutils.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/pageguard.h"
+#include "utils/sessionutils.h"
+#include "utils/snackbarutils.h"
+
+namespace {
+// Tabs alive now. A closed tab may be destroyed only after the next one has started its loads:
+// only the last one empties the holder.
+int liveTabs = 0;
+
+const profilemodel::Result *first(const ProfileModel &model) {
+    return model.result.isEmpty() ? nullptr : &model.result.first();
+}
+const profilemodel::Result *account() { return first(Holders::profile()->profileModel()); }
+const profilemodel::Result *ownProfile() { return first(Holders::mySpace()->profileModel()); }
+
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+bool missingName(const QString &name) { return name.isEmpty() || name.contains(QLatin1String("null")); }
+
+// The masked contact of an account: the number for a phone sign-in, else the e-mail.
+QString maskedContactOf(const profilemodel::Result *profile) {
+    if (!profile) return QStringLiteral("-");
+    if (profile->type.value_or(0) == 1) return Utils::convertToStar(text(profile->mobileNumber));
+    const QString email = text(profile->email);
+    return Utils::convertToStar(email.isEmpty() ? QStringLiteral("-") : email);
+}
+}  // namespace
+
+MySpaceState::MySpaceState(QObject *parent) : QObject(parent) {
+    ++liveTabs;
+    // A member: QML must never take it over.
+    QQmlEngine::setObjectOwnership(&m_switch, QQmlEngine::CppOwnership);
+    MySpaceProvider *mySpace = Holders::mySpace();
+    m_switch.setProfileSource(ProfileSwitch::ProfileSource::MySpaceProfile);
+    m_watchlist = new RecordListModel<watchlistmodel::Result>(
+        mySpace, [mySpace] { return mySpace->watchlistModel().result; },
+        paging::catalogueKey<watchlistmodel::Result>, this);
+    m_continueWatching = new RecordListModel<continuewatchingmodel::Result>(
+        mySpace, [mySpace] { return mySpace->continueWatchingModel().result; },
+        paging::catalogueKey<continuewatchingmodel::Result>, this);
+    connect(mySpace, &MySpaceProvider::changed, this, [this] {
+        ++m_revision;
+        emit changed();
+    });
+    connect(Holders::profile(), &ProfileProvider::changed, this, &MySpaceState::changed);
+    connect(&m_switch, &ProfileSwitch::changed, this, &MySpaceState::changed);
+}
+
+MySpaceState::~MySpaceState() {
+    // The next opening of the tab starts without the lists; the profile stays.
+    if (--liveTabs == 0) Holders::mySpace()->clearProvider();
+}
+
+void MySpaceState::setPage(QObject *page) {
+    if (m_page == page) return;
+    m_page = page;
+    m_switch.setHost(page);
+    emit changed();
+}
+
+bool MySpaceState::signedIn() const { return Constant::userID.has_value(); }
+bool MySpaceState::userProfileActive() const { return Constant::userIsKid == false; }
+bool MySpaceState::kidsProfileActive() const { return Constant::userIsKid == true; }
+bool MySpaceState::showPlanBlock() const { return signedIn() && userProfileActive(); }
+bool MySpaceState::subscriptionOn() const { return m_subscriptionStatus == QLatin1String("1"); }
+
+QString MySpaceState::planView() const {
+    const profilemodel::Result *profile = account();
+    return profile && profile->isBuy.value_or(0) != 1 ? QStringLiteral("offer") : QStringLiteral("plan");
+}
+
+QString MySpaceState::planName() const {
+    const profilemodel::Result *profile = account();
+    return profile ? text(profile->packageName) : QStringLiteral("-");
+}
+
+QString MySpaceState::maskedContact() const { return maskedContactOf(account()); }
+
+bool MySpaceState::showSubscribeButton() const {
+    return planView() == QLatin1String("offer") && userProfileActive() && subscriptionOn();
+}
+
+QString MySpaceState::userName() const {
+    const profilemodel::Result *profile = ownProfile();
+    if (!profile) return {};
+    const QString fullName = text(profile->fullName);
+    return missingName(fullName) ? text(profile->userName) : fullName;
+}
+
+QString MySpaceState::userImage() const {
+    const profilemodel::Result *profile = ownProfile();
+    return profile ? text(profile->image) : QString();
+}
+
+QAbstractItemModel *MySpaceState::watchlist() const { return m_watchlist; }
+QAbstractItemModel *MySpaceState::continueWatching() const { return m_continueWatching; }
+bool MySpaceState::hasWatchlist() const { return !Holders::mySpace()->watchlistModel().result.isEmpty(); }
+bool MySpaceState::hasContinueWatching() const {
+    return !Holders::mySpace()->continueWatchingModel().result.isEmpty();
+}
+
+double MySpaceState::progressAt(int row) const {
+    const auto &items = Holders::mySpace()->continueWatchingModel().result;
+    if (row < 0 || row >= items.size()) return 0;
+    return Utils::resumeProgress(Utils::resumeItemOf(items.at(row)));
+}
+
+bool MySpaceState::namedAt(int row) const {
+    const auto &items = Holders::mySpace()->continueWatchingModel().result;
+    return row >= 0 && row < items.size() && items.at(row).isTitle.value_or(1) != 0;
+}
+
+void MySpaceState::start() { core::spawn(getData(), "MySpace getData"); }
+
+QCoro::Task<> MySpaceState::getData() {
+    m_switch.setParentLocked(Utils::checkParentLock());
+    m_subscriptionStatus = Utils::configByStatus(QStringLiteral("subscription_status"));
+    if (!PageGuard(m_page)) co_return;
+    if (signedIn()) {
+        MySpaceProvider *holder = Holders::mySpace();
+        core::spawn(holder->getProfile(m_page), "MySpace getProfile");
+        core::spawn(holder->getContinueWatching(), "MySpace getContinueWatching");
+        core::spawn(holder->getWatchlist(), "MySpace getWatchlist");
+    }
+    emit changed();
+}
+
+void MySpaceState::openSettings() {
+    if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("Settings"));
+}
+
+void MySpaceState::openAccount() {
+    if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("Profile"));
+}
+
+void MySpaceState::editProfiles() {
+    if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("ProfileEdit"));
+}
+
+void MySpaceState::subscribe() {
+    core::spawn([](QPointer<QObject> page) -> QCoro::Task<> { co_await Utils::openSubscription(page); }(m_page),
+                "MySpace subscribe");
+}
+
+void MySpaceState::signIn() {
+    core::spawn([](QPointer<QObject> page) -> QCoro::Task<> { co_await Utils::openLogin(page); }(m_page),
+                "MySpace signIn");
+}
+
+QUrl MySpaceState::helpMailUrl() {
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QString::fromUtf8(buildconfig::supportEmail));
+    url.setQuery(QStringLiteral("subject=Support Request&body=Login Issues, I need help with..."));
+    return url;
+}
+
+void MySpaceState::openHelp() {
+    if (!platform::PlatformServices::urlLauncher().launch(helpMailUrl()))
+        Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("Could not open email app"), false);
+}
+
+void MySpaceState::openWatchlistItem(int row) {
+    const auto &items = Holders::mySpace()->watchlistModel().result;
+    if (row < 0 || row >= items.size()) return;
+    core::spawn(watchlistDetails(items.at(row)), "MySpace watchlistDetails");
+}
+
+QCoro::Task<> MySpaceState::watchlistDetails(watchlistmodel::Result item) {
+    QPointer<MySpaceState> self(this);
+    co_await Utils::openDetails(m_page, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
+                                item.id.value_or(0), item.videoType.value_or(0));
+    // The row shows the watchlist as it is when the details page closes.
+    if (self) co_await Holders::mySpace()->getWatchlist();
+}
+
+void MySpaceState::viewAllWatchlist() {
+    AdHelper::showAdOnPostClick([page = m_page, this] {
+        if (!PageGuard(page)) return;
+        if (!signedIn()) {
+            core::spawn([](QPointer<QObject> p) -> QCoro::Task<> { co_await Utils::openLogin(p); }(page),
+                        "MySpace viewAll login");
+            return;
+        }
+        Holders::watchlist()->setLoading();
+        Navigator::instance().pushPage(QStringLiteral("MyWatchlist"));
+    });
+    core::spawn(Holders::mySpace()->getWatchlist(), "MySpace getWatchlist");
+}
+
+void MySpaceState::openContinueItem(int row) {
+    const auto &items = Holders::mySpace()->continueWatchingModel().result;
+    if (row < 0 || row >= items.size()) return;
+    const auto &item = items.at(row);
+    core::spawn(Utils::openDetails(m_page, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
+                                   item.id.value_or(0), item.videoType.value_or(0)),
+                "MySpace openContinueItem");
+}
+
+void MySpaceState::playContinueItem(int row) { core::spawn(openPlayer(row), "MySpace openPlayer"); }
+
+QCoro::Task<> MySpaceState::openPlayer(int row) {
+    const auto &items = Holders::mySpace()->continueWatchingModel().result;
+    if (row < 0 || row >= items.size()) co_return;
+    QPointer<MySpaceState> self(this);
+    const QVariant result = co_await Utils::resumePlayback(m_page, Utils::resumeItemOf(items.at(row)));
+    // The held list is not reloaded: the page only redraws what it shows.
+    if (self && result == QVariant(true) && PageGuard(m_page)) emit changed();
+}
+
+void MySpaceState::viewAllContinueWatching() {
+    if (!PageGuard(m_page)) return;
+    Holders::viewAll()->setLoading();
+    Navigator::instance().pushPage(QStringLiteral("ViewAll"), {{QStringLiteral("title"), QStringLiteral("continuewatching")},
+                                                                {QStringLiteral("videoId"), 0},
+                                                                {QStringLiteral("subVideoType"), 0},
+                                                                {QStringLiteral("videoType"), 0},
+                                                                {QStringLiteral("typeId"), 0}});
+}

@@ -1,0 +1,137 @@
+#include "pages/account/profilestate.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <exception>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/profileprovider.h"
+#include "pushservice/logoutfromapp.h"
+#include "utils/constant.h"
+#include "utils/formatutils.h"
+#include "utils/navigationutils.h"
+#include "utils/pageguard.h"
+#include "utils/sessionutils.h"
+
+namespace {
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+
+const profilemodel::Result *account() {
+    const ProfileModel &model = Holders::profile()->profileModel();
+    return model.result.isEmpty() ? nullptr : &model.result.first();
+}
+bool hasPlan(const profilemodel::Result *profile) { return profile && profile->isBuy.value_or(0) == 1; }
+}  // namespace
+
+ProfileState::ProfileState(QObject *parent) : QObject(parent) {
+    connect(Holders::profile(), &ProfileProvider::changed, this, &ProfileState::changed);
+}
+
+void ProfileState::setPage(QObject *page) {
+    if (m_page == page) return;
+    m_page = page;
+    emit changed();
+}
+
+QString ProfileState::planTitle() const {
+    const profilemodel::Result *profile = account();
+    return hasPlan(profile) ? text(profile->packageName) : QStringLiteral("View All Plan");
+}
+
+QString ProfileState::expiryLine() const {
+    const profilemodel::Result *profile = account();
+    const QString expiry = profile ? text(profile->expiryDate) : QString();
+    if (!hasPlan(profile) || expiry.isEmpty()) return QStringLiteral("Buy subscription & get more");
+    return QStringLiteral("Plan expires in ") + Utils::remainTimeInDays(expiry) + QStringLiteral(" days");
+}
+
+QString ProfileState::maskedContact() const {
+    const profilemodel::Result *profile = account();
+    if (!profile) return QStringLiteral("-");
+    if (profile->type.value_or(0) == 1) return Utils::convertToStar(text(profile->mobileNumber));
+    const QString email = text(profile->email);
+    return Utils::convertToStar(email.isEmpty() ? QStringLiteral("-") : email);
+}
+
+QString ProfileState::contactLabel() const {
+    const profilemodel::Result *profile = account();
+    if (!profile) return {};
+    if (profile->type.value_or(0) == 1) return QStringLiteral("registered_mobile_number");
+    return text(profile->email).isEmpty() ? QStringLiteral("dash_symbol") : QStringLiteral("registered_email");
+}
+
+QString ProfileState::lastUsedLine(const std::optional<QString> &createdAt) {
+    const QString stamp = text(createdAt).trimmed();
+    if (stamp.isEmpty()) return QStringLiteral("-");
+    QDateTime time = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!time.isValid()) time = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!time.isValid()) return QStringLiteral("-");
+    // The calendar date as written, or in UTC for a stamp with another offset; never local time.
+    const QDate day = time.timeSpec() == Qt::LocalTime ? time.date() : time.toUTC().date();
+    return QStringLiteral("Last used : ") + QLocale::c().toString(day, QStringLiteral("dd MMM, yyyy"));
+}
+
+QString ProfileState::deviceIcon(const std::optional<qint64> &deviceType) {
+    switch (deviceType.value_or(0)) {
+    case 2:
+        return QStringLiteral("ic_iphone.png");
+    case 3:
+        return QStringLiteral("ic_web.png");
+    case 4:
+        return QStringLiteral("ic_tv.png");
+    default:
+        return QStringLiteral("ic_phone.png");
+    }
+}
+
+QVariantList ProfileState::devices() const {
+    QVariantList rows;
+    const QString self = Constant::deviceId.value_or(QString());
+    for (const devicesyncmodel::Result &device : Holders::profile()->deviceSyncModel().result) {
+        rows.append(QVariantMap{
+            {QStringLiteral("name"), device.deviceName.value_or(QStringLiteral("-"))},
+            {QStringLiteral("lastUsed"), lastUsedLine(device.createdAt)},
+            {QStringLiteral("icon"), deviceIcon(device.deviceType)},
+            {QStringLiteral("thisDevice"), text(device.deviceId) == self},
+        });
+    }
+    return rows;
+}
+
+void ProfileState::start() { core::spawn(getData(), "Profile getData"); }
+
+QCoro::Task<> ProfileState::getData() {
+    m_subscriptionStatus = Utils::configByStatus(QStringLiteral("subscription_status"));
+    if (!PageGuard(m_page)) co_return;
+    ProfileProvider *holder = Holders::profile();
+    core::spawn(holder->getProfile(m_page), "Profile getProfile");
+    core::spawn(holder->getDeviceSyncList(), "Profile getDeviceSyncList");
+    emit changed();
+}
+
+void ProfileState::openPlans() {
+    core::spawn([](QPointer<QObject> page) -> QCoro::Task<> { co_await Utils::openSubscription(page); }(m_page),
+                "Profile openPlans");
+}
+
+void ProfileState::logOutDevice(int row) {
+    const auto &list = Holders::profile()->deviceSyncModel().result;
+    if (row < 0 || row >= list.size()) return;
+    const devicesyncmodel::Result &device = list.at(row);
+    if (text(device.deviceId) == Constant::deviceId.value_or(QString())) return;
+    core::spawn(logOut(device), "Profile logOut");
+}
+
+QCoro::Task<> ProfileState::logOut(devicesyncmodel::Result device) {
+    QPointer<ProfileState> self(this);
+    try {
+        co_await Utils::logoutFromApp(m_page, device.id.value_or(0), device.deviceType.value_or(0),
+                                      text(device.deviceToken), text(device.deviceId));
+    } catch (const std::exception &e) {
+        // The routine has taken its overlay down; the list below shows what the backend holds.
+        TRACE("Profile logoutFromApp failed", QString::fromUtf8(e.what()));
+    }
+    if (self) co_await getData();
+}

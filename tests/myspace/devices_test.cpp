@@ -1,0 +1,166 @@
+// The account and devices page: the plan and contact lines from the held profile, the device
+// rows, and signing another device out end to end.
+#include "support.h"
+
+#include <QDateTime>
+
+#include "core/task.h"
+#include "pages/account/profilestate.h"
+#include "provider/holders.h"
+#include "provider/profileprovider.h"
+#include "utils/constant.h"
+#include "utils/formatutils.h"
+#include "utils/loadingoverlay.h"
+#include "utils/sessionutils.h"
+
+using namespace myspacetest;
+
+namespace {
+
+TEST(ProfileRows, LastUsedIsTheWrittenCalendarDate) {
+    const struct {
+        std::optional<QString> stamp;
+        QString line;
+    } cases[] = {
+        {QStringLiteral("2024-03-05T10:20:30.000000Z"), QStringLiteral("Last used : 05 Mar, 2024")},
+        {QStringLiteral("2024-03-05 23:59:00"), QStringLiteral("Last used : 05 Mar, 2024")},
+        {QStringLiteral("2024-03-05T23:30:00"), QStringLiteral("Last used : 05 Mar, 2024")},
+        // Another offset counts in UTC, never in local time.
+        {QStringLiteral("2024-03-06T01:30:00+03:00"), QStringLiteral("Last used : 05 Mar, 2024")},
+        {QStringLiteral(""), QStringLiteral("-")},
+        {std::nullopt, QStringLiteral("-")},
+        {QStringLiteral("yesterday"), QStringLiteral("-")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ProfileState::lastUsedLine(c.stamp), c.line) << c.stamp.value_or(QStringLiteral("(absent)")).toStdString();
+}
+
+TEST(ProfileRows, DeviceIconByType) {
+    const std::pair<std::optional<qint64>, const char *> cases[] = {
+        {2, "ic_iphone.png"}, {3, "ic_web.png"}, {4, "ic_tv.png"}, {1, "ic_phone.png"}, {9, "ic_phone.png"},
+        {std::nullopt, "ic_phone.png"}};
+    for (const auto &[type, icon] : cases) EXPECT_EQ(ProfileState::deviceIcon(type), QLatin1String(icon));
+}
+
+class DevicesTest : public MySpaceTest {
+protected:
+    void SetUp() override {
+        MySpaceTest::SetUp();
+        Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    }
+    QQuickItem *openPage() {
+        QQuickItem *page = open(QStringLiteral("Profile"));
+        state = page ? page->findChild<ProfileState *>() : nullptr;
+        return page;
+    }
+    bool loaded() const {
+        return !Holders::profile()->loading() && Holders::profile()->deviceSyncModel().status.has_value() &&
+               Holders::profile()->profileModel().status.has_value();
+    }
+    ProfileState *state = nullptr;
+};
+
+TEST_F(DevicesTest, PlanContactAndLabelFollowTheProfile) {
+    const int mailUser = server().addUser({.fullName = "Ada", .email = "ada.lovelace@velmora.example", .type = 2});
+    const int noMailUser = server().addUser({.fullName = "Bo", .email = "", .type = 2});
+    const QString mobile = Utils::convertToStar(QStringLiteral("+15550100"));
+    const QString mail = Utils::convertToStar(QStringLiteral("ada.lovelace@velmora.example"));
+    struct Case {
+        const char *what;
+        int user;  // 0: signed out
+        const char *subscription;
+        QString title, expiry, contact, label;
+    };
+    const Case cases[] = {
+        {"phone account with a plan", standin::Server::kDemoUserId, "1", "", "Plan expires in ", mobile,
+         "registered_mobile_number"},
+        {"mail account without a plan", mailUser, "1", "View All Plan", "Buy subscription & get more", mail,
+         "registered_email"},
+        {"no mail", noMailUser, "1", "View All Plan", "Buy subscription & get more", "-", "dash_symbol"},
+        {"signed out", 0, "1", "View All Plan", "Buy subscription & get more", "-", ""},
+        {"plans off", mailUser, "0", "", "", mail, "registered_email"},
+    };
+    for (const Case &c : cases) {
+        Holders::reset();
+        Utils::setUserId();
+        if (c.user) signInAs(c.user);
+        Utils::storeServerSetting(QStringLiteral("subscription_status"), QLatin1String(c.subscription));
+        ASSERT_NE(openPage(), nullptr) << c.what;
+        ASSERT_NE(state, nullptr);
+        if (c.user) ASSERT_TRUE(waitUntil([&] { return loaded(); })) << c.what;
+        else settle(100);
+        EXPECT_EQ(state->subscriptionOn(), QLatin1String(c.subscription) == QLatin1String("1")) << c.what;
+        if (state->subscriptionOn()) {
+            if (!c.title.isEmpty()) EXPECT_EQ(state->planTitle(), c.title) << c.what;
+            else EXPECT_FALSE(state->planTitle().isEmpty()) << c.what;
+            EXPECT_TRUE(state->expiryLine().startsWith(c.expiry)) << c.what << state->expiryLine().toStdString();
+        }
+        EXPECT_EQ(state->maskedContact(), c.contact) << c.what;
+        EXPECT_EQ(state->contactLabel(), c.label) << c.what;
+        nav.pop();
+    }
+}
+
+TEST_F(DevicesTest, SignsAnotherDeviceOutAndShowsTheListAnew) {
+    signInAs(standin::Server::kDemoUserId);
+    server().addDevice(standin::Server::kDemoUserId, {.name = "This laptop", .type = 2, .deviceId = "dev-1",
+                                                      .token = "windows_device"});
+    ASSERT_NE(openPage(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 2; }));
+    const QVariantList rows = state->devices();
+    // The seeded TV, then this installation.
+    EXPECT_EQ(rows.at(0).toMap().value("name"), QStringLiteral("Living room TV"));
+    EXPECT_EQ(rows.at(0).toMap().value("icon"), QStringLiteral("ic_tv.png"));
+    EXPECT_FALSE(rows.at(0).toMap().value("thisDevice").toBool());
+    EXPECT_TRUE(rows.at(1).toMap().value("thisDevice").toBool());
+    EXPECT_EQ(rows.at(1).toMap().value("icon"), QStringLiteral("ic_iphone.png"));
+
+    // This installation's own chip does nothing.
+    server().clearJournal();
+    state->logOutDevice(1);
+    settle(100);
+    EXPECT_EQ(server().requestCount("logout_device_sync"), 0);
+
+    state->logOutDevice(0);
+    ASSERT_TRUE(waitUntil([&] { return state->devices().size() == 1; }));
+    const auto request = server().lastRequest("logout_device_sync");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(field(*request, "device_id"), "tv-demo-living-room");
+    EXPECT_EQ(field(*request, "device_type"), "4");
+    EXPECT_EQ(field(*request, "device_token"), "push-token-living-room");
+    EXPECT_EQ(lastSnack(), QStringLiteral("success:Device logged out"));
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    EXPECT_GE(server().requestCount("get_device_sync_list"), 1);
+}
+
+TEST_F(DevicesTest, AFailedLogOutTakesTheOverlayDownAndReloads) {
+    signInAs(standin::Server::kDemoUserId);
+    ASSERT_NE(openPage(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
+    server().setFault("logout_device_sync", standin::Fault::Http500);
+    server().clearJournal();
+    state->logOutDevice(0);
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("get_device_sync_list") == 1 && loaded(); }));
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    EXPECT_EQ(state->devices().size(), 1);
+}
+
+TEST_F(DevicesTest, RowsDrawNameDateAndChips) {
+    signInAs(standin::Server::kDemoUserId);
+    server().addDevice(standin::Server::kDemoUserId, {.name = "", .type = 3, .deviceId = "dev-1", .token = "t"});
+    QQuickItem *page = openPage();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 2; }));
+    settle(50);
+    auto rowText = [&](int row, const char *name) {
+        QQuickItem *item = findItem(findItem(page, QStringLiteral("deviceRow_%1").arg(row)), QLatin1String(name));
+        return item ? item->property("text").toString() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(rowText(0, "deviceName"), QStringLiteral("Living room TV"));
+    EXPECT_TRUE(rowText(0, "deviceLastUsed").startsWith(QStringLiteral("Last used : ")));
+    EXPECT_EQ(rowText(1, "deviceName"), QString());  // an empty name stays empty
+    QQuickItem *ownChip = findItem(findItem(page, QStringLiteral("deviceRow_1")), QStringLiteral("deviceChip"));
+    ASSERT_NE(ownChip, nullptr);
+    EXPECT_TRUE(ownChip->property("own").toBool());
+}
+
+}  // namespace
