@@ -52,10 +52,12 @@ const QStringList &PageRegistry::plannedPages() {
         QStringLiteral("SectionViewAll"), QStringLiteral("MoreHomeDialog"),
         // account
         QStringLiteral("LoginSocial"), QStringLiteral("MySpace"), QStringLiteral("Settings"),
-        QStringLiteral("ProfileEdit"), QStringLiteral("ProfileAvatar"),
+        QStringLiteral("ProfileEdit"), QStringLiteral("ProfileAvatar"), QStringLiteral("MyWatchlist"),
+        QStringLiteral("Profile"),
         // plans, rentals and checkout
         QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan"),
         QStringLiteral("MyPurchaselist"), QStringLiteral("AllPayment"), QStringLiteral("RentStore"),
+        QStringLiteral("SubscriptionHistory"), QStringLiteral("ContactUs"),
         // players
         QStringLiteral("PlayerVideo"), QStringLiteral("PlayerYoutube"), QStringLiteral("PlayerVimeo"),
         QStringLiteral("PlayerVdoCipher"), QStringLiteral("PlayerWebView"),

@@ -1,0 +1,408 @@
+// The settings page against the stand-in: which rows show, the push switch, the parental lock
+// and its PIN sheets, the language sheet, clearing the caches, and sign-out.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <algorithm>
+#include <QFile>
+
+#include "core/task.h"
+#include "main/approot.h"
+#include "pages/account/settingsstate.h"
+#include "provider/generalprovider.h"
+#include "provider/holders.h"
+#include "provider/myspaceprovider.h"
+#include "provider/profileprovider.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/loadingoverlay.h"
+#include "utils/messenger.h"
+#include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
+#include "utils/translations.h"
+#include "widget/networkimagecache.h"
+
+using namespace accounttest;
+
+namespace {
+
+QString toast() { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); }
+
+std::string formOf(const standin::JournalEntry &entry) {
+    std::string out;
+    for (const auto &p : entry.parts) out += (out.empty() ? "" : " | ") + p.name + "=" + p.data;
+    return out;
+}
+
+// ---- rules without a page ----------------------------------------------------------------------
+
+struct RowsCase {
+    const char *name;
+    SettingsState::RowInputs in;
+    QStringList rows;
+};
+
+class SettingsRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(SettingsRowsTest, ShowsTheRowsItsSessionAndSwitchesAllow) {
+    EXPECT_EQ(SettingsState::rowsFor(GetParam().in), GetParam().rows) << GetParam().name;
+}
+
+const QStringList kTail{"language", "notification", "clearCache", "supportTitle", "rateus", "shareapp", "contact", "pages"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRowsTest,
+    ::testing::Values(
+        RowsCase{"guest, every switch on",
+                 {.signedIn = false, .kids = false, .tvStatus = "1", .parentControlStatus = "1", .watchlistStatus = "1",
+                  .subscriptionStatus = "1", .rentStatus = "1", .downloadStatus = "1"},
+                 QStringList{"account", "watchlist", "subscriptionTitle", "subscription", "downloads", "devices",
+                             "transactions", "purchases", "settingTitle", "activetv"} +
+                     kTail},
+        RowsCase{"signed in, every switch on",
+                 {.signedIn = true, .kids = false, .tvStatus = "1", .parentControlStatus = "1", .watchlistStatus = "1",
+                  .subscriptionStatus = "1", .rentStatus = "1", .downloadStatus = "1"},
+                 QStringList{"profiles", "account", "watchlist", "subscriptionTitle", "subscription", "downloads",
+                             "devices", "transactions", "purchases", "settingTitle", "activetv", "parentalControls"} +
+                     kTail + QStringList{"deleteAccount", "logout"}},
+        RowsCase{"kids profile: strip, watchlist, TV, the way out and sign-out",
+                 {.signedIn = true, .kids = true, .tvStatus = "1", .parentControlStatus = "1", .watchlistStatus = "1",
+                  .subscriptionStatus = "1", .rentStatus = "1", .downloadStatus = "1"},
+                 {"profiles", "watchlist", "activetv", "exitKids", "logout"}},
+        RowsCase{"anything but \"1\" is off; downloads follow the download switch alone",
+                 {.signedIn = true, .kids = false, .tvStatus = "true", .parentControlStatus = "0", .watchlistStatus = "",
+                  .subscriptionStatus = "01", .rentStatus = " 1", .downloadStatus = "1"},
+                 QStringList{"profiles", "account", "downloads", "settingTitle"} + kTail +
+                     QStringList{"deleteAccount", "logout"}}));
+
+TEST(SettingsAccountName, TakesTheFirstNameThatIsSet) {
+    struct Case {
+        std::optional<QString> mobile, fullName, userName;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("+44 20"), QStringLiteral("Ada"), QStringLiteral("ada1"), QStringLiteral("+44 20")},
+        {QString(), QStringLiteral("Ada"), QStringLiteral("ada1"), QStringLiteral("Ada")},
+        {QString(), QStringLiteral("null"), QStringLiteral("ada1"), QStringLiteral("ada1")},
+        {std::nullopt, QStringLiteral("Ada null"), std::nullopt, QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SettingsState::accountName(c.mobile, c.fullName, c.userName), c.expected) << c.expected.toStdString();
+}
+
+// ---- the page against the stand-in -------------------------------------------------------------
+
+class SettingsTest : public AccountTest {
+protected:
+    void SetUp() override {
+        AccountTest::SetUp();
+        pageStubs = std::make_unique<testsupport::StubPages>(
+            QStringList{QStringLiteral("LoginSocial"), QStringLiteral("ProfileEdit"), QStringLiteral("MyWatchlist")});
+        for (const char *key : {"active_tv_status", "parent_control_status", "watchlist_status", "subscription_status",
+                                "rent_status", "download_status"})
+            Utils::storeServerSetting(QLatin1String(key), QStringLiteral("1"));
+        SharedPre prefs;
+        prefs.remove(QStringLiteral("PUSH"));
+        prefs.remove(QStringLiteral("PARENT_LOCK_STATUS"));
+        prefs.remove(QStringLiteral("USER_IS_KID"));
+    }
+    void TearDown() override {
+        AccountTest::TearDown();
+        pageStubs.reset();
+    }
+
+    // Opens the page for `userId` (0: a guest) and waits for its load.
+    SettingsState *openSettings(int userId) {
+        if (userId) {
+            signInAs(userId);
+            // The session as the sign-in stores it.
+            Utils::saveUserCreds(QStringLiteral("windows_device"), QStringLiteral("2"), QStringLiteral("Ada Lane"),
+                                 QStringLiteral("ada@example.org"), QString::number(userId), QString(), QString(),
+                                 QStringLiteral("ada1"), QStringLiteral("0"), QStringLiteral("2"));
+        }
+        page = open(QStringLiteral("Settings"));
+        auto *state = page ? page->findChild<SettingsState *>() : nullptr;
+        if (!state) return nullptr;
+        core::runTask(state->getData());
+        EXPECT_TRUE(waitUntil([] {
+            return !Holders::profile()->loading() && !Holders::general()->loading() &&
+                   (!Constant::userID || Holders::profile()->profileModel().status.has_value());
+        }));
+        server().clearJournal();
+        return state;
+    }
+    int userWithDevice() {
+        const int id = server().addUser({.fullName = "Ada Lane", .email = "ada@example.org", .mobile = "", .type = 2});
+        deviceSync = server().addDevice(id, {.name = "Desktop", .type = 2, .deviceId = "dev-1", .token = "windows_device"});
+        return id;
+    }
+    QStringList openedPages() const { return pageStubs->openedNames(); }
+
+    QQuickItem *page = nullptr;
+    int deviceSync = 0;
+    std::unique_ptr<testsupport::StubPages> pageStubs;
+};
+
+TEST_F(SettingsTest, AGuestSeesTheSignInLabelAndRowsThatNeedAViewerOpenSignIn) {
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->rows().contains("profiles"));
+    EXPECT_FALSE(state->rows().contains("logout"));
+    EXPECT_EQ(state->accountLabel(), "Not signed in");
+    EXPECT_FALSE(state->pages().isEmpty());
+
+    state->openWatchlist();
+    ASSERT_TRUE(waitUntil([&] { return openedPages().contains("LoginSocial"); }));
+    EXPECT_FALSE(openedPages().contains("MyWatchlist"));
+}
+
+TEST_F(SettingsTest, TheSignedInAccountRowOpensTheProfileEditor) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->accountLabel(), "Ada Lane (My Account)");
+    EXPECT_TRUE(state->rows().contains("parentalControls"));
+    state->openAccount();
+    ASSERT_TRUE(waitUntil([&] { return openedPages().contains("ProfileEdit"); }));
+}
+
+TEST_F(SettingsTest, ThePushSwitchIsOnUntilStoredAndEachTapFlipsAndStoresIt) {
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->isSwitched().has_value());
+    EXPECT_TRUE(state->pushOn());
+    state->toggleSwitch();
+    EXPECT_FALSE(state->pushOn());
+    EXPECT_EQ(SharedPre().readBool(QStringLiteral("PUSH")), false);
+    state->toggleSwitch();
+    EXPECT_EQ(SharedPre().readBool(QStringLiteral("PUSH")), true);
+}
+
+TEST_F(SettingsTest, ClearingTheCacheRemovesThePicturesBeforeItSaysSo) {
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    const QString folder = NetworkImageCache::instance().folder();
+    QDir().mkpath(folder);
+    QFile picture(folder + QStringLiteral("/cached-picture"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("\x89PNG");
+    picture.close();
+
+    state->clearCache();
+    EXPECT_FALSE(QFile::exists(picture.fileName()));
+    EXPECT_EQ(lastSnack(), "success:cacheclearmsg");
+}
+
+TEST_F(SettingsTest, TurningTheLockOnOffersSetPinAndTellsTheAccount) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->showSetPin());
+    EXPECT_FALSE(state->showChangePin());
+
+    core::runTask(state->toggleParentLockTask());
+    EXPECT_TRUE(state->parentLocked());
+    EXPECT_TRUE(Utils::checkParentLock());
+    EXPECT_TRUE(state->showSetPin());
+    const std::string user = "user_id=" + Constant::userID->toStdString();
+    ASSERT_TRUE(server().lastRequest("update_profile"));
+    EXPECT_EQ(formOf(*server().lastRequest("update_profile")), user + " | parent_control_status=1");
+
+    core::runTask(state->toggleParentLockTask());
+    EXPECT_FALSE(state->showSetPin());
+    EXPECT_FALSE(Utils::checkParentLock());
+    EXPECT_EQ(formOf(*server().lastRequest("update_profile")), user + " | parent_control_status=0");
+}
+
+TEST_F(SettingsTest, TheSetPinSheetTakesExactlyFourDigitsThenOffersChangePin) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    core::runTask(state->toggleParentLockTask());
+    server().clearJournal();
+    state->setPINDialog();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsPinSheet"; }));
+
+    struct Refused {
+        const char *typed;
+        const char *pin;
+        const char *toast;
+    };
+    for (const Refused &r : {Refused{"", "", "Please enter your PIN"}, Refused{"25a", "25", "The PIN must have 4 digits"}}) {
+        Messenger::instance().clear();
+        state->setPin(QLatin1String(r.typed));
+        EXPECT_EQ(state->pin(), QLatin1String(r.pin));
+        core::runTask(state->checkPINAndUpdate());
+        EXPECT_EQ(toast(), QLatin1String(r.toast));
+    }
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
+
+    state->setPin(QStringLiteral("25801"));
+    EXPECT_EQ(state->pin(), "2580");
+    Messenger::instance().clear();
+    core::runTask(state->checkPINAndUpdate());
+    ASSERT_EQ(server().requestCount("update_profile"), 1);
+    EXPECT_EQ(server().lastRequest("update_profile")->part("parent_control_password")->data, "2580");
+    EXPECT_EQ(toast(), "PIN updated successfully!");
+    // Closing the sheet takes the typed PIN with it.
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name != "SettingsPinSheet" && state->pin().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return state->showChangePin(); }));
+    EXPECT_FALSE(state->showSetPin());
+}
+
+TEST_F(SettingsTest, ARefusedOrFailedPinUpdateKeepsTheSheetEditable) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    core::runTask(state->toggleParentLockTask());
+    state->changePINDialog();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsPinSheet"; }));
+
+    struct Case {
+        standin::Fault fault;
+        const char *toast;
+    };
+    for (const Case &c : {Case{standin::Fault::Status400Envelope, ""}, Case{standin::Fault::Http500, "Could not update your PIN"}}) {
+        server().setFault("update_profile", c.fault);
+        Messenger::instance().clear();
+        state->setPin(QStringLiteral("1234"));
+        core::runTask(state->checkPINAndUpdate());
+        EXPECT_FALSE(state->pinBusy());
+        EXPECT_EQ(state->pin(), "1234");
+        EXPECT_EQ(nav.current().name, "SettingsPinSheet");
+        if (*c.toast) EXPECT_EQ(toast(), QLatin1String(c.toast));
+        else EXPECT_FALSE(toast().isEmpty());
+    }
+}
+
+TEST_F(SettingsTest, ASecondSubmitWhileTheUpdateRunsSendsNothing) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    server().setFault("update_profile", standin::Fault::delay(300));
+    state->setPin(QStringLiteral("2580"));
+    state->submitPin();
+    ASSERT_TRUE(state->pinBusy());
+    state->submitPin();
+    ASSERT_TRUE(waitUntil([&] { return !state->pinBusy(); }));
+    settle(100);
+    EXPECT_EQ(server().requestCount("update_profile"), 1);
+}
+
+TEST_F(SettingsTest, PickingALanguageSwitchesStoresAndClosesTheSheet) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    const QVariantList languages = SettingsState::languages();
+    ASSERT_EQ(languages.size(), 14);
+    EXPECT_EQ(languages.at(10).toMap().value("name").toString(), "Portuguese (Brazil)");
+
+    // The catalogue as the application sets it up, keeping the choice in the settings.
+    ASSERT_TRUE(app::loadInterfaceTexts());
+    state->languageChangeDialog();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LanguageSheet"; }));
+    state->chooseLanguage(QStringLiteral("de"));
+    EXPECT_EQ(Translations::instance().language(), "de");
+    EXPECT_EQ(SharedPre().read(QStringLiteral("language")), "de");
+    EXPECT_TRUE(state->accountLabel().endsWith(" (" + Translations::instance().text("myaccount") + ")"));
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Settings"; }));
+    Translations::instance().setLanguage(QStringLiteral("en"));
+    Translations::instance().setStore({}, {});
+    SharedPre().remove(QStringLiteral("language"));
+}
+
+// ---- sign-out ----------------------------------------------------------------------------------
+
+class SettingsSignOutTest : public SettingsTest {
+protected:
+    // Opens the sheet of `row` and answers it with `confirm`.
+    void answer(SettingsState *state, void (SettingsState::*row)(), bool confirm) {
+        (state->*row)();
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsConfirmSheet"; }));
+        nav.closeRoute(nav.current(), confirm ? QVariant(true) : QVariant());
+    }
+    bool signedOut() { return waitUntil([] { return !Constant::userID && !SettingsState::signingOut(); }); }
+};
+
+TEST_F(SettingsSignOutTest, SignOutDropsThisDeviceAndTheSessionAndKeepsTheLocalFlags) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    const int user = Constant::userID->toInt();
+    Utils::setUserMode(true);
+    Utils::setParentLock(true);
+    SharedPre().saveBool(QStringLiteral("PUSH"), false);
+
+    answer(state, &SettingsState::logout, true);
+    ASSERT_TRUE(signedOut());
+    auto device = server().lastRequest("logout_device_sync");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->body, "{\"device_sync_id\":" + std::to_string(deviceSync) +
+                                ",\"device_type\":2,\"device_token\":\"windows_device\",\"device_id\":\"dev-1\"}");
+    auto status = server().lastRequest("update_profile");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(formOf(*status), "user_id=" + std::to_string(user) + " | parent_control_status=0");
+
+    EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
+    EXPECT_EQ(SharedPre().readBool(QStringLiteral("USER_IS_KID")), true);
+    EXPECT_EQ(SharedPre().readBool(QStringLiteral("PARENT_LOCK_STATUS")), true);
+    EXPECT_EQ(SharedPre().readBool(QStringLiteral("PUSH")), false);
+    EXPECT_FALSE(Holders::profile()->profileModel().status.has_value());
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+    EXPECT_EQ(nav.routes().at(nav.depth() - 2).name, "Settings");
+}
+
+TEST_F(SettingsSignOutTest, DeletingTheAccountSignsOutExactlyAsSignOutDoes) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    answer(state, &SettingsState::deleteAccount, true);
+    ASSERT_TRUE(signedOut());
+    std::vector<std::string> paths;
+    for (const auto &entry : server().journal()) paths.push_back(entry.path.substr(entry.path.rfind('/') + 1));
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "logout_device_sync"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "update_profile"), 1);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+}
+
+TEST_F(SettingsSignOutTest, CancelKeepsTheSession) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    answer(state, &SettingsState::logout, false);
+    settle(100);
+    EXPECT_TRUE(Constant::userID.has_value());
+    EXPECT_EQ(server().requestCount("logout_device_sync"), 0);
+    EXPECT_EQ(nav.current().name, "Settings");
+}
+
+TEST_F(SettingsSignOutTest, WithoutThisDeviceInTheListOnlyTheLocalSignOutRuns) {
+    const int user = server().addUser({.fullName = "Bo", .email = "bo@example.org", .mobile = "", .type = 2});
+    server().addDevice(user, {.name = "Phone", .type = 1, .deviceId = "other-phone", .token = "tok"});
+    SettingsState *state = openSettings(user);
+    ASSERT_NE(state, nullptr);
+    answer(state, &SettingsState::logout, true);
+    ASSERT_TRUE(signedOut());
+    EXPECT_EQ(server().requestCount("logout_device_sync"), 0);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+}
+
+TEST_F(SettingsSignOutTest, ADeviceDroppedByTheServerEndsTheLocalSessionEvenIfThePageClosed) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    server().setFault("logout_device_sync", standin::Fault::delay(300));
+    answer(state, &SettingsState::logout, true);
+    ASSERT_TRUE(waitUntil([] { return LoadingOverlay::instance().isShown(); }));
+    // The settings page goes while the device request is on its way.
+    nav.closeRoute(nav.routes().at(nav.depth() - 1));
+    ASSERT_TRUE(signedOut());
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+}
+
+TEST_F(SettingsSignOutTest, AFailedDeviceRequestWithThePageGoneKeepsTheSession) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    server().setFault("logout_device_sync", standin::Fault(standin::Fault::Http500).after(300));
+    answer(state, &SettingsState::logout, true);
+    ASSERT_TRUE(waitUntil([] { return LoadingOverlay::instance().isShown(); }));
+    nav.closeRoute(nav.routes().at(nav.depth() - 1));
+    ASSERT_TRUE(waitUntil([] { return !SettingsState::signingOut(); }));
+    EXPECT_TRUE(Constant::userID.has_value());
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
+}
+
+}  // namespace
