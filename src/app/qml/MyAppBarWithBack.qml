@@ -10,6 +10,9 @@ Rectangle {
 
     property string title
     property bool translate: false
+    // The page handles the back button itself (backClicked) instead of the back request.
+    property bool customBack: false
+    signal backClicked()
 
     implicitHeight: Theme.appBarHeight
     color: "black"
@@ -27,7 +30,7 @@ Rectangle {
         iconSize: 17
         focusColor: Qt.rgba(1, 1, 1, 0.5)
         focus: true
-        onClicked: Navigator.requestBack()
+        onClicked: root.customBack ? root.backClicked() : Navigator.requestBack()
         Component.onCompleted: forceActiveFocus()
     }
     MyText {

@@ -5,12 +5,11 @@
 #include "platform/urllauncher.h"
 #include "webview/webnavigationpolicy.h"
 
-namespace {
 // Query and fragment may carry what a page hands over (a sign-in token): never logged.
-QString shown(const QUrl &url) {
+QString WebViewBridge::shown(const QUrl &url) const {
+    if (m_privateAddresses) return url.host();
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
-}  // namespace
 
 void WebViewBridge::load(const QUrl &url) {
     if (WebNavigationPolicy::decide(url) != WebNavigationPolicy::Decision::Load) {
@@ -58,15 +57,16 @@ void WebViewBridge::reportLoadStarted(const QUrl &url) {
     setFailed(false, {});
     setLoading(true);
     setProgress(0);
+    emit loadStarted(url);
 }
 
 void WebViewBridge::reportProgress(int percent) { setProgress(qBound(0, percent, 100)); }
 
 void WebViewBridge::reportLoadFinished(const QUrl &url, bool ok, const QString &error) {
-    Q_UNUSED(url)
     setLoading(false);
     setProgress(100);
     setFailed(!ok, ok ? QString() : error);
+    emit loadFinished(url, ok);
 }
 
 void WebViewBridge::reportUrl(const QUrl &url) {

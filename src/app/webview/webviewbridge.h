@@ -42,6 +42,8 @@ public:
     // An address the page's logic takes over: return true to keep the view from opening it.
     using Interceptor = std::function<bool(const QUrl &)>;
     void setInterceptor(Interceptor interceptor) { m_interceptor = std::move(interceptor); }
+    // Addresses whose path carries a secret (a checkout's token): only their host is traced.
+    void setPrivateAddresses(bool privateAddresses) { m_privateAddresses = privateAddresses; }
 
     // ---- the view's side ---------------------------------------------------------------------
     // Asked before every navigation of the view; true lets the view open it.
@@ -62,11 +64,15 @@ signals:
     // An address the policy refused or handed to the system.
     void navigationRefused(const QUrl &url);
     void launched(const QUrl &url);
+    // A main-frame load of `url` started, or ended (ok: the page is shown).
+    void loadStarted(const QUrl &url);
+    void loadFinished(const QUrl &url, bool ok);
 
 private:
     void setProgress(int percent);
     void setLoading(bool loading);
     void setFailed(bool failed, const QString &error);
+    QString shown(const QUrl &url) const;
 
     QUrl m_url;
     int m_progress = 0;
@@ -74,4 +80,5 @@ private:
     bool m_failed = false;
     QString m_errorString;
     Interceptor m_interceptor;
+    bool m_privateAddresses = false;
 };

@@ -1,0 +1,20 @@
+import QtQuick
+import Velmora
+
+// Where a hosted checkout returns after a cancellation; it moves on to the plans at once.
+Rectangle {
+    id: page
+    objectName: "cancelPage"
+    color: "black"
+
+    CancelPageState {
+        id: state
+        Component.onCompleted: FirstFrame.after(page, () => state.start())
+    }
+    MyText {
+        anchors.centerIn: parent
+        text: "Payment Cancelled."
+        fontsize: 18
+        fontweight: Font.Bold
+    }
+}

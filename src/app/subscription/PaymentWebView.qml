@@ -1,0 +1,115 @@
+import QtQuick
+import Velmora
+
+// A gateway's hosted checkout in the in-app web view, under an app bar titled "Payment".
+Rectangle {
+    id: page
+    objectName: "paymentWebView"
+    color: "black"
+
+    required property string url
+    property string successMarker: "payment-success"
+    property string cancelMarker: "payment-cancel"
+
+    PaymentWebViewState {
+        id: state
+        url: page.url
+        successMarker: page.successMarker
+        cancelMarker: page.cancelMarker
+        Component.onCompleted: start()
+    }
+
+    MyAppBarWithBack {
+        id: appBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        title: "Payment"
+        z: 1
+    }
+    Item {
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        AppWebView {
+            objectName: "paymentWeb"
+            anchors.fill: parent
+            bridge: state.web
+            visible: !state.failed
+        }
+        Rectangle {
+            objectName: "paymentProgress"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 4
+            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+            visible: state.progressShown
+            Rectangle {
+                width: parent.width * state.web.progress / 100
+                height: parent.height
+                color: Theme.accent
+            }
+        }
+        // The gateway's answer is being confirmed: nothing on the page is to be touched.
+        Rectangle {
+            objectName: "paymentConfirming"
+            anchors.fill: parent
+            visible: state.confirming
+            color: Qt.rgba(0, 0, 0, 0.6)
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                PageLoaderWithStroke { anchors.horizontalCenter: parent.horizontalCenter }
+                MyText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "payment_confirming"
+                    multilanguage: true
+                    fontsize: 15
+                }
+            }
+        }
+        Column {
+            objectName: "paymentFailed"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 16
+            visible: state.failed
+            NoData {
+                width: parent.width
+                height: 320
+                titleKey: "page_load_failed"
+                subtitleKey: "page_load_failed_desc"
+            }
+            Rectangle {
+                objectName: "paymentRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 160
+                height: 44
+                radius: 22
+                color: Theme.accent
+                activeFocusOnTab: true
+                border.width: activeFocus ? 2 : 0
+                border.color: "white"
+                Keys.onReturnPressed: state.retry()
+                Keys.onSpacePressed: state.retry()
+                MyText {
+                    anchors.centerIn: parent
+                    text: "retry"
+                    multilanguage: true
+                    color: "black"
+                    fontweight: Font.Bold
+                    fontsize: 15
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: state.retry()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Velmora
+
+// Where a hosted checkout returns after a payment; it moves on to record it at once.
+Rectangle {
+    id: page
+    objectName: "successPage"
+    color: "black"
+
+    SuccessPageState {
+        id: state
+        Component.onCompleted: FirstFrame.after(page, () => state.start())
+    }
+    MyText {
+        anchors.centerIn: parent
+        text: "Payment Successful."
+        fontsize: 18
+        fontweight: Font.Bold
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqml.h>
+#include <chrono>
+#include <optional>
+
+#include "subscription/paymentreturn.h"
+#include "webview/webviewbridge.h"
+
+namespace core {
+class ClockTimer;
+}
+
+// A gateway's hosted checkout in the in-app web view. The page closes with true once the
+// checkout's success address has loaded (the gateway confirmed the payment), with false as soon
+// as its cancel address is asked for, and with no result when the viewer leaves otherwise.
+//
+// A success counts only when the success address itself has finished loading in the main frame;
+// while it loads the page waits at most kConfirmTime. A failed load or the end of that wait says
+// that the payment could not be confirmed and closes with no result, so nothing is recorded.
+class PaymentWebViewState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY changed)
+    Q_PROPERTY(QString successMarker READ successMarker WRITE setSuccessMarker NOTIFY changed)
+    Q_PROPERTY(QString cancelMarker READ cancelMarker WRITE setCancelMarker NOTIFY changed)
+    Q_PROPERTY(WebViewBridge *web READ web CONSTANT)
+    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
+    // The success address is loading: the gateway's answer is being confirmed.
+    Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+public:
+    static constexpr std::chrono::milliseconds kConfirmTime{30000};
+
+    explicit PaymentWebViewState(QObject *parent = nullptr);
+    ~PaymentWebViewState() override;
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+    QString successMarker() const { return m_successMarker; }
+    void setSuccessMarker(const QString &marker) { m_successMarker = marker; }
+    QString cancelMarker() const { return m_cancelMarker; }
+    void setCancelMarker(const QString &marker) { m_cancelMarker = marker; }
+    WebViewBridge *web() { return &m_web; }
+    bool progressShown() const { return !m_web.failed() && m_web.progress() < 100; }
+    bool confirming() const { return m_confirming; }
+    bool failed() const { return m_web.failed() && !m_confirming; }
+
+    // Opens the checkout address (https, or http to a loopback host); any other address closes
+    // the page with no result.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void retry();
+
+    // How the page ended: true, false or nothing (not closed yet, or closed with no result).
+    std::optional<QVariant> closedWith() const { return m_closedWith; }
+
+signals:
+    void changed();
+
+private:
+    void onLoadStarted(const QUrl &url);
+    void onLoadFinished(const QUrl &url, bool ok);
+    void notConfirmed();
+    void close(const QVariant &result);
+
+    QString m_url;
+    QString m_successMarker;
+    QString m_cancelMarker;
+    std::optional<PaymentReturn> m_return;
+    WebViewBridge m_web;
+    core::ClockTimer *m_confirmTimer;
+    bool m_confirming = false;
+    std::optional<QVariant> m_closedWith;
+};

@@ -1,0 +1,135 @@
+// The payment web view's reading of the hosted checkout, over a fake engine, and the return pages
+// of a checkout paid or cancelled in the browser.
+#include <gtest/gtest.h>
+
+#include "checkoutsupport.h"
+#include "core/clock.h"
+#include "core/record.h"
+#include "provider/holders.h"
+#include "provider/paymentprovider.h"
+#include "subscription/paymentwebviewstate.h"
+#include "utils/messenger.h"
+#include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
+#include "webview/fakewebengine.h"
+
+namespace {
+
+using checkouttest::lastBody;
+using checkouttest::server;
+using checkouttest::waitUntil;
+
+const QString kCheckout = QStringLiteral("https://pay.example.com/checkout/stripe/cs_abc");
+
+struct WebViewRig {
+    PaymentWebViewState state;
+    FakeWebEngine engine{*state.web()};
+    WebViewRig() {
+        state.setUrl(kCheckout);
+        state.setSuccessMarker("payment-success");
+        state.setCancelMarker("payment-cancel");
+        state.start();
+        engine.start(QUrl(kCheckout));
+        engine.finish();
+    }
+};
+
+TEST(PaymentWebView, OpensTheCheckoutAndClosesWithTrueOnlyOnceTheSuccessPageHasLoaded) {
+    WebViewRig rig;
+    ASSERT_EQ(rig.engine.requested, QList<QUrl>{QUrl(kCheckout)});
+    ASSERT_TRUE(rig.engine.follow(QUrl(kCheckout + "/payment-success?session=cs_abc")));
+    EXPECT_TRUE(rig.state.confirming());
+    EXPECT_FALSE(rig.state.closedWith().has_value());
+    rig.engine.progress(60);
+    rig.engine.finish();
+    ASSERT_TRUE(rig.state.closedWith().has_value());
+    EXPECT_EQ(*rig.state.closedWith(), QVariant(true));
+}
+
+TEST(PaymentWebView, AnAddressThatMerelyMentionsTheMarkerIsJustAnotherPage) {
+    WebViewRig rig;
+    for (const QString &decoy : {kCheckout + "?next=payment-success", kCheckout + "/payment-success-x",
+                                 QStringLiteral("https://evil.example.net/checkout/stripe/cs_abc/payment-success"),
+                                 QStringLiteral("https://pay.example.com/decoy/payment-success")}) {
+        ASSERT_TRUE(rig.engine.follow(QUrl(decoy))) << decoy.toStdString();
+        rig.engine.finish();
+        EXPECT_FALSE(rig.state.confirming()) << decoy.toStdString();
+        EXPECT_FALSE(rig.state.closedWith().has_value()) << decoy.toStdString();
+    }
+}
+
+TEST(PaymentWebView, CancelClosesWithFalseBeforeItsPageLoads) {
+    WebViewRig rig;
+    EXPECT_FALSE(rig.engine.follow(QUrl(kCheckout + "/payment-cancel")));
+    ASSERT_TRUE(rig.state.closedWith().has_value());
+    EXPECT_EQ(*rig.state.closedWith(), QVariant(false));
+}
+
+TEST(PaymentWebView, AnUnconfirmedSuccessClosesWithNoResultAndSaysSo) {
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    const struct {
+        const char *name;
+        std::function<void(WebViewRig &)> after;
+    } cases[] = {
+        {"failed load", [](WebViewRig &rig) { rig.engine.finish(false, "connection reset"); }},
+        {"no answer in time", [&clock](WebViewRig &) { clock.advance(PaymentWebViewState::kConfirmTime); }},
+        {"went elsewhere", [](WebViewRig &rig) { rig.engine.start(QUrl("https://pay.example.com/other")); }},
+    };
+    for (const auto &c : cases) {
+        Messenger::instance().clear();
+        WebViewRig rig;
+        ASSERT_TRUE(rig.engine.follow(QUrl(kCheckout + "/payment-success")));
+        c.after(rig);
+        ASSERT_TRUE(rig.state.closedWith().has_value()) << c.name;
+        EXPECT_EQ(*rig.state.closedWith(), QVariant()) << c.name;
+        EXPECT_EQ(Messenger::instance().snackBar().value("message"), "payment_not_confirmed") << c.name;
+    }
+    core::Clock::install(nullptr);
+    Messenger::instance().clear();
+}
+
+TEST(PaymentWebView, AnAddressThatIsNotSafeIsNeverOpened) {
+    PaymentWebViewState state;
+    FakeWebEngine engine(*state.web());
+    state.setUrl("http://pay.example.com/checkout/stripe/cs_abc");
+    state.start();
+    EXPECT_TRUE(engine.requested.isEmpty());
+    ASSERT_TRUE(state.closedWith().has_value());
+    EXPECT_EQ(*state.closedWith(), QVariant());
+}
+
+class ReturnPagesTest : public checkouttest::CheckoutTest {};
+
+TEST_F(ReturnPagesTest, TheSuccessPageRecordsTheSavedCheckoutOnceAndForgetsIt) {
+    Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "89.1", "basic_monthly", "", "");
+    nav.pushPage("SuccessPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+    EXPECT_EQ(stubs->openedNames(), (QStringList{"SuccessPage", "AllPayment", "Bottombar"}));
+    const rec::Json body = lastBody("add_transaction");
+    EXPECT_EQ(body["transaction_id"], "1317216161354321");
+    EXPECT_EQ(body["price"], "89.1");
+    EXPECT_EQ(body["description"], "Basic");
+    const SharedPre pref;
+    for (const QString &key : Utils::payParamKeys()) EXPECT_FALSE(pref.read(key).has_value()) << key.toStdString();
+
+    // A second visit finds nothing to record.
+    stubs->opened.clear();
+    nav.pushPage("SuccessPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+    EXPECT_EQ(server().requestCount("add_transaction"), 1);
+}
+
+TEST_F(ReturnPagesTest, TheCancelPageForgetsTheCheckoutAndLeadsToThePlans) {
+    Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "99", "", "", "");
+    Holders::payment()->setCurrentPayParams("USD", "1", "Basic", "Package", "1317216161354321", "99", "", "", "");
+    nav.pushPage("CancelPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Subscription"); }));
+    EXPECT_EQ(stubs->opened.last().args.value("pageType"), "subscription");
+    EXPECT_EQ(nav.current().name, "Subscription");
+    EXPECT_FALSE(Holders::payment()->paymentId().has_value());
+    EXPECT_FALSE(SharedPre().read("paymentId").has_value());
+    EXPECT_EQ(server().requestCount("add_transaction"), 0);
+}
+
+}  // namespace
