@@ -70,7 +70,7 @@ void CheckoutTest::SetUp() {
     PageRegistry::instance().registerPage(
         QStringLiteral("Caller"), QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));
     stubs = std::make_unique<testsupport::StubPages>(
-        QStringList{QStringLiteral("Bottombar"), QStringLiteral("Subscription"), QStringLiteral("CashPayment"),
+        QStringList{QStringLiteral("Bottombar"), QStringLiteral("Subscription"), QStringLiteral("CashPaymentDialog"),
                     QStringLiteral("PaymentWebView")});
     nav.pushPage(QStringLiteral("Caller"));
     caller = nav.currentPage();

@@ -6,6 +6,7 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "subscription/cashpayment.h"
 #include "subscription/gatewaycheckout.h"
 #include "model/envelope.h"
 #include "subscription/paymentreturn.h"
@@ -212,14 +213,9 @@ QCoro::Task<> AllPaymentState::openGatewayWebview(QString gatewayName) {
 
 QCoro::Task<> AllPaymentState::openCash() {
     if (!PageGuard(this)) co_return;
-    QString instructions;
-    const PaymentOptionModel &options = Holders::payment()->paymentOptionModel();
-    if (options.result && options.result->cash) instructions = options.result->cash->key1.value_or(QString());
-    co_await Navigator::instance().showDialog(QStringLiteral("CashPayment"),
-                                              {{QStringLiteral("amount"), m_finalAmount},
-                                               {QStringLiteral("itemId"), m_checkout.itemId},
-                                               {QStringLiteral("itemTitle"), m_checkout.title.value_or(QString())},
-                                               {QStringLiteral("instructions"), instructions}});
+    // The cash gateway reads the amount the holder keeps for it; it lives with this page.
+    if (!m_cash) m_cash = new CashPayment(this);
+    co_await m_cash->openPayment();
 }
 
 QCoro::Task<> AllPaymentState::record(Payment payment, bool paid) {

@@ -10,6 +10,7 @@
 
 #include "utils/inflightguard.h"
 
+class CashPayment;
 class PaymentProvider;
 
 // The checkout of one purchase: a plan ("Package") or the rental of a title ("Rent"). It shows
@@ -184,4 +185,5 @@ private:
     bool m_isPaid = false;
     std::optional<Payment> m_unrecorded;
     InFlightGuard m_attempt;
+    CashPayment *m_cash = nullptr;
 };

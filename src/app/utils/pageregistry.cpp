@@ -58,7 +58,6 @@ const QStringList &PageRegistry::plannedPages() {
         QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan"),
         QStringLiteral("MyPurchaselist"), QStringLiteral("AllPayment"), QStringLiteral("RentStore"),
         QStringLiteral("SubscriptionHistory"), QStringLiteral("ContactUs"),
-        QStringLiteral("CashPayment"),
         // players
         QStringLiteral("PlayerVideo"), QStringLiteral("PlayerYoutube"), QStringLiteral("PlayerVimeo"),
         QStringLiteral("PlayerVdoCipher"), QStringLiteral("PlayerWebView"),
