@@ -1,5 +1,7 @@
 // The search screen's state: a search per change of the text with only the latest text's hits
 // shown, paging, voice input through the recogniser, and what closing leaves behind.
+#include <set>
+
 #include "core/task.h"
 #include "pages/browse/findstate.h"
 #include "provider/findprovider.h"
@@ -76,7 +78,10 @@ TEST_F(Find, TheCloseButtonAndDeletingSearchTheEmptyTextAgain) {
     state->textEdited("x");
     state->textEdited("");
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 4; }));
-    EXPECT_EQ(lastBody("search_content")["name"], "");
+    // Both searches are on their way at once, so they may reach the server in either order.
+    const std::vector<Json> sent = bodies("search_content");
+    std::set<std::string> lastTwo{sent[2]["name"].get<std::string>(), sent[3]["name"].get<std::string>()};
+    EXPECT_EQ(lastTwo, (std::set<std::string>{"x", ""}));
     state->submit();  // Enter searches nothing more
     settle(100);
     EXPECT_EQ(requests("search_content"), 4);

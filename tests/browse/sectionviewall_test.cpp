@@ -167,6 +167,8 @@ TEST_F(SectionViewAll, RefreshCancelsTheTimerWaitsThenMergesTheReloadedPages) {
     EXPECT_FALSE(state->timerRunning());
     advance(1499ms);
     EXPECT_EQ(requests("section_detail"), 1);
+    // The reload's reply takes a moment, so the cleared list is seen before it comes.
+    server().setFault("section_detail", standin::Fault::delay(300).onlyTimes(1));
     advance(1ms);
     EXPECT_EQ(state->listView(), "shimmer");
     ASSERT_TRUE(waitUntil([] { return requests("section_detail") == 2 && idle(); }));
