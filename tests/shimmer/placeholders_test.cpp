@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <functional>
+#include <QStringList>
 
 #include "common/quickwindow.h"
 #include "core/clock.h"
@@ -235,6 +236,30 @@ TEST_F(PlaceholderTest, BoxesSitWhereTheLayoutPutsThemAtTwoWidths) {
                                  QLatin1Char('-') + QString::number(size.width());
             expectProbes(grab(shot), screen.probes(size.width(), size.height()));
         }
+    }
+}
+
+// Every placeholder is taken down once its data has come: it must go without a binding
+// tripping over an item that has already lost its parent.
+QStringList gWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) gWarnings << message;
+}
+
+TEST_F(PlaceholderTest, EachGoesWithoutAWarning) {
+    for (const Screen &screen : screens()) {
+        SCOPED_TRACE(screen.name);
+        ASSERT_TRUE(showFlat("Item { objectName: \"page\"; anchors.fill: parent\n" + screen.element + "\n}", 420, 800));
+        auto *page = window.find(QStringLiteral("page"));
+        ASSERT_TRUE(page);
+        gWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+        // As a page goes: out of the window at once, destroyed a moment later.
+        page->setParentItem(nullptr);
+        page->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -108,6 +108,7 @@ Item {
             }
         }
         Row {
+            id: dots
             objectName: "bannerDots"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 8
@@ -117,7 +118,8 @@ Item {
                 Rectangle {
                     required property int index
                     readonly property bool marked: index === 2
-                    anchors.verticalCenter: parent.verticalCenter
+                    // A delegate loses its parent before it goes: centre it on the row by id.
+                    y: (dots.height - height) / 2
                     width: 6
                     height: 6
                     radius: 4

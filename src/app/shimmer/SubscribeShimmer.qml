@@ -70,13 +70,15 @@ Column {
                 ShimmerWidget { width: parent.width; height: 0.5; color: ShimmerUtils.line }
                 Item { width: 1; height: 12 }
                 Column {
+                    id: benefits
                     x: 20
                     width: parent.width - 40
                     spacing: 8
                     Repeater {
                         model: 7
+                        // A delegate loses its parent before it goes: size it from the column.
                         Item {
-                            width: parent.width
+                            width: benefits.width
                             height: 30 + 10
                             ShimmerWidget {
                                 y: (30 - height) / 2
