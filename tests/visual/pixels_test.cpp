@@ -133,3 +133,26 @@ TEST_F(Pixels, ARightToLeftLayoutMirrorsTheCornerTagShape) {
         }
     }
 }
+
+TEST_F(Pixels, ATintedBenefitMarkKeepsItsTickOrCrossVisible) {
+    struct Case {
+        const char *picture;
+        QPointF onMark;  // a point of the tick or cross, in parts of the picture
+        QPointF onDisk;
+    };
+    const Case cases[] = {{"tick_mark.png", {0.42, 0.73}, {0.5, 0.15}},
+                          {"cross_mark.png", {0.5, 0.5}, {0.5, 0.15}}};
+    window.view.resize(96, 96);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        const QImage image = shown(QByteArray(R"(Rectangle {
+            color: "black"
+            MyImage { anchors.fill: parent; name: ")") + c.picture + R"("; color: "red"; fit: "contain" }
+        })", [](const QImage &i) { return qRed(i.pixel(48, 14)) > 200; });
+        ASSERT_FALSE(image.isNull());
+        const QRgb disk = image.pixel((c.onDisk * 96).toPoint());
+        const QRgb mark = image.pixel((c.onMark * 96).toPoint());
+        EXPECT_GT(qRed(disk), 200);
+        EXPECT_LT(brightness(mark), 40) << "the mark is drawn over by the tint";
+    }
+}

@@ -506,19 +506,19 @@ def _():
     return c
 
 
+# The plan benefits tint these marks (a tick of the accent colour, a red cross): the mark is cut
+# out of the disk, so it keeps showing whatever the tint.
 @coloured("tick_mark.png")
 def _():
     c = Canvas(192, 192)
-    c.draw(circle(0.5, 0.5, 0.46), (0x00, 0x7C, 0x60, 255))
-    c.draw(check(), WHITE)
+    c.draw(difference(circle(0.5, 0.5, 0.46), check()), WHITE)
     return c
 
 
 @coloured("cross_mark.png")
 def _():
     c = Canvas(192, 192)
-    c.draw(circle(0.5, 0.5, 0.46), (0xDE, 0x32, 0x3E, 255))
-    c.draw(cross(), WHITE)
+    c.draw(difference(circle(0.5, 0.5, 0.46), cross()), WHITE)
     return c
 
 
