@@ -83,6 +83,23 @@ protected:
         EXPECT_TRUE(shown) << gateway;
         return shown ? view : nullptr;
     }
+    // A click on a gateway's button, as the viewer gives it.
+    static QQuickItem *itemNamed(QQuickItem *item, const QString &name) {
+        if (!item || item->objectName() == name) return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemNamed(child, name)) return found;
+        return nullptr;
+    }
+    void choose(const char *gateway) {
+        QQuickItem *button = nullptr;
+        testsupport::waitUntil([&] {
+            button = itemNamed(nav.currentPage(), QStringLiteral("gateway_") + QLatin1String(gateway));
+            return button && button->isVisible();
+        });
+        ASSERT_NE(button, nullptr) << gateway;
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&window.view, Qt::LeftButton, {}, centre.toPoint());
+    }
     static void click(QObject *view, const char *id) {
         QMetaObject::invokeMethod(view, "runJavaScript",
                                   Q_ARG(QString, QStringLiteral("document.getElementById('%1').click()").arg(id)),
@@ -112,7 +129,7 @@ TEST_F(CheckoutWebView, APlanPaidWithACouponOnTheHostedPageIsRecordedAndLeadsToT
     state->couponSubmitted("WELCOME10");
     ASSERT_TRUE(testsupport::waitUntil([&] { return state->finalAmount() == "89.1"; }));
     shoot(window.view, "checkout_coupon");
-    state->openPayment("stripe");
+    choose("stripe");
 
     QObject *view = hostedPage("stripe");
     ASSERT_NE(view, nullptr);
@@ -160,7 +177,7 @@ TEST_F(CheckoutWebView, ARentalCancelledRecordsNothingAndPaidReturnsTrueToItsOpe
     AllPaymentState *state = checkout();
     ASSERT_NE(state, nullptr);
 
-    state->openPayment("paypal");
+    choose("paypal");
     QObject *view = hostedPage("paypal");
     ASSERT_NE(view, nullptr);
     click(view, "cancel");
@@ -168,7 +185,7 @@ TEST_F(CheckoutWebView, ARentalCancelledRecordsNothingAndPaidReturnsTrueToItsOpe
     EXPECT_EQ(server.requestCount("add_rent_transaction"), 0);
     EXPECT_FALSE(result->has_value());
 
-    state->openPayment("paypal");
+    choose("paypal");
     view = hostedPage("paypal");
     ASSERT_NE(view, nullptr);
     click(view, "pay");

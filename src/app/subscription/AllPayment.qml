@@ -21,12 +21,12 @@ Rectangle {
 
     // The back request is refused: the page closes itself with the paid flag.
     function allowBack() {
-        state.backRequested()
+        pageState.backRequested()
         return false
     }
 
     AllPaymentState {
-        id: state
+        id: pageState
         payType: page.payType
         producerId: page.producerId
         itemId: page.itemId
@@ -37,7 +37,7 @@ Rectangle {
         subVideoType: page.subVideoType
         productPackage: page.productPackage
         resumeOrderId: page.resumeOrderId
-        Component.onCompleted: FirstFrame.after(page, () => state.start())
+        Component.onCompleted: FirstFrame.after(page, () => pageState.start())
         onCouponFieldCleared: couponField.clear()
     }
 
@@ -77,8 +77,8 @@ Rectangle {
                 objectName: "couponBox"
                 width: parent.width
                 height: 48
-                visible: state.couponShown
-                enabled: !state.busy && !state.unrecorded
+                visible: pageState.couponShown
+                enabled: !pageState.busy && !pageState.unrecorded
 
                 TextField {
                     id: couponField
@@ -88,7 +88,7 @@ Rectangle {
                     anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
                     height: 46
-                    visible: !state.couponApplied
+                    visible: !pageState.couponApplied
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 15
@@ -101,10 +101,10 @@ Rectangle {
                         border.width: couponField.activeFocus ? 2 : 1
                         border.color: couponField.activeFocus ? Theme.accent : "#FF424242"
                     }
-                    onTextEdited: state.couponEdited(text)
+                    onTextEdited: pageState.couponEdited(text)
                     onAccepted: {
                         focus = false
-                        state.couponSubmitted(text)
+                        pageState.couponSubmitted(text)
                     }
                 }
                 MyText {
@@ -112,7 +112,7 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: applyButton.left
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: state.couponApplied
+                    visible: pageState.couponApplied
                     text: "coupon_applied"
                     multilanguage: true
                     color: Theme.accent
@@ -121,7 +121,7 @@ Rectangle {
                 }
                 Rectangle {
                     id: applyButton
-                    objectName: state.couponApplied ? "couponRemove" : "couponApply"
+                    objectName: pageState.couponApplied ? "couponRemove" : "couponApply"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(80, buttonText.implicitWidth + 28)
@@ -134,15 +134,15 @@ Rectangle {
                     border.color: Theme.accent
                     function press() {
                         couponField.focus = false
-                        if (state.couponApplied) state.removeCoupon()
-                        else state.applyPressed()
+                        if (pageState.couponApplied) pageState.removeCoupon()
+                        else pageState.applyPressed()
                     }
                     Keys.onReturnPressed: press()
                     Keys.onSpacePressed: press()
                     MyText {
                         id: buttonText
                         anchors.centerIn: parent
-                        text: state.couponApplied ? "remove" : "apply"
+                        text: pageState.couponApplied ? "remove" : "apply"
                         multilanguage: true
                         color: "black"
                         fontweight: Font.Bold
@@ -158,7 +158,7 @@ Rectangle {
             MyText {
                 objectName: "couponNote"
                 width: parent.width
-                visible: state.couponShown
+                visible: pageState.couponShown
                 text: "coupon_not_for"
                 multilanguage: true
                 color: Theme.grey
@@ -189,7 +189,7 @@ Rectangle {
                     MyText {
                         id: amountText
                         objectName: "amountText"
-                        text: state.currencySymbol + state.finalAmount
+                        text: pageState.currencySymbol + pageState.finalAmount
                         color: Theme.accent
                         fontweight: Font.Bold
                         fontsize: 20
@@ -197,8 +197,8 @@ Rectangle {
                     MyText {
                         objectName: "struckPrice"
                         height: amountText.height
-                        visible: state.couponApplied
-                        text: state.currencySymbol + state.price
+                        visible: pageState.couponApplied
+                        text: pageState.currencySymbol + pageState.price
                         color: Theme.grey
                         fontsize: 15
                         Component.onCompleted: {
@@ -232,7 +232,7 @@ Rectangle {
                 objectName: "optionsSpinner"
                 width: parent.width
                 height: 230
-                visible: state.optionsLoading
+                visible: pageState.optionsLoading
                 PageLoaderWithStroke { anchors.centerIn: parent }
             }
 
@@ -243,7 +243,7 @@ Rectangle {
                 width: parent.width
                 spacing: 16
                 topPadding: 20
-                visible: !state.optionsLoading && state.unrecorded
+                visible: !pageState.optionsLoading && pageState.unrecorded
                 MyText {
                     width: parent.width
                     text: "payment_not_recorded_desc"
@@ -259,12 +259,12 @@ Rectangle {
                     height: 46
                     radius: 23
                     color: Theme.accent
-                    opacity: state.busy ? 0.5 : 1
+                    opacity: pageState.busy ? 0.5 : 1
                     activeFocusOnTab: true
                     border.width: activeFocus ? 2 : 0
                     border.color: "white"
-                    Keys.onReturnPressed: state.retryRecording()
-                    Keys.onSpacePressed: state.retryRecording()
+                    Keys.onReturnPressed: pageState.retryRecording()
+                    Keys.onSpacePressed: pageState.retryRecording()
                     MyText {
                         id: retryText
                         anchors.centerIn: parent
@@ -276,9 +276,9 @@ Rectangle {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: !state.busy
+                        enabled: !pageState.busy
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: state.retryRecording()
+                        onClicked: pageState.retryRecording()
                     }
                 }
             }
@@ -287,7 +287,7 @@ Rectangle {
                 objectName: "noPayment"
                 width: parent.width
                 height: 320
-                visible: state.noPayment && !state.unrecorded
+                visible: pageState.noPayment && !pageState.unrecorded
                 titleKey: "no_payment"
                 subtitleKey: "no_payment_desc"
             }
@@ -296,7 +296,7 @@ Rectangle {
                 objectName: "gatewayList"
                 width: parent.width
                 spacing: 12
-                visible: !state.optionsLoading && !state.noPayment && !state.unrecorded
+                visible: !pageState.optionsLoading && !pageState.noPayment && !pageState.unrecorded
 
                 MyText {
                     width: parent.width
@@ -321,7 +321,7 @@ Rectangle {
                     fontsize: 15
                 }
                 Repeater {
-                    model: state.gateways
+                    model: pageState.gateways
                     delegate: Rectangle {
                         id: gatewayButton
                         required property string modelData
@@ -330,12 +330,12 @@ Rectangle {
                         height: 85
                         radius: 10
                         color: "white"
-                        opacity: state.busy ? 0.5 : 1
+                        opacity: pageState.busy ? 0.5 : 1
                         activeFocusOnTab: true
                         border.width: activeFocus ? 3 : 0
                         border.color: Theme.accent
-                        Keys.onReturnPressed: state.openPayment(modelData)
-                        Keys.onSpacePressed: state.openPayment(modelData)
+                        Keys.onReturnPressed: pageState.openPayment(modelData)
+                        Keys.onSpacePressed: pageState.openPayment(modelData)
 
                         MyImage {
                             id: logo
@@ -371,9 +371,9 @@ Rectangle {
                         }
                         MouseArea {
                             anchors.fill: parent
-                            enabled: !state.busy
+                            enabled: !pageState.busy
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: state.openPayment(gatewayButton.modelData)
+                            onClicked: pageState.openPayment(gatewayButton.modelData)
                         }
                     }
                 }

@@ -8,8 +8,8 @@ Rectangle {
     color: "black"
 
     CancelPageState {
-        id: state
-        Component.onCompleted: FirstFrame.after(page, () => state.start())
+        id: pageState
+        Component.onCompleted: FirstFrame.after(page, () => pageState.start())
     }
     MyText {
         anchors.centerIn: parent

@@ -12,7 +12,7 @@ Rectangle {
     property string cancelMarker: "payment-cancel"
 
     PaymentWebViewState {
-        id: state
+        id: pageState
         url: page.url
         successMarker: page.successMarker
         cancelMarker: page.cancelMarker
@@ -36,8 +36,8 @@ Rectangle {
         AppWebView {
             objectName: "paymentWeb"
             anchors.fill: parent
-            bridge: state.web
-            visible: !state.failed
+            bridge: pageState.web
+            visible: !pageState.failed
         }
         Rectangle {
             objectName: "paymentProgress"
@@ -46,9 +46,9 @@ Rectangle {
             anchors.top: parent.top
             height: 4
             color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
-            visible: state.progressShown
+            visible: pageState.progressShown
             Rectangle {
-                width: parent.width * state.web.progress / 100
+                width: parent.width * pageState.web.progress / 100
                 height: parent.height
                 color: Theme.accent
             }
@@ -57,7 +57,7 @@ Rectangle {
         Rectangle {
             objectName: "paymentConfirming"
             anchors.fill: parent
-            visible: state.confirming
+            visible: pageState.confirming
             color: Qt.rgba(0, 0, 0, 0.6)
             MouseArea { anchors.fill: parent; hoverEnabled: true }
             Column {
@@ -77,7 +77,7 @@ Rectangle {
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 420)
             spacing: 16
-            visible: state.failed
+            visible: pageState.failed
             NoData {
                 width: parent.width
                 height: 320
@@ -94,8 +94,8 @@ Rectangle {
                 activeFocusOnTab: true
                 border.width: activeFocus ? 2 : 0
                 border.color: "white"
-                Keys.onReturnPressed: state.retry()
-                Keys.onSpacePressed: state.retry()
+                Keys.onReturnPressed: pageState.retry()
+                Keys.onSpacePressed: pageState.retry()
                 MyText {
                     anchors.centerIn: parent
                     text: "retry"
@@ -107,7 +107,7 @@ Rectangle {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: state.retry()
+                    onClicked: pageState.retry()
                 }
             }
         }
