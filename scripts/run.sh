@@ -44,6 +44,7 @@ if [ -x "$STANDIN" ]; then
   # Sign-in against the stand-in: its Google-style OAuth pages and its hosted phone check.
   export VELMORA_OAUTH_URL="$addr/oauth"
   export VELMORA_PHONE_VERIFY_URL="$addr/verify-phone"
+  export VELMORA_IDENTITY_URL="$addr/identity"
   # The stand-in also plays the messaging service, with push credentials of its own.
   export VELMORA_PUSH_CREDENTIALS="$RUN_DIR/push-credentials.json"
   export VELMORA_FCM_ROOT="$addr/"

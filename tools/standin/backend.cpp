@@ -281,6 +281,7 @@ struct Backend::State {
     int deviceLimit = 0;  // 0: by the plan
     std::string country = "GB";
     std::map<std::string, std::pair<std::string, std::string>> oauthTokens;  // token -> email, name
+    std::map<std::string, std::string> phoneSessions;  // session info -> number
     std::map<std::string, Json> checkouts;
     Json events = Json::array();
     Json receipts = Json::array();
@@ -1998,6 +1999,51 @@ Outgoing Backend::oauthUserInfo(const Incoming &in) {
     j["name"] = it->second.second;
     j["given_name"] = it->second.second.substr(0, it->second.second.find(' '));
     j["picture"] = urls_.image(200, 200, 1999, it->second.second.substr(0, 1));
+    return reply(j);
+}
+
+namespace {
+Outgoing identityError(const std::string &word) {
+    Json e;
+    e["error"] = {{"code", 400}, {"message", word}, {"errors", Json::array({{{"message", word}, {"domain", "global"}, {"reason", "invalid"}}})}};
+    return reply(e, 400);
+}
+
+std::string bodyText(const Incoming &in, const char *key) {
+    if (!in.json.is_object() || !in.json.contains(key) || !in.json[key].is_string()) return {};
+    return in.json[key].get<std::string>();
+}
+}  // namespace
+
+Outgoing Backend::identitySendCode(const Incoming &in) {
+    const std::string phone = bodyText(in, "phoneNumber");
+    if (phone.empty()) return identityError("MISSING_PHONE_NUMBER");
+    static const std::regex e164(R"(^\+[1-9][0-9]{6,14}$)");
+    if (!std::regex_match(phone, e164)) return identityError("INVALID_PHONE_NUMBER : Invalid format.");
+    std::lock_guard lock(mutex_);
+    const std::string session = randomToken("AD8T5Is");
+    state_->phoneSessions[session] = phone;
+    return reply(Json{{"sessionInfo", session}});
+}
+
+Outgoing Backend::identityPhoneSignIn(const Incoming &in) {
+    const std::string session = bodyText(in, "sessionInfo");
+    const std::string code = bodyText(in, "code");
+    if (session.empty()) return identityError("MISSING_SESSION_INFO");
+    if (code.empty()) return identityError("MISSING_CODE");
+    std::lock_guard lock(mutex_);
+    auto it = state_->phoneSessions.find(session);
+    if (it == state_->phoneSessions.end()) return identityError("INVALID_SESSION_INFO");
+    if (code != Server::kDemoPhoneCode) return identityError("INVALID_CODE");
+    const std::string phone = it->second;
+    state_->phoneSessions.erase(it);
+    Json j;
+    j["idToken"] = randomToken("eyJ.standin-");
+    j["refreshToken"] = randomToken("AMf-standin-");
+    j["expiresIn"] = "3600";
+    j["localId"] = "uid" + std::to_string(std::hash<std::string>{}(phone) % 1000000);
+    j["isNewUser"] = false;
+    j["phoneNumber"] = phone;
     return reply(j);
 }
 

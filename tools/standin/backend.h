@@ -67,6 +67,10 @@ public:
     Outgoing contact(const Incoming &in);
     Outgoing oauthAuthorize(const Incoming &in);
     Outgoing oauthUserInfo(const Incoming &in);
+    // The identity service's phone sign-in: any well-formed number gets a session, and the
+    // code of every session is Server::kDemoPhoneCode.
+    Outgoing identitySendCode(const Incoming &in);
+    Outgoing identityPhoneSignIn(const Incoming &in);
     Outgoing geolocation(char service);
     Outgoing exchangeRates();
     Outgoing pushSend(const std::string &project, const Incoming &in);

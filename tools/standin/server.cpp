@@ -892,6 +892,10 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     }
     if (get && (path == "/oauth/oauth2/v2/userinfo" || path == "/oauth2/v2/userinfo"))
         return send(res, backend.oauthUserInfo(incoming()));
+    if (method == "POST" && path == "/identity/v1/accounts:sendVerificationCode")
+        return send(res, backend.identitySendCode(incoming()));
+    if (method == "POST" && path == "/identity/v1/accounts:signInWithPhoneNumber")
+        return send(res, backend.identityPhoneSignIn(incoming()));
     if (get && path == "/geo/a/json/") return send(res, backend.geolocation('a'));
     if (get && path == "/geo/b/") return send(res, backend.geolocation('b'));
     if (get && path == "/geo/c/json") return send(res, backend.geolocation('c'));

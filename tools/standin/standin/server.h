@@ -213,6 +213,8 @@ public:
     // Seeded users: a signed-in viewer with a plan, and one without.
     static constexpr int kDemoUserId = 1;
     static constexpr int kFreeUserId = 2;
+    // The code of every phone sign-in the identity stand-in starts.
+    static constexpr const char *kDemoPhoneCode = "123456";
 
 private:
     struct Impl;

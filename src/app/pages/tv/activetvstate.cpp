@@ -48,12 +48,12 @@ QCoro::Task<> ActiveTVState::checkAndLogin(QString code) {
     GeneralProvider *general = Holders::general();
     setBusy(true);
     LoadingOverlay::instance().show();
-    bool answered = true;
+    bool gotAnswer = true;
     try {
         co_await general->loginWithTV(std::move(code));
     } catch (const std::exception &e) {
         TRACE("activeTV failed", QString::fromUtf8(e.what()));
-        answered = false;
+        gotAnswer = false;
     }
     // The overlay is the whole window's: it goes whether or not this page is still there.
     LoadingOverlay::instance().hide();
@@ -61,15 +61,24 @@ QCoro::Task<> ActiveTVState::checkAndLogin(QString code) {
     setBusy(false);
     if (!PageGuard(this)) co_return;
 
-    if (!answered) {
-        Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("tv_login_failed"), true);
+    if (!gotAnswer) {
+        unanswered();
         co_return;
     }
-    const LoginRegisterModel &reply = general->loginTVModel();
+    answered(general->loginTVModel());
+}
+
+void ActiveTVState::unanswered() { Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("tv_login_failed"), true); }
+
+void ActiveTVState::close() {
+    if (Navigator::instance().canPop()) Navigator::instance().closeRoute(Navigator::instance().routeOf(this));
+}
+
+void ActiveTVState::answered(const LoginRegisterModel &reply) {
     if (reply.status == 200) {
         Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("tv_login_success"), true);
-        if (Navigator::instance().canPop()) Navigator::instance().closeRoute(Navigator::instance().routeOf(this));
-        co_return;
+        close();
+        return;
     }
     const QString message = reply.message.value_or(QString());
     if (message.trimmed().isEmpty())

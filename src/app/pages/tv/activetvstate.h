@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "model/loginregistermodel.h"
+
 // Links a television to the signed-in viewer: the code the TV shows goes to the backend, which
 // signs the TV in. Success closes the page; a refusal shows the backend's message and keeps the
 // code for another try.
@@ -29,6 +31,14 @@ public:
 signals:
     void codeChanged();
     void busyChanged();
+
+protected:
+    // What the backend answered, shown while the page is open.
+    virtual void answered(const LoginRegisterModel &reply);
+    // The request got no answer.
+    virtual void unanswered();
+    // Closes the page's route.
+    void close();
 
 private:
     QCoro::Task<> checkAndLogin(QString code);
