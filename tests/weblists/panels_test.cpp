@@ -101,6 +101,7 @@ TEST_F(WebTvPanel, TheCodeGoesAsTypedWithTheUserAndTheBackendsWordIsShown) {
         EXPECT_FALSE(LoadingOverlay::instance().isShown());
         // The backend's own word, whatever it is.
         EXPECT_FALSE(toasts.first().isEmpty());
+        if (!c.accepted) shoot(window.view, "web_tv_refused");
         if (c.accepted) {
             ASSERT_TRUE(testsupport::waitUntil([&] { return dialogCount() == 0 && dialogResult->has_value(); }));
         } else {
@@ -153,6 +154,7 @@ TEST_F(WebSignInPanel, AnEmptyNumberAsksForOneAndOpensNothing) {
 TEST_F(WebSignInPanel, TheNumberOpensThePhonePanelAboveWithTheDialCodeLastShown) {
     state->setPhone("555 0100");
     state->selectCountry("US");
+    shoot(window.view, "web_signin", 2000);
     state->login();
     ASSERT_TRUE(testsupport::waitUntil([&] { return dialogCount() == 2; }));
     EXPECT_EQ(nav.current().arguments.value("dialogType").toString(), "loginotp");
@@ -244,6 +246,7 @@ TEST_F(WebPhonePanel, TheConfirmedCodeSignsTheNumberInClosesBothPanelsAndGoesHom
     EXPECT_EQ(dialogCount(), 2);
     EXPECT_EQ(bodyOf("/identity/v1/accounts:sendVerificationCode"), Json({{"phoneNumber", kNumber.toStdString()}}));
     EXPECT_FALSE(state->verificationId().isEmpty());
+    shoot(window.view, "web_phone_code");
 
     const std::string session = state->verificationId().toStdString();
     state->setCode(QString::fromLatin1(standin::Server::kDemoPhoneCode));

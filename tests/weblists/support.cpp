@@ -31,6 +31,13 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     return nullptr;
 }
 
+void shoot(QQuickView &view, const char *name, int settleMs) {
+    const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
+    if (dir.isEmpty()) return;
+    QTest::qWait(settleMs);
+    view.grabWindow().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 QString lastSnack() {
     const QVariantMap snack = Messenger::instance().snackBar();
     return snack.value(QStringLiteral("kind")).toString() + QLatin1Char(':') +

@@ -17,6 +17,8 @@ namespace weblists {
 
 standin::Server &server();
 QQuickItem *findItem(QQuickItem *root, const QString &name);
+// With VELMORA_SHOTS set, saves what the window shows there (to look at a screen by eye).
+void shoot(QQuickView &view, const char *name, int settleMs = 400);
 // "kind:message" of the snack bar shown last.
 QString lastSnack();
 
