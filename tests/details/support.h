@@ -43,7 +43,7 @@ protected:
                    qint64 subVideoType = 0);
     void openShow(qint64 videoId, qint64 typeId = 2, bool stateOnly = true);
     // Waits until the open page has left its placeholder.
-    bool waitLoaded(int ms = 5000) const;
+    bool waitLoaded(int ms = testsupport::kWaitMs) const;
     void closeTop();
 
     DetailPageState *state() const;
