@@ -15,39 +15,8 @@
 
 namespace accounttest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 QUrl fixturePage(const char *file) {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/") + QLatin1String(file));
-}
-
-QString lastSnack() {
-    const QVariantMap snack = Messenger::instance().snackBar();
-    return snack.value(QStringLiteral("kind")).toString() + QLatin1Char(':') +
-           snack.value(QStringLiteral("message")).toString();
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void AccountTest::signInAs(int userId) {

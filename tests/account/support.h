@@ -8,16 +8,17 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "utils/navigator.h"
 
 namespace accounttest {
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 QUrl fixturePage(const char *file);
-QString lastSnack();
-bool waitUntil(const std::function<bool()> &done, int ms = 5000);
-void settle(int ms = 50);
+using testsupport::lastSnack;
+using testsupport::waitUntil;
+using testsupport::settle;
 
 class AccountTest : public ::testing::Test {
 protected:

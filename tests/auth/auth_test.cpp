@@ -16,19 +16,13 @@
 #include "core/errors.h"
 #include "core/task.h"
 #include "webservice/dioclient.h"
+#include "common/standinserver.h"
 
 using auth::PhoneVerification;
 
 namespace {
 
-standin::Server &server() {
-    static standin::Server *s = [] {
-        auto *created = new standin::Server;
-        created->start(0);
-        return created;
-    }();
-    return *s;
-}
+standin::Server &server() { return testsupport::standinServer(); }
 
 auth::AuthEndpoints standinEndpoints() {
     return auth::AuthEndpoints::fromValues(QString::fromStdString(server().baseUrl()) + "/oauth",

@@ -19,15 +19,6 @@
 
 namespace browsetest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 namespace {
 Json bodyOf(const standin::JournalEntry &entry) {
     return entry.body.empty() ? Json() : Json::parse(entry.body, nullptr, false);
@@ -46,21 +37,6 @@ std::vector<Json> bodies(const std::string &word) {
     return out;
 }
 
-int requests(const std::string &word) { return server().requestCount(word); }
-
-std::vector<std::string> journalWords() {
-    std::vector<std::string> words;
-    for (const auto &entry : server().journal()) {
-        if (entry.path.find("/api/") == std::string::npos) continue;
-        words.push_back(entry.path.substr(entry.path.rfind('/') + 1));
-    }
-    return words;
-}
-
-void answerOnce(const std::string &word, const Json &reply) {
-    server().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
-}
-
 Json itemsPage(int firstId, int count, int current, bool more) {
     Json result = Json::array();
     for (int i = 0; i < count; ++i) {
@@ -70,30 +46,6 @@ Json itemsPage(int firstId, int count, int current, bool more) {
     }
     return {{"status", 200}, {"message", "Page"}, {"result", result}, {"total_rows", 99},
             {"total_page", 9},   {"current_page", current}, {"more_page", more}};
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
 }
 
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name) {

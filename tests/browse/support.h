@@ -11,6 +11,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "core/clock.h"
 #include "platform/fakespeech.h"
@@ -19,19 +20,19 @@ namespace browsetest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 Json lastBody(const std::string &word);
 std::vector<Json> bodies(const std::string &word);
-int requests(const std::string &word);
+using testsupport::requests;
 // The path words of the journal, in order, without media and picture requests.
-std::vector<std::string> journalWords();
-void answerOnce(const std::string &word, const Json &reply);
+using testsupport::journalWords;
+using testsupport::answerOnce;
 // A page of `count` catalogue items with ids from `firstId`.
 Json itemsPage(int firstId, int count, int current, bool more);
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 50);
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::waitUntil;
+using testsupport::settle;
+using testsupport::findItem;
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);
 
 class BrowseTest : public ::testing::Test {

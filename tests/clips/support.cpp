@@ -18,24 +18,11 @@
 
 namespace clipstest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 std::vector<Json> bodies(const std::string &word) {
     std::vector<Json> out;
     for (const auto &entry : server().requests(word)) out.push_back(entry.body.empty() ? Json() : Json::parse(entry.body));
     return out;
 }
-
-bool waitUntil(const std::function<bool()> &done, int ms) { return QTest::qWaitFor(done, ms); }
-
-void settle(int ms) { QTest::qWait(ms); }
 
 void FeedFixture::SetUp() {
     core::Clock::install(&clock);

@@ -11,6 +11,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "core/clock.h"
 #include "pages/clips/clipsepisodesstate.h"
 #include "pages/clips/clipsstate.h"
@@ -22,10 +23,10 @@ namespace clipstest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 std::vector<Json> bodies(const std::string &word);
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 100);
+using testsupport::waitUntil;
+inline void settle(int ms = 100) { testsupport::settle(ms); }
 
 class FeedFixture : public ::testing::Test {
 protected:

@@ -415,12 +415,14 @@ TEST_F(CommentsSheet, LikeFlipsAtOnceTakesTheBackendsCountAndRollsBackOnFailure)
     load();
     const Comment first = sheet->comments().first();
     const auto path = QStringLiteral("/admin_panel/public/api/comments/%1/like").arg(first.id).toStdString();
+    // A count of its own, so that the reply is seen to land before the next step.
+    server().setFault(path, standin::Fault::custom(200, R"({"liked": true, "likes": 9})"));
     sheet->toggleLike(first.id);
     EXPECT_TRUE(top(first.id)->isLiked);
     EXPECT_EQ(top(first.id)->likes, first.likes + 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return server().requestCount(path) == 1; }));
     EXPECT_EQ(server().lastRequest(path)->body, QStringLiteral(R"({"comment_id":%1,"user_id":"1"})").arg(first.id).toStdString());
-    QTest::qWait(100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return top(first.id)->likes == 9; }));
     EXPECT_TRUE(top(first.id)->isLiked);
 
     server().setFault(path, standin::Fault::custom(200, R"({"liked": false, "likes": 3})"));

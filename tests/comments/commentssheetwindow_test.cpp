@@ -34,13 +34,7 @@ void shoot(QQuickView &view, const char *name) {
     view.grabWindow().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using testsupport::findItem;
 
 QStringList textsOf(QQuickItem *root, const QString &name) {
     QStringList out;

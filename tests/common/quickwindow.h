@@ -66,9 +66,4 @@ private:
     int m_count = 0;
 };
 
-// Runs the event loop until `done` holds or `ms` pass; true when it held.
-inline bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs) {
-    return QTest::qWaitFor(done, ms);
-}
-
 }  // namespace testsupport

@@ -17,15 +17,6 @@ protected:
     QQuickItem *page() const { return Navigator::instance().currentPage(); }
 };
 
-// The first visible-or-not item named `name` under `root`, delegates included.
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 QString textOf(QQuickItem *root, const QString &name) {
     QQuickItem *item = findItem(root, name);
     return item ? item->property("text").toString() : QString();
@@ -88,9 +79,13 @@ TEST_F(DetailPage, AShowPageSwitchesSeasonsFromItsTabs) {
     QTest::qWait(20);
     const QPointF centre = second->mapToScene(QPointF(second->width() / 2, second->height() / 2));
     QTest::mouseClick(&window->view, Qt::LeftButton, {}, centre.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return Holders::showDetails()->seasonPos() == 1 && !Holders::episode()->loading(); }));
-    const auto requests = bodies("get_video_by_season_id");
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back()["season_id"].dump(), "12");
+    // The tab moves at once and the season's request follows a turn later: wait for its reply.
+    const auto askedForSecond = [] {
+        const auto requests = bodies("get_video_by_season_id");
+        return !requests.empty() && requests.back()["season_id"].dump() == "12";
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return Holders::showDetails()->seasonPos() == 1 && askedForSecond() && !Holders::episode()->loading();
+    }));
     EXPECT_EQ(Holders::episode()->episodeList().size(), 5);
 }

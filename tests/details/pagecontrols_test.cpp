@@ -17,14 +17,6 @@ protected:
     QQuickItem *page() const { return Navigator::instance().currentPage(); }
 };
 
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 // The label text of the action-row button `name`, as the viewer reads it.
 QString labelOf(QQuickItem *page, const QString &name) {
     QQuickItem *label = findItem(findItem(page, name), QStringLiteral("featureLabel"));

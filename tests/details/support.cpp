@@ -16,15 +16,6 @@
 
 namespace detailstest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 QString mediaUrl(const QString &path) { return QString::fromStdString(server().baseUrl()) + path; }
 
 std::vector<Json> bodies(const std::string &word) {
@@ -32,10 +23,6 @@ std::vector<Json> bodies(const std::string &word) {
     for (const auto &entry : server().requests(word)) out.push_back(entry.body.empty() ? Json() : Json::parse(entry.body));
     return out;
 }
-
-bool waitUntil(const std::function<bool()> &done, int ms) { return QTest::qWaitFor(done, ms); }
-
-void settle(int ms) { QTest::qWait(ms); }
 
 QVariantMap titleArgs(qint64 videoId, qint64 videoType, qint64 typeId, qint64 subVideoType) {
     return {{QStringLiteral("videoId"), videoId},

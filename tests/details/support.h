@@ -11,6 +11,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "pages/details/contentshowdetailsstate.h"
 #include "pages/details/contentvideodetailsstate.h"
@@ -21,11 +22,12 @@ namespace detailstest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 QString mediaUrl(const QString &path);
 std::vector<Json> bodies(const std::string &word);
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 100);
+using testsupport::waitUntil;
+using testsupport::findItem;
+inline void settle(int ms = 100) { testsupport::settle(ms); }
 
 // The route arguments of a title.
 QVariantMap titleArgs(qint64 videoId, qint64 videoType, qint64 typeId, qint64 subVideoType = 0);
@@ -41,7 +43,7 @@ protected:
                    qint64 subVideoType = 0);
     void openShow(qint64 videoId, qint64 typeId = 2, bool stateOnly = true);
     // Waits until the open page has left its placeholder.
-    bool waitLoaded(int ms = 5000) const;
+    bool waitLoaded(int ms = testsupport::kWaitMs) const;
     void closeTop();
 
     DetailPageState *state() const;

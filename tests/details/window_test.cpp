@@ -31,14 +31,6 @@ protected:
     }
 };
 
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 // The share of sampled pixels of `area` that differ between two captures.
 double changedShare(const QImage &a, const QImage &b, const QRect &area) {
     int changed = 0;

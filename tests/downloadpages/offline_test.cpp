@@ -12,19 +12,13 @@
 #include "support.h"
 #include "utils/pageregistry.h"
 #include "webservice/dioclient.h"
+#include "common/standinserver.h"
 
 using namespace downloadpagestest;
 
 namespace {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
+standin::Server &server() { return testsupport::standinServer(); }
 
 QString url(const std::string &path) { return QString::fromStdString(server().baseUrl() + path); }
 

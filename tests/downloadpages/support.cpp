@@ -21,31 +21,6 @@ namespace downloadpagestest {
 
 using namespace downloads;
 
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        // A loop of its own, so that objects closed routes let go of are deleted too.
-        settle(10);
-    }
-    return true;
-}
-
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
 
 bool shown(QQuickItem *item) {
     for (; item; item = item->parentItem())

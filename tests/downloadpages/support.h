@@ -18,10 +18,10 @@ class MyEpisodeDownloadsState;
 
 namespace downloadpagestest {
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 50);
+using testsupport::waitUntil;
+using testsupport::settle;
 // The first item named `name` under `root`, repeater delegates included.
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::findItem;
 // Whether the item and every item above it are visible.
 bool shown(QQuickItem *item);
 

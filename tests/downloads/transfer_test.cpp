@@ -32,19 +32,13 @@
 #include "utils/objectstore.h"
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
+#include "common/standinserver.h"
 
 using namespace downloads;
 
 namespace {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
+standin::Server &server() { return testsupport::standinServer(); }
 
 QString url(const std::string &path) { return QString::fromStdString(server().baseUrl() + path); }
 

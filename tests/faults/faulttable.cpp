@@ -15,14 +15,8 @@
 
 namespace faults {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
+using testsupport::settle;
+using testsupport::waitUntil;
 
 QStringList raisedOf(std::initializer_list<Flag> flags) {
     QStringList out;
@@ -54,22 +48,6 @@ std::exception_ptr run(QCoro::Task<> task) {
         return std::current_exception();
     }
     return nullptr;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 std::string kindOf(const std::exception_ptr &error) {

@@ -18,6 +18,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <standin/server.h>
+
+#include "common/standinserver.h"
+#include "common/testsupport.h"
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ namespace faults {
 
 using Json = rec::Json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 
 struct Flag {
     const char *name;

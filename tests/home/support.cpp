@@ -20,15 +20,6 @@
 
 namespace hometest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 Json body(const standin::JournalEntry &entry) {
     return entry.body.empty() ? Json() : Json::parse(entry.body, nullptr, false);
 }
@@ -36,45 +27,6 @@ Json body(const standin::JournalEntry &entry) {
 Json lastBody(const std::string &word) {
     const auto last = server().lastRequest(word);
     return last ? body(*last) : Json();
-}
-
-int requests(const std::string &word) { return server().requestCount(word); }
-
-std::vector<std::string> journalWords() {
-    std::vector<std::string> words;
-    for (const auto &entry : server().journal()) {
-        if (entry.path.find("/api/") == std::string::npos) continue;
-        words.push_back(entry.path.substr(entry.path.rfind('/') + 1));
-    }
-    return words;
-}
-
-void answerOnce(const std::string &word, const Json &reply) {
-    server().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
 }
 
 void HomeTest::signInWithPlan() {

@@ -11,6 +11,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "core/clock.h"
 #include "pages/home/homestate.h"
@@ -20,17 +21,17 @@ namespace hometest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 Json body(const standin::JournalEntry &entry);
 Json lastBody(const std::string &word);
-int requests(const std::string &word);
+using testsupport::requests;
 // The path words of the journal, in order, without the media and picture requests.
-std::vector<std::string> journalWords();
-void answerOnce(const std::string &word, const Json &reply);
+using testsupport::journalWords;
+using testsupport::answerOnce;
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 50);
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::waitUntil;
+using testsupport::settle;
+using testsupport::findItem;
 
 class HomeTest : public ::testing::Test {
 protected:

@@ -87,8 +87,10 @@ TEST_F(DevicesTest, PlanContactAndLabelFollowTheProfile) {
         Utils::storeServerSetting(QStringLiteral("subscription_status"), QLatin1String(c.subscription));
         ASSERT_NE(openPage(), nullptr) << c.what;
         ASSERT_NE(state, nullptr);
+        // Signed out nothing loads: the switch is read once the page is up, which a loaded machine
+        // can take well over a fixed pause to reach.
         if (c.user) ASSERT_TRUE(waitUntil([&] { return loaded(); })) << c.what;
-        else settle(100);
+        else ASSERT_TRUE(waitUntil([&] { return state->subscriptionOn(); })) << c.what;
         EXPECT_EQ(state->subscriptionOn(), QLatin1String(c.subscription) == QLatin1String("1")) << c.what;
         if (state->subscriptionOn()) {
             if (!c.title.isEmpty()) EXPECT_EQ(state->planTitle(), c.title) << c.what;

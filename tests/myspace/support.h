@@ -10,19 +10,20 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "utils/navigator.h"
 
 namespace myspacetest {
 
-standin::Server &server();
-bool waitUntil(const std::function<bool()> &done, int ms = 20000);
-void settle(int ms = 50);
-QString lastToast();
-QString lastSnack();
+inline standin::Server &server() { return testsupport::standinServer(); }
+using testsupport::waitUntil;
+using testsupport::settle;
+using testsupport::lastToast;
+using testsupport::lastSnack;
 // The item named `name` in the visual tree under `root` (a Repeater's items are not QObject
 // children of what they show in).
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::findItem;
 // The value of a form or JSON field of a journal entry's body.
 std::string field(const standin::JournalEntry &entry, const std::string &name);
 

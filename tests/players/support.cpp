@@ -18,15 +18,6 @@
 
 namespace playertest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 QString mediaUrl(const QString &path) { return QString::fromStdString(server().baseUrl()) + path; }
 
 std::vector<Json> bodies(const std::string &word) {
@@ -40,10 +31,6 @@ int slotRequests(int watchType) {
     for (const Json &body : bodies("add_remove_device_watching")) n += body.value("type", 0) == watchType;
     return n;
 }
-
-bool waitUntil(const std::function<bool()> &done, int ms) { return QTest::qWaitFor(done, ms); }
-
-void settle(int ms) { QTest::qWait(ms); }
 
 namespace {
 QCoro::Task<> collect(QCoro::Task<QVariant> route, Result out) { *out = co_await std::move(route); }

@@ -12,6 +12,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "model/playermodel.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/playerplatform.h"
@@ -22,14 +23,14 @@ namespace playertest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 QString mediaUrl(const QString &path);  // "/media/video/320.mp4" -> full address
 // Bodies of the requests on `word`, oldest first.
 std::vector<Json> bodies(const std::string &word);
 // The slot requests of one watch type (1 take, 2 release).
 int slotRequests(int watchType);
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 200);
+using testsupport::waitUntil;
+inline void settle(int ms = 200) { testsupport::settle(ms); }
 
 // The result of an opened route, once it closed.
 using Result = std::shared_ptr<std::optional<QVariant>>;

@@ -13,22 +13,11 @@
 
 namespace holdertest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 Json lastBody(const std::string &word) {
     const auto entry = server().lastRequest(word);
     if (!entry || entry->body.empty()) return Json();
     return Json::parse(entry->body);
 }
-
-int requests(const std::string &word) { return server().requestCount(word); }
 
 void signIn(int userId) {
     Constant::userID = QString::number(userId);
@@ -42,10 +31,6 @@ void signOut() {
     Constant::deviceId = QStringLiteral("dev-1");
 }
 
-void answerOnce(const std::string &word, const Json &reply) {
-    server().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
-}
-
 std::exception_ptr run(QCoro::Task<> task) {
     try {
         core::runTask(std::move(task));
@@ -53,22 +38,6 @@ std::exception_ptr run(QCoro::Task<> task) {
         return std::current_exception();
     }
     return nullptr;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 bool staysFalse(const std::function<bool()> &happened, int ms) { return !waitUntil(happened, ms); }

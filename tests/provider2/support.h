@@ -8,6 +8,8 @@
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <standin/server.h>
+
+#include "common/standinserver.h"
 #include <string>
 
 #include "common/testsupport.h"
@@ -19,17 +21,17 @@ namespace holdertest {
 // Bodies compare by meaning: key order is the backend client's concern, not the holders'.
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 
 // The JSON body of the last request the stand-in received on `word`; null when none came.
 Json lastBody(const std::string &word);
-int requests(const std::string &word);
+using testsupport::requests;
 
 void signIn(int userId = standin::Server::kDemoUserId);
 void signOut();
 
 // A reply of the backend's shape for `word`, given as it stands, for one request.
-void answerOnce(const std::string &word, const Json &reply);
+using testsupport::answerOnce;
 
 // Runs a holder operation to its end; a failure is returned, not thrown.
 std::exception_ptr run(QCoro::Task<> task);
@@ -47,9 +49,9 @@ bool failsWith(QCoro::Task<> task) {
 }
 
 // Lets replies and timers already due run (requests started without waiting).
-void settle(int ms = 300);
+inline void settle(int ms = 300) { testsupport::settle(ms); }
 // Waits until `done` holds, at most `ms`.
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
+using testsupport::waitUntil;
 // For what must not happen: true when `happened` stayed false for `ms`, watched all along.
 bool staysFalse(const std::function<bool()> &happened, int ms = 300);
 

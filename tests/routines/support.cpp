@@ -15,15 +15,6 @@
 
 namespace routinestest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 QUrl fixturePage(const char *file) {
     return QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/") + QLatin1String(file));
 }
@@ -34,30 +25,6 @@ QStringList routinePages() {
             QStringLiteral("MyPurchaselist"),      QStringLiteral("AllPayment"),         QStringLiteral("Bottombar"),
             QStringLiteral("WebDialogs"),          QStringLiteral("PlayerVideo"),        QStringLiteral("PlayerYoutube"),
             QStringLiteral("PlayerVimeo"),         QStringLiteral("PlayerVdoCipher"),    QStringLiteral("PlayerWebView")};
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void RoutinesTest::signIn() {

@@ -10,13 +10,14 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "core/task.h"
 #include "utils/navigator.h"
 
 namespace routinestest {
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 
 QUrl fixturePage(const char *file);
 
@@ -59,11 +60,11 @@ inline std::shared_ptr<Outcome<bool>> start(QCoro::Task<> task) {
     return outcome;
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
+using testsupport::waitUntil;
 // The first item named `name` under `root`, repeater delegates included (findChild misses them).
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::findItem;
 // Lets queued work run for a moment (routes closing, replies already in).
-void settle(int ms = 50);
+using testsupport::settle;
 
 class RoutinesTest : public ::testing::Test {
 protected:

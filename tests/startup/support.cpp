@@ -44,15 +44,6 @@ private:
 };
 }  // namespace
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 bool requested(const std::string &word) { return server().requestCount(word) > 0; }
 int requestCount(const std::string &word) { return server().requestCount(word); }
 

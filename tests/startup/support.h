@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "core/clock.h"
 #include "main/startupservices.h"
 #include "platform/connectivity.h"
@@ -23,7 +24,7 @@ class FakeApplicationExit;
 
 namespace startuptest {
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 bool requested(const std::string &word);
 // The paths the stand-in received, in order, for failure messages.
 std::string journal();

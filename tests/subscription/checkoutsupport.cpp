@@ -17,31 +17,6 @@
 
 namespace checkouttest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 rec::Json lastBody(const std::string &path) {
     const auto last = server().lastRequest(path);
     if (!last) return rec::Json();

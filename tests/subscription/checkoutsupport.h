@@ -8,6 +8,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "core/record.h"
 #include "utils/navigator.h"
@@ -16,11 +17,11 @@ class AllPaymentState;
 
 namespace checkouttest {
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
+using testsupport::waitUntil;
 // Lets queued work run for a moment.
-void settle(int ms = 50);
+using testsupport::settle;
 // The body of the last request to `path`, as the stand-in received it (empty when none).
 rec::Json lastBody(const std::string &path);
 

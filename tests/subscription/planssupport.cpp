@@ -17,52 +17,11 @@
 
 namespace planstest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        settle(10);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 bool shown(QQuickItem *item) {
     if (!item) return false;
     for (; item; item = item->parentItem())
         if (!item->isVisible()) return false;
     return true;
-}
-
-QString lastToast() { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); }
-
-QString lastSnack() {
-    const QVariantMap snack = Messenger::instance().snackBar();
-    return snack.value(QStringLiteral("kind")).toString() + QLatin1Char(':') +
-           snack.value(QStringLiteral("message")).toString();
 }
 
 nlohmann::json lastBody(const std::string &path) {

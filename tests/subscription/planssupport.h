@@ -11,18 +11,19 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "utils/navigator.h"
 
 namespace planstest {
 
-standin::Server &server();
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 50);
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+inline standin::Server &server() { return testsupport::standinServer(); }
+using testsupport::waitUntil;
+using testsupport::settle;
+using testsupport::findItem;
 bool shown(QQuickItem *item);
-QString lastToast();
-QString lastSnack();
+using testsupport::lastToast;
+using testsupport::lastSnack;
 // The JSON body of the last request to `path`, parsed (null when none).
 nlohmann::json lastBody(const std::string &path);
 // The multipart form of the last request to `path` as "name=value | ...".

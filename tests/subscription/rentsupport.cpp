@@ -18,24 +18,9 @@
 
 namespace renttest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
 Json lastBody(const std::string &word) {
     const auto last = server().lastRequest(word);
     return last && !last->body.empty() ? Json::parse(last->body, nullptr, false) : Json();
-}
-
-int requests(const std::string &word) { return server().requestCount(word); }
-
-void answerOnce(const std::string &word, const Json &reply) {
-    server().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
 }
 
 Json rentPage(int firstId, int count, int current, bool more, const Json &extra) {
@@ -50,30 +35,6 @@ Json rentPage(int firstId, int count, int current, bool more, const Json &extra)
     }
     return {{"status", 200},  {"message", "Page"},         {"result", result},   {"total_rows", 99},
             {"total_page", 9}, {"current_page", current}, {"more_page", more}};
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
 }
 
 void RentTest::useManualClock() {

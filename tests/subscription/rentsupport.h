@@ -12,6 +12,7 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
 #include "core/clock.h"
 
@@ -19,16 +20,16 @@ namespace renttest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
+inline standin::Server &server() { return testsupport::standinServer(); }
 Json lastBody(const std::string &word);
-int requests(const std::string &word);
-void answerOnce(const std::string &word, const Json &reply);
+using testsupport::requests;
+using testsupport::answerOnce;
 // A page of `count` rent records with ids from `firstId`; `extra` is merged into each record.
 Json rentPage(int firstId, int count, int current, bool more, const Json &extra = Json::object());
 
-bool waitUntil(const std::function<bool()> &done, int ms = testsupport::kWaitMs);
-void settle(int ms = 50);
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+using testsupport::waitUntil;
+using testsupport::settle;
+using testsupport::findItem;
 
 class RentTest : public ::testing::Test {
 protected:

@@ -22,19 +22,13 @@
 #include "webservice/dioclient.h"
 #include "webview/fakewebengine.h"
 #include "webview/webnavigationpolicy.h"
+#include "common/standinserver.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
+standin::Server &server() { return testsupport::standinServer(); }
 
 // With VELMORA_SHOTS set, saves what the window shows there (to look at a screen by eye).
 void shoot(QQuickView &view, const char *name) {
@@ -44,13 +38,7 @@ void shoot(QQuickView &view, const char *name) {
     view.grabWindow().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using testsupport::findItem;
 
 class TvActivation : public ::testing::Test {
 protected:

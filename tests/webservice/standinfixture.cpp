@@ -4,17 +4,11 @@
 
 #include "utils/constant.h"
 #include "webservice/dioclient.h"
+#include "common/standinserver.h"
 
 namespace webtest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
+standin::Server &server() { return testsupport::standinServer(); }
 
 void useBackend(const QString &root, const QString &extraCa) {
     qputenv("VELMORA_BACKEND_URL", root.toUtf8());
