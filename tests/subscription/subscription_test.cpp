@@ -2,6 +2,8 @@
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+
 #include "planssupport.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
@@ -274,6 +276,21 @@ TEST_F(SubscriptionPageTest, OnePlanTakesNinetyPercentAndDoesNotWrap) {
     EXPECT_TRUE(shown(card));
     EXPECT_FALSE(shown(findItem(carousel, "planPath")));
     EXPECT_NEAR(card->width(), carousel->width() * 0.9, 0.5);
+}
+
+TEST_F(SubscriptionPageTest, ArrowsTurnThePlansWhileAltLeftStillGoesBack) {
+    ASSERT_NE(openPlans(), nullptr);
+    settle(100);
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *carousel = findItem(page, "planCarousel");
+    ASSERT_NE(carousel, nullptr);
+    carousel->forceActiveFocus();
+    ASSERT_TRUE(waitUntil([&] { return carousel->hasActiveFocus(); }));
+    QTest::keyClick(&window.view, Qt::Key_Left);
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);  // wrapped round from the first of three
+    QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return nav.currentPage() != page; }));
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);
 }
 
 TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {

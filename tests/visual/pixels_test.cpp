@@ -156,3 +156,32 @@ TEST_F(Pixels, ATintedBenefitMarkKeepsItsTickOrCrossVisible) {
         EXPECT_LT(brightness(mark), 40) << "the mark is drawn over by the tint";
     }
 }
+
+TEST_F(Pixels, ARightToLeftTransactionCardStartsItsRowsAtTheRight) {
+    window.view.resize(600, 100);
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QQuickItem *root = window.show(QByteArray(R"(Rectangle {
+            color: "black"
+            LayoutMirroring.enabled: %1
+            LayoutMirroring.childrenInherit: true
+            TransactionCard {
+                width: parent.width
+                card: ({name: "Basic", price: "$9", expiry: "2030-01-01", expiryLabel: "expire_on",
+                        status: "current", hasBadge: false, background: "black", border: "grey",
+                        titleColor: "white", textColor: "white", badgeBackground: "black", badgeText: "white"})
+            }
+        })").replace("%1", rtl ? "true" : "false"));
+        ASSERT_TRUE(root);
+        for (const char *name : {"transactionPrice", "transactionExpiry"}) {
+            auto *text = window.find(QString::fromLatin1(name));
+            ASSERT_TRUE(text) << name;
+            const qreal left = text->mapToScene(QPointF(0, 0)).x();
+            const qreal right = left + text->width();
+            // The row hugs the start edge: the card's 12 inset on the left, or on the right.
+            if (rtl) EXPECT_LT(right, 600 - 12 - 30) << name << " is not the row's far end";
+            if (rtl) EXPECT_GT(left, 300) << name;
+            else EXPECT_LT(right, 300) << name;
+        }
+    }
+}

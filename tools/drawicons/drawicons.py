@@ -404,6 +404,9 @@ ICONS = {
                                         arc(0.5, 0.72, 0.16, W, 225, 315), circle(0.5, 0.74, 0.05)),
 }
 
+# Icons that a screen draws large: drawn at that size, so they stay sharp.
+LARGE = {"ic_help.png": 300}
+
 COLOURED = {}
 
 
@@ -586,7 +589,8 @@ def main():
     for name, fn in ICONS.items():
         if only and name not in only:
             continue
-        c = Canvas(96, 96)
+        size = LARGE.get(name, 96)
+        c = Canvas(size, size)
         c.draw(fn(), WHITE)
         c.save(out / name)
     for name, fn in COLOURED.items():

@@ -366,7 +366,7 @@ Rectangle {
                             height: 18
                             fit: "contain"
                             color: "black"
-                            mirrored: LayoutMirroring.enabled
+                            mirrored: Translations.rightToLeft  // not the attached value: it misses inheritance that arrives after creation
                             name: "ic_arrow_right.png"
                         }
                         MouseArea {

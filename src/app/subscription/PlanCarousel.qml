@@ -18,8 +18,15 @@ FocusScope {
 
     activeFocusOnTab: true
 
-    Keys.onLeftPressed: event => { if (count > 1) view.decrementCurrentIndex(); event.accepted = true }
-    Keys.onRightPressed: event => { if (count > 1) view.incrementCurrentIndex(); event.accepted = true }
+    // Plain arrows only: Alt+Left is the back request and goes on to the page.
+    Keys.onLeftPressed: event => {
+        event.accepted = event.modifiers === Qt.NoModifier
+        if (event.accepted && count > 1) view.decrementCurrentIndex()
+    }
+    Keys.onRightPressed: event => {
+        event.accepted = event.modifiers === Qt.NoModifier
+        if (event.accepted && count > 1) view.incrementCurrentIndex()
+    }
     Keys.onReturnPressed: if (count > 0) root.chosen(root.currentIndex)
 
     PlanCard {

@@ -69,6 +69,7 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 0.5; color: Theme.grey }
         Row {
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 0
             MyText {
                 objectName: "panelPrice"

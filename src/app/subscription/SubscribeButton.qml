@@ -31,7 +31,7 @@ ActionButton {
             height: 14
             name: "ic_right.png"
             color: "black"
-            mirrored: LayoutMirroring.enabled
+            mirrored: Translations.rightToLeft  // not the attached value: it misses inheritance that arrives after creation
             fit: "contain"
         }
     }

@@ -30,6 +30,8 @@ Rectangle {
             overflow: Text.ElideRight
         }
         Row {
+            // At the start edge, also when the layout is mirrored.
+            anchors.left: parent.left
             spacing: 0
             MyText { text: "price"; multilanguage: true; color: root.card.textColor; fontsize: 13 }
             MyText { text: ": "; color: root.card.textColor; fontsize: 13 }
@@ -42,6 +44,8 @@ Rectangle {
             }
         }
         Row {
+            // At the start edge, also when the layout is mirrored.
+            anchors.left: parent.left
             spacing: 0
             MyText {
                 objectName: "transactionExpiryLabel"

@@ -47,6 +47,7 @@ FocusScope {
             overflow: Text.ElideRight
         }
         Row {
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 12
             visible: sheet.release !== "" || sheet.duration !== ""
             MyText {
@@ -67,6 +68,7 @@ FocusScope {
             }
         }
         Row {
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 10
             visible: sheet.premium || sheet.rent
             topPadding: 2

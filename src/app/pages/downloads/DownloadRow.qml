@@ -96,6 +96,7 @@ FocusScope {
             overflow: Text.ElideRight
         }
         Row {
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 12
             visible: row.entry.year !== "" || row.entry.duration !== ""
             MyText {
@@ -116,6 +117,7 @@ FocusScope {
             }
         }
         Row {
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 8
             visible: row.entry.premium || row.entry.rent
             DownloadTag { objectName: "downloadPremium"; visible: row.entry.premium; key: "primetag"; color: Theme.purple }
