@@ -40,6 +40,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        contentWidth: width
         contentHeight: Math.max(height, body.height + 40)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
