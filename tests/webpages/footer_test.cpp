@@ -122,7 +122,7 @@ TEST_F(Footer, ACategoryTapLoadsThatTypeAndScrollsBackUp) {
     QQuickItem *scroll = findItem(window.view.rootObject(), QStringLiteral("webScroll"));
     click(categories[1]);
     ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
-    EXPECT_EQ(Holders::home()->selectedIndex(), 2);
+    EXPECT_EQ(Holders::home()->selectedIndex(), 1);  // the desktop's numbering
     const Json body = Json::parse(server().lastRequest("section_list")->body);
     EXPECT_EQ(body.at("is_home_screen"), "2");
     EXPECT_EQ(body.at("type_id").dump(), Json(std::to_string(secondId)).dump());

@@ -113,12 +113,14 @@ TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
     ASSERT_NE(frame, nullptr);
     auto *state = frame->findChild<WebCommanState *>();
     ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 2; }));
-    // Nothing is selected right after start-up.
-    EXPECT_EQ(state->selectedMenuPosition(), -1);
+    // Right after start-up the desktop's home tab is the menu's Home.
+    EXPECT_EQ(state->selectedMenuPosition(), 0);
     const qint64 secondId = Holders::home()->sectionTypeModel().result[1].id.value_or(0);
     server().clearJournal();
     state->chooseMenu(2);
-    EXPECT_EQ(Holders::home()->selectedIndex(), 2);
+    // The desktop's numbering: the second type is 1.
+    EXPECT_EQ(Holders::home()->selectedIndex(), 1);
+    EXPECT_EQ(state->selectedMenuPosition(), 2);
     ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
     const Json body = Json::parse(server().lastRequest("section_list")->body);
     EXPECT_EQ(body.at("is_home_screen"), "2");

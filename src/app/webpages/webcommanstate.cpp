@@ -73,7 +73,9 @@ int WebCommanState::selectedMenuPosition() const {
             if (entries[i].toMap().value(QStringLiteral("id")) == kStoreId) return int(i);
         return -1;
     }
-    const int selected = m_home ? m_home->selectedIndex() : -1;
+    // The home holder keeps the desktop's numbering (-1 Home, i the type at i); menu positions
+    // count Home as 0.
+    const int selected = m_home ? m_home->selectedIndex() + 1 : -1;
     if (selected == 0) return 0;
     if (selected < 1 || selected >= entries.size()) return -1;
     // The content type whose id is that of the entry at the stored position.
@@ -174,8 +176,10 @@ void WebCommanState::getTabData(int index) {
 
 void WebCommanState::setSelectedTab(int position) {
     if (!Navigator::instance().isShown(this)) return;
-    m_home->setSelectedTab(position);
-    if (m_sectionData->lastTabPosition() != position) m_sectionData->setTabPosition(position);
+    // Menu position 0 (Home) is the desktop's -1, position i + 1 its type i.
+    const int desktop = position - 1;
+    m_home->setSelectedTab(desktop);
+    if (m_sectionData->lastTabPosition() != desktop) m_sectionData->setTabPosition(desktop);
 }
 
 void WebCommanState::logoTapped() { getTabData(-1); }
@@ -217,7 +221,8 @@ QCoro::Task<> WebCommanState::loadNextPage() {
     const QString &word = m_pageType;
     if (word == kHome) {
         holder = m_sectionData;
-        const int selected = m_home ? m_home->selectedIndex() : -1;
+        // The desktop's numbering: -1 Home, i the type at i.
+        const int selected = m_home ? m_home->selectedIndex() + 1 : 0;
         const auto &types = m_home->sectionTypeModel().result;
         if (selected <= 0 || selected - 1 >= types.size()) {
             load = [s = m_sectionData](qint64 page) { return s->getSectionList(rec::Json("0"), QStringLiteral("1"), page); };

@@ -99,8 +99,10 @@ QCoro::Task<> WebFooterState::getTabData(int index) {
 }
 
 void WebFooterState::setSelectedTab(int position) {
-    m_home->setSelectedTab(position);
-    if (m_sectionData->lastTabPosition() != position) m_sectionData->setTabPosition(position);
+    // The home holder keeps the desktop's numbering: tab i + 1 is its type i.
+    const int desktop = position - 1;
+    m_home->setSelectedTab(desktop);
+    if (m_sectionData->lastTabPosition() != desktop) m_sectionData->setTabPosition(desktop);
 }
 
 QString WebFooterState::storeUrl(bool android) {
