@@ -5,7 +5,6 @@ import Velmora
 // name and arguments as its body.
 WebComman {
     id: page
-    objectName: "webPagePlaceholder"
 
     required property string routeName
     required property var routeArgs
