@@ -69,7 +69,6 @@ const QStringList &PageRegistry::plannedPages() {
         // shell, dialogs and downloads
         QStringLiteral("Bottombar"), QStringLiteral("WebDialogs"), QStringLiteral("MyDownloads"),
         // pages of the browser layout, opened by address
-        QStringLiteral("WebContentVideoDetails"), QStringLiteral("WebContentShowDetails"),
         QStringLiteral("WebClipsEpisodes"), QStringLiteral("WebViewAll"),
         QStringLiteral("WebSectionViewAll"), QStringLiteral("WebVideosByID"),
         QStringLiteral("Profile"), QStringLiteral("MyWatchlist"), QStringLiteral("ContactUs"),
