@@ -33,6 +33,9 @@ Item {
     EXPECT_EQ(colour(label), grey);
     EXPECT_EQ(colour(face), QColor(Qt::blue));
 
+    // Hover needs a shown window and a pointer that enters from somewhere.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.view));
+    QTest::mouseMove(&window.view, QPoint(300, 180));
     QTest::mouseMove(&window.view, QPoint(30, 15));
     ASSERT_TRUE(testsupport::waitUntil([&] { return colour(label) == QColor(Qt::white); }));
     QTest::mouseMove(&window.view, QPoint(300, 180));

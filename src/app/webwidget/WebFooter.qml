@@ -18,7 +18,7 @@ Column {
     readonly property real sideMargin: wide ? 80 : 20
 
     WebFooterState {
-        id: state
+        id: footerState
         newPage: footer.newPage
         oldPage: footer.oldPage
         onTypeSelected: footer.typeSelected()
@@ -81,7 +81,7 @@ Column {
         id: description
         MyText {
             objectName: "footerDescription"
-            text: state.description
+            text: footerState.description
             color: Theme.greyText
             fontsize: 14
             maxline: 50
@@ -93,7 +93,7 @@ Column {
         id: socialBlock
         Column {
             objectName: "footerSocial"
-            visible: state.showSocial
+            visible: footerState.showSocial
             spacing: 10
             Heading { text: "Connect with us!" }
             Flickable {
@@ -107,14 +107,14 @@ Column {
                     id: socialRow
                     spacing: 10
                     Repeater {
-                        model: state.socialLinks
+                        model: footerState.socialLinks
                         InteractiveIcon {
                             id: tile
                             objectName: "footerSocialLink"
                             required property var modelData
                             width: 42
                             height: 42
-                            onClicked: state.openLink(modelData.url, true)
+                            onClicked: footerState.openLink(modelData.url, true)
                             Rectangle {
                                 anchors.centerIn: parent
                                 width: tile.hovered ? 42 : 40
@@ -141,17 +141,17 @@ Column {
         Column {
             id: help
             objectName: "footerHelp"
-            visible: state.showHelp
+            visible: footerState.showHelp
             spacing: 10
             Heading { text: "HELP" }
             Repeater {
-                model: state.helpPages
+                model: footerState.helpPages
                 LinkItem {
                     objectName: "footerHelpLink"
                     required property var modelData
                     width: help.width
                     title: modelData.title
-                    onTapped: state.openLink(modelData.url, false)
+                    onTapped: footerState.openLink(modelData.url, false)
                 }
             }
         }
@@ -162,7 +162,7 @@ Column {
         Column {
             id: categories
             objectName: "footerCategories"
-            visible: state.showTypes
+            visible: footerState.showTypes
             spacing: 10
             Heading { text: "BROWSE CATEGORIES" }
             Grid {
@@ -170,14 +170,14 @@ Column {
                 columnSpacing: 10
                 rowSpacing: 10
                 Repeater {
-                    model: state.types
+                    model: footerState.types
                     LinkItem {
                         objectName: "footerCategory"
                         required property var modelData
                         required property int index
                         width: (categories.width - 10) / 2
                         title: modelData.name
-                        onTapped: state.selectType(index)
+                        onTapped: footerState.selectType(index)
                     }
                 }
             }
@@ -194,13 +194,13 @@ Column {
                 objectName: "footerPlayStore"
                 big: footer.wide
                 picture: "playstore.png"
-                onClicked: state.openAndroidStore()
+                onClicked: footerState.openAndroidStore()
             }
             Badge {
                 objectName: "footerAppStore"
                 big: footer.wide
                 picture: "applestore.png"
-                onClicked: state.openIosStore()
+                onClicked: footerState.openIosStore()
             }
         }
     }
