@@ -9,6 +9,8 @@
 #include "main/approot.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "routerflags.h"
+#include "routes/webrouter.h"
 #include "singleinstance.h"
 #include "utils/assets.h"
 
@@ -26,7 +28,10 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
 
     // A link opened while the client runs goes to the running one.
-    const QStringList links = SingleInstance::linksIn(CommandLine::argsUtf8(argc, argv));
+    QStringList arguments = CommandLine::argsUtf8(argc, argv);
+    // The browser-layout flags are the host's own; they never reach link handling.
+    const RouterFlags routerFlags = RouterFlags::take(arguments);
+    const QStringList links = SingleInstance::linksIn(arguments);
     SingleInstance instance(core::AppPaths::data());
     if (instance.forward(links)) return 0;
     instance.listen();
@@ -37,6 +42,7 @@ int main(int argc, char *argv[]) {
         qCritical().noquote() << "start-up failed at step" << failure->step << "-" << failure->reason;
         return 1;
     }
+    if (routerFlags.router) WebRouter::instance().enable(routerFlags.initialRoute);
     HostWindow window;
     if (!window.load()) return 1;
     window.show();

@@ -62,6 +62,11 @@ Item {
         if (!startup) return
         // Before the first page: the start-up's first-frame step runs ahead of the page's.
         appState.initState()
+        // In the browser-layout mode the first page is the one at the initial address.
+        if (WebRouter.enabled) {
+            WebRouter.start()
+            return
+        }
         if (PageRegistry.contains(firstPage)) Navigator.pushPage(firstPage, {}, false)
     }
 }

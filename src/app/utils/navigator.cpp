@@ -86,6 +86,24 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress) requestBack();
         return true;
     }
+    if (watched == m_window.data() && m_historyForward) {
+        const bool forwardButton =
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+             event->type() == QEvent::MouseButtonDblClick) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::ForwardButton;
+        if (forwardButton) {
+            if (event->type() == QEvent::MouseButtonPress) requestForward();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Right &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+                requestForward();
+                return true;
+            }
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -196,7 +214,20 @@ bool Navigator::requestBack() {
         QQuickItem *frame = m_routes.last().frame;
         if (frame && !frame->property("dismissible").toBool()) return false;
     }
+    if (m_routes.size() == 1 && m_historyBack) return m_historyBack();
     return pop();
+}
+
+bool Navigator::requestForward() {
+    if (m_routes.isEmpty() || LoadingOverlay::instance().isShown() || !m_historyForward) return false;
+    // Only the address page itself moves forward; a sheet or page above it stays in charge.
+    if (m_routes.size() != 1) return false;
+    return m_historyForward();
+}
+
+void Navigator::setHistoryHandlers(std::function<bool()> back, std::function<bool()> forward) {
+    m_historyBack = std::move(back);
+    m_historyForward = std::move(forward);
 }
 
 void Navigator::pushPage(const QString &name, const QVariantMap &args, bool standardTransition) {

@@ -101,6 +101,11 @@ public:
     //  - otherwise the route closes with no result, unless it is the only one.
     // Nothing closes while the busy overlay is shown. True when a route closed.
     Q_INVOKABLE bool requestBack();
+    // The forward request (Alt+Right, the mouse's Forward button): only a history handler acts.
+    Q_INVOKABLE bool requestForward();
+    // A browser-style history: `back` takes the back request when only one route is left,
+    // `forward` the forward request. Empty functions remove them.
+    void setHistoryHandlers(std::function<bool()> back, std::function<bool()> forward);
 
     // From QML, which cannot await: open a route and forget its result.
     Q_INVOKABLE void pushPage(const QString &name, const QVariantMap &args = {},
@@ -178,4 +183,6 @@ private:
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     RouteObserver m_observer;
     quint64 m_nextId = 1;
+    std::function<bool()> m_historyBack;
+    std::function<bool()> m_historyForward;
 };

@@ -35,7 +35,12 @@ PageRegistry::Source PageRegistry::lookup(const QString &name) const {
     if (!typeName.match(name).hasMatch()) return {};
     const QString resource = QStringLiteral(":/qt/qml/Velmora/%1.qml").arg(name);
     if (QFile::exists(resource)) return Source{QUrl(QStringLiteral("qrc") + resource), false};
-    if (plannedPages().contains(name)) return Source{placeholderUrl(), true};
+    if (plannedPages().contains(name)) {
+        // A page of the browser layout waits in its page frame, so the frame can be used.
+        if (name.startsWith(QLatin1String("Web")))
+            return Source{QUrl(QStringLiteral("qrc:/qt/qml/Velmora/WebPagePlaceholder.qml")), true};
+        return Source{placeholderUrl(), true};
+    }
     return {};
 }
 
@@ -63,6 +68,12 @@ const QStringList &PageRegistry::plannedPages() {
         QStringLiteral("PlayerVdoCipher"), QStringLiteral("PlayerWebView"),
         // shell, dialogs and downloads
         QStringLiteral("Bottombar"), QStringLiteral("WebDialogs"), QStringLiteral("MyDownloads"),
+        // pages of the browser layout, opened by address
+        QStringLiteral("WebClipsEpisodes"), QStringLiteral("WebViewAll"),
+        QStringLiteral("WebSectionViewAll"), QStringLiteral("WebVideosByID"),
+        QStringLiteral("Profile"), QStringLiteral("MyWatchlist"), QStringLiteral("ContactUs"),
+        QStringLiteral("SubscriptionHistory"), QStringLiteral("SuccessPage"),
+        QStringLiteral("CancelPage"),
     };
     return pages;
 }

@@ -10,6 +10,7 @@ FocusScope {
     required property DetailPageState pageState
     // The trailer button of a channel original.
     property bool trailerOnly: false
+    property color labelColor: "black"
 
     readonly property string label: trailerOnly ? "watch_trailer" : pageState.watchLabel
     readonly property bool labelIsKey: trailerOnly || pageState.watchLabelIsKey
@@ -48,7 +49,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label
                 multilanguage: root.labelIsKey
-                color: "black"
+                color: root.labelColor
                 fontweight: Font.DemiBold
                 fontsize: 15
                 maxline: 1

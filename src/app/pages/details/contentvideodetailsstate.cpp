@@ -32,10 +32,15 @@ ContentVideoDetailsState::ContentVideoDetailsState(QObject *parent)
     connect(Holders::videoDownload(), &Holder::changed, this, &DetailPageState::actionsChanged);
 }
 
+ContentVideoDetailsState::ContentVideoDetailsState(QObject *parent, KeepHolderOnClose)
+    : ContentVideoDetailsState(parent) {
+    m_keepHolderOnClose = true;
+}
+
 ContentVideoDetailsState::~ContentVideoDetailsState() {
     beginClosing();
     VideoDownloadProvider *downloads = Holders::videoDownload();
-    if (downloads->downloadProgress() >= 100) {
+    if (!m_keepHolderOnClose && downloads->downloadProgress() >= 100) {
         downloads->clearProvider();
         Holders::videoDetails()->clearProvider();
     }

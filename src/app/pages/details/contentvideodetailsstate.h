@@ -29,6 +29,10 @@ public:
     static bool isInDownload(const contentdetailmodel::Result &title);
 
 protected:
+    // A page that leaves the details in their holder when it closes, whatever the downloads did.
+    struct KeepHolderOnClose {};
+    ContentVideoDetailsState(QObject *parent, KeepHolderOnClose);
+
     bool raisesLoadingOnDataStep() const override { return true; }
     void afterDetailLoaded(const contentdetailmodel::Result &record) override;
     std::optional<QString> durationPart(const contentdetailmodel::Result &record) const override;
@@ -42,4 +46,6 @@ protected:
 private:
     void checkAndDownload(const contentdetailmodel::Result &title);
     QCoro::Task<> downloadSheet(contentdetailmodel::Result title);
+
+    bool m_keepHolderOnClose = false;
 };

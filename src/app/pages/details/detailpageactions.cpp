@@ -39,6 +39,18 @@ QVariantMap entry(const char *icon, const char *label) {
 
 bool isTrue(const QVariant &result) { return result.typeId() == QMetaType::Bool && result.toBool(); }
 
+// On the show page too, the show is what is shared.
+ShareModel shareOf(const contentdetailmodel::Result &record) {
+    ShareModel share;
+    share.newpage = QStringLiteral("details");
+    share.videotitle = text(record.name);
+    share.videoid = num(record.id);
+    share.videotype = num(record.videoType);
+    share.subvideotype = num(record.subVideoType);
+    share.typeid_ = num(record.typeId);
+    return share;
+}
+
 }  // namespace
 
 // ---- what the row shows -------------------------------------------------------------------------
@@ -151,9 +163,18 @@ QCoro::Task<> DetailPageState::rent() {
     }
     const QVariant paid = co_await Utils::paymentForRent(
         this, QString(), QString::number(num(title.producerId)), QString::number(num(title.price)),
-        text(title.androidProductPackage), QString::number(num(title.subVideoType)), QString::number(num(title.typeId)),
+        rentProductPackage(title), QString::number(num(title.subVideoType)), QString::number(num(title.typeId)),
         text(title.name), QString::number(num(title.videoType)), QString::number(num(title.id)));
     if (self && self->alive() && isTrue(paid)) core::spawn(self->getData(true), "DetailPage getData");
+}
+
+QString DetailPageState::rentProductPackage(const contentdetailmodel::Result &record) const {
+    return text(record.androidProductPackage);
+}
+
+void DetailPageState::tapShare() {
+    const contentdetailmodel::Result *record = ownRecord();
+    if (record && alive()) Utils::openShareDialog(this, shareOf(*record));
 }
 
 void DetailPageState::tapMore() {
@@ -166,14 +187,7 @@ QCoro::Task<> DetailPageState::more() {
     const std::optional<qint64> stopTime = moreStopTime();
     const contentdetailmodel::Result *record = ownRecord();
     if (!stopTime || !record) co_return;
-    // On the show page too, the show is what is shared.
-    ShareModel share;
-    share.newpage = QStringLiteral("details");
-    share.videotitle = text(record->name);
-    share.videoid = num(record->id);
-    share.videotype = num(record->videoType);
-    share.subvideotype = num(record->subVideoType);
-    share.typeid_ = num(record->typeId);
+    const ShareModel share = shareOf(*record);
     QVariantList entries{entry("ic_share.png", "share")};
     if (*stopTime >= 1) entries.append(entry("ic_borderplay.png", "trailer"));
 
@@ -198,6 +212,10 @@ void DetailPageState::playThroughAdGate(PlayerModel model, std::shared_ptr<InFli
     AdHelper::showAdOnPostClick([self, model, pass] {
         if (self) core::spawn(self->playTask(model, pass), "DetailPage player");
     });
+}
+
+void DetailPageState::startPlayer(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass) {
+    core::spawn(playTask(std::move(model), std::move(pass)), "DetailPage player");
 }
 
 QCoro::Task<> DetailPageState::playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass) {

@@ -326,6 +326,10 @@ void DetailPageState::openDirector() {
 QCoro::Task<> DetailPageState::openPersonTask(qint64 id, QString name) {
     Holders::videoByID()->setLoading();
     if (!alive()) co_return;
+    openPersonPage(id, name);
+}
+
+void DetailPageState::openPersonPage(qint64 id, const QString &name) {
     Navigator::instance().pushPage(QStringLiteral("ContentByID"),
                                    {{QStringLiteral("title"), name},
                                     {QStringLiteral("layoutType"), QStringLiteral("ByCast")},
@@ -336,14 +340,22 @@ void DetailPageState::openRelated(int index) {
     const auto &items = m_holder->relatedContentModel().result;
     if (index < 0 || index >= items.size() || !alive()) return;
     const auto &item = items.at(index);
-    core::spawn(Utils::openDetailsWithReplace(this, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
-                                              item.id.value_or(0), item.videoType.value_or(0)),
+    openRelatedPage(item.videoType.value_or(0), item.typeId.value_or(0), item.id.value_or(0),
+                    item.subVideoType.value_or(0));
+}
+
+void DetailPageState::openRelatedPage(qint64 videoType, qint64 typeId, qint64 videoId, qint64 subVideoType) {
+    core::spawn(Utils::openDetailsWithReplace(this, QString(), subVideoType, typeId, videoId, videoType),
                 "DetailPage openRelated");
 }
 
 void DetailPageState::openViewAll() {
     Holders::viewAll()->setLoading();
     if (!alive()) return;
+    openViewAllPage();
+}
+
+void DetailPageState::openViewAllPage() {
     Navigator::instance().pushPage(QStringLiteral("ViewAll"),
                                    {{QStringLiteral("title"), QStringLiteral("customer_also_watch")},
                                     {QStringLiteral("videoId"), m_ids.videoId},

@@ -191,6 +191,8 @@ public:
     Q_INVOKABLE void tapWatchlist();
     Q_INVOKABLE void tapLike();
     Q_INVOKABLE void tapMore();
+    // The share dialog of the title (the browser layout's own button).
+    Q_INVOKABLE void tapShare();
     Q_INVOKABLE virtual void tapDownload() {}
 
     // The playback start of the page: "Video" or "Show" (the watch button), "startOver", "Trailer".
@@ -238,6 +240,15 @@ protected:
     // Opens the player through the ad gate; a result of true reloads the page. `pass` keeps
     // further plays out until the player has closed.
     void playThroughAdGate(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
+    // The same without the ad gate.
+    void startPlayer(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
+    // The product package the rent checkout gets.
+    virtual QString rentProductPackage(const contentdetailmodel::Result &record) const;
+    // Where the person, related-title and view-all taps lead, once the page has checked it
+    // still shows.
+    virtual void openPersonPage(qint64 id, const QString &name);
+    virtual void openRelatedPage(qint64 videoType, qint64 typeId, qint64 videoId, qint64 subVideoType);
+    virtual void openViewAllPage();
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
     // The bottom sheet of the page's options; completes with the chosen entry's label, or empty.
     QCoro::Task<QString> chooseOption(QVariantList entries, QString title = {}, QString note = {});

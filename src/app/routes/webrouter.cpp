@@ -1,0 +1,106 @@
+#include "routes/webrouter.h"
+
+#include <QJSEngine>
+#include <QJSValue>
+
+#include "core/task.h"
+#include "core/trace.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "utils/navigator.h"
+#include "utils/pageregistry.h"
+
+namespace {
+// A map handed over from QML arrives as a script value.
+QVariant plain(const QVariant &extra) {
+    if (extra.metaType() == QMetaType::fromType<QJSValue>()) {
+        const QJSValue value = extra.value<QJSValue>();
+        if (value.isUndefined() || value.isNull()) return {};
+        return value.toVariant();
+    }
+    return extra;
+}
+}  // namespace
+
+WebRouter::WebRouter(QObject *parent) : QObject(parent) {}
+
+WebRouter &WebRouter::instance() {
+    static WebRouter *router = new WebRouter;
+    return *router;
+}
+
+WebRouter *WebRouter::create(QQmlEngine *, QJSEngine *) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void WebRouter::enable(const QString &initialRoute) {
+    m_enabled = true;
+    m_initial = RoutesConfig::initialLocation(initialRoute);
+    TRACE("router paths", m_table.knownPaths().join(QLatin1Char(' ')));
+    Navigator::instance().setHistoryHandlers([this] { return back(); }, [this] { return forward(); });
+    emit changed();
+}
+
+void WebRouter::reset() {
+    m_enabled = false;
+    m_initial = QStringLiteral("/");
+    m_history.clear();
+    m_index = -1;
+    Navigator::instance().setHistoryHandlers({}, {});
+    emit changed();
+}
+
+void WebRouter::start() {
+    if (!m_enabled) return;
+    go(m_initial);
+}
+
+QString WebRouter::location() const {
+    return m_index >= 0 ? m_history[m_index].location : QString();
+}
+
+void WebRouter::go(const QString &location, const QVariant &extra) {
+    m_history.resize(m_index + 1);
+    m_history.append(Entry{location, plain(extra)});
+    m_index = m_history.size() - 1;
+    show();
+}
+
+bool WebRouter::replaceNamed(const QString &name, const QVariant &extra) {
+    const std::optional<QString> path = m_table.pathOf(name);
+    if (!path) return false;
+    if (m_index < 0) {
+        go(*path, extra);
+        return true;
+    }
+    m_history[m_index] = Entry{*path, plain(extra)};
+    show();
+    return true;
+}
+
+bool WebRouter::back() {
+    if (!canGoBack()) return false;
+    --m_index;
+    show();
+    return true;
+}
+
+bool WebRouter::forward() {
+    if (!canGoForward()) return false;
+    ++m_index;
+    show();
+    return true;
+}
+
+void WebRouter::show() {
+    const Entry &entry = m_history[m_index];
+    TRACE("router going to", entry.location);
+    RoutesConfig::Target target = m_table.match(entry.location, entry.extra);
+    if (!PageRegistry::instance().contains(target.page))
+        target = RoutesConfig::errorPage(QStringLiteral("The page at %1 is not available.").arg(entry.location));
+    // The page shell's menu lists the content types: every list and detail page refreshes them.
+    if (target.loadsSectionTypes) core::spawn(Holders::home()->getSectionType(), "router getSectionType");
+    core::spawn(Navigator::instance().pushAndRemoveUntil(target.page, target.args), "WebRouter::show");
+    emit changed();
+}

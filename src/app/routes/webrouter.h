@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqml.h>
+
+#include "routes/routesconfig.h"
+
+// The browser-layout mode of the program: pages are opened by address through the route table,
+// on the one root navigator, so the route observer and every shared routine keep working.
+//
+// Going to an address replaces the whole stack (one address page is alive at a time) and records
+// the address with its extra value in a browser-style history; back and forward rebuild the
+// earlier page from its address and extra. Pages that routines push above an address page
+// (sign-in, players, dialogs) are ordinary routes and close first.
+class WebRouter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(QString location READ location NOTIFY changed)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
+    Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
+public:
+    static WebRouter &instance();
+    static WebRouter *create(QQmlEngine *, QJSEngine *);
+
+    // Switches the mode on; the program's window opens `initialRoute` (the default route when
+    // empty) in place of its first page.
+    void enable(const QString &initialRoute);
+    bool enabled() const { return m_enabled; }
+    QString initialLocation() const { return m_initial; }
+
+    // Opens the initial address; the window's root calls this once the navigator is attached.
+    Q_INVOKABLE void start();
+
+    // Opens `location` in place of every route, after the current history entry.
+    Q_INVOKABLE void go(const QString &location, const QVariant &extra = {});
+    // Opens the route named `name` in place of the current history entry; false for an unknown
+    // name.
+    Q_INVOKABLE bool replaceNamed(const QString &name, const QVariant &extra = {});
+    // The page's own back button: after a go there is nothing below the page, so it goes back
+    // in the history.
+    Q_INVOKABLE bool canPop() const { return canGoBack(); }
+    Q_INVOKABLE bool pop() { return back(); }
+
+    Q_INVOKABLE bool back();
+    Q_INVOKABLE bool forward();
+    bool canGoBack() const { return m_index > 0; }
+    bool canGoForward() const { return m_index >= 0 && m_index < m_history.size() - 1; }
+
+    QString location() const;
+    const RoutesConfig &table() const { return m_table; }
+
+    // Leaves the mode and forgets the history (tests).
+    void reset();
+
+signals:
+    void changed();
+
+private:
+    struct Entry {
+        QString location;
+        QVariant extra;
+    };
+
+    explicit WebRouter(QObject *parent = nullptr);
+    void show();
+
+    RoutesConfig m_table;
+    bool m_enabled = false;
+    QString m_initial = QStringLiteral("/");
+    QList<Entry> m_history;
+    qsizetype m_index = -1;
+};

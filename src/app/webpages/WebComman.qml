@@ -1,0 +1,346 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The frame of the browser-layout pages: a black page whose scroll area holds the page body and
+// the footer, under a 75-pixel app bar (menu, logo or back, search, user) and with a floating
+// scroll button. The framed page puts its body inside and leaves the top 75 pixels free.
+Rectangle {
+    id: shell
+    objectName: "webComman"
+
+    property string pageType: ""
+    property string prevPage: ""
+    property var reqData: ""
+    default property alias content: body.data
+    readonly property alias scroller: scroller
+
+    color: Theme.black
+
+    WebCommanState {
+        id: state
+        pageType: shell.pageType
+        prevPage: shell.prevPage
+        reqData: shell.reqData
+        onPageLoaded: scroller.returnToBounds()
+    }
+
+    Component.onCompleted: FirstFrame.after(shell, () => state.refresh())
+
+    WebArrowKeyScroll {
+        anchors.fill: parent
+        controller: scroller
+
+        Flickable {
+            id: scroller
+            objectName: "webScroll"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: column.height
+            boundsBehavior: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+            focus: true
+            ScrollBar.vertical: ScrollBar {}
+
+            readonly property bool atEnd: contentHeight > 0 && contentY >= contentHeight - height - 1
+            readonly property bool atStart: contentY <= 0
+            onAtEndChanged: if (atEnd) state.endReached()
+
+            Keys.onDownPressed: contentY = Math.min(contentY + 60, Math.max(0, contentHeight - height))
+            Keys.onUpPressed: contentY = Math.max(0, contentY - 60)
+
+            Column {
+                id: column
+                width: scroller.width
+
+                Item {
+                    id: body
+                    objectName: "webBody"
+                    width: parent.width
+                    height: childrenRect.height
+                }
+
+                Loader {
+                    width: parent.width
+                    active: state.showFooter
+                    sourceComponent: WebFooter {
+                        width: column.width
+                        newPage: shell.pageType
+                        oldPage: shell.prevPage
+                        onTypeSelected: shell.scrollUp()
+                    }
+                }
+            }
+
+            NumberAnimation on contentY {
+                id: scrollAnimation
+                running: false
+                duration: 1000
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+            }
+        }
+    }
+
+    function scrollUp() {
+        scrollAnimation.stop()
+        scrollAnimation.to = 0
+        scrollAnimation.start()
+    }
+    function scrollDown() {
+        scrollAnimation.stop()
+        scrollAnimation.to = Math.max(0, scroller.contentHeight - scroller.height)
+        scrollAnimation.start()
+    }
+
+    // The app bar, over the top of the scroll area.
+    Rectangle {
+        id: appBar
+        objectName: "webAppBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 75
+        color: Theme.black
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#FF000000" }
+            GradientStop { position: 0.5; color: "#66000000" }
+            GradientStop { position: 1.0; color: "#00000000" }
+        }
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 14
+
+            // The content-type menu.
+            AbstractButton {
+                id: menuButton
+                objectName: "webMenuButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 44
+                height: 44
+                hoverEnabled: true
+                onClicked: menuPopup.open()
+                background: Rectangle {
+                    radius: 8
+                    color: "transparent"
+                    border.color: Theme.white
+                    border.width: 1
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: Theme.white
+                        opacity: 0.5
+                        visible: menuButton.hovered || menuButton.visualFocus
+                    }
+                }
+                contentItem: Item {
+                    MyImage {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        name: "ic_menu.png"
+                        fit: "contain"
+                    }
+                }
+            }
+
+            InteractiveIcon {
+                objectName: "webLogo"
+                visible: !state.showBack
+                anchors.verticalCenter: parent.verticalCenter
+                width: 70
+                height: 70
+                onClicked: state.logoTapped()
+                MyImage { anchors.fill: parent; name: "appicon.png"; fit: "contain" }
+            }
+
+            AbstractButton {
+                id: backButton
+                objectName: "webBack"
+                visible: state.showBack
+                anchors.verticalCenter: parent.verticalCenter
+                width: 45
+                height: 45
+                hoverEnabled: true
+                onClicked: state.backTapped()
+                background: Rectangle {
+                    radius: width / 2
+                    color: backButton.hovered ? "#40FFFFFF" : "#20FFFFFF"
+                }
+                contentItem: Item {
+                    MyImage {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        name: "back_web.png"
+                        fit: "contain"
+                        mirrored: Translations.rightToLeft
+                    }
+                }
+            }
+        }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+
+            InteractiveIcon {
+                objectName: "webSearch"
+                visible: state.showSearch
+                anchors.verticalCenter: parent.verticalCenter
+                width: 50
+                height: 50
+                onClicked: state.searchTapped()
+                MyImage {
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    name: "ic_find.png"
+                    color: Theme.white
+                    fit: "contain"
+                }
+            }
+
+            InteractiveIcon {
+                id: user
+                objectName: "webUser"
+                anchors.verticalCenter: parent.verticalCenter
+                width: state.signedIn ? 40 : Math.max(100, loginText.implicitWidth + 32)
+                height: state.signedIn ? 40 : 45
+                onClicked: state.userTapped()
+
+                Rectangle {
+                    objectName: "webLogin"
+                    visible: !state.signedIn
+                    anchors.fill: parent
+                    radius: 6
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: Theme.accent }
+                        GradientStop { position: 1.0; color: Theme.accentDark }
+                    }
+                    MyText {
+                        id: loginText
+                        anchors.centerIn: parent
+                        text: "login"
+                        multilanguage: true
+                        color: user.hovered ? Theme.pinkRed : Theme.white
+                        fontweight: Font.DemiBold
+                        fontsize: 15
+                    }
+                }
+
+                Item {
+                    objectName: "webAvatar"
+                    visible: state.signedIn
+                    anchors.fill: parent
+                    layer.enabled: visible
+                    layer.effect: OpacityMask {
+                        maskSource: Rectangle { width: 40; height: 40; radius: 20 }
+                    }
+                    MyImage {
+                        anchors.fill: parent
+                        visible: state.kidsProfile
+                        name: "kids.png"
+                        fit: "cover"
+                    }
+                    MyUserNetworkImage {
+                        anchors.fill: parent
+                        visible: !state.kidsProfile
+                        url: state.profileImage
+                    }
+                }
+                Rectangle {
+                    visible: state.signedIn && user.hovered
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.color: Theme.accent
+                    border.width: 2
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: menuPopup
+        objectName: "webMenu"
+        x: 16
+        y: 70
+        width: shell.width / 2
+        padding: 6
+        modal: false
+        focus: true
+        background: Rectangle { color: "#F01A1A1A"; radius: 8 }
+        contentItem: Column {
+            spacing: 2
+            Repeater {
+                model: state.menu
+                AbstractButton {
+                    id: entry
+                    objectName: "webMenuEntry"
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: index === state.selectedMenuPosition
+                    width: menuPopup.availableWidth
+                    height: 48
+                    hoverEnabled: true
+                    onClicked: {
+                        menuPopup.close()
+                        state.chooseMenu(index)
+                    }
+                    background: Rectangle {
+                        radius: 8
+                        color: entry.selected ? Theme.white : "transparent"
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: Theme.white
+                            opacity: 0.5
+                            visible: entry.visualFocus || (entry.hovered && !entry.selected)
+                        }
+                    }
+                    contentItem: MyText {
+                        text: entry.modelData.name !== undefined ? entry.modelData.name : ""
+                        color: entry.selected ? Theme.black : Theme.white
+                        textalign: Text.AlignHCenter
+                        maxline: 1
+                        overflow: Text.ElideRight
+                        fontsize: 15
+                    }
+                }
+            }
+        }
+    }
+
+    // The scroll button.
+    AbstractButton {
+        id: scrollButton
+        objectName: "webScrollButton"
+        visible: state.showFooter
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 44
+        height: 44
+        onClicked: {
+            if (scroller.atStart) shell.scrollDown()
+            else shell.scrollUp()
+        }
+        background: Rectangle { radius: width / 2; color: Theme.pinkRed }
+        contentItem: Text {
+            objectName: "webScrollIcon"
+            text: scroller.atEnd ? "\u2191" : "\u2193"
+            color: Theme.white
+            font.pixelSize: 22
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

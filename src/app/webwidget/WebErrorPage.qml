@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora
+
+// What an address shows when the route table cannot build its page: the reason, and the way home.
+Rectangle {
+    id: page
+    objectName: "webErrorPage"
+
+    // Why the page could not be built.
+    property string error: ""
+    readonly property string shownError: error !== "" ? error : "This page could not be opened."
+
+    color: Theme.background
+
+    Rectangle {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Theme.appBarHeight
+        color: Theme.black
+
+        MyText {
+            objectName: "errorTitle"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            text: "404 Page Not Found!"
+            color: "red"
+            fontweight: Font.DemiBold
+            fontsize: 20
+            textalign: Text.AlignHCenter
+            maxline: 2
+            overflow: Text.ElideRight
+        }
+    }
+
+    Flickable {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: Math.max(height, body.height + 40)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: body
+            width: Math.min(parent.width - 40, 700)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(20, (parent.height - height) / 2)
+            spacing: 12
+
+            MyImage {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "ic_404.png"
+                height: 230
+                width: 230
+                fit: "contain"
+            }
+            Item { width: 1; height: 8 }
+            // The reason once more as selectable text, so it can be copied into a report.
+            TextEdit {
+                objectName: "errorSelectable"
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignHCenter
+                text: page.shownError
+                color: Theme.greyText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+            MyText {
+                objectName: "errorText"
+                width: parent.width
+                text: page.shownError
+                color: Theme.white
+                fontweight: Font.Medium
+                fontsize: 16
+                textalign: Text.AlignHCenter
+                maxline: 10
+                overflow: Text.ElideRight
+            }
+            Button {
+                objectName: "goHome"
+                anchors.horizontalCenter: parent.horizontalCenter
+                flat: true
+                focusPolicy: Qt.StrongFocus
+                contentItem: MyText {
+                    text: "Go to Home"
+                    color: Theme.accent
+                    fontweight: Font.DemiBold
+                    fontsize: 16
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: parent.hovered || parent.activeFocus ? "#33FFFFFF" : "transparent"
+                }
+                onClicked: WebRouter.go("/")
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+        }
+    }
+}

@@ -1,0 +1,181 @@
+// The detail pages of the browser layout, opened by address in router mode against the stand-in.
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include "model/playermodel.h"
+#include "pages/details/detailpagestate.h"
+#include "players/fakevideocontroller.h"
+#include "provider/episodeprovider.h"
+#include "provider/holders.h"
+#include "provider/showdetailsprovider.h"
+#include "provider/videodetailsprovider.h"
+#include "routes/webrouter.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/navigator.h"
+#include "utils/sharedpre.h"
+#include "webpages/webcontentshowdetailsstate.h"
+#include "webpages/webcontentvideodetailsstate.h"
+
+using namespace webpagestest;
+
+namespace {
+
+class WebDetails : public WebTest {
+protected:
+    void SetUp() override {
+        WebTest::SetUp();
+        // The page frame takes the signed-in user from the settings store.
+        SharedPre().save(QStringLiteral("userid"), QString::number(standin::Server::kDemoUserId));
+        signIn();
+        Constant::subtitleUrls.clear();
+        DetailPageState::setTrailerFactory([](const QUrl &source) { return std::make_unique<FakeVideoController>(source); });
+        players = std::make_unique<testsupport::StubPages>(QStringList{
+            "PlayerVideo", "PlayerYoutube", "PlayerVimeo", "PlayerWebView", "PlayerVdoCipher", "ShareSheet",
+            "WebVideosByID", "WebViewAll"});
+    }
+    void TearDown() override {
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        settle();
+        players.reset();
+        DetailPageState::setTrailerFactory({});
+        SharedPre().remove(QStringLiteral("userid"));
+        WebTest::TearDown();
+    }
+
+    template <typename State>
+    State *open(const QString &location) {
+        WebRouter::instance().enable(location);
+        WebRouter::instance().start();
+        State *state = nullptr;
+        testsupport::waitUntil([&] {
+            QQuickItem *page = Navigator::instance().currentPage();
+            state = page ? page->findChild<State *>() : nullptr;
+            return state && state->viewState() == DetailPageState::ViewState::Page;
+        }, 10000);
+        return state;
+    }
+    int opened(const QString &name) const { return int(players->openedNames().count(name)); }
+    PlayerModel lastPlayed() const {
+        for (auto it = players->opened.crbegin(); it != players->opened.crend(); ++it)
+            if (it->name.startsWith(QLatin1String("Player"))) return it->args.value(QStringLiteral("model")).value<PlayerModel>();
+        return {};
+    }
+    static Json lastBody(const std::string &word) { return Json::parse(server().lastRequest(word)->body); }
+    void shoot(const QString &name) {
+        const QByteArray dir = qgetenv("VELMORA_SHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        settle(800);
+        window.view.grabWindow().save(QString::fromUtf8(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<testsupport::StubPages> players;
+};
+
+}  // namespace
+
+TEST_F(WebDetails, AVideoAddressLoadsThatTitleAndItsWatchButtonPlaysItOnce) {
+    auto *state = open<WebContentVideoDetailsState>(QStringLiteral("/details/1/1/1"));
+    ASSERT_NE(state, nullptr);
+    const Json detail = lastBody("content_detail");
+    EXPECT_EQ(detail.at("video_id"), 1);
+    EXPECT_EQ(detail.at("video_type"), 1);
+    EXPECT_EQ(detail.at("type_id"), 1);
+    EXPECT_EQ(detail.at("sub_video_type"), 0);
+    EXPECT_EQ(server().requestCount("get_releted_content"), 1);
+
+    const contentdetailmodel::Result record = Holders::videoDetails()->contentDetailModel().result.first();
+    QQuickItem *page = Navigator::instance().currentPage();
+    EXPECT_EQ(findItem(page, QStringLiteral("detailTitle"))->property("text").toString(), *record.name);
+    EXPECT_NE(findItem(page, QStringLiteral("shareButton")), nullptr);
+    EXPECT_NE(findItem(page, QStringLiteral("webAppBar")), nullptr);
+    EXPECT_EQ(findItem(page, QStringLiteral("downloadButton")), nullptr);
+    EXPECT_EQ(findItem(page, QStringLiteral("moreButton")), nullptr);
+    shoot(QStringLiteral("web_video_details"));
+
+    // A double click starts one playback.
+    state->watch();
+    state->watch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return opened(QStringLiteral("PlayerVideo")) == 1; }));
+    settle(100);
+    EXPECT_EQ(opened(QStringLiteral("PlayerVideo")), 1);
+    const PlayerModel model = lastPlayed();
+    EXPECT_EQ(model.playType, QStringLiteral("Video"));
+    EXPECT_EQ(model.videoId, 1);
+    EXPECT_EQ(model.videoUrl, *record.video320);
+    EXPECT_EQ(model.uploadType, *record.videoUploadType);
+    EXPECT_EQ(model.stopTime, record.stopTime.value_or(0));
+    EXPECT_FALSE(Constant::subtitleUrls.isEmpty());
+}
+
+TEST_F(WebDetails, AShowAddressListsItsSeasonsAndItsPlayerGetsEveryLoadedEpisode) {
+    auto *state = open<WebContentShowDetailsState>(QStringLiteral("/details/2/2/101"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(lastBody("content_detail").at("video_id"), 101);
+    EXPECT_EQ(server().requestCount("get_releted_content"), 1);
+    // The first season's first page of episodes; the viewer stopped in its second episode.
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::episode()->episodeList().size() == 5; }));
+    const Json episodes = lastBody("get_video_by_season_id");
+    EXPECT_EQ(episodes.at("show_id"), 101);
+    EXPECT_EQ(episodes.at("page_no"), 1);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::showDetails()->mCurrentEpiPos() == 1; }));
+    EXPECT_EQ(state->watchLabel(), QStringLiteral("Continue Watching Episode 2"));
+
+    QQuickItem *page = Navigator::instance().currentPage();
+    EXPECT_EQ(state->seasons().size(), 3);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return findItem(page, QStringLiteral("seasonTab2")) != nullptr; }));
+    shoot(QStringLiteral("web_show_details"));
+
+    state->watch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return opened(QStringLiteral("PlayerVideo")) == 1; }));
+    const PlayerModel model = lastPlayed();
+    EXPECT_EQ(model.playType, QStringLiteral("Show"));
+    EXPECT_EQ(model.videoId, 101);
+    EXPECT_EQ(model.typeId, 2);
+    EXPECT_EQ(model.episodeId, 1002);
+    EXPECT_EQ(model.stopTime, 11 * 60 * 1000);
+    EXPECT_EQ(model.currentEpiPos, 1);
+    ASSERT_TRUE(model.episodeList.has_value());
+    EXPECT_EQ(model.episodeList->size(), 5);
+    Navigator::instance().pop(false);
+
+    // Another season: its episodes are asked for and handed to the show holder.
+    const Json firstSeason = episodes.at("season_id");
+    state->selectSeason(1);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return server().requestCount("get_video_by_season_id") >= 2 &&
+               lastBody("get_video_by_season_id").at("season_id") != firstSeason;
+    }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::episode()->episodeList().size() == 5; }));
+    EXPECT_EQ(state->seasonPos(), 1);
+    EXPECT_EQ(Holders::showDetails()->episodeList().first().id, Holders::episode()->episodeList().first().id);
+}
+
+TEST_F(WebDetails, TheDirectorOpensTheirTitlesByAddress) {
+    auto *state = open<WebContentVideoDetailsState>(QStringLiteral("/details/1/1/1"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->director().isEmpty(); }));
+    const qint64 director = state->director().value(QStringLiteral("id")).toLongLong();
+    state->openDirector();
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/bycast/%1").arg(director));
+    const QVariantMap args = Navigator::instance().current().arguments;
+    EXPECT_EQ(args.value(QStringLiteral("layoutType")).toString(), QStringLiteral("ByCast"));
+    EXPECT_EQ(args.value(QStringLiteral("prevPage")).toString(), QStringLiteral("details"));
+}
+
+TEST_F(WebDetails, ComingBackToTheSameTitleAsksOnlyForItsRelatedTitlesAgain) {
+    ASSERT_NE(open<WebContentVideoDetailsState>(QStringLiteral("/details/1/1/1")), nullptr);
+    WebRouter::instance().go(QStringLiteral("/bycast/3"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    ASSERT_TRUE(WebRouter::instance().back());
+    ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("get_releted_content") == 2; }));
+    QQuickItem *page = Navigator::instance().currentPage();
+    auto *state = page ? page->findChild<WebContentVideoDetailsState *>() : nullptr;
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->viewState() == DetailPageState::ViewState::Page; }));
+    EXPECT_EQ(server().requestCount("content_detail"), 1);
+}

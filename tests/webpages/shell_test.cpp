@@ -1,0 +1,168 @@
+// The page frame of the browser layout in router mode: its bar, menu, paging and footer.
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include "core/task.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "provider/sectiondataprovider.h"
+#include "routes/webrouter.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/navigator.h"
+#include "webpages/webcommanstate.h"
+
+using namespace webpagestest;
+
+namespace {
+
+class Shell : public WebTest {
+protected:
+    QQuickItem *open(const QString &location, const QVariant &extra = {}) {
+        WebRouter::instance().enable(location);
+        WebRouter::instance().start();
+        QQuickItem *frame = nullptr;
+        testsupport::waitUntil([&] {
+            frame = findItem(window.view.rootObject(), QStringLiteral("webComman"));
+            return frame != nullptr;
+        });
+        Q_UNUSED(extra);
+        return frame;
+    }
+    void click(QQuickItem *item) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window.view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    QStringList menuNames(QQuickItem *frame) {
+        QStringList names;
+        for (const QVariant &entry : frame->findChild<WebCommanState *>()->menu())
+            names << entry.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    }
+    void shoot(const QString &name) {
+        const QByteArray dir = qgetenv("VELMORA_SHOT_DIR");
+        if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        settle(800);
+        window.view.grabWindow().save(QString::fromUtf8(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(Shell, FramesAnAddressPageWithItsBarMenuAndFooter) {
+    QQuickItem *frame = open(QStringLiteral("/bycast/3"));
+    ASSERT_NE(frame, nullptr);
+    QQuickItem *bar = findItem(frame, QStringLiteral("webAppBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), 75);
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webBack"))->isVisible());
+    EXPECT_FALSE(findItem(frame, QStringLiteral("webLogo"))->isVisible());
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webSearch"))->isVisible());
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webLogin"))->isVisible());
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webScrollButton"))->isVisible());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return findItem(frame, QStringLiteral("webFooter")) != nullptr; }));
+    // The menu lists Home and the content types once they are in.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 1; }));
+    EXPECT_EQ(menuNames(frame).first(), QStringLiteral("Home"));
+    click(findItem(frame, QStringLiteral("webMenuButton")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).isEmpty();
+    }));
+    shoot(QStringLiteral("web_shell_menu"));
+}
+
+TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
+    struct Case {
+        const char *location;
+        QVariant extra;
+        bool back, logo, search, footer;
+    };
+    const std::vector<Case> cases{
+        {"/details/1/1/1", {}, true, false, true, true},
+        {"/episodes/3/4/5", {}, true, false, true, false},
+    };
+    for (const Case &c : cases) {
+        QQuickItem *frame = open(QString::fromUtf8(c.location));
+        ASSERT_NE(frame, nullptr) << c.location;
+        EXPECT_EQ(findItem(frame, QStringLiteral("webBack"))->isVisible(), c.back) << c.location;
+        EXPECT_EQ(findItem(frame, QStringLiteral("webLogo"))->isVisible(), c.logo) << c.location;
+        EXPECT_EQ(findItem(frame, QStringLiteral("webSearch"))->isVisible(), c.search) << c.location;
+        EXPECT_EQ(findItem(frame, QStringLiteral("webScrollButton"))->isVisible(), c.footer) << c.location;
+        settle(100);
+        EXPECT_EQ(findItem(frame, QStringLiteral("webFooter")) != nullptr, c.footer) << c.location;
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        settle();
+    }
+}
+
+TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
+    server().setSetting("rent_status", "1");
+    QQuickItem *frame = open(QStringLiteral("/related"));
+    ASSERT_NE(frame, nullptr);
+    auto *state = frame->findChild<WebCommanState *>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->rentMenuFlag().has_value(); }, 10000));
+    EXPECT_EQ(menuNames(frame).last(), QStringLiteral("Store"));
+    Constant::userIsKid = true;
+    EXPECT_FALSE(menuNames(frame).contains(QStringLiteral("Store")));
+    Constant::userIsKid.reset();
+    EXPECT_FALSE(menuNames(frame).contains(QStringLiteral("Store")));
+}
+
+TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
+    QQuickItem *frame = open(QStringLiteral("/details/1/1/1"));
+    ASSERT_NE(frame, nullptr);
+    auto *state = frame->findChild<WebCommanState *>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 2; }));
+    // Right after start-up the desktop's home tab is the menu's Home.
+    EXPECT_EQ(state->selectedMenuPosition(), 0);
+    const qint64 secondId = Holders::home()->sectionTypeModel().result[1].id.value_or(0);
+    server().clearJournal();
+    state->chooseMenu(2);
+    // The desktop's numbering: the second type is 1.
+    EXPECT_EQ(Holders::home()->selectedIndex(), 1);
+    EXPECT_EQ(state->selectedMenuPosition(), 2);
+    ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
+    const Json body = Json::parse(server().lastRequest("section_list")->body);
+    EXPECT_EQ(body.at("is_home_screen"), "2");
+    EXPECT_EQ(body.at("type_id"), std::to_string(secondId));
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Splash"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/"));
+}
+
+TEST_F(Shell, TheEndOfTheScrollLoadsTheNextPageOnlyWhereTheWordPages) {
+    // A home frame with a second page of sections waiting.
+    WebCommanState state;
+    state.setPageType(QStringLiteral("home"));
+    answerOnce("section_list", {{"status", 200}, {"message", "ok"}, {"result", Json::array()},
+                                {"current_page", 1}, {"total_page", 3}, {"more_page", true}});
+    core::spawn(Holders::sectionData()->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "test");
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionData()->morePage() == true; }));
+    server().clearJournal();
+    state.endReached();
+    ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
+    EXPECT_EQ(Json::parse(server().lastRequest("section_list")->body).at("page_no"), 2);
+
+    // Words that page nothing through the frame, and related content without its ids.
+    server().clearJournal();
+    for (const char *word : {"bycast", "details", "episodes", "related"}) {
+        state.setPageType(QString::fromLatin1(word));
+        state.setProperty("reqData", QStringLiteral("deeplink"));
+        state.endReached();
+    }
+    settle(300);
+    EXPECT_TRUE(server().journal().empty());
+}
+
+TEST_F(Shell, BackOnTheBarGoesBackInTheHistory) {
+    QQuickItem *first = open(QStringLiteral("/bycast/3"));
+    ASSERT_NE(first, nullptr);
+    WebRouter::instance().go(QStringLiteral("/related/9/4/1"), QVariantMap{{QStringLiteral("newpage"), QStringLiteral("bycast")}});
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebViewAll"); }));
+    QQuickItem *frame = Navigator::instance().currentPage();
+    QQuickItem *back = findItem(frame, QStringLiteral("webBack"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return back->isVisible() && back->width() > 0; }));
+    click(back);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    EXPECT_EQ(Navigator::instance().current().arguments.value(QStringLiteral("itemId")).toLongLong(), 3);
+}
+}  // namespace
