@@ -50,6 +50,10 @@ if [ -x "$STANDIN" ]; then
   export VELMORA_FCM_ROOT="$addr/"
   # Comment authors without a picture get one drawn by the stand-in's avatar service.
   export VELMORA_AVATAR_URL="$addr/avatar"
+  # The hosted players: look-alike YouTube and Vimeo players and the DRM service's page.
+  export VELMORA_YOUTUBE_EMBED_URL="$addr/hosted/youtube/embed/"
+  export VELMORA_VIMEO_PLAYER_URL="$addr/hosted/vimeo/video/"
+  export VELMORA_DRM_PLAYER_URL="$addr/hosted/drm/player"
   # The cash payment's country and exchange-rate lookups.
   export VELMORA_GEO1_URL="$addr/geo/a" VELMORA_GEO2_URL="$addr/geo/b" VELMORA_GEO3_URL="$addr/geo/c"
   export VELMORA_EXCHANGE_URL="$addr/exchange"

@@ -1,4 +1,5 @@
 #include "backend.h"
+#include "hostedpages.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -288,6 +289,7 @@ struct Backend::State {
     Json contacts = Json::array();
     Json pushes = Json::array();
     int uploadCounter = 0;
+    std::map<std::string, std::string> drmGrants;  // one-time password -> playback info, until used
 };
 
 std::string Incoming::header(const std::string &lowerName) const {
@@ -1044,6 +1046,7 @@ public:
         Json r;
         r["otp"] = randomToken("otp-");
         r["playbackInfo"] = QByteArray::fromStdString("{\"videoId\":\"" + id + "\"}").toBase64().toStdString();
+        st.drmGrants[r["otp"].get<std::string>()] = r["playbackInfo"].get<std::string>();
         r["message"] = "ok";
         j["result"] = r;
         return j;
@@ -2094,6 +2097,19 @@ Outgoing Backend::pushSend(const std::string &project, const Incoming &in) {
     Json j;
     j["name"] = "projects/" + project + "/messages/" + std::to_string(state_->pushes.size());
     return reply(j);
+}
+
+Outgoing Backend::drmLicense(const Incoming &in) {
+    const std::string otp = in.json.is_object() ? in.json.value("otp", std::string()) : std::string();
+    const std::string info = in.json.is_object() ? in.json.value("playbackInfo", std::string()) : std::string();
+    std::lock_guard lock(mutex_);
+    auto it = state_->drmGrants.find(otp);
+    if (otp.empty() || it == state_->drmGrants.end() || it->second != info)
+        return reply(envelope(403, "This grant is unknown or already used"), 403);
+    state_->drmGrants.erase(it);
+    Json j = envelope(200, "Licensed");
+    j["src"] = hosted::kClipPath;
+    return reply(j, 200);
 }
 
 Outgoing Backend::uploadedFile(const std::string &name) const {

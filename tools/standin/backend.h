@@ -78,6 +78,9 @@ public:
     Outgoing pushToken(const Incoming &in, const std::string &tokenUri);
     PushAuthority &pushAuthority() { return push_; }
     Outgoing uploadedFile(const std::string &name) const;
+    // The DRM page's license request: {"otp", "playbackInfo"} of a grant issued by
+    // "get_vdocipher_otp", accepted once; answers {"status", "message", "src"}.
+    Outgoing drmLicense(const Incoming &in);
     std::string infoPageHtml(const std::string &pageName) const;
 
     void reset();

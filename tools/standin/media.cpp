@@ -164,6 +164,31 @@ std::optional<std::string> Media::video(int quality) {
     return target.string();
 }
 
+std::optional<std::string> Media::webm() {
+    const fs::path folder = fs::path(dir_) / "webm";
+    const fs::path target = folder / "clip.webm";
+    std::lock_guard lock(videoMutex_);
+    if (fs::exists(target)) return target.string();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string temp = target.string() + ".part.webm";
+    const std::string secs = std::to_string(kClipSeconds);
+    const std::vector<std::string> args{
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
+        "-i", "testsrc2=size=640x360:rate=24:duration=" + secs, "-f", "lavfi",
+        "-i", "sine=frequency=440:sample_rate=44100:duration=" + secs, "-c:v", "libvpx",
+        "-deadline", "realtime", "-cpu-used", "8", "-b:v", "400k", "-threads", "2", "-c:a", "libvorbis",
+        "-shortest", temp};
+    if (!run(args)) {
+        std::fprintf(stderr, "standin: ffmpeg could not make the WebM clip\n");
+        fs::remove(temp, ec);
+        return std::nullopt;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) return std::nullopt;
+    return target.string();
+}
+
 std::optional<std::string> Media::longVideo(int quality) {
     if (quality != 320 && quality != 480) return std::nullopt;
     const fs::path folder = fs::path(dir_) / "long";

@@ -21,6 +21,9 @@ public:
     std::optional<std::string> longVideo(int quality);
     // Path of one file of the HLS stream ("index.m3u8", "seg_000.ts", ...).
     std::optional<std::string> hls(const std::string &name);
+    // Path of the WebM clip the look-alike hosted players play (VP8 and Vorbis, which every web
+    // engine plays).
+    std::optional<std::string> webm();
     // A subtitle track in SRT form.
     static std::string subtitle(const std::string &lang);
 

@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 
 #include "backend.h"
+#include "hostedpages.h"
 #include "media.h"
 
 namespace standin {
@@ -852,6 +853,16 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
                         "text/html; charset=utf-8");
         return;
     }
+    if (path.rfind("/hosted/", 0) == 0) {
+        if (method == "POST" && path == "/hosted/drm/license") return send(res, backend.drmLicense(incoming()));
+        if (get) {
+            if (const std::optional<hosted::Page> page = hosted::page(path)) {
+                res.status = page->status;
+                res.set_content(page->body, "text/html; charset=utf-8");
+                return;
+            }
+        }
+    }
     if (get && std::regex_match(path, m, checkout))
         return send(res, backend.checkoutPage(m[1], m[2], m[4]));
     if (get && (path == "/verify-phone" || path == "/verify-phone/")) {
@@ -917,6 +928,7 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
     static const std::regex longVideo(R"(^/media/long/(\d{3})\.mp4$)");
     static const std::regex subtitle(R"(^/media/subtitle/(en|es)\.srt$)");
     static const std::regex upload(R"(^/media/upload/([^/]+)$)");
+    static const std::regex webm(R"(^/media/webm/clip\.webm$)");
     std::smatch m;
     std::optional<std::string> file;
     if (std::regex_match(path, m, image)) {
@@ -929,6 +941,8 @@ void Server::Impl::media_(const httplib::Request &req, httplib::Response &res, c
         file = media->longVideo(std::stoi(m[1]));
     } else if (std::regex_match(path, m, subtitle)) {
         return serveBytes(res, Media::subtitle(m[1]), "application/x-subrip; charset=utf-8", range);
+    } else if (std::regex_match(path, m, webm)) {
+        file = media->webm();
     } else if (std::regex_match(path, m, upload)) {
         Outgoing o = backend.uploadedFile(m[1]);
         if (o.status != 200) return send(res, o);

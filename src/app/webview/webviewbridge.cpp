@@ -11,6 +11,17 @@ QString WebViewBridge::shown(const QUrl &url) const {
     return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
+namespace {
+int portOf(const QUrl &url) {
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+}  // namespace
+
 void WebViewBridge::load(const QUrl &url) {
     if (WebNavigationPolicy::decide(url) != WebNavigationPolicy::Decision::Load) {
         TRACE("web view refused", shown(url));
@@ -36,6 +47,11 @@ bool WebViewBridge::allowNavigation(const QUrl &url, bool mainFrame) {
     switch (WebNavigationPolicy::decide(url)) {
     case WebNavigationPolicy::Decision::Load:
         if (m_interceptor && m_interceptor(url)) return false;
+        if (mainFrame && !m_homeOrigin.isEmpty() && !sameOrigin(url, m_homeOrigin)) {
+            platform::PlatformServices::urlLauncher().launch(url);
+            emit launched(url);
+            return false;
+        }
         return true;
     case WebNavigationPolicy::Decision::Launch:
         // Only what the viewer followed in the page itself, never a frame's own doing.

@@ -44,6 +44,10 @@ public:
     void setInterceptor(Interceptor interceptor) { m_interceptor = std::move(interceptor); }
     // Addresses whose path carries a secret (a checkout's token): only their host is traced.
     void setPrivateAddresses(bool privateAddresses) { m_privateAddresses = privateAddresses; }
+    // Keeps the view on the pages of one origin (scheme, host and port): a page elsewhere that
+    // the view would open in its main frame goes to the system's browser instead. An empty
+    // origin lifts the lock.
+    void setHomeOrigin(const QUrl &origin) { m_homeOrigin = origin; }
 
     // ---- the view's side ---------------------------------------------------------------------
     // Asked before every navigation of the view; true lets the view open it.
@@ -81,4 +85,5 @@ private:
     QString m_errorString;
     Interceptor m_interceptor;
     bool m_privateAddresses = false;
+    QUrl m_homeOrigin;
 };
