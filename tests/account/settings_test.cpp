@@ -5,6 +5,8 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <QtTest/QTest>
+#include <nlohmann/json.hpp>
 
 #include "core/task.h"
 #include "main/approot.h"
@@ -27,6 +29,23 @@ using namespace accounttest;
 namespace {
 
 QString toast() { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); }
+
+// A field of a request, sent as a form part or in a JSON body.
+std::string field(const standin::JournalEntry &entry, const std::string &name) {
+    if (const standin::FormPart *part = entry.part(name)) return part->data;
+    const nlohmann::json body = nlohmann::json::parse(entry.body, nullptr, false);
+    if (!body.is_object() || !body.contains(name)) return "absent";
+    return body[name].is_string() ? body[name].get<std::string>() : body[name].dump();
+}
+
+// Also the delegates of views and repeaters, which findChild does not see.
+QQuickItem *findItem(QQuickItem *root, const QString &name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name)) return found;
+    return nullptr;
+}
 
 std::string formOf(const standin::JournalEntry &entry) {
     std::string out;
@@ -247,6 +266,29 @@ TEST_F(SettingsTest, TheSetPinSheetTakesExactlyFourDigitsThenOffersChangePin) {
     EXPECT_FALSE(state->showSetPin());
 }
 
+TEST_F(SettingsTest, ThePinSheetTakesTypedDigitsIntoMaskedCells) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    core::runTask(state->toggleParentLockTask());
+    state->setPINDialog();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsPinSheet"; }));
+    QQuickItem *sheet = nav.currentPage();
+    auto *input = sheet->findChild<QQuickItem *>(QStringLiteral("pinInput"));
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus();
+    for (const char c : std::string("25a801")) QTest::keyClick(&window.view, c);
+    EXPECT_EQ(state->pin(), "2580");
+    EXPECT_EQ(input->property("echoMode").toInt(), 2);  // Password
+    for (int i = 0; i < 4; ++i) {
+        QQuickItem *cell = findItem(sheet, QStringLiteral("pinCell_%1").arg(i));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(findItem(cell, QStringLiteral("pinDot"))->isVisible());
+    }
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return server().requestCount("update_profile") == 2; }));
+    EXPECT_EQ(server().lastRequest("update_profile")->part("parent_control_password")->data, "2580");
+}
+
 TEST_F(SettingsTest, ARefusedOrFailedPinUpdateKeepsTheSheetEditable) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);
@@ -303,6 +345,101 @@ TEST_F(SettingsTest, PickingALanguageSwitchesStoresAndClosesTheSheet) {
     Translations::instance().setLanguage(QStringLiteral("en"));
     Translations::instance().setStore({}, {});
     SharedPre().remove(QStringLiteral("language"));
+}
+
+// ---- the profiles strip and leaving the kids profile --------------------------------------------
+
+class SettingsSwitchTest : public SettingsTest {
+protected:
+    // The page of a signed-in viewer whose account has `pin` and lock status `status`, with the
+    // lock flag of this device at `locked`, in the kids profile when `kids`.
+    SettingsState *openWith(bool kids, bool locked, const std::string &pin = "2580", int status = 1) {
+        const int id = userWithDevice();
+        server().setParentalControl(id, pin, status);
+        Utils::setParentLock(locked);
+        SettingsState *state = openSettings(id);
+        Utils::setUserMode(kids);
+        return state;
+    }
+    // Only a new main frame is left.
+    bool restarted() const { return nav.depth() == 1 && nav.current().name == QLatin1String("Bottombar"); }
+    std::string kidsMode() const {
+        const auto request = server().lastRequest("add_remove_kids_mode");
+        return request ? field(*request, "kids_mode") : std::string("none");
+    }
+};
+
+TEST_F(SettingsSwitchTest, TheStripsKidsItemSwitchesToTheKidsProfile) {
+    SettingsState *state = openWith(false, true);
+    ASSERT_NE(state, nullptr);
+    QQuickItem *kidsItem = page->findChild<QQuickItem *>(QStringLiteral("kidsProfileItem"));
+    ASSERT_NE(kidsItem, nullptr);
+    // The item's tap, as its mouse area and keyboard report it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(kidsItem, "tapped"));
+    ASSERT_TRUE(waitUntil([&] { return restarted(); }));
+    EXPECT_EQ(kidsMode(), "1");
+    EXPECT_EQ(Constant::userIsKid, std::optional<bool>(true));
+}
+
+TEST_F(SettingsSwitchTest, LeavingTheGuardedKidsProfileTakesTheRightPinOnly) {
+    SettingsState *state = openWith(true, true, "2580");
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->rows().contains("exitKids"));
+    state->exitKidsProfile();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "ParentPinSheet"; }));
+    ProfileSwitch *profileSwitch = state->profileSwitch();
+
+    profileSwitch->setPin(QStringLiteral("1111"));
+    profileSwitch->submitPin();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QLatin1String("Wrong PIN"); }));
+    EXPECT_EQ(field(*server().lastRequest("parent_control_check_password"), "password"), "1111");
+    EXPECT_EQ(server().requestCount("add_remove_kids_mode"), 0);
+    EXPECT_EQ(nav.current().name, "ParentPinSheet");
+
+    profileSwitch->setPin(QStringLiteral("2580"));
+    profileSwitch->submitPin();
+    ASSERT_TRUE(waitUntil([&] { return restarted(); }));
+    EXPECT_EQ(kidsMode(), "0");
+    EXPECT_EQ(Constant::userIsKid, std::optional<bool>(false));
+}
+
+TEST_F(SettingsSwitchTest, TheUserItemSwitchesAtOnceUnlessThePinGuardsIt) {
+    struct Case {
+        const char *what;
+        bool locked;
+        std::string pin;
+        int status;
+        bool profileHeld;
+        const char *expected;  // "switch", "pin" or "nothing"
+    };
+    const Case cases[] = {
+        {"lock off here", false, "2580", 1, true, "switch"},
+        {"lock off on the account", true, "2580", 0, true, "switch"},
+        {"no PIN set", true, "", 1, true, "switch"},
+        {"guarded", true, "2580", 1, true, "pin"},
+        {"guarded, profile not held", true, "2580", 1, false, "nothing"},
+    };
+    for (const Case &c : cases) {
+        nav.reset();
+        // The profile of the case before must not stand in for this one's.
+        Holders::reset();
+        nav.pushPage(QStringLiteral("Home"));
+        SettingsState *state = openWith(true, c.locked, c.pin, c.status);
+        ASSERT_NE(state, nullptr) << c.what;
+        if (!c.profileHeld) Holders::profile()->clearProvider();
+        state->tapUserProfile();
+        const std::string expected = c.expected;
+        if (expected == "switch") {
+            EXPECT_TRUE(waitUntil([&] { return restarted(); })) << c.what;
+            EXPECT_EQ(kidsMode(), "0") << c.what;
+        } else if (expected == "pin") {
+            EXPECT_TRUE(waitUntil([&] { return nav.current().name == "ParentPinSheet"; })) << c.what;
+        } else {
+            settle(150);
+            EXPECT_EQ(nav.current().name, "Settings") << c.what;
+        }
+        if (expected != "switch") EXPECT_EQ(server().requestCount("add_remove_kids_mode"), 0) << c.what;
+    }
 }
 
 // ---- sign-out ----------------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 
+#include "core/task.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
+#include "provider/myspaceprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
 
@@ -31,6 +33,7 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &mes
 }  // namespace
 
 TEST_F(DetailControls, TheVideoPageShowsItsWatchButtonActionRowAndRentTag) {
+    core::runTask(Holders::mySpace()->getProfile(nullptr));
     openVideo(9, 1, false);  // rented by the demo viewer
     ASSERT_TRUE(waitLoaded());
     QQuickItem *p = page();
@@ -45,7 +48,10 @@ TEST_F(DetailControls, TheVideoPageShowsItsWatchButtonActionRowAndRentTag) {
     QQuickItem *tag = findItem(p, QStringLiteral("rentExpiryBox"));
     ASSERT_TRUE(tag);
     EXPECT_TRUE(tag->isVisible());
-    EXPECT_TRUE(findItem(p, QStringLiteral("commentsFab")));
+    // The comments it writes go out under the viewer's full name.
+    QQuickItem *fab = findItem(p, QStringLiteral("commentsFab"));
+    ASSERT_TRUE(fab);
+    EXPECT_EQ(fab->property("name").toString(), QStringLiteral("Demo Viewer"));
 }
 
 TEST_F(DetailControls, TheShowPageListsItsEpisodesUnderTheSeasons) {

@@ -242,7 +242,6 @@ Rectangle {
     Popup {
         id: countryPicker
         objectName: "countryPicker"
-        parent: Overlay.overlay
         modal: true
         anchors.centerIn: parent
         width: Math.min(420, page.width - 40)
@@ -299,7 +298,6 @@ Rectangle {
     Popup {
         id: phoneDialog
         objectName: "phoneDialog"
-        parent: Overlay.overlay
         modal: true
         closePolicy: Popup.CloseOnEscape
         visible: loginState.phoneDialogOpen

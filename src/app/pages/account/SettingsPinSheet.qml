@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora
 
 // Sets or changes the parental-lock PIN: the title and description keys, the PIN field on the
@@ -33,26 +32,14 @@ FocusScope {
         Item {
             width: parent.width
             height: 50
-            TextField {
+            PinField {
                 id: pinField
-                objectName: "pinField"
-                width: 4 * 45 + 3 * 12
-                height: 45
+                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
                 focus: true
                 text: sheet.settings ? sheet.settings.pin : ""
                 readOnly: sheet.settings ? sheet.settings.pinBusy : false
-                echoMode: TextInput.Password
-                inputMethodHints: Qt.ImhDigitsOnly
-                maximumLength: 4
-                color: "white"
-                font.pixelSize: 20
-                font.letterSpacing: 12
-                horizontalAlignment: TextInput.AlignHCenter
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
-                background: Rectangle { color: "#FF2A2A2A"; radius: 6; border.color: Theme.accent; border.width: 1 }
-                onTextEdited: if (sheet.settings) sheet.settings.pin = text
-                Keys.onReturnPressed: if (sheet.settings) sheet.settings.submitPin()
-                Keys.onEnterPressed: if (sheet.settings) sheet.settings.submitPin()
+                onEdited: (value) => { if (sheet.settings) sheet.settings.pin = value }
+                onAccepted: if (sheet.settings) sheet.settings.submitPin()
             }
             SheetButton {
                 objectName: "pinSubmit"

@@ -1,6 +1,7 @@
 #include "pages/account/settingsstate.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <exception>
 
 #include "core/errors.h"
@@ -60,6 +61,12 @@ const profilemodel::Result *first(const ProfileModel &model) {
 }  // namespace
 
 SettingsState::SettingsState(QObject *parent) : QObject(parent) {
+    // A member: QML must never take it over.
+    QQmlEngine::setObjectOwnership(&m_switch, QQmlEngine::CppOwnership);
+    // The lock rules of this page read the account's profile; the page itself is the host whose
+    // closing ends a switch on its way.
+    m_switch.setProfileSource(ProfileSwitch::ProfileSource::AccountProfile);
+    m_switch.setHost(this);
     // The parts built from a holder follow it.
     connect(Holders::profile(), &ProfileProvider::changed, this, &SettingsState::changed);
     connect(Holders::mySpace(), &MySpaceProvider::changed, this, &SettingsState::changed);
@@ -227,6 +234,7 @@ QCoro::Task<> SettingsState::getData() {
         m_isSwitched.reset();
     }
     m_isParentLocked = Utils::checkParentLock();
+    m_switch.setParentLocked(m_isParentLocked);
     m_tvStatus = Utils::configByStatus(QStringLiteral("active_tv_status"));
     m_parentControlStatus = Utils::configByStatus(QStringLiteral("parent_control_status"));
     m_watchlistStatus = Utils::configByStatus(QStringLiteral("watchlist_status"));
@@ -375,13 +383,15 @@ void SettingsState::logout() { core::spawn(runConfirmSheet(Confirm::SignOut), "S
 
 // ---- profiles -----------------------------------------------------------------------------------
 
-void SettingsState::tapKidsProfile() { TRACE("Settings profile tap", QStringLiteral("kids")); }
+void SettingsState::tapKidsProfile() { m_switch.tapKids(); }
 
-void SettingsState::tapUserProfile() { TRACE("Settings profile tap", QStringLiteral("user")); }
+void SettingsState::tapUserProfile() { m_switch.tapUser(); }
 
 void SettingsState::exitKidsProfile() {
     QPointer<SettingsState> self(this);
-    gated("Settings exit kids profile", [self] { self->tapUserProfile(); });
+    gated("Settings exit kids profile", [self] {
+        if (self) self->tapUserProfile();
+    });
 }
 
 // ---- parental lock ------------------------------------------------------------------------------
@@ -391,6 +401,7 @@ void SettingsState::toggleParentLock() { core::spawn(toggleParentLockTask(), "Se
 QCoro::Task<> SettingsState::toggleParentLockTask() {
     const bool locked = !parentLocked();
     m_isParentLocked = locked;
+    m_switch.setParentLocked(locked);
     Utils::setParentLock(locked);
     Holders::profile()->notifyListeners();
     // The reply is not examined: the local flag keeps its new value whatever the server says.

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "model/profilemodel.h"
+#include "pages/account/profileswitch.h"
 #include "utils/routeinfo.h"
 
 // The settings page: the viewer's account, the features the server switches on, the parental
@@ -42,6 +43,9 @@ class SettingsState : public QObject {
     Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY changed)
     // A PIN update is running: the PIN field is read-only and submit waits.
     Q_PROPERTY(bool pinBusy READ pinBusy NOTIFY changed)
+    // The switch between the account's own and the kids profile, with the PIN check before the
+    // kids profile is left.
+    Q_PROPERTY(ProfileSwitch *profileSwitch READ profileSwitch CONSTANT)
 public:
     static constexpr int kPinLength = 4;
 
@@ -78,6 +82,7 @@ public:
     QString pin() const { return m_pin; }
     void setPin(const QString &text);
     bool pinBusy() const;
+    ProfileSwitch *profileSwitch() { return &m_switch; }
 
     // After the first frame: the page's load, then the messaging access token the sign-out
     // routine's logout message needs.
@@ -157,4 +162,5 @@ private:
     QString m_pin;
     RouteInfo m_pinSheet;
     RouteInfo m_languageSheet;
+    ProfileSwitch m_switch;
 };
