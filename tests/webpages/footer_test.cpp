@@ -82,8 +82,11 @@ TEST_F(Footer, OnlyWebAddressesReachTheSystemBrowser) {
         links = findItems(footer, QStringLiteral("footerHelpLink"));
         return links.size() == 3;
     }));
-    for (QQuickItem *link : links) {
-        reveal(link);
+    // The list is redrawn whenever the general holder notifies: find each link afresh.
+    for (int i = 0; i < 3; ++i) {
+        reveal(findItems(footer, QStringLiteral("footerHelpLink")).value(i));
+        QQuickItem *link = findItems(footer, QStringLiteral("footerHelpLink")).value(i);
+        ASSERT_NE(link, nullptr);
         click(link);
     }
     settle(100);
