@@ -223,10 +223,12 @@ TEST_F(AvatarTest, ATapClosesThePickerWithTheIdAndPictureAsTexts) {
     ASSERT_TRUE(waitUntil([&] { return !state->avatars().isEmpty(); }));
     EXPECT_FALSE(state->loading());
     const QVariantMap second = state->avatars().at(1).toMap();
+    // Read before the tap: closing the picker forgets the avatars.
+    const QString secondId = QString::number(Holders::avatar()->avatarModel().result.at(1).id.value());
     state->choose(1);
     ASSERT_TRUE(waitUntil([&] { return result && result->has_value(); }));
     EXPECT_EQ((*result)->toStringList(), (QStringList{second.value("id").toString(), second.value("image").toString()}));
-    EXPECT_EQ((*result)->toStringList().first(), QString::number(Holders::avatar()->avatarModel().result.at(1).id.value()));
+    EXPECT_EQ((*result)->toStringList().first(), secondId);
     // Closing forgets the avatars, so the next opening loads afresh.
     settle();
     EXPECT_TRUE(Holders::avatar()->avatarModel().result.isEmpty());

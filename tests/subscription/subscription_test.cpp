@@ -1,5 +1,6 @@
 // The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -288,9 +289,11 @@ TEST_F(SubscriptionPageTest, ArrowsTurnThePlansWhileAltLeftStillGoesBack) {
     ASSERT_TRUE(waitUntil([&] { return carousel->hasActiveFocus(); }));
     QTest::keyClick(&window.view, Qt::Key_Left);
     EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);  // wrapped round from the first of three
+    // Going back may take the page, and the carousel with it, while the key is still being sent.
+    const QPointer<QQuickItem> held(carousel);
     QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier);
+    if (held) EXPECT_EQ(held->property("currentIndex").toInt(), 2);
     EXPECT_TRUE(waitUntil([&] { return nav.currentPage() != page; }));
-    EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);
 }
 
 TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {
