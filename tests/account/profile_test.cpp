@@ -12,6 +12,7 @@
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
 #include "support.h"
+#include "common/testsupport.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "utils/sharedpre.h"
@@ -223,6 +224,13 @@ TEST_F(AvatarTest, ATapClosesThePickerWithTheIdAndPictureAsTexts) {
     ASSERT_TRUE(waitUntil([&] { return !state->avatars().isEmpty(); }));
     EXPECT_FALSE(state->loading());
     const QVariantMap second = state->avatars().at(1).toMap();
+    settle();
+    // Four avatars to a row.
+    QQuickItem *first = testsupport::findItem(nav.currentPage(), QStringLiteral("avatar0"));
+    QQuickItem *fourth = testsupport::findItem(nav.currentPage(), QStringLiteral("avatar3"));
+    ASSERT_TRUE(first && fourth);
+    EXPECT_EQ(fourth->y(), first->y());
+    EXPECT_GT(fourth->x(), first->x());
     // Read before the tap: closing the picker forgets the avatars.
     const QString secondId = QString::number(Holders::avatar()->avatarModel().result.at(1).id.value());
     state->choose(1);

@@ -16,6 +16,7 @@
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
 #include "support.h"
+#include "common/testsupport.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
@@ -38,14 +39,7 @@ std::string field(const standin::JournalEntry &entry, const std::string &name) {
     return body[name].is_string() ? body[name].get<std::string>() : body[name].dump();
 }
 
-// Also the delegates of views and repeaters, which findChild does not see.
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
+using testsupport::findItem;
 
 std::string formOf(const standin::JournalEntry &entry) {
     std::string out;

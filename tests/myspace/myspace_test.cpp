@@ -191,6 +191,21 @@ TEST_F(MySpacePageTest, AWatchlistTileReloadsTheRowWhenItsDetailsClose) {
     ASSERT_TRUE(waitUntil([&] { return state->watchlist()->rowCount() == 2; }));
 }
 
+TEST_F(MySpacePageTest, TheUserCardShowsWhatTheEditPageSaved) {
+    signInAs(standin::Server::kDemoUserId);
+    ASSERT_NE(openTab(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+    PageRegistry::instance().registerStandIn(QStringLiteral("ProfileEdit"));
+    state->editProfiles();
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("ProfileEdit"); }));
+    core::runTask(Holders::profile()->getUpdateProfile(QStringLiteral("Renamed Viewer"), QString(), QString(),
+                                                       std::nullopt, std::nullopt));
+    EXPECT_EQ(state->userName(), QStringLiteral("Demo Viewer"));
+    nav.pop();
+    EXPECT_TRUE(waitUntil([&] { return state->userName() == QLatin1String("Renamed Viewer"); }));
+    PageRegistry::instance().unregisterPage(QStringLiteral("ProfileEdit"));
+}
+
 TEST_F(MySpacePageTest, ViewAllOpensTheListsAndRefreshesTheRow) {
     signInAs(standin::Server::kDemoUserId);
     ASSERT_NE(openTab(), nullptr);

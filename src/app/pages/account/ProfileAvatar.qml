@@ -32,7 +32,8 @@ Rectangle {
         objectName: "avatarGrid"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom; leftMargin: 20; rightMargin: 20; topMargin: 16 }
         readonly property real spacing: 8
-        cellWidth: Math.floor((width + spacing) / 4)
+        // The view fits floor(width / cellWidth) columns, so four must fit whole.
+        cellWidth: Math.floor(width / 4)
         cellHeight: 77 + spacing
         // Always draggable, so a short list can still be pulled down.
         boundsBehavior: Flickable.DragOverBounds

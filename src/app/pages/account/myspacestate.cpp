@@ -155,7 +155,14 @@ void MySpaceState::openAccount() {
 }
 
 void MySpaceState::editProfiles() {
-    if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("ProfileEdit"));
+    if (PageGuard(m_page)) core::spawn(editThenReload(), "MySpace editProfiles");
+}
+
+QCoro::Task<> MySpaceState::editThenReload() {
+    QPointer<MySpaceState> self(this);
+    co_await Navigator::instance().push(QStringLiteral("ProfileEdit"));
+    // The user card shows the name and picture just saved there.
+    if (self && PageGuard(m_page) && signedIn()) co_await Holders::mySpace()->getProfile(m_page);
 }
 
 void MySpaceState::subscribe() {

@@ -102,6 +102,7 @@ public:
     static QUrl helpMailUrl();
 
     QCoro::Task<> watchlistDetails(watchlistmodel::Result item);
+    QCoro::Task<> editThenReload();
     QCoro::Task<> openPlayer(int row);
 
 signals:
