@@ -18,6 +18,7 @@
 #include "utils/pageregistry.h"
 #include "core/task.h"
 #include "utils/sessionutils.h"
+#include "utils/translations.h"
 
 using namespace myspacetest;
 
@@ -33,6 +34,7 @@ protected:
         Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
     }
     void TearDown() override {
+        Translations::instance().setLanguage(QStringLiteral("en"));
         MySpaceTest::TearDown();
         platform::PlatformServices::reset();
     }
@@ -191,7 +193,8 @@ TEST_F(MySpacePageTest, AWatchlistTileReloadsTheRowWhenItsDetailsClose) {
     ASSERT_TRUE(waitUntil([&] { return state->watchlist()->rowCount() == 2; }));
 }
 
-TEST_F(MySpacePageTest, TheUserCardShowsWhatTheEditPageSaved) {
+// What the viewer did on a page opened from the tab shows when it closes.
+TEST_F(MySpacePageTest, TheTabReloadsWhenAPageOpenedFromItCloses) {
     signInAs(standin::Server::kDemoUserId);
     ASSERT_NE(openTab(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
@@ -201,9 +204,27 @@ TEST_F(MySpacePageTest, TheUserCardShowsWhatTheEditPageSaved) {
     core::runTask(Holders::profile()->getUpdateProfile(QStringLiteral("Renamed Viewer"), QString(), QString(),
                                                        std::nullopt, std::nullopt));
     EXPECT_EQ(state->userName(), QStringLiteral("Demo Viewer"));
+    server().clearJournal();
     nav.pop();
     EXPECT_TRUE(waitUntil([&] { return state->userName() == QLatin1String("Renamed Viewer"); }));
+    ASSERT_TRUE(waitUntil([&] { return rowsLoaded() && server().requestCount("get_bookmark_video") == 1; }));
+    EXPECT_EQ(server().requestCount("get_continue_watching"), 1);
     PageRegistry::instance().unregisterPage(QStringLiteral("ProfileEdit"));
+}
+
+TEST_F(MySpacePageTest, RightToLeftTheCardsAndThePlanLineStartAtTheRight) {
+    signInAs(standin::Server::kFreeUserId);
+    core::runTask(Holders::profile()->getProfile(nullptr));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    ASSERT_NE(openTab(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+    settle(50);
+    const qreal middle = window.view.width() / 2.0;
+    for (const char *name : {"userCard", "kidsCard", "brandLine"}) {
+        QQuickItem *item = findItem(page, QLatin1String(name));
+        ASSERT_TRUE(item && item->isVisible()) << name;
+        EXPECT_GT(item->mapToScene(QPointF(0, 0)).x(), middle) << name;
+    }
 }
 
 TEST_F(MySpacePageTest, ViewAllOpensTheListsAndRefreshesTheRow) {

@@ -96,6 +96,7 @@ Item {
                 Row {
                     objectName: "brandLine"
                     visible: space.planView === "offer"
+                    anchors.left: parent.left
                     spacing: 6
                     MyText {
                         text: "Velmora"
@@ -108,6 +109,7 @@ Item {
                         width: 14
                         height: 14
                         name: "ic_right.png"
+                        mirrored: LayoutMirroring.enabled
                         fit: "contain"
                     }
                 }
@@ -131,6 +133,7 @@ Item {
                         width: 14
                         height: 14
                         name: "ic_right.png"
+                        mirrored: LayoutMirroring.enabled
                         fit: "contain"
                     }
                 }
@@ -325,7 +328,7 @@ Item {
             }
             Item { width: 1; height: 12 }
             Row {
-                x: 15
+                anchors { left: parent.left; leftMargin: 15 }
                 spacing: 15
                 ProfileCard {
                     objectName: "userCard"

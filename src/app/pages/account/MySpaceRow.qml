@@ -34,6 +34,7 @@ Column {
             width: 22
             height: 22
             name: "ic_viewall.png"
+            mirrored: LayoutMirroring.enabled
             fit: "contain"
             MouseArea {
                 anchors.fill: parent

@@ -47,13 +47,18 @@ Rectangle {
                 visible: page.shown("profiles")
                 width: parent.width
                 height: visible ? 128 : 0
-                contentWidth: stripRow.implicitWidth
+                // Room for the selected item's glow, which the clip would cut at the ends.
+                leftMargin: 6
+                rightMargin: 6
+                contentWidth: stripRow.width
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 Row {
                     id: stripRow
+                    // As wide as the strip at least, so that right to left it starts at the right.
+                    width: Math.max(strip.width - 12, implicitWidth)
                     spacing: 25
                     y: 8
                     ProfileItem {
@@ -274,7 +279,7 @@ Rectangle {
         width: column.width
         topPadding: 18
         spacing: 8
-        MyText { text: parent.key; multilanguage: true; fontsize: 16; fontweight: Font.Bold; color: Theme.accent }
+        MyText { width: parent.width; text: parent.key; multilanguage: true; fontsize: 16; fontweight: Font.Bold; color: Theme.accent }
         Rectangle { width: parent.width; height: 1; color: "#FF2A2A2A" }
     }
 

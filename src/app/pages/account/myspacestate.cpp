@@ -17,6 +17,7 @@
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/continuewatching.h"
+#include "utils/firstframe.h"
 #include "utils/formatutils.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
@@ -65,6 +66,13 @@ MySpaceState::MySpaceState(QObject *parent) : QObject(parent) {
     });
     connect(Holders::profile(), &ProfileProvider::changed, this, &MySpaceState::changed);
     connect(&m_switch, &ProfileSwitch::changed, this, &MySpaceState::changed);
+    // Back from a page opened here: what the viewer did there (an edited profile, a title
+    // watched, added or removed, the lock turned on) shows in the tab.
+    connect(Navigator::instance().routeObserver(), &RouteObserver::didPop, this,
+            [this](const RouteInfo &, const RouteInfo &previous) {
+                if (!previous.isNull() && previous == Navigator::instance().routeOf(this))
+                    FirstFrame::after(this, [this] { start(); });
+            });
 }
 
 MySpaceState::~MySpaceState() {
@@ -155,14 +163,7 @@ void MySpaceState::openAccount() {
 }
 
 void MySpaceState::editProfiles() {
-    if (PageGuard(m_page)) core::spawn(editThenReload(), "MySpace editProfiles");
-}
-
-QCoro::Task<> MySpaceState::editThenReload() {
-    QPointer<MySpaceState> self(this);
-    co_await Navigator::instance().push(QStringLiteral("ProfileEdit"));
-    // The user card shows the name and picture just saved there.
-    if (self && PageGuard(m_page) && signedIn()) co_await Holders::mySpace()->getProfile(m_page);
+    if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("ProfileEdit"));
 }
 
 void MySpaceState::subscribe() {
@@ -195,11 +196,10 @@ void MySpaceState::openWatchlistItem(int row) {
 }
 
 QCoro::Task<> MySpaceState::watchlistDetails(watchlistmodel::Result item) {
-    QPointer<MySpaceState> self(this);
+    // The tab reloads when the details page closes (see the constructor), so the row shows the
+    // watchlist as it is then.
     co_await Utils::openDetails(m_page, QString(), item.subVideoType.value_or(0), item.typeId.value_or(0),
                                 item.id.value_or(0), item.videoType.value_or(0));
-    // The row shows the watchlist as it is when the details page closes.
-    if (self) co_await Holders::mySpace()->getWatchlist();
 }
 
 void MySpaceState::viewAllWatchlist() {

@@ -102,7 +102,6 @@ public:
     static QUrl helpMailUrl();
 
     QCoro::Task<> watchlistDetails(watchlistmodel::Result item);
-    QCoro::Task<> editThenReload();
     QCoro::Task<> openPlayer(int row);
 
 signals:
