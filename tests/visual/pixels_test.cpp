@@ -6,6 +6,7 @@
 #include <QQuickItem>
 
 #include "common/quickwindow.h"
+#include "common/testsupport.h"
 
 namespace {
 
@@ -183,5 +184,28 @@ TEST_F(Pixels, ARightToLeftTransactionCardStartsItsRowsAtTheRight) {
             if (rtl) EXPECT_GT(left, 300) << name;
             else EXPECT_LT(right, 300) << name;
         }
+    }
+}
+
+TEST_F(Pixels, ARankNumberStandsBeforeItsTileInTheReadingDirection) {
+    window.view.resize(400, 300);
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        QQuickItem *root = window.show(QByteArray(R"(Item {
+            LayoutMirroring.enabled: %1
+            LayoutMirroring.childrenInherit: true
+            HomeTile {
+                x: 100; y: 20
+                index: 0
+                modelData: ({name: "A", isTitle: 1})
+                geo: ({kind: "ranked", tileWidth: 120, tileHeight: 180, picture: "thumbnail"})
+            }
+        })").replace("%1", rtl ? "true" : "false"));
+        ASSERT_TRUE(root);
+        QQuickItem *number = testsupport::findItem(root, QStringLiteral("rankNumber"));
+        ASSERT_TRUE(number);
+        const qreal centre = number->mapToScene(QPointF(number->width() / 2, 0)).x();
+        if (rtl) EXPECT_GT(centre, 100 + 120) << "the number is not at the tile's right";
+        else EXPECT_LT(centre, 100) << "the number is not at the tile's left";
     }
 }

@@ -55,7 +55,11 @@ protected:
     bool leftShown() { return window.find(QStringLiteral("scrollLeftArrow"))->isVisible(); }
     bool rightShown() { return window.find(QStringLiteral("scrollRightArrow"))->isVisible(); }
     qreal offset() { return window.find(QStringLiteral("list"))->property("contentX").toReal(); }
-    void hover() { QTest::mouseMove(&window.view, QPoint(500, 190)); }
+    // Enters the row from outside: a move to where the pointer already is would be no move.
+    void hover() {
+        QTest::mouseMove(&window.view, QPoint(500, 20));
+        QTest::mouseMove(&window.view, QPoint(500, 190));
+    }
     void click(const QString &arrow) {
         QQuickItem *item = window.find(arrow);
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -123,6 +127,15 @@ TEST_F(HoverArrowsTest, AClickScrollsByHalfTheWindowAndTheArrowsHideAtTheEnds) {
     ASSERT_TRUE(settlesAt(12 * 130 - 5 - 1280));
     EXPECT_FALSE(rightShown());
     EXPECT_TRUE(leftShown());
+}
+
+TEST_F(HoverArrowsTest, RightToLeftTheRowStartsAtTheRightAndTheArrowPointsToTheRest) {
+    show("Item { LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n" + rowOf(30, 1280) + "}");
+    hover();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return leftShown(); }));
+    EXPECT_FALSE(rightShown());
+    QQuickItem *arrow = window.find(QStringLiteral("scrollLeftArrow"));
+    EXPECT_LT(arrow->mapToScene(QPointF(0, 0)).x(), 640) << "the left arrow is not at the left";
 }
 
 TEST_F(HoverArrowsTest, ArrowKeysScrollTheFocusedRow) {

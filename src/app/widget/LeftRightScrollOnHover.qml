@@ -68,6 +68,8 @@ FocusScope {
     component Arrow: MouseArea {
         id: arrow
         property bool pointsLeft: true
+        // An arrow shows where more lies on screen, whichever way the text reads.
+        LayoutMirroring.enabled: false
         width: 70
         anchors.verticalCenter: parent.verticalCenter
         cursorShape: Qt.PointingHandCursor

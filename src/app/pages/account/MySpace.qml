@@ -120,7 +120,8 @@ Item {
                     spacing: 6
                     MyText {
                         objectName: "planName"
-                        width: parent.width - 20
+                        // The arrow follows the name, however short it is.
+                        width: Math.min(implicitWidth, parent.width - 20)
                         text: space.planName
                         fontsize: 17
                         fontweight: Font.Bold

@@ -116,8 +116,9 @@ Column {
             cellWidth: row.geo.tileWidth + row.geo.spacing
             cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
                         ? row.geo.tileHeight + row.geo.spacing : height
-            leftMargin: row.geo.leading
-            rightMargin: 14
+            // The leading room (a rank number's) is on the side the row starts from.
+            leftMargin: LayoutMirroring.enabled ? 14 : row.geo.leading
+            rightMargin: LayoutMirroring.enabled ? row.geo.leading : 14
             cacheBuffer: 200
             reuseItems: true
             model: row.items

@@ -159,7 +159,9 @@ Item {
             style: Text.Outline
             styleColor: Theme.accent
             opacity: index === 0 ? 0.7 : 1.0
-            x: -(portrait ? (index === 0 ? 11 : 15) : (index === 0 ? 17 : 19)) - implicitWidth / 3
+            readonly property real startX: -(portrait ? (index === 0 ? 11 : 15) : (index === 0 ? 17 : 19)) - implicitWidth / 3
+            // The number stands before its tile in the reading direction.
+            x: LayoutMirroring.enabled ? tile.width - startX - implicitWidth : startX
             y: portrait ? tile.height - implicitHeight + 10 : (tile.height - implicitHeight) / 2
         }
     }
