@@ -1,6 +1,7 @@
 // The payment contact-data sheet: its checks in their order, what a valid submit sends and
 // stores, and how it stays usable after a refused or failed update.
 #include <gtest/gtest.h>
+#include <QtTest/QTest>
 
 #include "core/task.h"
 #include "planssupport.h"
@@ -87,6 +88,18 @@ TEST_F(DataUpdateDialogTest, AValidSubmitSendsTrimmedValuesStoresTheAskedOnesAnd
     EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("nia@velmora.example"));
     EXPECT_EQ(SharedPre().read("usermobile"), QStringLiteral("+1000"));
     EXPECT_FALSE(Holders::profile()->updateLoading());
+}
+
+TEST_F(DataUpdateDialogTest, EnterInTheLastFieldShownSubmits) {
+    signInAs(2);
+    DataUpdateDialogState *state = openSheet(false, true, false);
+    ASSERT_NE(state, nullptr);
+    settle(50);
+    for (const char c : std::string("nia@velmora.example")) QTest::keyClick(&window.view, c);
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return outcome->closed; }));
+    EXPECT_EQ(outcome->result, std::optional<bool>(true));
+    EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("nia@velmora.example"));
 }
 
 TEST_F(DataUpdateDialogTest, ARefusedUpdateShowsTheServersMessageAndKeepsTheSheet) {

@@ -67,6 +67,8 @@ FocusScope {
             focus: sheet.nameRequired
             text: dialogState.name
             onTextEdited: dialogState.name = text
+            // Enter in the last field shown submits.
+            onAccepted: if (!sheet.emailRequired && !sheet.mobileRequired) dialogState.submit()
         }
         TextFormField {
             objectName: "emailField"
@@ -77,6 +79,7 @@ FocusScope {
             focus: sheet.emailRequired && !sheet.nameRequired
             text: dialogState.email
             onTextEdited: dialogState.email = text
+            onAccepted: if (!sheet.mobileRequired) dialogState.submit()
         }
         TextFormField {
             objectName: "mobileField"
