@@ -139,7 +139,10 @@ TEST_F(Shell, TheEndOfTheScrollLoadsTheNextPageOnlyWhereTheWordPages) {
     ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionData()->morePage() == true; }));
     server().clearJournal();
     state.endReached();
-    ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
+    // The viewer reaches the end again while page 2 is on its way: it is not asked for twice.
+    state.endReached();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionData()->loadMore(); }));
+    EXPECT_EQ(server().requestCount("section_list"), 1);
     EXPECT_EQ(Json::parse(server().lastRequest("section_list")->body).at("page_no"), 2);
 
     // Words that page nothing through the frame, and related content without its ids.

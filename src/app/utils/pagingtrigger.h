@@ -28,3 +28,15 @@ private:
 
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// A list whose page-end loads may also come from the page frame around it: the frame fires its
+// load through the list's own trigger, so the list's timer or follow-up page and the viewer's
+// scroll never have the same page on its way twice.
+class PagedList {
+public:
+    virtual ~PagedList() = default;
+    virtual PagingTrigger &pagingTrigger() = 0;
+    // False while the list's first page is on its way: the holder's paging fields may still be
+    // those of the list shown before.
+    virtual bool firstPageIn() const = 0;
+};

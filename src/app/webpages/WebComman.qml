@@ -13,6 +13,9 @@ Rectangle {
     property string pageType: ""
     property string prevPage: ""
     property var reqData: ""
+    // The framed page's list state when that list also pages itself: the frame's end-of-scroll
+    // load then shares its one page in flight.
+    property QtObject pager: null
     default property alias content: body.data
     readonly property alias scroller: scroller
 
@@ -23,6 +26,7 @@ Rectangle {
         pageType: shell.pageType
         prevPage: shell.prevPage
         reqData: shell.reqData
+        pager: shell.pager
         onPageLoaded: scroller.returnToBounds()
     }
 

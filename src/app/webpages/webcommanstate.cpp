@@ -212,10 +212,13 @@ QCoro::Task<> WebCommanState::openLoginThenRefresh() {
     co_await _getData();
 }
 
-void WebCommanState::endReached() { core::spawn(loadNextPage(), "WebComman next page"); }
+void WebCommanState::setPager(QObject *pager) {
+    if (m_pager == pager) return;
+    m_pager = pager;
+    emit changed();
+}
 
-QCoro::Task<> WebCommanState::loadNextPage() {
-    QPointer<WebCommanState> guard(this);
+void WebCommanState::endReached() {
     PagedHolder *holder = nullptr;
     std::function<QCoro::Task<>(qint64)> load;
     const QString &word = m_pageType;
@@ -262,7 +265,7 @@ QCoro::Task<> WebCommanState::loadNextPage() {
         const QString text = m_reqData.toString();
         load = [find, text](qint64 page) { return find->getSearchContent(text, page); };
     } else if (word == QLatin1String("related")) {
-        if (m_reqData.metaType() != QMetaType::fromType<QVariantMap>()) co_return;
+        if (m_reqData.metaType() != QMetaType::fromType<QVariantMap>()) return;
         ViewAllProvider *viewAll = Holders::viewAll();
         holder = viewAll;
         const QVariantMap ids = m_reqData.toMap();
@@ -288,10 +291,23 @@ QCoro::Task<> WebCommanState::loadNextPage() {
         load = [history](qint64 page) { return history->getSubscriptionList(page); };
     }
     // "details", "episodes" and "bycast" page nothing here.
-    if (!holder || !load || holder->morePage() != true) co_return;
+    if (!holder || !load || holder->morePage() != true) return;
+    // A framed list that pages itself as well (a timer, a follow-up page) shares its trigger,
+    // so a page already on its way is never asked for again, whoever asked first.
+    PagedList *list = dynamic_cast<PagedList *>(m_pager.data());
+    if (list && !list->firstPageIn()) return;
+    PagingTrigger &trigger = list ? list->pagingTrigger() : m_paging;
+    if (trigger.inFlight()) return;
     holder->setLoadMore(true);
     TRACE("shell next page", word);
-    co_await load(holder->currentPage().value_or(0) + 1);
-    if (!guard || !Navigator::instance().isShown(this)) co_return;
-    emit pageLoaded();
+    const qint64 next = holder->currentPage().value_or(0) + 1;
+    QPointer<WebCommanState> guard(this);
+    trigger.fire([guard, load, next]() { return loadNextPage(guard, load, next); }, "WebComman next page");
+}
+
+QCoro::Task<> WebCommanState::loadNextPage(QPointer<WebCommanState> guard, std::function<QCoro::Task<>(qint64)> load,
+                                           qint64 page) {
+    co_await load(page);
+    if (!guard || !Navigator::instance().isShown(guard)) co_return;
+    emit guard->pageLoaded();
 }

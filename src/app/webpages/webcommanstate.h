@@ -4,8 +4,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqml.h>
+#include <functional>
 #include <optional>
 
+#include "utils/pagingtrigger.h"
 #include "utils/sharedpre.h"
 
 class GeneralProvider;
@@ -22,6 +24,8 @@ class WebCommanState : public QObject {
     Q_PROPERTY(QString prevPage MEMBER m_prevPage NOTIFY changed)
     // The framed page's request data: search text, section id, or a map of related-content ids.
     Q_PROPERTY(QVariant reqData MEMBER m_reqData NOTIFY changed)
+    // The framed page's list state when it pages the same list itself (see PagedList).
+    Q_PROPERTY(QObject *pager READ pager WRITE setPager NOTIFY changed)
     // {id, name}: "Home" (-1), the content types, "Store" (-2) when the rent store is offered.
     Q_PROPERTY(QVariantList menu READ menu NOTIFY changed)
     // Position in `menu` of the selected entry; -1 when none is.
@@ -41,6 +45,9 @@ public:
     QString pageType() const { return m_pageType; }
     void setPageType(const QString &word);
 
+    QObject *pager() const { return m_pager; }
+    void setPager(QObject *pager);
+
     QVariantList menu() const;
     int selectedMenuPosition() const;
     bool showBack() const { return m_pageType != QLatin1String("home"); }
@@ -57,7 +64,8 @@ public:
     Q_INVOKABLE void backTapped();
     Q_INVOKABLE void searchTapped();
     Q_INVOKABLE void userTapped();
-    // The scroll view reached its end: load the framed list's next page when it has one.
+    // The scroll view reached its end: load the framed list's next page when it has one and no
+    // page of it is on its way.
     Q_INVOKABLE void endReached();
 
     QCoro::Task<> _getData();
@@ -72,13 +80,16 @@ signals:
     void pageLoaded();
 
 private:
-    QCoro::Task<> loadNextPage();
+    static QCoro::Task<> loadNextPage(QPointer<WebCommanState> guard, std::function<QCoro::Task<>(qint64)> load,
+                                      qint64 page);
     QCoro::Task<> openLoginThenRefresh();
     void goHomeUnlessHome();
 
     QString m_pageType;
     QString m_prevPage;
     QVariant m_reqData;
+    QPointer<QObject> m_pager;
+    PagingTrigger m_paging;
     std::optional<QString> m_rentMenu;
     SharedPre m_sharedPre;
     QPointer<GeneralProvider> m_general;

@@ -9,6 +9,7 @@
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "routes/webrouter.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
@@ -87,6 +88,7 @@ QCoro::Task<bool> finish(QObject *panel, LoginRegisterModel reply) {
 void closeAndGoHome() {
     Navigator &navigator = Navigator::instance();
     while (navigator.canPop() && isSignInDialog(navigator.current())) navigator.pop();
+    if (WebRouter::instance().enabled() && WebRouter::instance().replaceNamed(QStringLiteral("home"))) return;
     core::spawn(navigator.pushAndRemoveUntil(QStringLiteral("Bottombar"), {}, Navigator::Transition::Standard),
                 "web sign-in home");
 }

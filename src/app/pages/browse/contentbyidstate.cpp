@@ -75,6 +75,12 @@ void ContentByIDState::start() {
 
 QCoro::Task<> ContentByIDState::getData() {
     QPointer<ContentByIDState> guard(this);
+    static const QStringList kLayouts{QStringLiteral("ByCategory"), QStringLiteral("ByLanguage"),
+                                      QStringLiteral("ByChannel"), QStringLiteral("ByCast")};
+    if (!kLayouts.contains(m_layoutType)) co_return;
+    // The list request raises the holder's flag without telling the screen: the placeholder,
+    // not "no titles", shows until the first page is in.
+    videoByIDProvider->setLoading();
     if (isCast()) {
         // Without the person's details the titles still show, under no header.
         try {
@@ -83,6 +89,8 @@ QCoro::Task<> ContentByIDState::getData() {
             TRACE("getCastDetails failed", QString::fromUtf8(e.what()));
         }
         if (!guard) co_return;
+        // The details lowered the flag; the titles are still to come.
+        videoByIDProvider->setLoading();
     }
     co_await loadList(1);
     if (guard) emit changed();

@@ -48,6 +48,10 @@ public:
 signals:
     void changed();
 
+protected:
+    // The browser layout's frame pages this list through the same trigger.
+    PagingTrigger &paging() { return m_paging; }
+
 private:
     bool isCast() const { return m_layoutType == QLatin1String("ByCast"); }
     QCoro::Task<> loadList(qint64 pageNo);

@@ -106,6 +106,9 @@ void SectionViewAllState::start() {
 
 QCoro::Task<> SectionViewAllState::getData() {
     QPointer<SectionViewAllState> guard(this);
+    // The request raises the holder's flag without telling the screen: the placeholder, not the
+    // empty block, shows until the first page is in.
+    sectionViewAllProvider->setLoading();
     co_await fetchSectionDetails(0);
     if (!guard) co_return;
     const QString k = kind();

@@ -61,6 +61,10 @@ public:
 signals:
     void changed();
 
+protected:
+    // The browser layout's frame pages this list through the same trigger.
+    PagingTrigger &paging() { return m_paging; }
+
 private:
     // Page `current` + 1, then one more rebuild.
     QCoro::Task<> fetchSectionDetails(qint64 current);

@@ -65,6 +65,9 @@ QCoro::Task<> ViewAllState::getData() {
     if (kind == QLatin1String("related")) viewAllProvider->emptyRelatedList();
     else if (kind == QLatin1String("continue")) viewAllProvider->emptyContinueWatchingList();
     else co_return;
+    // The request raises the holder's flag without telling the screen: the placeholder, not the
+    // empty block, shows until the first page is in.
+    viewAllProvider->setLoading();
     co_await loadPage(1);
     if (guard) emit changed();
 }

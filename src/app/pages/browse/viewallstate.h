@@ -57,6 +57,10 @@ public:
 signals:
     void changed();
 
+protected:
+    // The browser layout's frame pages this list through the same trigger.
+    PagingTrigger &paging() { return m_paging; }
+
 private:
     QCoro::Task<> loadPage(qint64 pageNo);
     QCoro::Task<> fetchNewData(qint64 current);

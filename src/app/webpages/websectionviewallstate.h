@@ -1,0 +1,27 @@
+#pragma once
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+#include "pages/browse/sectionviewallstate.h"
+
+// The browser layout of all items of one home section: the list's loads and timers as on the
+// desktop, the browser's grids, and a genre, language or channel opening its list by address.
+class WebSectionViewAllState : public SectionViewAllState, public PagedList {
+    Q_OBJECT
+    QML_ELEMENT
+    // The grid of the kind: {minWidth, minPerRow, maxPerRow, spacing, tileHeight, round,
+    // picture, fit, shimmerGrid, shimmerCount, shimmerWidth, shimmerHeight, emptyTitle,
+    // emptySubtitle}.
+    Q_PROPERTY(QVariantMap webGrid READ webGrid NOTIFY changed)
+public:
+    using SectionViewAllState::SectionViewAllState;
+
+    PagingTrigger &pagingTrigger() override { return paging(); }
+    bool firstPageIn() const override { return listView() != QLatin1String("shimmer"); }
+
+    QVariantMap webGrid() const { return webGridOf(kind()); }
+    static QVariantMap webGridOf(const QString &kind);
+
+    // A title opens its details; a genre, language or channel the address of its list.
+    Q_INVOKABLE void openItem(int row);
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QtQml/qqml.h>
+
+#include "pages/browse/contentbyidstate.h"
+
+// The browser layout of the titles of one genre, language, channel or cast member: the desktop
+// list's loads and cast header; a tile opens the title's details above the list.
+class WebVideosByIDState : public ContentByIDState, public PagedList {
+    Q_OBJECT
+    QML_ELEMENT
+    // The page word the details page is opened with.
+    Q_PROPERTY(QString pageType MEMBER m_pageType NOTIFY changed)
+public:
+    using ContentByIDState::ContentByIDState;
+
+    PagingTrigger &pagingTrigger() override { return paging(); }
+    bool firstPageIn() const override { return listView() != QLatin1String("shimmer"); }
+
+    Q_INVOKABLE void openItem(int row);
+
+private:
+    QString m_pageType;
+};

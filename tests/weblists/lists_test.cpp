@@ -1,0 +1,248 @@
+// The browser layout's list pages in router mode against the stand-in: first loads, paging at
+// the end of the page's scroll, what an empty list says, and where a tile leads.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <nlohmann/json.hpp>
+
+#include "core/clock.h"
+#include "provider/holders.h"
+#include "provider/sectionviewallprovider.h"
+#include "provider/videobyidprovider.h"
+#include "provider/viewallprovider.h"
+#include "routes/webrouter.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "webpages/webcommanstate.h"
+#include "webpages/websectionviewallstate.h"
+#include "webpages/webvideosbyidstate.h"
+#include "webpages/webviewallstate.h"
+
+using namespace weblists;
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Home's seeded sections.
+constexpr qint64 kGenres = 7;     // 8 genres, 3 a page
+constexpr qint64 kLanguages = 8;  // 5 languages
+constexpr qint64 kPremium = 12;   // 15 titles
+
+Json lastBody(const std::string &word) {
+    const auto entry = server().lastRequest(word);
+    return entry ? Json::parse(entry->body) : Json();
+}
+
+int requests(const std::string &word) { return server().requestCount(word); }
+
+Json itemsPage(int firstId, int count, int current, bool more) {
+    Json result = Json::array();
+    for (int i = 0; i < count; ++i)
+        result.push_back({{"id", firstId + i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                          {"name", "T" + std::to_string(firstId + i)}, {"thumbnail", ""}});
+    return {{"status", 200}, {"message", "ok"}, {"result", result}, {"total_rows", 99},
+            {"total_page", more ? current + 1 : current}, {"current_page", current}, {"more_page", more}};
+}
+
+class WebLists : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        stubs = std::make_unique<testsupport::StubPages>(
+            QStringList{QStringLiteral("Bottombar"), QStringLiteral("Splash"), QStringLiteral("ContentVideoDetails"),
+                        QStringLiteral("ContentShowDetails"), QStringLiteral("WebDetails")});
+        core::Clock::install(&clock);
+    }
+    void TearDown() override {
+        WebRouter::instance().reset();
+        PanelTest::TearDown();
+        core::Clock::install(nullptr);
+    }
+    // Goes to `location` in router mode; the page once the route `name` shows it.
+    QQuickItem *go(const QString &location, const QVariantMap &extra, const QString &name) {
+        WebRouter::instance().enable(location);
+        WebRouter::instance().go(location, extra);
+        return pageNamed(name);
+    }
+    QQuickItem *pageNamed(const QString &name) {
+        QQuickItem *page = nullptr;
+        testsupport::waitUntil([&] { return nav.current().name == name && (page = nav.currentPage()) != nullptr; });
+        return page;
+    }
+    QQuickItem *scroller(QQuickItem *page) const { return findItem(page, "webScroll"); }
+    // The viewer scrolls the page's area to its end.
+    void scrollToEnd(QQuickItem *page) {
+        QQuickItem *area = scroller(page);
+        ASSERT_NE(area, nullptr);
+        QTest::qWait(20);
+        const qreal end = area->property("contentHeight").toReal() - area->height();
+        area->setProperty("contentY", std::max<qreal>(0, end));
+    }
+    void scrollToTop(QQuickItem *page) { scroller(page)->setProperty("contentY", 0); }
+    void advance(std::chrono::milliseconds by) {
+        clock.advance(by);
+        QTest::qWait(30);
+    }
+    core::ManualClock clock{1'000'000};
+};
+
+TEST_F(WebLists, ATitleSectionPagesOnceForEachEndOfTheScroll) {
+    server().setFault("section_detail", standin::Fault::custom(200, itemsPage(1, 30, 1, true).dump()).onlyTimes(1));
+    QQuickItem *page = go(QStringLiteral("/sections/%1/1").arg(kPremium),
+                          {{"title", "Premium"}, {"screenlayout", "index_landscape"}, {"newpage", "home"}},
+                          QStringLiteral("WebSectionViewAll"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 1 && !Holders::sectionViewAll()->loading(); }));
+    EXPECT_EQ(lastBody("section_detail")["section_id"], kPremium);
+    // A ranked layout loads nothing more by itself.
+    advance(1000ms);
+    EXPECT_EQ(requests("section_detail"), 1);
+
+    // Page 2 takes a while: reaching the end again meanwhile asks nothing more.
+    server().setFault("section_detail",
+                      standin::Fault::custom(200, itemsPage(31, 30, 2, true).dump()).after(300).onlyTimes(1));
+    scrollToEnd(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 2; }));
+    scrollToTop(page);
+    scrollToEnd(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionViewAll()->loadMore(); }));
+    EXPECT_EQ(requests("section_detail"), 2);
+    EXPECT_EQ(lastBody("section_detail")["page_no"], 2);
+    EXPECT_EQ(Holders::sectionViewAll()->sectionDetailsList().size(), 60);
+    // The next end of the scroll asks for the next page.
+    server().setFault("section_detail", standin::Fault::custom(200, itemsPage(61, 30, 3, false).dump()).onlyTimes(1));
+    scrollToTop(page);
+    scrollToEnd(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 3; }));
+    EXPECT_EQ(lastBody("section_detail")["page_no"], 3);
+}
+
+TEST_F(WebLists, TheEndOfTheScrollNeverRepeatsAPageTheGenreTimerHasOnItsWay) {
+    QQuickItem *page = go(QStringLiteral("/sections/%1/3").arg(kGenres), {{"title", "Genres"}},
+                          QStringLiteral("WebSectionViewAll"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 1 && !Holders::sectionViewAll()->loading(); }));
+    QTest::qWait(30);
+    server().setFault("section_detail", standin::Fault::delay(300).onlyTimes(1));
+    advance(400ms);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 2; }));
+    // The viewer reaches the end of the page while the timer's page 2 is on its way.
+    auto *frame = page->findChild<WebCommanState *>();
+    ASSERT_NE(frame, nullptr);
+    frame->endReached();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionViewAll()->loadMore(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(requests("section_detail"), 2);
+    EXPECT_EQ(lastBody("section_detail")["page_no"], 2);
+    // Once it is in, the end of the scroll takes page 3.
+    frame->endReached();
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 3; }));
+    EXPECT_EQ(lastBody("section_detail")["page_no"], 3);
+}
+
+TEST_F(WebLists, AGenreTileGoesToItsListByAddress) {
+    QQuickItem *page = go(QStringLiteral("/sections/%1/3").arg(kGenres), {{"title", "Genres"}},
+                          QStringLiteral("WebSectionViewAll"));
+    ASSERT_NE(page, nullptr);
+    auto *state = page->findChild<WebSectionViewAllState *>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionViewAll()->sectionDetailsList().isEmpty(); }));
+    const auto item = Holders::sectionViewAll()->sectionDetailsList().first();
+    state->openItem(0);
+    const QString id = QString::number(item.id.value_or(0));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return WebRouter::instance().location() == "/bycategory/" + id; }));
+    QQuickItem *list = pageNamed(QStringLiteral("WebVideosByID"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("title").toString(), item.name.value_or(QString()));
+    EXPECT_EQ(list->property("layoutType").toString(), "ByCategory");
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 1; }));
+    EXPECT_EQ(lastBody("content_by_category")["category_id"], item.id.value_or(0));
+}
+
+TEST_F(WebLists, AnEmptyLanguageSectionSaysSo) {
+    server().setFault("section_detail", standin::Fault::custom(200, itemsPage(1, 0, 1, false).dump()));
+    QQuickItem *page = go(QStringLiteral("/sections/%1/4").arg(kLanguages), {}, QStringLiteral("WebSectionViewAll"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *empty = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (empty = findItem(page, "listNoData")) && empty->isVisible(); }));
+    EXPECT_EQ(empty->property("titleKey").toString(), "no_language_title");
+    EXPECT_EQ(empty->property("subtitleKey").toString(), "no_language_desc");
+}
+
+TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(100, 12, 1, true).dump()).onlyTimes(1));
+    QQuickItem *page = go(QStringLiteral("/related/9/4/1"), {{"title", "customer_also_watch"}, {"newpage", "details"}},
+                          QStringLiteral("WebViewAll"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        return requests("get_releted_content") == 1 && Holders::viewAll()->morePage() == true &&
+               !Holders::viewAll()->loading();
+    }));
+    QTest::qWait(30);
+    const Json first = lastBody("get_releted_content");
+    EXPECT_EQ(first["video_id"], 9);
+    EXPECT_EQ(first["type_id"], 4);
+    EXPECT_EQ(first["video_type"], 1);
+    EXPECT_EQ(first["sub_video_type"], 0);
+    EXPECT_EQ(first["page_no"], 1);
+    advance(399ms);
+    EXPECT_EQ(requests("get_releted_content"), 1);
+    advance(1ms);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("get_releted_content") == 2; }));
+    EXPECT_EQ(lastBody("get_releted_content")["page_no"], 2);
+
+    auto *state = page->findChild<WebViewAllState *>();
+    ASSERT_NE(state, nullptr);
+    state->openItem(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name != QStringLiteral("WebViewAll"); }));
+    for (const RouteInfo &route : nav.routes()) EXPECT_NE(route.name, "WebViewAll");
+}
+
+TEST_F(WebLists, AnEmptyContinueWatchingListSaysSoTheOtherWayRound) {
+    Constant::userID = QString::number(standin::Server::kFreeUserId);
+    server().setFault("get_continue_watching", standin::Fault::custom(200, itemsPage(1, 0, 1, false).dump()));
+    QQuickItem *page = go(QStringLiteral("/continuewatch"), {{"title", "continuewatching"}}, QStringLiteral("WebViewAll"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *empty = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (empty = findItem(page, "listNoData")) && empty->isVisible(); }));
+    EXPECT_EQ(empty->property("titleKey").toString(), "no_video_show");
+    EXPECT_EQ(empty->property("subtitleKey").toString(), "no_data");
+}
+
+TEST_F(WebLists, ACategoryListPagesByTheSameIdAtTheEndOfTheScroll) {
+    server().setFault("content_by_category", standin::Fault::custom(200, itemsPage(200, 30, 1, true).dump()).onlyTimes(1));
+    QQuickItem *page = go(QStringLiteral("/bycategory/3"), {{"title", "Drama"}, {"layouttype", "ByCategory"}},
+                          QStringLiteral("WebVideosByID"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 1 && !Holders::videoByID()->loading(); }));
+    scrollToEnd(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 2; }));
+    // The frame pages by the id the holder keeps, as text.
+    EXPECT_EQ(lastBody("content_by_category")["category_id"], "3");
+    EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
+
+    // A tile keeps the list below the details.
+    auto *state = page->findChild<WebVideosByIDState *>();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::videoByID()->loadMore(); }));
+    state->openItem(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2; }));
+    EXPECT_EQ(nav.routes().first().name, "WebVideosByID");
+}
+
+TEST_F(WebLists, ACastMemberWithoutInformationShowsADashAndAChannelWithoutTitlesTheCastWords) {
+    server().setFault("cast_detail", standin::Fault::custom(200, R"({"status":200,"message":"ok","result":[{"id":4,"name":"X","image":""}]})"));
+    server().setFault("content_by_cast", standin::Fault::custom(200, itemsPage(1, 0, 1, false).dump()));
+    QQuickItem *page = go(QStringLiteral("/bycast/4"), {{"title", "X"}, {"layouttype", "ByCast"}}, QStringLiteral("WebVideosByID"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *header = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (header = findItem(page, "castHeader")) && header->isVisible(); }));
+    EXPECT_EQ(findItem(page, "castInfo")->property("text").toString(), "-");
+    QQuickItem *empty = findItem(page, "listNoData");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return empty->isVisible(); }));
+    EXPECT_EQ(empty->property("titleKey").toString(), "no_cast_data_title");
+    EXPECT_EQ(requests("cast_detail"), 1);
+    EXPECT_EQ(requests("content_by_cast"), 1);
+}
+
+}  // namespace
