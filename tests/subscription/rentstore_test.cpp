@@ -9,6 +9,7 @@
 #include "subscription/rentstorestate.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
+#include "utils/translations.h"
 
 using namespace renttest;
 using namespace std::chrono_literals;
@@ -159,6 +160,32 @@ TEST_F(RentStore, ThePageDrawsPostersWithTheirPriceAndTheTwoChips) {
     EXPECT_NE(findItem(page, "rentStoreChip_0"), nullptr);
     EXPECT_NE(findItem(page, "rentStoreChip_1"), nullptr);
     EXPECT_FALSE(findItem(page, "rentStoreShimmer")->isVisible());
+}
+
+TEST_F(RentStore, EachChipIsWhollyInsideItsBarInBothReadingDirections) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Translations::instance().setLanguage(QLatin1String(language));
+        Navigator::instance().pushPage(QStringLiteral("RentStore"));
+        QQuickItem *page = Navigator::instance().currentPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return findItem(page, "rentStoreChip_1") != nullptr; }));
+        settle(100);
+        QQuickItem *list = findItem(page, "rentStoreChipList");
+        ASSERT_NE(list, nullptr);
+        const QRectF inside = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).adjusted(-0.5, 0, 0.5, 0);
+        for (const char *name : {"rentStoreChip_0", "rentStoreChip_1"}) {
+            QQuickItem *chip = findItem(page, name);
+            const QRectF at = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+            EXPECT_GE(at.left(), inside.left()) << name;
+            EXPECT_LE(at.right(), inside.right()) << name;
+        }
+        Navigator::instance().pop();
+        settle(50);
+    }
 }
 
 }  // namespace

@@ -158,62 +158,89 @@ Rectangle {
             Rectangle {
                 id: bar
                 anchors.centerIn: parent
-                width: Math.min(chips.contentWidth + 20, page.width - 80)
+                // Sized from the chips themselves: a list view's content width follows its own
+                // width right to left, which made a binding loop and cut the last chip.
+                width: Math.min(chipRow.implicitWidth + 20, page.width - 80)
                 height: Math.max(45, 65 - 16)
                 radius: 38
                 color: "#FF2A2A2A"
 
-                ListView {
+                Flickable {
                     id: chips
+                    objectName: "rentStoreChipList"
                     anchors.fill: parent
                     anchors.margins: 10
-                    orientation: ListView.Horizontal
-                    spacing: 15
+                    contentWidth: chipRow.implicitWidth
+                    contentHeight: height
+                    flickableDirection: Flickable.HorizontalFlick
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    model: storeState.tabs
-                    currentIndex: storeState.selectedIndex
-                    highlightFollowsCurrentItem: false
-                    onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Beginning)
-                    delegate: Row {
+
+                    // Brings the chip at `i` wholly into view.
+                    function reveal(i) {
+                        const item = chipRepeater.itemAt(i)
+                        if (!item) return
+                        const left = item.x, right = item.x + item.width
+                        if (left < contentX) contentX = left
+                        else if (right > contentX + width) contentX = right - width
+                    }
+                    Connections {
+                        target: storeState
+                        function onChanged() { chips.reveal(storeState.selectedIndex) }
+                    }
+
+                    Row {
                         id: chipRow
-                        required property var modelData
-                        required property int index
                         height: chips.height
                         spacing: 15
-                        Rectangle {
-                            visible: chipRow.index > 0
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 1.5
-                            height: chips.height * 0.6
-                            color: "#FF555555"
-                        }
-                        Rectangle {
-                            id: chip
-                            objectName: "rentStoreChip_" + chipRow.index
-                            readonly property bool selected: chipRow.index === storeState.selectedIndex
-                            height: chips.height
-                            width: Math.min(label.implicitWidth, 160) + 24
-                            radius: height / 2
-                            color: selected ? "white" : chipMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                            MyText {
-                                id: label
-                                anchors.centerIn: parent
-                                width: Math.min(implicitWidth, 160)
-                                text: chipRow.modelData.name
-                                color: chip.selected ? "black" : "white"
-                                fontweight: Font.DemiBold
-                                fontsize: 14
-                                maxline: 1
-                                overflow: Text.ElideRight
-                                textalign: Text.AlignHCenter
-                            }
-                            MouseArea {
-                                id: chipMouse
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: storeState.chooseTab(chipRow.index)
+                        // Right to left the first chip is at the right end, where the strip starts.
+                        onImplicitWidthChanged: if (LayoutMirroring.enabled)
+                            chips.contentX = Math.max(0, implicitWidth - chips.width)
+
+                        Repeater {
+                            id: chipRepeater
+                            model: storeState.tabs
+                            delegate: Row {
+                                id: tabItem
+                                required property var modelData
+                                required property int index
+                                height: chips.height
+                                spacing: 15
+                                Rectangle {
+                                    visible: tabItem.index > 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 1.5
+                                    height: chips.height * 0.6
+                                    color: "#FF555555"
+                                }
+                                Rectangle {
+                                    id: chip
+                                    objectName: "rentStoreChip_" + tabItem.index
+                                    readonly property bool selected: tabItem.index === storeState.selectedIndex
+                                    height: chips.height
+                                    width: Math.min(label.implicitWidth, 160) + 24
+                                    radius: height / 2
+                                    color: selected ? "white" : chipMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                                    MyText {
+                                        id: label
+                                        anchors.centerIn: parent
+                                        width: Math.min(implicitWidth, 160)
+                                        text: tabItem.modelData.name
+                                        color: chip.selected ? "black" : "white"
+                                        fontweight: Font.DemiBold
+                                        fontsize: 14
+                                        maxline: 1
+                                        overflow: Text.ElideRight
+                                        textalign: Text.AlignHCenter
+                                    }
+                                    MouseArea {
+                                        id: chipMouse
+                                        anchors.fill: parent
+                                        hoverEnabled: true
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: storeState.chooseTab(tabItem.index)
+                                    }
+                                }
                             }
                         }
                     }
