@@ -7,29 +7,17 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
+#include "common/testsupport.h"
 #include "provider/holders.h"
 #include "routes/webrouter.h"
 #include "utils/navigator.h"
 #include "webservice/dioclient.h"
 
 namespace {
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
+standin::Server &server() { return testsupport::standinServer(); }
+using testsupport::findItem;
 
 class RouterMode : public ::testing::Test {
 protected:

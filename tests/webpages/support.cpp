@@ -1,9 +1,5 @@
 #include "support.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 #include "core/clock.h"
 #include "platform/platformservices.h"
 #include "provider/holders.h"
@@ -14,39 +10,12 @@
 
 namespace webpagestest {
 
-standin::Server &server() {
-    static standin::Server *instance = [] {
-        auto *s = new standin::Server();
-        if (s->start(0) == 0) ADD_FAILURE() << "the stand-in did not start";
-        return s;
-    }();
-    return *instance;
-}
-
-void answerOnce(const std::string &word, const Json &reply) {
-    server().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name) {
     QList<QQuickItem *> found;
     if (!root) return found;
     if (root->objectName() == name) found << root;
     for (QQuickItem *child : root->childItems()) found << findItems(child, name);
     return found;
-}
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void WebTest::signIn() {

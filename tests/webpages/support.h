@@ -9,18 +9,20 @@
 #include <standin/server.h>
 
 #include "common/quickwindow.h"
+#include "common/standinserver.h"
 #include "common/stubpages.h"
+#include "common/testsupport.h"
 #include "platform/fakeurllauncher.h"
 
 namespace webpagestest {
 
 using Json = nlohmann::json;
 
-standin::Server &server();
-void answerOnce(const std::string &word, const Json &reply);
-QQuickItem *findItem(QQuickItem *root, const QString &name);
+inline standin::Server &server() { return testsupport::standinServer(); }
+using testsupport::answerOnce;
+using testsupport::findItem;
+using testsupport::settle;
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);
-void settle(int ms = 50);
 
 class WebTest : public ::testing::Test {
 protected:

@@ -7,7 +7,6 @@
 #include "auth/signinerror.h"
 #include "core/task.h"
 #include "core/trace.h"
-#include "pages/account/countrycodes.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
 #include "utils/loadingoverlay.h"
@@ -28,47 +27,20 @@ WebLoginSocialState::WebLoginSocialState(QObject *parent)
     : QObject(parent),
       m_endpoints(auth::AuthEndpoints::fromEnvironment()),
       m_deviceType(QString::fromLatin1(WebSignIn::kDeviceType)),
-      m_deviceToken(Utils::getFirebaseWebToken()) {
-    const CountryCode start = CountryCodes::byIso(QStringLiteral("GB")).value();
-    m_countryIso = start.iso;
-    m_dial = start.dial;
-}
+      m_deviceToken(Utils::getFirebaseWebToken()) {}
 
 void WebLoginSocialState::setPhone(const QString &text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
-    if (digits == m_phone && m_mobileNumber) {
-        if (digits != text) emit changed();  // the field shows what was refused: show the digits again
-        return;
-    }
-    m_phone = digits;
-    m_mobileNumber = dialCode() + m_phone;
-    emit changed();
+    if (m_entry.setPhone(text)) emit changed();
 }
 
 void WebLoginSocialState::selectCountry(const QString &iso) {
-    const std::optional<CountryCode> country = CountryCodes::byIso(iso);
-    if (!country || country->iso == m_countryIso) return;
-    TRACE("web sign-in country", country->iso);
-    m_countryIso = country->iso;
-    m_dial = country->dial;
-    // The field reports its number again with the new dial code.
-    if (m_mobileNumber) m_mobileNumber = dialCode() + m_phone;
+    if (!m_entry.selectCountry(iso)) return;
+    TRACE("web sign-in country", m_entry.countryIso());
     emit changed();
 }
 
-QVariantList WebLoginSocialState::countries(const QString &search) const {
-    QVariantList out;
-    for (const CountryCode &c : CountryCodes::matching(search))
-        out.append(QVariantMap{{QStringLiteral("iso"), c.iso},
-                               {QStringLiteral("dial"), QLatin1Char('+') + c.dial},
-                               {QStringLiteral("name"), c.name}});
-    return out;
-}
-
 void WebLoginSocialState::login() {
-    if (m_phone.isEmpty()) {
+    if (m_entry.phone().isEmpty()) {
         Messenger::instance().showToast(QStringLiteral("Enter your mobile number to login"));
         return;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "auth/authendpoints.h"
+#include "pages/account/phonenumberentry.h"
 
 // The browser layout's sign-in panel: a mobile number, whose code is checked in the phone
 // panel opened above this one, or a Google account through the sign-in window.
@@ -22,16 +23,16 @@ class WebLoginSocialState : public QObject {
 public:
     explicit WebLoginSocialState(QObject *parent = nullptr);
 
-    QString phone() const { return m_phone; }
+    QString phone() const { return m_entry.phone(); }
     void setPhone(const QString &text);
-    QString countryIso() const { return m_countryIso; }
-    QString dialCode() const { return QLatin1Char('+') + m_dial; }
+    QString countryIso() const { return m_entry.countryIso(); }
+    QString dialCode() const { return m_entry.dialCode(); }
     // Unset (empty) until the field reports a number.
-    QString mobileNumber() const { return m_mobileNumber.value_or(QString()); }
+    QString mobileNumber() const { return m_entry.mobileNumber(); }
 
     Q_INVOKABLE void selectCountry(const QString &iso);
     // {iso, dial, name} of the countries matching the picker's search text.
-    Q_INVOKABLE QVariantList countries(const QString &search) const;
+    Q_INVOKABLE QVariantList countries(const QString &search) const { return PhoneNumberEntry::countries(search); }
 
     // The "login" button: the phone panel for the number.
     Q_INVOKABLE void login();
@@ -56,10 +57,7 @@ signals:
 
 private:
     auth::AuthEndpoints m_endpoints;
-    QString m_phone;
-    QString m_countryIso;
-    QString m_dial;
-    std::optional<QString> m_mobileNumber;
+    PhoneNumberEntry m_entry;
     QString m_email;
     QString m_name;
     QString m_deviceType;

@@ -8,7 +8,6 @@
 #include "auth/phoneverification.h"
 #include "core/task.h"
 #include "core/trace.h"
-#include "pages/account/countrycodes.h"
 #include "provider/bottombarprovider.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
@@ -47,9 +46,6 @@ QString textOf(const std::optional<rec::AnyJson> &v) {
 
 LoginSocialState::LoginSocialState(QObject *parent)
     : QObject(parent), m_endpoints(auth::AuthEndpoints::fromEnvironment()), m_phoneWeb(this) {
-    const CountryCode start = CountryCodes::byIso(QStringLiteral("GB")).value();
-    m_countryIso = start.iso;
-    m_dial = start.dial;
     // A page of the hosted check finished loading: it may be the end of the check.
     connect(&m_phoneWeb, &WebViewBridge::loadingChanged, this, [this] {
         if (!m_phoneWeb.loading()) onPhonePageLoaded();
@@ -80,39 +76,15 @@ QCoro::Task<> LoginSocialState::getData() {
 }
 
 void LoginSocialState::setPhone(const QString &text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
-    if (digits == m_phone && m_mobileNumber) {
-        if (digits != text) emit changed();  // the field shows what was refused: show the digits again
-        return;
-    }
-    m_phone = digits;
-    m_mobileNumber = dialCode() + m_phone;
-    emit changed();
+    if (m_entry.setPhone(text)) emit changed();
 }
 
 void LoginSocialState::selectCountry(const QString &iso) {
-    const std::optional<CountryCode> country = CountryCodes::byIso(iso);
-    if (!country || country->iso == m_countryIso) return;
-    m_countryIso = country->iso;
-    m_dial = country->dial;
-    // A number typed before the change goes out with the dial code now shown beside it.
-    if (m_mobileNumber) m_mobileNumber = dialCode() + m_phone;
-    emit changed();
-}
-
-QVariantList LoginSocialState::countries(const QString &search) const {
-    QVariantList out;
-    for (const CountryCode &c : CountryCodes::matching(search))
-        out.append(QVariantMap{{QStringLiteral("iso"), c.iso},
-                               {QStringLiteral("dial"), QLatin1Char('+') + c.dial},
-                               {QStringLiteral("name"), c.name}});
-    return out;
+    if (m_entry.selectCountry(iso)) emit changed();
 }
 
 void LoginSocialState::login() {
-    if (m_phone.isEmpty()) {
+    if (m_entry.phone().isEmpty()) {
         Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("login_with_mobile_note"), true);
         return;
     }
@@ -186,7 +158,7 @@ QCoro::Task<> LoginSocialState::gmailLogin() {
 QCoro::Task<bool> LoginSocialState::checkAndNavigate(QString value, QString name, QString type) {
     QPointer<LoginSocialState> self(this);
     if (type == kPhoneType) {
-        m_mobileNumber = value;
+        m_entry.setConfirmedNumber(value);
         m_email.clear();
     } else {
         m_email = value;

@@ -7,6 +7,7 @@
 #include <QtQml/qqml.h>
 
 #include "auth/authendpoints.h"
+#include "pages/account/phonenumberentry.h"
 #include "webview/webviewbridge.h"
 
 
@@ -28,12 +29,12 @@ class LoginSocialState : public QObject {
 public:
     explicit LoginSocialState(QObject *parent = nullptr);
 
-    QString phone() const { return m_phone; }
+    QString phone() const { return m_entry.phone(); }
     void setPhone(const QString &text);
-    QString countryIso() const { return m_countryIso; }
-    QString dialCode() const { return QLatin1Char('+') + m_dial; }
+    QString countryIso() const { return m_entry.countryIso(); }
+    QString dialCode() const { return m_entry.dialCode(); }
     // Unset (empty) until the number is edited.
-    QString mobileNumber() const { return m_mobileNumber.value_or(QString()); }
+    QString mobileNumber() const { return m_entry.mobileNumber(); }
     bool phoneDialogOpen() const { return m_phoneDialogOpen; }
     WebViewBridge *phoneWeb() { return &m_phoneWeb; }
     static QString appName();
@@ -43,7 +44,7 @@ public:
     // The country picker; the number is built again with the new dial code.
     Q_INVOKABLE void selectCountry(const QString &iso);
     // {iso, dial, name} of the countries matching the picker's search text.
-    Q_INVOKABLE QVariantList countries(const QString &search) const;
+    Q_INVOKABLE QVariantList countries(const QString &search) const { return PhoneNumberEntry::countries(search); }
 
     // The "login" button: the hosted verification page for the number.
     Q_INVOKABLE void login();
@@ -78,15 +79,11 @@ private:
     QCoro::Task<> phoneLogin(QString mobileNumber);
     void onPhonePageLoaded();
     void openInfoPage(const QString &word, const QString &defaultPath, const QString &title);
-    void rebuildNumber();
 
     auth::AuthEndpoints m_endpoints;
     WebViewBridge m_phoneWeb;
     QUrl m_phonePage;
-    QString m_phone;
-    QString m_countryIso;
-    QString m_dial;
-    std::optional<QString> m_mobileNumber;
+    PhoneNumberEntry m_entry;
     bool m_phoneDialogOpen = false;
     QString m_email;
     QString m_name;
