@@ -191,6 +191,70 @@ void ClipsProvider::updateCommentCount(int index, qint64 count) {
     notifyListeners();
 }
 
+// ---- the series of the episode pages -------------------------------------------------------
+
+namespace {
+// The series the episode pages show, when it is the one of (videoId, videoType).
+contentdetailmodel::Result *seriesOf(ContentDetailModel &model, qint64 videoId, qint64 videoType) {
+    if (model.result.isEmpty()) return nullptr;
+    contentdetailmodel::Result &s = model.result.first();
+    return s.id.value_or(0) == videoId && s.videoType.value_or(0) == videoType ? &s : nullptr;
+}
+}  // namespace
+
+void ClipsProvider::setSeriesLike() {
+    if (m_contentDetailModel.result.isEmpty()) return;
+    contentdetailmodel::Result &s = m_contentDetailModel.result.first();
+    const qint64 videoId = s.id.value_or(0);
+    const qint64 videoType = s.videoType.value_or(0);
+    const std::optional<qint64> before = s.isUserLike;
+    const std::optional<qint64> totalBefore = s.totalLike;
+    const qint64 total = s.totalLike.value_or(0);
+    if (s.isUserLike.value_or(0) == 1) {
+        s.isUserLike = 0;
+        s.totalLike = total > 0 ? total - 1 : total;
+    } else {
+        s.isUserLike = 1;
+        s.totalLike = total + 1;
+    }
+    const std::optional<qint64> shown = s.isUserLike;
+    notifyListeners();
+    core::spawn(optimistic::confirm(this, likeReply(videoType, videoId),
+                                    {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
+                                    [this, videoId, videoType, shown, before, totalBefore] {
+                                        contentdetailmodel::Result *now =
+                                            seriesOf(m_contentDetailModel, videoId, videoType);
+                                        if (!now || now->isUserLike != shown) return;  // another series, or tapped again
+                                        now->isUserLike = before;
+                                        now->totalLike = totalBefore;
+                                        notifyListeners();
+                                    },
+                                    "setSeriesLike"),
+                "setSeriesLike");
+}
+
+void ClipsProvider::setSeriesBookmark() {
+    if (m_contentDetailModel.result.isEmpty()) return;
+    contentdetailmodel::Result &s = m_contentDetailModel.result.first();
+    const qint64 videoId = s.id.value_or(0);
+    const qint64 videoType = s.videoType.value_or(0);
+    const std::optional<qint64> before = s.isBookmark;
+    s.isBookmark = s.isBookmark.value_or(0) != 0 ? 0 : 1;
+    const std::optional<qint64> shown = s.isBookmark;
+    notifyListeners();
+    core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId),
+                                    {.successKey = {}, .failKey = TEXT_KEY("watchlist_update_failed")},
+                                    [this, videoId, videoType, shown, before] {
+                                        contentdetailmodel::Result *now =
+                                            seriesOf(m_contentDetailModel, videoId, videoType);
+                                        if (!now || now->isBookmark != shown) return;
+                                        now->isBookmark = before;
+                                        notifyListeners();
+                                    },
+                                    "setSeriesBookmark"),
+                "setSeriesBookmark");
+}
+
 // ---- short series --------------------------------------------------------------------------
 
 QCoro::Task<> ClipsProvider::getShortsDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType) {
@@ -432,6 +496,10 @@ void ClipsProvider::adjustCommentCount(qint64 videoId, qint64 videoType, qint64 
     for (clipsmodel::Result &clip : m_shortsList) {
         if (clip.id.value_or(0) != videoId || clip.videoType.value_or(0) != videoType) continue;
         clip.totalComment = std::max<qint64>(0, clip.totalComment.value_or(0) + delta);
+        touched = true;
+    }
+    if (contentdetailmodel::Result *s = seriesOf(m_contentDetailModel, videoId, videoType)) {
+        s->totalComment = std::max<qint64>(0, s->totalComment.value_or(0) + delta);
         touched = true;
     }
     if (touched) notifyListeners();

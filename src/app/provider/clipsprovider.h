@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void setBookmark(int index, qint64 videoId, qint64 videoType);
     QCoro::Task<> getAddBookMark(qint64 videoType, qint64 videoId);
     Q_INVOKABLE void updateCommentCount(int index, qint64 count);
+    // The series of the episode pages: the viewer's like and bookmark, shown at once and sent.
+    Q_INVOKABLE void setSeriesLike();
+    Q_INVOKABLE void setSeriesBookmark();
 
     // ---- short series --------------------------------------------------------------------
     QCoro::Task<> getShortsDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType);

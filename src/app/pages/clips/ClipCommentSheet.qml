@@ -12,6 +12,8 @@ FocusScope {
 
     required property int index
     property QtObject clipView: null
+    // The comments are on the series of the episode pages.
+    property bool series: false
 
     readonly property color accent: "#FFFAA134"
     readonly property color actionColor: "#FFA9AAAC"
@@ -23,6 +25,7 @@ FocusScope {
     ClipCommentSheetState {
         id: state
         index: sheet.index
+        series: sheet.series
         clipView: sheet.clipView
     }
 

@@ -53,9 +53,23 @@ void ClipCommentSheetState::setEditText(const QString &text) {
 
 bool ClipCommentSheetState::repliesMode() const { return m_holder->dialogType() == Mode::replies; }
 
-const clipsmodel::Result *ClipCommentSheetState::clip() const {
+void ClipCommentSheetState::setSeries(bool series) {
+    if (m_series == series) return;
+    m_series = series;
+    emit changed();
+}
+
+std::optional<ClipCommentSheetState::Subject> ClipCommentSheetState::subject() const {
+    if (m_series) {
+        const auto &detail = m_holder->contentDetailModel().result;
+        if (detail.isEmpty()) return std::nullopt;
+        const auto &s = detail.first();
+        return Subject{s.id.value_or(0), s.videoType.value_or(0), s.totalComment.value_or(0)};
+    }
     const auto &list = m_holder->shortsList();
-    return m_index >= 0 && m_index < list.size() ? &list.at(m_index) : nullptr;
+    if (m_index < 0 || m_index >= list.size()) return std::nullopt;
+    const auto &c = list.at(m_index);
+    return Subject{c.id.value_or(0), c.videoType.value_or(0), c.totalComment.value_or(0)};
 }
 
 const commentmodel::Result *ClipCommentSheetState::commentAt(int row) const {
@@ -64,18 +78,19 @@ const commentmodel::Result *ClipCommentSheetState::commentAt(int row) const {
 }
 
 namespace {
-qint64 headerNumber(const ClipsProvider *holder, const clipsmodel::Result *clip) {
-    if (holder->dialogType() == Mode::comments) return clip ? clip->totalComment.value_or(0) : 0;
+template <class Subject>
+qint64 headerNumber(const ClipsProvider *holder, const std::optional<Subject> &subject) {
+    if (holder->dialogType() == Mode::comments) return subject ? subject->totalComment : 0;
     const auto &list = holder->commentList();
     const int row = holder->replyCommentIndex().value_or(0);
     return row >= 0 && row < list.size() ? list.at(row).totalReply.value_or(0) : 0;
 }
 }  // namespace
 
-QString ClipCommentSheetState::headerCount() const { return Utils::withSuffix(headerNumber(m_holder, clip())); }
+QString ClipCommentSheetState::headerCount() const { return Utils::withSuffix(headerNumber(m_holder, subject())); }
 
 QString ClipCommentSheetState::headerKey() const {
-    const bool one = headerNumber(m_holder, clip()) <= 1;
+    const bool one = headerNumber(m_holder, subject()) <= 1;
     if (repliesMode()) return one ? QStringLiteral("reply") : QStringLiteral("replies");
     return one ? QStringLiteral("comment") : QStringLiteral("comments");
 }
@@ -93,7 +108,7 @@ QString ClipCommentSheetState::replyCount(const QVariant &totalReply) const {
 // ---- new comment or reply ----------------------------------------------------------------------
 
 void ClipCommentSheetState::send() {
-    const clipsmodel::Result *c = clip();
+    const std::optional<Subject> c = subject();
     // A blank comment is nothing to send: the input stays as it is.
     if (!c || m_holder->sendingComment() || commentText().trimmed().isEmpty()) return;
     qint64 mainCommentId = 0;
@@ -101,7 +116,7 @@ void ClipCommentSheetState::send() {
         const commentmodel::Result *parent = commentAt(m_holder->replyCommentIndex().value_or(0));
         mainCommentId = parent ? parent->id.value_or(0) : 0;
     }
-    core::spawn(sendComment(commentText(), mainCommentId, c->id.value_or(0), c->videoType.value_or(0)),
+    core::spawn(sendComment(commentText(), mainCommentId, c->id, c->videoType),
                 "ClipCommentSheet send");
 }
 
@@ -148,12 +163,12 @@ void ClipCommentSheetState::toggleEdit(int row) {
 }
 
 void ClipCommentSheetState::sendEdit() {
-    const clipsmodel::Result *c = clip();
+    const std::optional<Subject> c = subject();
     const int row = m_holder->editIndex();
     const commentmodel::Result *comment = commentAt(row);
     if (!c || !comment || !m_holder->isEditing() || m_holder->sendingEdited() || m_editText.trimmed().isEmpty())
         return;
-    core::spawn(sendEdited(row, c->id.value_or(0), c->videoType.value_or(0), m_editText, comment->id.value_or(0)),
+    core::spawn(sendEdited(row, c->id, c->videoType, m_editText, comment->id.value_or(0)),
                 "ClipCommentSheet edit");
 }
 
@@ -180,7 +195,7 @@ QCoro::Task<> ClipCommentSheetState::confirmDelete(int row, qint64 commentId, qi
     if (!pass) co_return;
     const QVariant answer = co_await Navigator::instance().showDialog(QStringLiteral("ClipCommentDeleteDialog"));
     if (!self || answer.toBool() != true) co_return;
-    const clipsmodel::Result *c = clip();
+    const std::optional<Subject> c = subject();
     if (!c) co_return;
     // The list may have been reloaded while the question was open: the comment is found again.
     const auto &list = m_holder->commentList();
@@ -192,19 +207,19 @@ QCoro::Task<> ClipCommentSheetState::confirmDelete(int row, qint64 commentId, qi
     }
     if (at < 0) co_return;
     ClipsProvider *holder = m_holder;
-    co_await holder->deleteComments(at, c->id.value_or(0), c->videoType.value_or(0), commentId, userId);
+    co_await holder->deleteComments(at, c->id, c->videoType, commentId, userId);
     if (self) holder->notifyProvider();
 }
 
 // ---- paging ------------------------------------------------------------------------------------
 
 void ClipCommentSheetState::commentsEndReached() {
-    const clipsmodel::Result *c = clip();
+    const std::optional<Subject> c = subject();
     // One page at a time, and none while the first one is still on its way.
     if (!c || !m_holder->commentMorePage().value_or(false) || m_holder->commentLoading()) return;
     if (m_commentPage.busy()) return;
     m_holder->setCommentLoadMore(true);
-    core::spawn(nextComments(c->id.value_or(0), c->videoType.value_or(0), m_holder->commentPage().value_or(0) + 1),
+    core::spawn(nextComments(c->id, c->videoType, m_holder->commentPage().value_or(0) + 1),
                 "ClipCommentSheet comments page");
 }
 

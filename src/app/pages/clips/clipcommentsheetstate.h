@@ -24,6 +24,8 @@ class ClipCommentSheetState : public QObject {
     QML_ELEMENT
     // The clip's position in the feed.
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY changed)
+    // The comments are on the series the episode pages show, not on a clip of the feed.
+    Q_PROPERTY(bool series READ series WRITE setSeries NOTIFY changed)
     // The clip view that keeps the draft; without one the sheet keeps it itself.
     Q_PROPERTY(QObject *clipView READ clipView WRITE setClipView NOTIFY changed)
     Q_PROPERTY(QString commentText READ commentText WRITE setCommentText NOTIFY changed)
@@ -37,6 +39,8 @@ public:
 
     int index() const { return m_index; }
     void setIndex(int index);
+    bool series() const { return m_series; }
+    void setSeries(bool series);
     QObject *clipView() const;
     void setClipView(QObject *view);
     QString commentText() const;
@@ -68,7 +72,13 @@ signals:
     void changed();
 
 private:
-    const clipsmodel::Result *clip() const;
+    // What the comments are on.
+    struct Subject {
+        qint64 id = 0;
+        qint64 videoType = 0;
+        qint64 totalComment = 0;
+    };
+    std::optional<Subject> subject() const;
     const commentmodel::Result *commentAt(int row) const;
     QCoro::Task<> sendComment(QString text, qint64 mainCommentId, qint64 videoId, qint64 videoType);
     QCoro::Task<> sendEdited(int row, qint64 videoId, qint64 videoType, QString text, qint64 commentId);
@@ -78,6 +88,7 @@ private:
 
     ClipsProvider *m_holder = nullptr;
     int m_index = -1;
+    bool m_series = false;
     QPointer<ShortsPlayerState> m_clipView;
     QString m_ownDraft;
     QString m_editText;

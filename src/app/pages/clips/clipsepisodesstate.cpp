@@ -95,7 +95,7 @@ QCoro::Task<> ClipsEpisodesState::getData() {
     QPointer<ClipsEpisodesState> self(this);
     ClipsProvider *holder = clipsProvider;
     try {
-        QCoro::Task<> details = holder->getShortsDetails(m_typeId, m_videoType, m_videoId, 0);
+        QCoro::Task<> details = holder->getShortsDetails(m_typeId, m_videoType, m_videoId, detailsSubVideoType());
         co_await std::move(details);
         if (!self || !pageShown()) co_return;
         const auto &detail = clipsProvider->contentDetailModel().result;

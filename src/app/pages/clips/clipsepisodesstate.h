@@ -32,6 +32,7 @@ public:
     ~ClipsEpisodesState() override;
 
     bool loading() const;
+    qint64 subVideoType() const { return m_subVideoType; }
     // The episodes this page loaded; 0 until its first load has brought them.
     int count() const override;
     bool empty() const;
@@ -55,6 +56,8 @@ signals:
     void episodesChanged();
 
 protected:
+    // The sub video type the series' details are asked with.
+    virtual qint64 detailsSubVideoType() const { return 0; }
     QUrl source(int index) const override;
     bool playable(int index) const override { return !checkPremium(index); }
 

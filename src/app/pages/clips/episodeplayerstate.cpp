@@ -63,7 +63,35 @@ QString EpisodePlayerState::durationText() const {
 
 void EpisodePlayerState::start() {
     FeedItemState::start();
-    FirstFrame::after(this, [this] { addViewAPI(); });
+    // A page closed before its first frame was never seen: no view.
+    FirstFrame::after(this, [this] {
+        if (stillShown()) addViewAPI();
+    });
+    if (m_followsRoutes) {
+        RouteObserver *observer = Navigator::instance().routeObserver();
+        connect(observer, &RouteObserver::didPush, this, &EpisodePlayerState::onPush, Qt::UniqueConnection);
+        connect(observer, &RouteObserver::didPop, this, &EpisodePlayerState::onPop, Qt::UniqueConnection);
+    }
+}
+
+bool EpisodePlayerState::coversPage(const RouteInfo &previous) const {
+    // Only the episode in view follows: a neighbour the pager keeps must not start playing.
+    return active() && player() && !previous.isNull() && previous == Navigator::instance().routeOf(this) &&
+           !Holders::clips()->dialogOpen();
+}
+
+void EpisodePlayerState::onPush(const RouteInfo &, const RouteInfo &previous) {
+    if (coversPage(previous)) player()->pause();
+}
+
+void EpisodePlayerState::onPop(const RouteInfo &, const RouteInfo &previous) {
+    if (!coversPage(previous)) return;
+    if (locked()) {
+        player()->pause();
+    } else {
+        play();
+    }
+    emit changed();
 }
 
 void EpisodePlayerState::addViewAPI() {
@@ -128,6 +156,25 @@ void EpisodePlayerState::share() {
     model.subvideotype = s ? s->subVideoType.value_or(0) : 0;
     model.typeid_ = s ? s->typeId.value_or(0) : 0;
     Utils::openShareDialog(this, model);
+}
+
+void EpisodePlayerState::visibleFraction(double fraction) {
+    if (locked() || !ready() || !stillShown()) return;
+    if (fraction > 0.8) {
+        if (!playing()) play();
+    } else if (playing()) {
+        player()->pause();
+    }
+}
+
+void EpisodePlayerState::playPausePressed() {
+    if (locked() || !ready()) return;
+    if (playing()) {
+        player()->pause();
+    } else {
+        play();
+    }
+    emit changed();
 }
 
 void EpisodePlayerState::subscribe() {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "pages/clips/feeditemstate.h"
+#include "utils/routeinfo.h"
 
 // One episode of the short-series feed: besides play, pause and mute, the speed, a full-screen
 // switch that hides the overlay, the sheet of all episodes with the season choice, sharing the
@@ -19,6 +20,9 @@ class EpisodePlayerState : public FeedItemState {
     Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY progressChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY progressChanged)
+    // The episode in view pauses while a page covers its page and plays again once it closes
+    // (the browser layout; the comment dialog over the page does not count).
+    Q_PROPERTY(bool followsRoutes MEMBER m_followsRoutes NOTIFY changed)
 public:
     static const QList<double> &speeds();
     // minutes:seconds, the minutes not reduced to an hour ("75:03"); under a second "00:00".
@@ -41,6 +45,10 @@ public:
     Q_INVOKABLE void openEpisodes();
     Q_INVOKABLE void share();
     Q_INVOKABLE void subscribe();
+    // The part of the video in sight, 0 to 1: more than 80 % plays it, less pauses it.
+    Q_INVOKABLE void visibleFraction(double fraction);
+    // The small play/pause button of the bottom bar.
+    Q_INVOKABLE void playPausePressed();
 
 protected:
     bool canPlay() const override { return !locked(); }
@@ -49,7 +57,11 @@ protected:
 private:
     QCoro::Task<> episodesSheet();
     void addViewAPI();
+    bool coversPage(const RouteInfo &previous) const;
+    void onPush(const RouteInfo &route, const RouteInfo &previous);
+    void onPop(const RouteInfo &route, const RouteInfo &previous);
 
     bool m_controlsVisible = true;
     int m_speedIndex = 1;
+    bool m_followsRoutes = false;
 };

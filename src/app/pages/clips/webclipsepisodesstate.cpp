@@ -1,0 +1,121 @@
+#include "pages/clips/webclipsepisodesstate.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "core/task.h"
+#include "model/sharemodel.h"
+#include "provider/clipsprovider.h"
+#include "provider/holders.h"
+#include "utils/formatutils.h"
+#include "utils/navigationutils.h"
+#include "utils/navigator.h"
+#include "utils/shareutils.h"
+
+namespace {
+const contentdetailmodel::Result *series() {
+    const auto &detail = Holders::clips()->contentDetailModel().result;
+    return detail.isEmpty() ? nullptr : &detail.first();
+}
+}  // namespace
+
+WebClipsEpisodesState::WebClipsEpisodesState(QObject *parent) : ClipsEpisodesState(parent) {}
+
+int WebClipsEpisodesState::tilesPerRow(qreal width) {
+    constexpr qreal kTile = 125;
+    constexpr qreal kGap = 8;
+    const int fit = width > 0 ? int(std::floor((width + kGap) / (kTile + kGap))) : 0;
+    return std::clamp(fit, 4, 10);
+}
+
+QString WebClipsEpisodesState::seriesName() const {
+    const auto *s = series();
+    return s ? s->name.value_or(QString()) : QString();
+}
+
+bool WebClipsEpisodesState::likeShown() const {
+    const auto *s = series();
+    return s && s->isLike.value_or(0) == 1;
+}
+
+bool WebClipsEpisodesState::liked() const {
+    const auto *s = series();
+    return s && s->isUserLike.value_or(0) == 1;
+}
+
+QString WebClipsEpisodesState::likeCount() const {
+    const auto *s = series();
+    return Utils::withSuffix(s ? s->totalLike.value_or(0) : 0);
+}
+
+bool WebClipsEpisodesState::commentShown() const {
+    const auto *s = series();
+    return s && s->isComment.value_or(0) == 1;
+}
+
+QString WebClipsEpisodesState::commentCount() const {
+    const auto *s = series();
+    return Utils::withSuffix(s ? s->totalComment.value_or(0) : 0);
+}
+
+bool WebClipsEpisodesState::bookmarked() const {
+    const auto *s = series();
+    return s && s->isBookmark.value_or(0) == 1;
+}
+
+void WebClipsEpisodesState::up() {
+    if (current() <= 0) return;
+    jumpTo(current() - 1);
+}
+
+void WebClipsEpisodesState::down() {
+    if (current() >= count() - 1) return;
+    jumpTo(current() + 1);
+}
+
+void WebClipsEpisodesState::selectSeason(int position) { seasonChange(position, nullptr); }
+
+void WebClipsEpisodesState::like() {
+    if (!pageShown() || !series() || !Utils::checkLoginUser(this)) return;
+    Holders::clips()->setSeriesLike();
+}
+
+void WebClipsEpisodesState::bookmark() {
+    if (!pageShown() || !series() || !Utils::checkLoginUser(this)) return;
+    Holders::clips()->setSeriesBookmark();
+}
+
+void WebClipsEpisodesState::share() {
+    const auto *s = series();
+    ShareModel model;
+    model.newpage = QStringLiteral("episodes");
+    model.videotitle = s ? s->name.value_or(QString()) : QString();
+    model.videoid = s ? s->id.value_or(0) : 0;
+    model.videotype = s ? s->videoType.value_or(0) : 0;
+    model.subvideotype = s ? s->subVideoType.value_or(0) : 0;
+    model.typeid_ = s ? s->typeId.value_or(0) : 0;
+    Utils::openShareDialog(this, model);
+}
+
+void WebClipsEpisodesState::openComments() {
+    // One dialog at a time: a second click while it opens or stands asks nothing more.
+    if (!pageShown() || !series() || Holders::clips()->dialogOpen() || !Utils::checkLoginUser(this)) return;
+    core::spawn(commentDialog(), "WebClipsEpisodes comments");
+}
+
+QCoro::Task<> WebClipsEpisodesState::commentDialog() {
+    ClipsProvider *holder = Holders::clips();
+    const contentdetailmodel::Result s = *series();
+    // Open before the dialog shows and closed only after it has gone: an episode that ends
+    // under the dialog starts again instead of moving on.
+    holder->setDialogState(true);
+    holder->resetCommentData();
+    core::spawn(holder->getComments(s.id.value_or(0), s.videoType.value_or(0), 1), "WebClipsEpisodes getComments");
+    QPointer<ClipsProvider> guard(holder);
+    QCoro::Task<QVariant> dialog = Navigator::instance().showDialog(QStringLiteral("WebClipsCommentDialog"));
+    co_await std::move(dialog);
+    if (!guard) co_return;
+    guard->setDialogState(false);
+    guard->setDialogType(ClipsProvider::CommentDialogEnum::comments, 0);
+}
