@@ -9,6 +9,7 @@
 #include "provider/sectiondataprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
+#include "utils/sessionutils.h"
 
 using namespace hometest;
 
@@ -108,6 +109,38 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
         if (!shotDir.isEmpty())
             shot.save(QString::fromUtf8(shotDir) + QStringLiteral("/home_row%1.png").arg(i));
     }
+}
+
+// The pill holds its label, so a click on the label is the pill's; on a real display its
+// outline is drawn.
+TEST_F(HomeWindow, TheSubscribePillHoldsItsLabelAndIsOutlined) {
+    Utils::storeServerSetting("subscription_status", "1");
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *pill = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pill = findItem(page, QStringLiteral("subscribePill"));
+        return pill && pill->isVisible() && pill->width() > 0;
+    }));
+    settle(200);
+    QQuickItem *label = findItem(pill, QStringLiteral("pillLabel"));
+    ASSERT_NE(label, nullptr);
+    const QRectF pillBox = pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height()));
+    const QRectF labelBox = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+    EXPECT_GT(label->width(), 20);
+    EXPECT_TRUE(pillBox.contains(labelBox)) << pillBox.width() << " wide, label " << labelBox.width();
+
+    if (!realWindow()) return;
+    const QImage shot = window->view.grabWindow();
+    // The outline's left end, half way down: amber, whatever the banner behind it.
+    const QPoint edge = pillBox.topLeft().toPoint() + QPoint(0, int(pillBox.height() / 2));
+    int red = 0, blue = 255;
+    for (int dx = 0; dx <= 2; ++dx) {
+        const QColor c = shot.pixelColor(edge + QPoint(dx, 0));
+        if (c.red() > red) { red = c.red(); blue = c.blue(); }
+    }
+    EXPECT_GT(red, 150);
+    EXPECT_GT(red, blue + 60);
 }
 
 TEST_F(HomeWindow, ThePageMadeAfreshShowsWhatIsHeldWithoutLoadingAgain) {

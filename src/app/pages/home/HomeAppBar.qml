@@ -33,19 +33,60 @@ Item {
         fit: "contain"
     }
 
-    Rectangle {
+    Item {
         id: pill
         objectName: bar.home.subscribeBought ? "subscribedPill" : "subscribePill"
+        readonly property bool bought: bar.home.subscribeBought
         visible: bar.home.subscribeVisible
         anchors.left: icon.right
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         height: 30
-        width: Math.min(pillRow.implicitWidth + 24, bar.width - 100 - 80)
-        radius: 15
-        color: bar.home.subscribeBought ? Qt.rgba(0.98, 0.63, 0.2, 0.18) : Qt.rgba(0, 0, 0, 0.45)
-        border.width: 1
-        border.color: bar.home.subscribeBought ? Theme.accentDark : Theme.accent
+        // From the label's natural width: the label's own width follows the pill's.
+        width: Math.min((bought ? 0 : 19) + pillLabel.implicitWidth + 24, Math.max(60, parent.width - 100 - 80))
+
+        // A capsule: bought, a purple-to-red fill with an amber outline; otherwise a dark
+        // see-through fill with an outline running amber, orange, red, purple.
+        Canvas {
+            id: pillShape
+            objectName: "subscribePillShape"
+            anchors.fill: parent
+            onWidthChanged: requestPaint()
+            Connections {
+                target: pill
+                function onBoughtChanged() { pillShape.requestPaint() }
+            }
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                const w = width, h = height, r = h / 2, b = 1
+                ctx.beginPath()
+                ctx.moveTo(r, b / 2)
+                ctx.lineTo(w - r, b / 2)
+                ctx.arc(w - r, h / 2, r - b / 2, -Math.PI / 2, Math.PI / 2)
+                ctx.lineTo(r, h - b / 2)
+                ctx.arc(r, h / 2, r - b / 2, Math.PI / 2, Math.PI * 3 / 2)
+                ctx.closePath()
+                if (pill.bought) {
+                    const fill = ctx.createLinearGradient(0, 0, w, 0)
+                    fill.addColorStop(0, "#792BEC")
+                    fill.addColorStop(1, "#EC2B4E")
+                    ctx.fillStyle = fill
+                    ctx.strokeStyle = "#FAA134"
+                } else {
+                    ctx.fillStyle = Qt.rgba(0, 0, 0, 0.4)
+                    const edge = ctx.createLinearGradient(0, 0, w, 0)
+                    edge.addColorStop(0, "#FAA134")
+                    edge.addColorStop(1 / 3, "#F49510")
+                    edge.addColorStop(2 / 3, "#EC2B4E")
+                    edge.addColorStop(1, "#792BEC")
+                    ctx.strokeStyle = edge
+                }
+                ctx.fill()
+                ctx.lineWidth = b
+                ctx.stroke()
+            }
+        }
 
         Row {
             id: pillRow
@@ -60,8 +101,10 @@ Item {
                 fit: "contain"
             }
             MyText {
+                id: pillLabel
+                objectName: "pillLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, pill.width - 24 - (bar.home.subscribeBought ? 0 : 19))
+                width: Math.min(implicitWidth, pill.width - 24 - (pill.bought ? 0 : 19))
                 text: bar.home.subscribeBought ? bar.home.packageName : "subscribe"
                 multilanguage: !bar.home.subscribeBought
                 color: bar.home.subscribeBought ? "white" : Theme.accent
