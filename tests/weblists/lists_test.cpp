@@ -95,6 +95,10 @@ TEST_F(WebLists, ATitleSectionPagesOnceForEachEndOfTheScroll) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 1 && !Holders::sectionViewAll()->loading(); }));
     EXPECT_EQ(lastBody("section_detail")["section_id"], kPremium);
+    // The grid sits under the bar and the heading: the placeholder before it left no room behind.
+    QQuickItem *grid = findItem(page, "listGrid");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return grid->isVisible() && grid->height() > 175; }));
+    EXPECT_LT(grid->mapToItem(page, QPointF()).y(), 150);
     // A ranked layout loads nothing more by itself.
     advance(1000ms);
     EXPECT_EQ(requests("section_detail"), 1);
@@ -186,11 +190,20 @@ TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
     EXPECT_EQ(first["video_type"], 1);
     EXPECT_EQ(first["sub_video_type"], 0);
     EXPECT_EQ(first["page_no"], 1);
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(112, 12, 2, true).dump()).onlyTimes(1));
     advance(399ms);
     EXPECT_EQ(requests("get_releted_content"), 1);
     advance(1ms);
     ASSERT_TRUE(testsupport::waitUntil([] { return requests("get_releted_content") == 2; }));
     EXPECT_EQ(lastBody("get_releted_content")["page_no"], 2);
+    // Further pages come from the end of the scroll, with the ids the page handed its frame.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::viewAll()->loadMore(); }));
+    scrollToEnd(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("get_releted_content") == 3; }));
+    const Json third = lastBody("get_releted_content");
+    EXPECT_EQ(third["page_no"], 3);
+    EXPECT_EQ(third["video_id"], 9);
+    EXPECT_EQ(third["type_id"], 4);
 
     auto *state = page->findChild<WebViewAllState *>();
     ASSERT_NE(state, nullptr);

@@ -49,7 +49,18 @@ Rectangle {
 
             readonly property bool atEnd: contentHeight > 0 && contentY >= contentHeight - height - 1
             readonly property bool atStart: contentY <= 0
-            onAtEndChanged: if (atEnd) state.endReached()
+            // The viewer's scroll reaching the end asks for the next page once. A change of the
+            // content's height alone (a placeholder going, a page coming in) asks for nothing.
+            property bool endAsked: false
+            onAtEndChanged: if (!atEnd) endAsked = false
+            onContentYChanged: {
+                // Read afresh: the binding of atEnd may not have seen this change yet.
+                const end = contentHeight > 0 && contentY >= contentHeight - height - 1
+                if (end && !endAsked) {
+                    endAsked = true
+                    state.endReached()
+                }
+            }
 
             Keys.onDownPressed: contentY = Math.min(contentY + 60, Math.max(0, contentHeight - height))
             Keys.onUpPressed: contentY = Math.max(0, contentY - 60)

@@ -54,6 +54,8 @@ WebComman {
             objectName: "listShimmer"
             width: parent.width
             active: listState.listView === "shimmer"
+            // An unloaded Loader keeps the height of what it held.
+            visible: active
             sourceComponent: ShimmerResponsiveGrid { count: 20; leastPerRow: 2; cellHeight: 175; leastCellWidth: 125 }
         }
         NoData {
@@ -95,6 +97,7 @@ WebComman {
             objectName: "listLoadMore"
             width: parent.width
             active: listState.loadMore
+            visible: active
             sourceComponent: ShimmerResponsiveGrid { count: 10; leastPerRow: 2; cellHeight: 175; leastCellWidth: 125 }
         }
     }

@@ -1,5 +1,7 @@
 #include "webpages/webcommanstate.h"
 
+#include <QJSValue>
+
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/findprovider.h"
@@ -210,6 +212,14 @@ QCoro::Task<> WebCommanState::openLoginThenRefresh() {
     co_await Utils::openLogin(this);
     if (!guard) co_return;
     co_await _getData();
+}
+
+void WebCommanState::setReqData(const QVariant &data) {
+    const QVariant plain =
+        data.metaType() == QMetaType::fromType<QJSValue>() ? data.value<QJSValue>().toVariant() : data;
+    if (m_reqData == plain) return;
+    m_reqData = plain;
+    emit changed();
 }
 
 void WebCommanState::setPager(QObject *pager) {

@@ -23,7 +23,7 @@ class WebCommanState : public QObject {
     Q_PROPERTY(QString pageType READ pageType WRITE setPageType NOTIFY changed)
     Q_PROPERTY(QString prevPage MEMBER m_prevPage NOTIFY changed)
     // The framed page's request data: search text, section id, or a map of related-content ids.
-    Q_PROPERTY(QVariant reqData MEMBER m_reqData NOTIFY changed)
+    Q_PROPERTY(QVariant reqData READ reqData WRITE setReqData NOTIFY changed)
     // The framed page's list state when it pages the same list itself (see PagedList).
     Q_PROPERTY(QObject *pager READ pager WRITE setPager NOTIFY changed)
     // {id, name}: "Home" (-1), the content types, "Store" (-2) when the rent store is offered.
@@ -45,6 +45,9 @@ public:
     QString pageType() const { return m_pageType; }
     void setPageType(const QString &word);
 
+    QVariant reqData() const { return m_reqData; }
+    // A map written in QML arrives as a script value: kept as the map it holds.
+    void setReqData(const QVariant &data);
     QObject *pager() const { return m_pager; }
     void setPager(QObject *pager);
 
