@@ -1,5 +1,5 @@
 // What every screen relies on: the back request, replacing a given route, the dialog entrances,
-// the placeholder of pages not built yet, stub pages, and steps after the first frame.
+// every page opened by name built, the stand-in page, stub pages, and steps after the first frame.
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
@@ -150,21 +150,24 @@ TEST_F(ScreenPiecesTest, ADialogSlidesUpFromOneHeightBelowOrShowsInPlace) {
     }
 }
 
-TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
-    stubs.reset();  // the real registry: no page of these names is built here
-    // Any planned page whose screen is not built yet.
-    QString planned;
+TEST_F(ScreenPiecesTest, EveryPageTheRoutinesOpenByNameIsBuilt) {
+    stubs.reset();  // the real registry
     for (const QString &name : PageRegistry::plannedPages()) {
-        if (PageRegistry::instance().lookup(name).url != PageRegistry::placeholderUrl()) continue;
-        planned = name;
-        break;
+        const PageRegistry::Source source = PageRegistry::instance().lookup(name);
+        EXPECT_FALSE(source.url.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(source.standIn) << name.toStdString();
     }
-    if (planned.isEmpty()) GTEST_SKIP() << "every planned page is built";
-    nav.pushPage(planned, {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
+    // A name nobody builds is a mistake.
+    EXPECT_THROW(core::runTask(nav.push(QStringLiteral("ContentVideoDetail"))), std::invalid_argument);
+}
+
+TEST_F(ScreenPiecesTest, AStandInPageShowsItsNameAndArguments) {
+    PageRegistry::instance().registerStandIn(QStringLiteral("NotBuilt"));
+    nav.pushPage(QStringLiteral("NotBuilt"), {{QStringLiteral("videoId"), 42}, {QStringLiteral("typeId"), 3}});
     QQuickItem *page = nav.currentPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->objectName(), QStringLiteral("pagePlaceholder"));
-    EXPECT_EQ(page->property("routeName").toString(), planned);
+    EXPECT_EQ(page->property("routeName").toString(), QStringLiteral("NotBuilt"));
     QStringList shown;
     const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
         if (item->objectName() == QLatin1String("placeholderArgument")) shown << item->property("shownText").toString();
@@ -178,9 +181,7 @@ TEST_F(ScreenPiecesTest, APageNotBuiltYetShowsItsNameAndArguments) {
     ASSERT_NE(back, nullptr);
     QTest::mouseClick(&window.view, Qt::LeftButton, {}, back->mapToScene(QPointF(12, 12)).toPoint());
     EXPECT_EQ(nav.depth(), 1);
-
-    // A name nobody plans is still a mistake.
-    EXPECT_THROW(core::runTask(nav.push(QStringLiteral("ContentVideoDetail"))), std::invalid_argument);
+    PageRegistry::instance().unregisterPage(QStringLiteral("NotBuilt"));
 }
 
 TEST_F(ScreenPiecesTest, AStubPageRecordsItsArgumentsAndClosesWithTheChosenResult) {

@@ -35,12 +35,6 @@ PageRegistry::Source PageRegistry::lookup(const QString &name) const {
     if (!typeName.match(name).hasMatch()) return {};
     const QString resource = QStringLiteral(":/qt/qml/Velmora/%1.qml").arg(name);
     if (QFile::exists(resource)) return Source{QUrl(QStringLiteral("qrc") + resource), false};
-    if (plannedPages().contains(name)) {
-        // A page of the browser layout waits in its page frame, so the frame can be used.
-        if (name.startsWith(QLatin1String("Web")))
-            return Source{QUrl(QStringLiteral("qrc:/qt/qml/Velmora/WebPagePlaceholder.qml")), true};
-        return Source{placeholderUrl(), true};
-    }
     return {};
 }
 
