@@ -24,6 +24,17 @@ protected:
             footer = findItem(window.view.rootObject(), QStringLiteral("webFooter"));
             return footer != nullptr;
         });
+        // The page above the footer grows as its lists come in, moving the footer: wait until
+        // the frame's content keeps its height, so a link is clicked where it is drawn.
+        QQuickItem *scroll = findItem(window.view.rootObject(), QStringLiteral("webScroll"));
+        qreal last = -1;
+        testsupport::waitUntil([&] {
+            settle(250);
+            const qreal height = scroll ? scroll->property("contentHeight").toReal() : 0;
+            const bool still = height > 0 && height == last;
+            last = height;
+            return still;
+        });
         return footer;
     }
     void click(QQuickItem *item) {
@@ -123,7 +134,8 @@ TEST_F(Footer, ACategoryTapLoadsThatTypeAndScrollsBackUp) {
     server().clearJournal();
     reveal(categories[1]);
     QQuickItem *scroll = findItem(window.view.rootObject(), QStringLiteral("webScroll"));
-    click(categories[1]);
+    // The row is redrawn whenever the home holder notifies: click the category drawn now.
+    click(findItems(footer, QStringLiteral("footerCategory")).value(1));
     ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
     EXPECT_EQ(Holders::home()->selectedIndex(), 1);  // the desktop's numbering
     const Json body = Json::parse(server().lastRequest("section_list")->body);
@@ -131,7 +143,7 @@ TEST_F(Footer, ACategoryTapLoadsThatTypeAndScrollsBackUp) {
     EXPECT_EQ(body.at("type_id").dump(), Json(std::to_string(secondId)).dump());
     EXPECT_EQ(server().requestCount("get_banner"), 1);
     if (scroll->property("contentHeight").toReal() > scroll->height())
-        EXPECT_TRUE(testsupport::waitUntil([&] { return scroll->property("contentY").toReal() <= 0.5; }, 3000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return scroll->property("contentY").toReal() <= 0.5; }));
 }
 
 TEST_F(Footer, SwitchesToFourColumnsAtAWidthOf800) {
