@@ -146,6 +146,23 @@ TEST_F(Footer, ACategoryTapLoadsThatTypeAndScrollsBackUp) {
         EXPECT_TRUE(testsupport::waitUntil([&] { return scroll->property("contentY").toReal() <= 0.5; }));
 }
 
+TEST_F(Footer, TheDownloadHeadingWrapsInsideItsColumn) {
+    window.view.resize(1280, 720);
+    QQuickItem *footer = openFramedPage();
+    ASSERT_NE(footer, nullptr);
+    QQuickItem *block = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        block = findItem(footer, QStringLiteral("footerDownload"));
+        return block && block->width() > 0;
+    }));
+    const qreal right = block->mapToScene(QPointF(block->width(), 0)).x();
+    for (QQuickItem *child : block->childItems()) {
+        const qreal childRight = child->mapToScene(QPointF(child->width(), 0)).x();
+        EXPECT_LE(childRight, right + 0.5);
+    }
+    EXPECT_LE(right, window.view.width());
+}
+
 TEST_F(Footer, SwitchesToFourColumnsAtAWidthOf800) {
     QQuickItem *footer = openFramedPage();
     ASSERT_NE(footer, nullptr);

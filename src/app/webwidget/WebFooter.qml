@@ -26,6 +26,8 @@ Column {
     }
 
     component Heading: MyText {
+        // Wraps within its column instead of running past the window.
+        width: parent ? parent.width : implicitWidth
         color: Theme.white
         fontsize: 16
         fontweight: Font.DemiBold
