@@ -210,6 +210,15 @@ TEST_F(CashPaymentTest, CashOpensTheDialogOnceWithTheLocalAmountAndTheServersIns
     QQuickItem *dialog = Navigator::instance().currentPage();
     EXPECT_EQ(findItem(dialog, "cashAmount")->property("text").toString(), u"KSh1294.00 KES"_qs);
     EXPECT_FALSE(findItem(dialog, "cashInstructions")->property("text").toString().isEmpty());
+    // Each button's label sits in its middle.
+    for (const char *name : {"cashUpload", "cashCancel", "cashPaid"}) {
+        QQuickItem *button = findItem(dialog, name);
+        ASSERT_NE(button, nullptr) << name;
+        QQuickItem *label = findItem(button, "myTextLabel");
+        ASSERT_NE(label, nullptr) << name;
+        const QPointF middle = label->mapToItem(button, QPointF(label->width() / 2, label->height() / 2));
+        EXPECT_NEAR(middle.y(), button->height() / 2, 2) << name;
+    }
 
     // "I Have Paid" with a picture: the upload, then the dialog closes.
     auto *state = dialog->findChild<CashPaymentDialogState *>("cashPaymentDialogState");

@@ -124,12 +124,15 @@ FocusScope {
             text: "Upload Screenshot"
             focus: true
             onClicked: picker.open()
-            contentItem: MyText {
-                text: uploadButton.text
-                color: Theme.black
-                fontweight: Font.DemiBold
-                fontsize: 14
-                textalign: Text.AlignHCenter
+            // Centred both ways, as on the paid button.
+            contentItem: Item {
+                MyText {
+                    anchors.centerIn: parent
+                    text: uploadButton.text
+                    color: Theme.black
+                    fontweight: Font.DemiBold
+                    fontsize: 14
+                }
             }
             background: Rectangle {
                 radius: 8
@@ -151,12 +154,15 @@ FocusScope {
                 height: 44
                 text: "Cancel"
                 onClicked: Navigator.popRouteOf(dialog)
-                contentItem: MyText {
-                    text: cancelButton.text
-                    color: Theme.white
-                    fontweight: Font.DemiBold
-                    fontsize: 14
-                    textalign: Text.AlignHCenter
+                // Centred both ways, as on the paid button.
+                contentItem: Item {
+                    MyText {
+                        anchors.centerIn: parent
+                        text: cancelButton.text
+                        color: Theme.white
+                        fontweight: Font.DemiBold
+                        fontsize: 14
+                    }
                 }
                 background: Rectangle {
                     radius: 8
