@@ -11,6 +11,8 @@ Column {
     property bool expanded: false
     property real fontsize: 14
     property color color: "white"
+    // Text.StyledText for descriptions that arrive as simple HTML.
+    property int textFormat: Text.PlainText
 
     readonly property bool cut: !expanded && body.truncated
     spacing: 4
@@ -24,7 +26,7 @@ Column {
         font.family: Theme.fontFamily
         font.pixelSize: root.fontsize
         wrapMode: Text.Wrap
-        textFormat: Text.PlainText
+        textFormat: root.textFormat
         maximumLineCount: root.expanded ? 1000000 : root.maxLines
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft

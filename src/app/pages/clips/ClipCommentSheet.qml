@@ -33,7 +33,8 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        anchors.bottomMargin: -radius
+        // A sheet hides its lower corners below the window's edge; the dialog shows them.
+        anchors.bottomMargin: sheet.series ? 0 : -radius
         radius: 15
         color: Theme.sheetBackground
     }

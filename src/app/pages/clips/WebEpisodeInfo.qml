@@ -81,6 +81,9 @@ Column {
         objectName: "webEpisodeDescription"
         width: info.inner
         text: info.episode.description ?? ""
+        textFormat: Text.StyledText
+        color: Theme.grey
+        fontsize: 14
         maxLines: 3
     }
     GradLine { width: info.inner }
