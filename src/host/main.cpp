@@ -14,6 +14,11 @@
 #include "singleinstance.h"
 #include "utils/assets.h"
 
+// In a sanitized build: the web engine's own code (not ours) frees some objects through a base
+// without a virtual destructor, which AddressSanitizer reports as a type mismatch when a web view
+// closes; every other check stays on. Unused in a normal build.
+extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
+
 int main(int argc, char *argv[]) {
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
