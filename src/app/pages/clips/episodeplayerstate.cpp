@@ -4,6 +4,7 @@
 
 #include "core/task.h"
 #include "model/sharemodel.h"
+#include "pages/clips/heldseries.h"
 #include "pages/clips/clipsepisodesstate.h"
 #include "platform/playerplatform.h"
 #include "players/videocontroller.h"
@@ -22,10 +23,6 @@ const clipepisodesmodel::Result *episodeAt(int index) {
     return index >= 0 && index < list.size() ? &list.at(index) : nullptr;
 }
 
-const contentdetailmodel::Result *series() {
-    const auto &detail = Holders::clips()->contentDetailModel().result;
-    return detail.isEmpty() ? nullptr : &detail.first();
-}
 }  // namespace
 
 const QList<double> &EpisodePlayerState::speeds() {
@@ -95,7 +92,7 @@ void EpisodePlayerState::onPop(const RouteInfo &, const RouteInfo &previous) {
 }
 
 void EpisodePlayerState::addViewAPI() {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     const auto *e = episodeAt(index());
     core::spawn(Holders::clips()->addViewCount(s ? s->id.value_or(0) : 0, s ? s->videoType.value_or(0) : 0,
                                                e ? e->id.value_or(0) : 0),
@@ -147,15 +144,7 @@ QCoro::Task<> EpisodePlayerState::episodesSheet() {
 }
 
 void EpisodePlayerState::share() {
-    const auto *s = series();
-    ShareModel model;
-    model.newpage = QStringLiteral("episodes");
-    model.videotitle = s ? s->name.value_or(QString()) : QString();
-    model.videoid = s ? s->id.value_or(0) : 0;
-    model.videotype = s ? s->videoType.value_or(0) : 0;
-    model.subvideotype = s ? s->subVideoType.value_or(0) : 0;
-    model.typeid_ = s ? s->typeId.value_or(0) : 0;
-    Utils::openShareDialog(this, model);
+    Utils::openShareDialog(this, clips::seriesShare(clips::heldSeries()));
 }
 
 void EpisodePlayerState::visibleFraction(double fraction) {

@@ -6,19 +6,13 @@
 
 #include "core/task.h"
 #include "model/sharemodel.h"
+#include "pages/clips/heldseries.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "utils/formatutils.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/shareutils.h"
-
-namespace {
-const contentdetailmodel::Result *series() {
-    const auto &detail = Holders::clips()->contentDetailModel().result;
-    return detail.isEmpty() ? nullptr : &detail.first();
-}
-}  // namespace
 
 WebClipsEpisodesState::WebClipsEpisodesState(QObject *parent) : ClipsEpisodesState(parent) {}
 
@@ -30,37 +24,37 @@ int WebClipsEpisodesState::tilesPerRow(qreal width) {
 }
 
 QString WebClipsEpisodesState::seriesName() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return s ? s->name.value_or(QString()) : QString();
 }
 
 bool WebClipsEpisodesState::likeShown() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return s && s->isLike.value_or(0) == 1;
 }
 
 bool WebClipsEpisodesState::liked() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return s && s->isUserLike.value_or(0) == 1;
 }
 
 QString WebClipsEpisodesState::likeCount() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return Utils::withSuffix(s ? s->totalLike.value_or(0) : 0);
 }
 
 bool WebClipsEpisodesState::commentShown() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return s && s->isComment.value_or(0) == 1;
 }
 
 QString WebClipsEpisodesState::commentCount() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return Utils::withSuffix(s ? s->totalComment.value_or(0) : 0);
 }
 
 bool WebClipsEpisodesState::bookmarked() const {
-    const auto *s = series();
+    const auto *s = clips::heldSeries();
     return s && s->isBookmark.value_or(0) == 1;
 }
 
@@ -77,36 +71,28 @@ void WebClipsEpisodesState::down() {
 void WebClipsEpisodesState::selectSeason(int position) { seasonChange(position, nullptr); }
 
 void WebClipsEpisodesState::like() {
-    if (!pageShown() || !series() || !Utils::checkLoginUser(this)) return;
+    if (!pageShown() || !clips::heldSeries() || !Utils::checkLoginUser(this)) return;
     Holders::clips()->setSeriesLike();
 }
 
 void WebClipsEpisodesState::bookmark() {
-    if (!pageShown() || !series() || !Utils::checkLoginUser(this)) return;
+    if (!pageShown() || !clips::heldSeries() || !Utils::checkLoginUser(this)) return;
     Holders::clips()->setSeriesBookmark();
 }
 
 void WebClipsEpisodesState::share() {
-    const auto *s = series();
-    ShareModel model;
-    model.newpage = QStringLiteral("episodes");
-    model.videotitle = s ? s->name.value_or(QString()) : QString();
-    model.videoid = s ? s->id.value_or(0) : 0;
-    model.videotype = s ? s->videoType.value_or(0) : 0;
-    model.subvideotype = s ? s->subVideoType.value_or(0) : 0;
-    model.typeid_ = s ? s->typeId.value_or(0) : 0;
-    Utils::openShareDialog(this, model);
+    Utils::openShareDialog(this, clips::seriesShare(clips::heldSeries()));
 }
 
 void WebClipsEpisodesState::openComments() {
     // One dialog at a time: a second click while it opens or stands asks nothing more.
-    if (!pageShown() || !series() || Holders::clips()->dialogOpen() || !Utils::checkLoginUser(this)) return;
+    if (!pageShown() || !clips::heldSeries() || Holders::clips()->dialogOpen() || !Utils::checkLoginUser(this)) return;
     core::spawn(commentDialog(), "WebClipsEpisodes comments");
 }
 
 QCoro::Task<> WebClipsEpisodesState::commentDialog() {
     ClipsProvider *holder = Holders::clips();
-    const contentdetailmodel::Result s = *series();
+    const contentdetailmodel::Result s = *clips::heldSeries();
     // Open before the dialog shows and closed only after it has gone: an episode that ends
     // under the dialog starts again instead of moving on.
     holder->setDialogState(true);
