@@ -25,7 +25,9 @@ std::string Reply::header(const std::string &name) const {
 namespace {
 httplib::Client client() {
     httplib::Client c("127.0.0.1", server().port());
-    c.set_read_timeout(30, 0);
+    // Media are made on their first request (a WebM clip is encoded then): on two loaded cores
+    // that took longer than 30 s.
+    c.set_read_timeout(120, 0);
     return c;
 }
 Reply from(const httplib::Result &r) {
