@@ -67,6 +67,22 @@ TEST_F(Find, EveryChangeSearchesTheWholeTextAndOnlyTheLatestHitsShow) {
     EXPECT_TRUE(idle());
 }
 
+TEST_F(Find, ANewTextWhileAFurtherPageLoadsShowsThePlaceholderNotNoResults) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    ASSERT_EQ(Holders::find()->morePage(), true);
+    server().setFault("search_content", standin::Fault::delay(400).onlyTimes(2));
+    state->endReached();
+    ASSERT_TRUE(state->loadMore());
+    state->textEdited("har");
+    EXPECT_FALSE(state->loadMore());
+    EXPECT_EQ(state->listView(), "shimmer");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 3; }));
+    settle(500);  // the late page of the empty text has come and is dropped
+    EXPECT_EQ(state->listView(), "grid");
+    for (const QString &name : hitNames()) EXPECT_TRUE(name.contains("har", Qt::CaseInsensitive)) << name.toStdString();
+}
+
 TEST_F(Find, TheCloseButtonAndDeletingSearchTheEmptyTextAgain) {
     FindState *state = make<FindState>();
     state->textEdited("harbor");

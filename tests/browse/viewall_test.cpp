@@ -12,6 +12,7 @@
 #include "utils/navigator.h"
 
 using namespace browsetest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -55,6 +56,23 @@ TEST_F(ViewAll, EachTitleLoadsItsOwnListFromAnEmptyStart) {
     other->endReached();
     settle(100);
     EXPECT_TRUE(journalWords().empty());
+}
+
+TEST_F(ViewAll, ARefreshWhileAFurtherPageLoadsShowsThePlaceholder) {
+    useManualClock();
+    ViewAllState *related = open("customer_also_watch");
+    core::runTask(related->getData());
+    ASSERT_EQ(Holders::viewAll()->morePage(), true);
+    server().setFault("get_releted_content", standin::Fault::delay(400).onlyTimes(2));
+    related->endReached();
+    ASSERT_TRUE(related->loadMore());
+    related->refresh();
+    clock->advance(1500ms);
+    ASSERT_TRUE(waitUntil([] { return requests("get_releted_content") == 3; }));
+    EXPECT_FALSE(related->loadMore());
+    EXPECT_EQ(related->listView(), "shimmer");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("get_releted_content") == 3; }));
+    EXPECT_EQ(related->listView(), "grid");
 }
 
 TEST_F(ViewAll, PagingStopsWithTheLastPageAndAnEmptyPageEndsTheProgressMark) {

@@ -88,6 +88,9 @@ QCoro::Task<> FindState::getTabData() {
     emit scrollToTop();
     // A page of the previous text still on its way is dropped by the holder.
     m_paging.reset();
+    // A further page of the previous text may still be on its way: its flag would keep the
+    // placeholder away and show "no results" while the new search loads.
+    findProvider->setLoadMore(false);
     findProvider->setLoading();
     findProvider->clearSearchData();
     return findProvider->getSearchContent(m_text, 1);

@@ -106,6 +106,8 @@ void ViewAllState::refresh() {
     m_refresh->pull([guard]() -> QCoro::Task<> {
         if (!guard) return nothing();
         guard->m_paging.reset();
+        // A further page still on its way must not keep the placeholder from showing.
+        guard->viewAllProvider->setLoadMore(false);
         guard->viewAllProvider->setLoading();
         return guard->getData();
     }, "ViewAll refresh");
