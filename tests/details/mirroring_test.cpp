@@ -1,0 +1,62 @@
+// The detail page read right to left: the action row starts at the right edge, in reading order.
+#include <QQuickItem>
+
+#include "core/task.h"
+#include "provider/holders.h"
+#include "provider/myspaceprovider.h"
+#include "support.h"
+#include "utils/navigator.h"
+#include "utils/translations.h"
+
+using namespace detailstest;
+
+namespace {
+
+class DetailMirroring : public DetailsFixture {
+protected:
+    void TearDown() override {
+        Translations::instance().setLanguage(QStringLiteral("en"));
+        DetailsFixture::TearDown();
+    }
+    static QRectF sceneRect(QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+};
+
+TEST_F(DetailMirroring, TheActionRowStartsAtTheReadingStartInBothDirections) {
+    core::runTask(Holders::mySpace()->getProfile(nullptr));
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        openVideo(9, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        settle(100);
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *row = findItem(page, QStringLiteral("featureButtons"));
+        ASSERT_TRUE(row);
+        const QRectF area = sceneRect(row);
+        // The row in reading order: rent, trailer, download, watchlist, more.
+        QList<QRectF> buttons;
+        for (const char *name : {"rentButton", "trailerButton", "downloadButton", "watchlistButton", "moreButton"}) {
+            QQuickItem *button = findItem(page, QLatin1String(name));
+            ASSERT_TRUE(button) << name;
+            ASSERT_TRUE(button->isVisible()) << name;
+            buttons << sceneRect(button);
+        }
+        for (int i = 1; i < buttons.size(); ++i) {
+            if (rtl)
+                EXPECT_LT(buttons[i].right(), buttons[i - 1].left() + 0.5) << i;
+            else
+                EXPECT_GT(buttons[i].left(), buttons[i - 1].right() - 0.5) << i;
+        }
+        if (rtl)
+            EXPECT_NEAR(buttons.first().right(), area.right(), 1.0);
+        else
+            EXPECT_NEAR(buttons.first().left(), area.left(), 1.0);
+        Navigator::instance().pop();
+        settle(50);
+    }
+}
+
+}  // namespace
