@@ -59,4 +59,33 @@ TEST_F(DetailMirroring, TheActionRowStartsAtTheReadingStartInBothDirections) {
     }
 }
 
+TEST_F(DetailMirroring, HowFarAnEpisodeWasWatchedFillsFromTheReadingStart) {
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        openShow(109, 2, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *fill = nullptr;
+        QQuickItem *bar = nullptr;
+        // Episode 5 is where the viewer stopped: its bar is partly filled.
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem *row = findItem(page, QStringLiteral("episodeRow4"));
+            bar = row ? findItem(row, QStringLiteral("episodeProgress")) : nullptr;
+            fill = bar ? findItem(bar, QStringLiteral("episodeProgressFill")) : nullptr;
+            return fill && bar->isVisible() && fill->width() > 0;
+        }));
+        const QRectF whole = sceneRect(bar);
+        const QRectF done = sceneRect(fill);
+        ASSERT_LT(done.width(), whole.width());
+        if (rtl)
+            EXPECT_NEAR(done.right(), whole.right(), 0.5);
+        else
+            EXPECT_NEAR(done.left(), whole.left(), 0.5);
+        Navigator::instance().pop();
+        settle(50);
+    }
+}
+
 }  // namespace

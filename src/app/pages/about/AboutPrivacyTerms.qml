@@ -53,6 +53,7 @@ Rectangle {
             color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
             visible: state.progressShown
             Rectangle {
+                anchors.left: parent.left  // the start edge: right to left it fills from the right
                 width: parent.width * state.web.progress / 100
                 height: parent.height
                 color: Theme.accent

@@ -61,6 +61,7 @@ Item {
                 height: 3
                 color: "#80A9AAAC"
                 Rectangle {
+                    anchors.left: parent.left  // the start edge: right to left it fills from the right
                     width: parent.width * Math.max(0, row.info.progress)
                     height: parent.height
                     color: Theme.accent

@@ -163,6 +163,7 @@ Rectangle {
                         color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
                         Rectangle {
                             height: parent.height
+                            anchors.left: parent.left  // the start edge: right to left it fills from the right
                             width: parent.width * (page.continueList ? listState.progressOf(cell.index) : 0)
                             color: Theme.accent
                         }

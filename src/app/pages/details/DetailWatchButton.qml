@@ -66,6 +66,7 @@ FocusScope {
             height: 3
             color: "#FFBDBDBD"
             Rectangle {
+                anchors.left: parent.left  // the start edge: right to left it fills from the right
                 width: parent.width * Math.max(0, Math.min(1, root.progress))
                 height: parent.height
                 color: Theme.pinkRed

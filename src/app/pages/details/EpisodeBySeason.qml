@@ -100,6 +100,8 @@ Item {
                         radius: 1.5
                         color: "#80FFFFFF"
                         Rectangle {
+                            objectName: "episodeProgressFill"
+                            anchors.left: parent.left  // the start edge: right to left it fills from the right
                             width: parent.width * Math.max(0, row.info.progress || 0)
                             height: parent.height
                             radius: 1.5

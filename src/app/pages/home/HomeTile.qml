@@ -138,6 +138,7 @@ Item {
             Rectangle {
                 objectName: "progressFill"
                 height: parent.height
+                anchors.left: parent.left  // the start edge: right to left it fills from the right
                 width: parent.width * (tile.home && tile.continueWatching ? tile.home.progressOf(tile.section, tile.index) : 0)
                 color: Theme.accent
             }
