@@ -190,6 +190,37 @@ TEST_F(SettingsTest, ThePushSwitchIsOnUntilStoredAndEachTapFlipsAndStoresIt) {
     EXPECT_EQ(SharedPre().readBool(QStringLiteral("PUSH")), true);
 }
 
+TEST_F(SettingsTest, TheSwitchKnobStandsAtTheReadingEndWhenOnAndAClickMovesIt) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        SharedPre().remove(QStringLiteral("PUSH"));
+        SettingsState *state = openSettings(0);
+        ASSERT_NE(state, nullptr);
+        QQuickItem *row = testsupport::findItem(page, QStringLiteral("row_notification"));
+        ASSERT_NE(row, nullptr);
+        QQuickItem *track = testsupport::findItem(row, QStringLiteral("settingsRowSwitch"));
+        QQuickItem *knob = testsupport::findItem(row, QStringLiteral("settingsRowSwitchKnob"));
+        ASSERT_TRUE(track && knob);
+        const auto knobAtRight = [&] {
+            const QPointF centre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+            return centre.x() > track->mapToScene(QPointF(track->width() / 2, 0)).x();
+        };
+        ASSERT_TRUE(state->pushOn());
+        EXPECT_TRUE(waitUntil([&] { return knobAtRight() != rtl; }));
+        QTest::mouseClick(&window.view, Qt::LeftButton, {},
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        EXPECT_FALSE(state->pushOn());
+        EXPECT_TRUE(waitUntil([&] { return knobAtRight() == rtl; }));
+        nav.pop();
+        settle(50);
+    }
+}
+
 TEST_F(SettingsTest, ClearingTheCacheRemovesThePicturesBeforeItSaysSo) {
     SettingsState *state = openSettings(0);
     ASSERT_NE(state, nullptr);

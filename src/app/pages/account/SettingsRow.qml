@@ -113,7 +113,9 @@ FocusScope {
             radius: 12
             color: toggle.checked ? Theme.accent : "#FF3A3A3A"
             Rectangle {
-                x: toggle.checked ? parent.width - width - 3 : 3
+                objectName: "settingsRowSwitchKnob"
+                // On lies at the end of the reading direction.
+                x: toggle.checked !== toggle.mirrored ? parent.width - width - 3 : 3
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18
