@@ -1,6 +1,6 @@
 // Cold start to the first home frame with content: a fresh client process against the stand-in
-// until the frame that shows the banner's picture, as a ratio to a fresh process that shows an
-// empty Qt Quick window. Each start gets an empty data folder, so nothing is cached on the
+// until the frame that shows the banner's picture, as a ratio to a fresh process of a separate
+// program that shows an empty Qt Quick window of the same size and links nothing else. Each start gets an empty data folder, so nothing is cached on the
 // client's side; one start of each is made first and not counted, so the stand-in's posters and
 // the system's file cache are warm for every counted run. Prints each run, the medians and their
 // ratio.
@@ -37,17 +37,6 @@ void announce() {
     std::_Exit(0);
 }
 
-int emptyWindow(int argc, char **argv) {
-    QGuiApplication app(argc, argv);
-    QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(HostWindow::kWidth, HostWindow::kHeight);
-    view.setColor(Qt::black);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, &announce);
-    view.show();
-    return QGuiApplication::exec();
-}
-
 // The program's own start (less the single-instance check), until a frame is swapped after the
 // banner's picture has loaded.
 int homeWindow(int argc, char **argv) {
@@ -77,8 +66,8 @@ int homeWindow(int argc, char **argv) {
     return QGuiApplication::exec();
 }
 
-// Milliseconds from starting the process to its "ready" line; -1 when it failed or took > 60 s.
-double timeStart(const QString &mode, const QByteArray &backend) {
+// Milliseconds from starting `program` to its "ready" line; -1 when it failed or took > 60 s.
+double timeStart(const QString &program, const QStringList &arguments, const QByteArray &backend) {
     QTemporaryDir home;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -89,7 +78,7 @@ double timeStart(const QString &mode, const QByteArray &backend) {
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(program, arguments);
     while (timer.elapsed() < 60000) {
         if (!child.waitForReadyRead(200) && child.state() == QProcess::NotRunning) break;
         if (child.readAllStandardOutput().contains("ready")) {
@@ -106,7 +95,6 @@ double timeStart(const QString &mode, const QByteArray &backend) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--empty") == 0) return emptyWindow(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--home") == 0) return homeWindow(argc, argv);
 
     // Only the children draw; they need a display (or a virtual one).
@@ -120,22 +108,30 @@ int main(int argc, char **argv) {
     }
     server.setSetting("on_boarding_screen_status", "0");
     const QByteArray backend = QByteArray::fromStdString(server.apiRoot());
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString emptyWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/empty_quick_window");
+    const QStringList windowSize{QString::number(HostWindow::kWidth), QString::number(HostWindow::kHeight)};
+    auto empty = [&] { return timeStart(emptyWindow, windowSize, backend); };
+    auto home = [&] { return timeStart(self, {QStringLiteral("--home")}, backend); };
 
-    timeStart(QStringLiteral("--empty"), backend);
-    if (timeStart(QStringLiteral("--home"), backend) < 0) {
+    if (empty() < 0) {
+        std::fprintf(stderr, "the empty window never showed (%s)\n", qPrintable(emptyWindow));
+        return 1;
+    }
+    if (home() < 0) {
         std::fprintf(stderr, "the client never showed its home with content\n");
         return 1;
     }
-    std::vector<double> empty, home;
+    std::vector<double> emptyTimes, homeTimes;
     for (int i = 0; i < runs; ++i) {
-        const double e = timeStart(QStringLiteral("--empty"), backend);
-        const double h = timeStart(QStringLiteral("--home"), backend);
+        const double e = empty();
+        const double h = home();
         std::printf("run %d: empty window %.1f ms, home with content %.1f ms\n", i + 1, e, h);
         std::fflush(stdout);
-        if (e > 0) empty.push_back(e);
-        if (h > 0) home.push_back(h);
+        if (e > 0) emptyTimes.push_back(e);
+        if (h > 0) homeTimes.push_back(h);
     }
-    const double me = median(empty), mh = median(home);
+    const double me = median(emptyTimes), mh = median(homeTimes);
     std::printf("median: empty window %.1f ms, home with content %.1f ms, ratio %.2f\n", me, mh,
                 me > 0 ? mh / me : 0.0);
     return 0;
