@@ -23,22 +23,28 @@ int main(int argc, char *argv[]) {
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    // The in-app web views need the engine set up before the application exists.
+    // The in-app web views need the engine set up before any application object exists.
     QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
-    QGuiApplication::setApplicationVersion(QString::fromUtf8(buildconfig::version));
-    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
-    QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
 
     // A link opened while the client runs goes to the running one.
     QStringList arguments = CommandLine::argsUtf8(argc, argv);
     // The browser-layout flags are the host's own; they never reach link handling.
     const RouterFlags routerFlags = RouterFlags::take(arguments);
     const QStringList links = SingleInstance::linksIn(arguments);
+    {
+        // A start that only hands its links over needs neither a display nor a window: it asks
+        // the running client before either is set up.
+        QCoreApplication probe(argc, argv);
+        if (SingleInstance(core::AppPaths::data()).forward(links)) return 0;
+    }
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(buildconfig::version));
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
     SingleInstance instance(core::AppPaths::data());
-    if (instance.forward(links)) return 0;
     instance.listen();
 
     platform::PlatformServices::registerDesktopServices();
