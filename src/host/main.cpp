@@ -14,12 +14,16 @@
 #include "singleinstance.h"
 #include "utils/assets.h"
 
+#include <sys/stat.h>
+
 // In a sanitized build: the web engine's own code (not ours) frees some objects through a base
 // without a virtual destructor, which AddressSanitizer reports as a type mismatch when a web view
 // closes; every other check stays on. Unused in a normal build.
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 int main(int argc, char *argv[]) {
+    // Whatever the client writes (store, pictures, downloads, caches) is the user's alone.
+    ::umask(077);
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -8,8 +8,31 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <standin/server.h>
+#include <sys/stat.h>
+
 #include "hostwindow.h"
 #include "utils/assets.h"
+
+namespace {
+
+int homeOpened(const standin::Server &server) {
+    int count = 0;
+    for (const auto &entry : server.journal())
+        if (entry.path.ends_with("/track-event") && entry.body.find("event=home_open&") != std::string::npos) ++count;
+    return count;
+}
+
+// Permission bits of a file, or -1 when it is missing.
+int modeOf(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 0777);
+}
+
+}  // namespace
 
 TEST(HostWindow, OpensTheRootAndQuitsWhenClosed) {
     Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
@@ -32,17 +55,41 @@ TEST(HostWindow, TheDataFolderLiesBesideTheProgramWhateverTheWorkingFolder) {
     Assets::setDataFolder(QString());
     EXPECT_EQ(Assets::dataFolder(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
 
-    // The program itself, started from another folder, finds its texts and stays up.
+    // The program itself, started from another folder, finds its texts and reaches its home
+    // screen: the stand-in hears the home screen open.
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
     QTemporaryDir elsewhere;
+    // The data folder of an earlier version, open to every local user.
+    const QString data = QDir(elsewhere.path()).filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ::chmod(QFile::encodeName(data).constData(), 0755);
     QProcess program;
     program.setWorkingDirectory(elsewhere.path());
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELMORA_HOME"), elsewhere.path());
+    env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
     ASSERT_TRUE(program.waitForStarted());
-    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    QElapsedTimer real;
+    real.start();
+    while (homeOpened(server) == 0 && program.state() == QProcess::Running && real.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(homeOpened(server), 1) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // The session store and everything beside it is the user's alone.
+    EXPECT_EQ(modeOf(data), 0700);
+    for (const char *name : {"velmora.db", "velmora.db-wal", "velmora.db-shm"})
+        EXPECT_EQ(modeOf(QDir(data).filePath(QString::fromLatin1(name))), 0600) << name;
+    QDirIterator files(elsewhere.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        EXPECT_EQ(modeOf(path) & 077, 0) << path.toStdString();
+    }
     program.kill();
     program.waitForFinished();
 }

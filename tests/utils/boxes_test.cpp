@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "utils/constant.h"
 #include "utils/localdatabase.h"
@@ -123,4 +125,39 @@ TEST_F(Boxes, AStoreThatCannotOpenIsOnlyLogged) {
     utils::LocalDatabase::reopen(dir.filePath(QStringLiteral("missing-folder/store.db")));
     EXPECT_NO_THROW(Utils::initializeHiveBoxes());
     EXPECT_TRUE(utils::ObjectStore::instance().openBoxes().isEmpty());
+}
+
+// A store left readable by everyone (as earlier versions wrote it) is closed up when it opens,
+// and the write-ahead files that come with it are private too.
+TEST_F(Boxes, TheStoreFilesAreTheUsersAlone) {
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const mode_t before = ::umask(022);
+    const QString old = dir.filePath(QStringLiteral("old.db"));
+    utils::LocalDatabase::reopen(old);
+    utils::ObjectStore::instance().openBox(QStringLiteral("DOWNLOADS"));
+    utils::ObjectStore::instance().box(QStringLiteral("DOWNLOADS")).add(0, QByteArray("kept"));
+    utils::LocalDatabase::reopen();
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString path = old + QString::fromLatin1(suffix);
+        if (QFile::exists(path)) ::chmod(QFile::encodeName(path).constData(), 0644);
+    }
+    const QString fresh = dir.filePath(QStringLiteral("fresh.db"));
+    for (const QString &path : {old, fresh}) {
+        SCOPED_TRACE(path.toStdString());
+        utils::LocalDatabase::reopen(path);
+        utils::ObjectStore::instance().closeAll();
+        utils::ObjectStore::instance().openBox(QStringLiteral("DOWNLOADS"));
+        utils::ObjectStore::instance().box(QStringLiteral("DOWNLOADS")).add(0, QByteArray("more"));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(path + QString::fromLatin1(suffix)), 0600) << suffix;
+    }
+    EXPECT_EQ(utils::ObjectStore::instance().box(QStringLiteral("DOWNLOADS")).count(), 1);
+    utils::LocalDatabase::reopen(old);
+    utils::ObjectStore::instance().closeAll();
+    utils::ObjectStore::instance().openBox(QStringLiteral("DOWNLOADS"));
+    EXPECT_EQ(utils::ObjectStore::instance().box(QStringLiteral("DOWNLOADS")).count(), 2);
+    ::umask(before);
 }

@@ -1,11 +1,12 @@
 #include "core/apppaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace core {
 
-QString AppPaths::resolve(const char *sub, int standardLocation) {
+QString AppPaths::resolve(const char *sub, int standardLocation, bool own) {
     QString path;
     const QString home = qEnvironmentVariable("VELMORA_HOME");
     if (!home.isEmpty()) {
@@ -16,12 +17,15 @@ QString AppPaths::resolve(const char *sub, int standardLocation) {
             path = QDir(path).filePath(QStringLiteral("velmora-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user"))));
     }
     QDir().mkpath(path);
+    // The session and the download keys live below these: no other local user may list or read
+    // them, even in folders an earlier version created open.
+    if (own) QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 
-QString AppPaths::documents() { return resolve("documents", QStandardPaths::DocumentsLocation); }
-QString AppPaths::temp() { return resolve("tmp", QStandardPaths::TempLocation); }
-QString AppPaths::data() { return resolve("data", QStandardPaths::AppDataLocation); }
-QString AppPaths::cache() { return resolve("cache", QStandardPaths::CacheLocation); }
+QString AppPaths::documents() { return resolve("documents", QStandardPaths::DocumentsLocation, false); }
+QString AppPaths::temp() { return resolve("tmp", QStandardPaths::TempLocation, true); }
+QString AppPaths::data() { return resolve("data", QStandardPaths::AppDataLocation, true); }
+QString AppPaths::cache() { return resolve("cache", QStandardPaths::CacheLocation, true); }
 
 }  // namespace core

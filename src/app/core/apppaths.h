@@ -5,6 +5,8 @@ namespace core {
 
 // Folders of the user the application keeps its files in. When VELMORA_HOME is set, every
 // folder lies below it instead (tests and side-by-side runs never touch the real home folder).
+// The application's own folders (data, cache, temporary) are private to the user (0700); the
+// documents folder is the user's and keeps its mode.
 class AppPaths {
 public:
     static QString documents();
@@ -13,7 +15,7 @@ public:
     static QString cache();
 
 private:
-    static QString resolve(const char *sub, int standardLocation);
+    static QString resolve(const char *sub, int standardLocation, bool own);
 };
 
 }  // namespace core

@@ -1,8 +1,12 @@
 #include "utils/localdatabase.h"
 
 #include <QDir>
+#include <QFile>
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/apppaths.h"
 
@@ -17,6 +21,19 @@ std::unique_ptr<LocalDatabase> &slot() {
 QString &nextPath() {
     static QString path;
     return path;
+}
+
+// The file holds the session and the download keys: only the user may read it. SQLite gives its
+// -wal and -shm files the mode of the main file, so creating that one private is enough for a new
+// store; a store an earlier version left readable by everyone is closed up here as well.
+void makePrivate(const QString &path) {
+    const QByteArray file = QFile::encodeName(path);
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) ::close(fd);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QByteArray name = file + suffix;
+        if (::access(name.constData(), F_OK) == 0) ::chmod(name.constData(), S_IRUSR | S_IWUSR);
+    }
 }
 
 QString lastError(sqlite3 *db) { return QString::fromUtf8(db ? sqlite3_errmsg(db) : "no database"); }
@@ -61,6 +78,7 @@ LocalDatabase::LocalDatabase(const QString &path) : m_path(path) {
     static quint64 opened = 0;
     m_generation = ++opened;
     const QByteArray file = QDir::toNativeSeparators(path).toUtf8();
+    makePrivate(path);
     if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString message = lastError(m_db);
         sqlite3_close(m_db);
