@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -134,27 +135,50 @@ protected:
 
     utils::Box box(int which) const { return utils::ObjectStore::instance().box(Utils::hiveBoxNames().value(which)); }
 
-    // Nothing of a failed movie download remains, and the holder and the viewer were told.
-    void expectCleanFailure() {
+    // Nothing of a failed movie download remains, not even its pictures (which go on arriving
+    // after the video failed), and the holder and the viewer were told why.
+    void expectCleanFailure(const char *reason) {
         EXPECT_EQ(box(0).count(), 0);
         EXPECT_FALSE(QFile::exists(root + QStringLiteral("/MyMoviePart2_12_57.mp4")));
-        waitUntil([&] { return !filesIn(root).join(QLatin1Char(',')).contains(QStringLiteral(".part")); }, 5000);
-        for (const QString &f : filesIn(root)) EXPECT_FALSE(f.endsWith(QStringLiteral(".part"))) << f.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return picturesAsked() >= picturesSeen + 2; }));
+        picturesSeen = picturesAsked();
+        waitUntil([&] { return leftovers().isEmpty(); }, 5000);
+        EXPECT_EQ(leftovers(), QStringList{});
         expectEnded();
-        EXPECT_TRUE(toasts().contains(QStringLiteral("Download failed")));
+        const QStringList shown = toasts();
+        const qsizetype failed = shown.indexOf(QStringLiteral("Download failed"));
+        ASSERT_GE(failed, 0) << shown.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(details.value(failed), QString::fromLatin1(reason));
+    }
+    // Unfinished transfers and pictures in the download folder.
+    QStringList leftovers() const {
+        QStringList out;
+        for (const QString &f : filesIn(root))
+            if (f.endsWith(QStringLiteral(".part")) || f.startsWith(QStringLiteral("port_")) ||
+                f.startsWith(QStringLiteral("land_")))
+                out << f;
+        return out;
+    }
+    int picturesAsked() const {
+        return server().requestCount("/media/image/90x135/12/port.png") +
+               server().requestCount("/media/image/160x90/12/land.png");
     }
     void expectEnded() {
         EXPECT_EQ(holder->downloadProgress(), -1);
         EXPECT_FALSE(holder->currentDownloadId().has_value());
         EXPECT_FALSE(holder->isDownloading());
     }
-    // Every toast shown or waiting, in order; each is let go to show the next.
+    // Every toast shown or waiting, in order (their details in `details`); each is let go to show
+    // the next.
     QStringList toasts() {
         QStringList seen;
+        details.clear();
         for (int i = 0; i < 8; ++i) {
-            const QString now = Messenger::instance().toast().value(QStringLiteral("message")).toString();
+            const QVariantMap toast = Messenger::instance().toast();
+            const QString now = toast.value(QStringLiteral("message")).toString();
             if (now.isEmpty()) break;
             seen << now;
+            details << toast.value(QStringLiteral("detail")).toString();
             clock.advance(Messenger::kToastTime);
         }
         return seen;
@@ -173,6 +197,8 @@ protected:
     // Toasts and stall limits run on it; nothing here waits on real time for them.
     core::ManualClock clock{1000};
     QString root;
+    QStringList details;
+    int picturesSeen = 0;
     QByteArray served;
     VideoDownloadProvider *holder = nullptr;
     std::vector<int> progress;
@@ -217,17 +243,18 @@ TEST_F(Downloads, BrokenTransfersLeaveNothing) {
     struct Case {
         const char *name;
         standin::Fault fault;
+        const char *reason;
     };
     const Case cases[] = {
-        {"cut off", standin::Fault::media(standin::Fault::CutOff, 20000)},
-        {"server error", standin::Fault(standin::Fault::Http500)},
-        {"not found", standin::Fault::custom(404, "{}")},
+        {"cut off", standin::Fault::media(standin::Fault::CutOff, 20000), "download_failed_connection"},
+        {"server error", standin::Fault(standin::Fault::Http500), "download_failed_unavailable"},
+        {"not found", standin::Fault::custom(404, "{}"), "download_failed_unavailable"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server().setFault(kVideo, c.fault);
         core::runTask(prepareVideoDownload(nullptr, movie()), std::chrono::seconds(30));
-        expectCleanFailure();
+        expectCleanFailure(c.reason);
         server().clearFaults();
     }
 }
@@ -238,7 +265,7 @@ TEST_F(Downloads, RefusedAddressesFetchNothing) {
         contentdetailmodel::Result item = movie();
         item.video320 = address;
         core::runTask(prepareVideoDownload(nullptr, item));
-        expectCleanFailure();
+        expectCleanFailure("download_failed_unavailable");
     }
 }
 
@@ -258,7 +285,7 @@ TEST_F(Downloads, AStalledTransferEndsOnTheAppClock) {
     EXPECT_FALSE(finished);
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    expectCleanFailure();
+    expectCleanFailure("download_failed_connection");
 }
 
 TEST_F(Downloads, AnUnannouncedLengthShowsNoPercentButCompletes) {
@@ -285,7 +312,7 @@ TEST_F(Downloads, ClosingTheAppMidTransferLeavesNothing) {
     ASSERT_TRUE(waitUntil([&] { return holder->isDownloading(); }));
     FileTransfer::abortAll();
     ASSERT_TRUE(waitUntil([&] { return finished; }));
-    expectCleanFailure();
+    expectCleanFailure("download_failed_connection");
 }
 
 TEST_F(Downloads, AFullDiskFailsTheDownloadCleanly) {
@@ -299,7 +326,7 @@ TEST_F(Downloads, AFullDiskFailsTheDownloadCleanly) {
     core::runTask(prepareVideoDownload(nullptr, movie()));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
-    expectCleanFailure();
+    expectCleanFailure("download_failed_space");
 }
 
 TEST_F(Downloads, ARestartKeepsFinishedDownloadsAndDropsUnfinishedOnes) {
@@ -385,20 +412,88 @@ TEST_F(Downloads, ABoxNotOpenFailsToTheCallerWithTheHolderCleared) {
 }
 
 TEST_F(Downloads, RemovalNeverTouchesAFileOutsideTheFolder) {
+    const auto keep = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("keep") == 4;
+    };
+    // Named outright, reached by climbing out of the folder, and behind a link inside it.
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(QStringLiteral("keep.mp4"));
-    QFile f(outside);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("keep");
-    f.close();
+    const QString above = QDir(root + QStringLiteral("/../..")).absoluteFilePath(QStringLiteral("keep.png"));
+    const QString linked = elsewhere.filePath(QStringLiteral("linked.png"));
+    for (const QString &path : {outside, above, linked}) ASSERT_TRUE(keep(path)) << path.toStdString();
+    ASSERT_TRUE(QFile::link(linked, root + QStringLiteral("/land_1.png")));
     DownloadItem record;
     record.id = 12;
     record.videoType = 1;
     record.subVideoType = 0;
     record.savedFile = outside;
-    record.thumbnailImg = root + QStringLiteral("/../../") + QStringLiteral("keep.mp4");
+    record.thumbnailImg = root + QStringLiteral("/../../keep.png");
+    record.landscapeImg = root + QStringLiteral("/land_1.png");
     box(0).add(record);
     EXPECT_TRUE(titledownloads::removeTitle(box(0), 12, 1, 0));
     EXPECT_EQ(box(0).count(), 0);
-    EXPECT_TRUE(QFile::exists(outside));
+    for (const QString &path : {outside, above, linked}) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    QFile::remove(above);
+}
+
+// A failed episode takes its own pictures and those of its show (not stored yet) with it.
+TEST_F(Downloads, AFailedEpisodeLeavesNoPictures) {
+    QObject *page = shownPage();
+    ASSERT_TRUE(page);
+    server().setFault(kVideo, standin::Fault::custom(404, "{}"));
+    core::runTask(prepareShowDownload(page, show(), episode(88), 0, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        return server().requestCount("/media/image/90x135/40/port.png") + server().requestCount("/media/image/160x90/40/land.png") +
+                   server().requestCount("/media/image/90x135/88/epi.png") + server().requestCount("/media/image/160x90/88/epi.png") ==
+               4;
+    }));
+    waitUntil([&] { return leftovers().isEmpty(); }, 5000);
+    EXPECT_EQ(leftovers(), QStringList{});
+    for (int which : {0, 1, 2}) EXPECT_EQ(box(which).count(), 0);
+    expectEnded();
+    const QStringList shown = toasts();
+    ASSERT_EQ(shown, (QStringList{QStringLiteral("Download started"), QStringLiteral("Download failed")}));
+    EXPECT_EQ(details.value(1), QStringLiteral("download_failed_unavailable"));
+}
+
+// The application killed while a file arrives: its next start leaves no unfinished transfer and no
+// picture that no record names, and keeps what an earlier download finished.
+TEST_F(Downloads, AKillMidDownloadLeavesNothingAfterTheNextStart) {
+    server().setFault(kVideo, standin::Fault::throttle(5'000));
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("data/downloads"));
+    const QString program = QCoreApplication::applicationFilePath();
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program, {QStringLiteral("--download-child"), home.path(), url("/media/video/480.mp4"), url(kVideo),
+                        QString::fromStdString(server().baseUrl())});
+    ASSERT_TRUE(run.waitForStarted());
+    const auto pictures = [&] {
+        QStringList out;
+        for (const QString &f : filesIn(folder))
+            if (f.startsWith(QStringLiteral("port_")) || f.startsWith(QStringLiteral("land_"))) out << f;
+        return out;
+    };
+    // The first title is stored; the second one's pictures are in and its video is on its way.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return QFile::exists(folder + QStringLiteral("/Title_31_57.mp4")) && pictures().size() == 4 &&
+                   QFileInfo(folder + QStringLiteral("/Title_32_57.mp4.part")).size() > 0;
+        },
+        60000))
+        << filesIn(folder).join(QLatin1Char(',')).toStdString();
+    run.kill();
+    run.waitForFinished();
+
+    QProcess next;
+    next.start(program, {QStringLiteral("--startup-child"), home.path()});
+    ASSERT_TRUE(next.waitForFinished(60000));
+    ASSERT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+    QStringList named = QString::fromUtf8(next.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    named.sort();
+    EXPECT_EQ(named.size(), 2);
+    EXPECT_EQ(pictures(), named);
+    EXPECT_EQ(filesIn(folder).filter(QStringLiteral(".part")), QStringList{});
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Title_31_57.mp4")));
 }

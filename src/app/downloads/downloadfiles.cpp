@@ -63,6 +63,15 @@ void sweepUnfinished() {
     while (it.hasNext()) removeDownloadedFile(it.next());
 }
 
+void sweepPictures(const QSet<QString> &named) {
+    const QString root = titledownloads::downloadRoot();
+    QDirIterator it(root, {QStringLiteral("port_*.png"), QStringLiteral("land_*.png")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!named.contains(it.fileName())) removeDownloadedFile(path);
+    }
+}
+
 }  // namespace downloads
 
 namespace Utils {

@@ -1,5 +1,6 @@
 #pragma once
 // The download folder and the names of what goes into it, and the keys of a download.
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,9 @@ bool removeDownloadedFile(const QString &path);
 
 // Removes every unfinished transfer left in the download folder by an earlier run.
 void sweepUnfinished();
+// Removes the pictures of downloads ("port_…" and "land_…" files) whose file names are not in
+// `named`: those of downloads that failed or were cut off before their record was stored.
+void sweepPictures(const QSet<QString> &named);
 
 }  // namespace downloads
 

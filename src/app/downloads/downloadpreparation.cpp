@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QPointer>
 #include <cmath>
+#include <exception>
+#include <memory>
 
 #include "core/task.h"
 #include "core/trace.h"
@@ -19,6 +21,7 @@
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
+#include "utils/translations.h"
 
 namespace downloads {
 
@@ -47,17 +50,63 @@ void ended(VideoDownloadProvider *holder) {
 
 QUrl sourceUrl(const std::optional<QString> &address) { return QUrl(address.value_or(QString())); }
 
-// A picture is a side matter: its failure is left unreported and never stops the download.
-void fetchPicture(const std::optional<QString> &address, const QString &target) {
-    core::spawn(
-        [](QUrl url, QString path) -> QCoro::Task<> {
-            try {
-                co_await FileTransfer::fetch(std::move(url), std::move(path));
-            } catch (const std::exception &e) {
-                TRACE("download picture", e.what());
-            }
-        }(sourceUrl(address), target),
-        "download picture");
+// The pictures of one download. A picture is a side matter: its failure is left unreported and
+// never stops the download. When the download fails they go with it, also those still arriving.
+class Pictures {
+public:
+    void fetch(const std::optional<QString> &address, const QString &target) {
+        core::spawn(
+            [](QUrl url, QString path, std::shared_ptr<State> state) -> QCoro::Task<> {
+                try {
+                    co_await FileTransfer::fetch(std::move(url), path);
+                } catch (const std::exception &e) {
+                    TRACE("download picture", e.what());
+                    co_return;
+                }
+                if (state->discarded)
+                    removeDownloadedFile(path);
+                else
+                    state->arrived << path;
+            }(sourceUrl(address), target, m_state),
+            "download picture");
+    }
+    void discard() {
+        m_state->discarded = true;
+        for (const QString &path : std::as_const(m_state->arrived)) removeDownloadedFile(path);
+        m_state->arrived.clear();
+    }
+
+private:
+    struct State {
+        bool discarded = false;
+        QStringList arrived;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// Why a download failed, as the interface text under "Download failed"; empty when no reason
+// is known.
+QString failureReason(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DiskError &) {
+        return TEXT_KEY("download_failed_space");
+    } catch (const AddressError &) {
+        return TEXT_KEY("download_failed_unavailable");
+    } catch (const core::TransportError &e) {
+        return e.httpStatus() >= 400 ? TEXT_KEY("download_failed_unavailable")
+                                     : TEXT_KEY("download_failed_connection");
+    } catch (...) {
+        return {};
+    }
+}
+
+void showFailure(std::exception_ptr failure) {
+    const QString reason = failureReason(std::move(failure));
+    if (reason.isEmpty())
+        Utils::showToast(QStringLiteral("Download failed"));
+    else
+        Utils::showToast(QStringLiteral("Download failed"), reason);
 }
 
 // Rounded to whole percents, so the holder is told only when the ring would change.
@@ -107,9 +156,10 @@ QCoro::Task<> prepareVideoDownload(QObject *context, contentdetailmodel::Result 
     const QString landFile = dir.filePath(QStringLiteral("land_") + time + QStringLiteral(".png"));
 
     Utils::showToast(QStringLiteral("Download started"));
+    Pictures pictures;
     try {
-        fetchPicture(item.thumbnail, portFile);
-        fetchPicture(item.landscape, landFile);
+        pictures.fetch(item.thumbnail, portFile);
+        pictures.fetch(item.landscape, landFile);
         co_await FileTransfer::fetch(sourceUrl(item.video320), videoFile, reportTo(holder));
 
         const Keys keys = freshKeys();
@@ -143,7 +193,8 @@ QCoro::Task<> prepareVideoDownload(QObject *context, contentdetailmodel::Result 
         titlesBox.add(record);
     } catch (const std::exception &e) {
         TRACE("saveVideoStorage failed", e.what());
-        Utils::showToast(QStringLiteral("Download failed"));
+        pictures.discard();
+        showFailure(std::current_exception());
         ended(holder);
         co_return;
     }
@@ -199,6 +250,7 @@ QCoro::Task<> prepareShowDownload(QObject *context, std::optional<contentdetailm
     }
     Utils::showToast(QStringLiteral("Download started"));
 
+    Pictures pictures;
     try {
         DownloadItem showRecord;
         showRecord.id = item.id;
@@ -229,11 +281,11 @@ QCoro::Task<> prepareShowDownload(QObject *context, std::optional<contentdetailm
         bool showStored = false;
         for (const DownloadItem &stored : titles(*titlesBox)) showStored = showStored || stored.id == item.id;
         if (!showStored) {
-            fetchPicture(item.thumbnail, portFile);
-            fetchPicture(item.landscape, landFile);
+            pictures.fetch(item.thumbnail, portFile);
+            pictures.fetch(item.landscape, landFile);
         }
-        fetchPicture(episode.thumbnail, portEpisodeFile);
-        fetchPicture(episode.landscape, landEpisodeFile);
+        pictures.fetch(episode.thumbnail, portEpisodeFile);
+        pictures.fetch(episode.landscape, landEpisodeFile);
         co_await FileTransfer::fetch(sourceUrl(episode.video320), videoFile, reportTo(holder));
 
         const Keys keys = freshKeys();
@@ -300,8 +352,9 @@ QCoro::Task<> prepareShowDownload(QObject *context, std::optional<contentdetailm
         change.commit();
     } catch (const std::exception &e) {
         TRACE("saveShowStorage failed", e.what());
+        pictures.discard();
         ended(holder);
-        if (page.stillShown()) Utils::showToast(QStringLiteral("Download failed"));
+        if (page.stillShown()) showFailure(std::current_exception());
         co_return;
     }
     ended(holder);

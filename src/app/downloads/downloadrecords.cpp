@@ -1,12 +1,14 @@
 #include "downloads/downloadrecords.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <type_traits>
 
 #include "core/trace.h"
 #include "downloads/downloadfiles.h"
 #include "downloads/playbackcopy.h"
 #include "provider/titledownloads.h"
+#include "utils/localdatabase.h"
 
 namespace downloads {
 
@@ -183,13 +185,62 @@ QList<DownloadItem> titles(const utils::Box &box) { return readBox<DownloadItem>
 QList<SessionItem> seasons(const utils::Box &box) { return readBox<SessionItem>(box); }
 QList<EpisodeItem> episodes(const utils::Box &box) { return readBox<EpisodeItem>(box); }
 
+namespace {
+
+void addPictures(QSet<QString> &names, const EpisodeItem &item) {
+    for (const auto &path : {item.thumbnail, item.landscape})
+        if (path) names.insert(QFileInfo(*path).fileName());
+}
+
+void addPictures(QSet<QString> &names, const SessionItem &item) {
+    for (const EpisodeItem &episode : item.episode.value_or(QList<EpisodeItem>{})) addPictures(names, episode);
+}
+
+void addPictures(QSet<QString> &names, const DownloadItem &item) {
+    for (const auto &path : {item.thumbnailImg, item.landscapeImg})
+        if (path) names.insert(QFileInfo(*path).fileName());
+    for (const SessionItem &season : item.session.value_or(QList<SessionItem>{})) addPictures(names, season);
+}
+
+}  // namespace
+
+std::optional<QSet<QString>> picturesNamedInTheStore() {
+    QSet<QString> names;
+    try {
+        utils::Statement entries(utils::LocalDatabase::instance(), "SELECT type_id, value FROM box_entries");
+        while (entries.step()) {
+            const QByteArray bytes = entries.blob(1);
+            switch (entries.integer(0)) {
+            case utils::BoxAdapter<DownloadItem>::typeId:
+                addPictures(names, utils::BoxAdapter<DownloadItem>::decode(bytes));
+                break;
+            case utils::BoxAdapter<SessionItem>::typeId:
+                addPictures(names, utils::BoxAdapter<SessionItem>::decode(bytes));
+                break;
+            case utils::BoxAdapter<EpisodeItem>::typeId:
+                addPictures(names, utils::BoxAdapter<EpisodeItem>::decode(bytes));
+                break;
+            default:
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        // A record that cannot be read may name any picture: none is taken for an orphan.
+        TRACE("picturesNamedInTheStore", e.what());
+        return std::nullopt;
+    }
+    return names;
+}
+
 void registerAdapters() {
     if (!titledownloads::reader()) titledownloads::install(std::make_shared<TitleRecords>());
-    // Once per run, before any download can start: what an earlier run left half-done goes.
+    // Once per run, before any download can start: what an earlier run left half-done goes,
+    // the pictures of downloads that never got their record included.
     static bool swept = false;
     if (!swept) {
         swept = true;
         sweepUnfinished();
+        if (const auto named = picturesNamedInTheStore()) sweepPictures(*named);
         wipePlaybackCopies();
     }
 }

@@ -5,6 +5,7 @@
 // number for good; new fields take new numbers, and a record stored before a field existed reads
 // with that field absent.
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -239,7 +240,12 @@ QList<DownloadItem> titles(const utils::Box &box);
 QList<SessionItem> seasons(const utils::Box &box);
 QList<EpisodeItem> episodes(const utils::Box &box);
 
-// Lets the detail pages find and remove title records. Run before any box is opened.
+// The file names of every picture a record of any box names; nothing when a record cannot be read.
+std::optional<QSet<QString>> picturesNamedInTheStore();
+
+// Lets the detail pages find and remove title records, and, once per run, removes what earlier
+// runs left behind: unfinished transfers, pictures no record names, playback copies. Run before any
+// box is opened.
 void registerAdapters();
 
 }  // namespace downloads

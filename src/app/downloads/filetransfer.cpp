@@ -118,12 +118,12 @@ QCoro::Task<> FileTransfer::fetch(QUrl source, QString target, TransferProgress 
     const QString scheme = source.scheme().toLower();
     if (!source.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         source.host().isEmpty())
-        throw core::TransportError(QStringLiteral("only http and https addresses are fetched"));
+        throw AddressError(QStringLiteral("only http and https addresses are fetched"));
 
     const QString part = target + QLatin1String(kPartSuffix);
     auto file = std::make_unique<QFile>(part);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("the download file cannot be created: " + file->errorString().toStdString());
+        throw DiskError("the download file cannot be created: " + file->errorString().toStdString());
     file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     auto discard = [&] {
         file->close();
@@ -142,7 +142,7 @@ QCoro::Task<> FileTransfer::fetch(QUrl source, QString target, TransferProgress 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (!job.error().isEmpty()) {
         discard();
-        if (job.diskFailure()) throw std::runtime_error(job.error().toStdString());
+        if (job.diskFailure()) throw DiskError(job.error().toStdString());
         throw core::TransportError(job.error(), status);
     }
     if (reply->error() != QNetworkReply::NoError) {
@@ -164,12 +164,12 @@ QCoro::Task<> FileTransfer::fetch(QUrl source, QString target, TransferProgress 
     }
     if (!file->flush() || ::fsync(file->handle()) != 0) {
         discard();
-        throw std::runtime_error("the download file cannot be written to disk");
+        throw DiskError("the download file cannot be written to disk");
     }
     file->close();
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(part);
-        throw std::runtime_error("the download file cannot be put in place");
+        throw DiskError("the download file cannot be put in place");
     }
 }
 

@@ -8,10 +8,25 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
+
+#include "core/errors.h"
 
 class QNetworkAccessManager;
 
 namespace downloads {
+
+// The file cannot be written where it goes: a full disk, a file-size limit, no right to write.
+class DiskError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The address is not one a file is fetched from (not http or https, or no host).
+class AddressError : public core::TransportError {
+public:
+    using core::TransportError::TransportError;
+};
 
 // Bytes received so far and the announced total, -1 when none was announced.
 using TransferProgress = std::function<void(qint64 received, qint64 total)>;
@@ -22,8 +37,8 @@ public:
     static std::chrono::milliseconds idleLimit();
     static void setIdleLimit(std::chrono::milliseconds limit);
 
-    // Throws core::TransportError for a refused address, a network failure, an error status, a
-    // short body or a stall, and std::runtime_error when the file cannot be written (a full disk).
+    // Throws AddressError for a refused address, core::TransportError for a network failure, an
+    // error status, a short body or a stall, and DiskError when the file cannot be written.
     static QCoro::Task<> fetch(QUrl source, QString target, TransferProgress progress = {});
 
     // Ends every running transfer as failed (the application is closing).

@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora
 
-// Shows the messenger's toast near the top of the window: black text of size 16 on white.
+// Shows the messenger's toast near the top of the window: black text of size 16 on white, and
+// under it, when the toast has one, a detail line of size 14 in grey in the interface language.
 Item {
     id: root
 
@@ -14,22 +15,43 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: 48
-        width: Math.min(text.implicitWidth + 32, parent.width - 48)
-        height: text.implicitHeight + 20
-        radius: height / 2
+        readonly property string detail: box.visible && root.toast.detail ? root.toast.detail : ""
+        width: Math.min(Math.max(text.implicitWidth, detailText.visible ? detailText.implicitWidth : 0) + 32,
+                        parent.width - 48)
+        height: lines.implicitHeight + 20
+        radius: detailText.visible ? 16 : height / 2
         color: "white"
 
-        MyText {
-            id: text
-            objectName: "toastText"
+        Column {
+            id: lines
             anchors.centerIn: parent
             width: parent.width - 32
-            text: box.visible ? root.toast.message : ""
-            color: "black"
-            fontsize: 16
-            textalign: Text.AlignHCenter
-            maxline: 3
-            overflow: Text.ElideRight
+            spacing: 2
+
+            MyText {
+                id: text
+                objectName: "toastText"
+                width: parent.width
+                text: box.visible ? root.toast.message : ""
+                color: "black"
+                fontsize: 16
+                textalign: Text.AlignHCenter
+                maxline: 3
+                overflow: Text.ElideRight
+            }
+            MyText {
+                id: detailText
+                objectName: "toastDetail"
+                visible: box.detail !== ""
+                width: parent.width
+                text: box.detail
+                multilanguage: true
+                color: "#555555"
+                fontsize: 14
+                textalign: Text.AlignHCenter
+                maxline: 3
+                overflow: Text.ElideRight
+            }
         }
     }
 }

@@ -53,14 +53,18 @@ void Messenger::hideSnackbar() {
     emit snackBarChanged();
 }
 
-void Messenger::showToast(const QString &message) {
-    m_toastQueue.enqueue(message);
+void Messenger::showToast(const QString &message) { showToast(message, QString()); }
+
+void Messenger::showToast(const QString &message, const QString &detail) {
+    m_toastQueue.enqueue({message, detail});
     if (m_toast.isEmpty()) showNextToast();
 }
 
 void Messenger::showNextToast() {
     if (m_toastQueue.isEmpty()) return;
-    m_toast = QVariantMap{{QStringLiteral("message"), m_toastQueue.dequeue()},
+    const auto [message, detail] = m_toastQueue.dequeue();
+    m_toast = QVariantMap{{QStringLiteral("message"), message},
+                          {QStringLiteral("detail"), detail},
                           {QStringLiteral("serial"), ++m_serial}};
     m_toastTimer->start(kToastTime);
     emit toastChanged();

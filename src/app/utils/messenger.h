@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 #include <chrono>
+#include <utility>
 
 #include "core/clock.h"
 
@@ -18,7 +19,8 @@ class Messenger : public QObject {
     QML_SINGLETON
     // {kind, message, translate, color, serial}; empty while no snack bar shows.
     Q_PROPERTY(QVariantMap snackBar READ snackBar NOTIFY snackBarChanged)
-    // {message, serial}; empty while no toast shows.
+    // {message, detail, serial}; empty while no toast shows. The detail is the interface-text key
+    // of a second, smaller line under the message (empty for most toasts).
     Q_PROPERTY(QVariantMap toast READ toast NOTIFY toastChanged)
 public:
     static constexpr std::chrono::milliseconds kSnackBarTime{2000};
@@ -36,6 +38,8 @@ public:
     Q_INVOKABLE void showSnackbar(const QString &kind, const QString &message, bool translate);
     Q_INVOKABLE void hideSnackbar();
     Q_INVOKABLE void showToast(const QString &message);
+    // A toast whose message is a title and whose detail, an interface-text key, says more.
+    void showToast(const QString &message, const QString &detailKey);
 
     QVariantMap snackBar() const { return m_snackBar; }
     QVariantMap toast() const { return m_toast; }
@@ -54,7 +58,7 @@ private:
 
     QVariantMap m_snackBar;
     QVariantMap m_toast;
-    QQueue<QString> m_toastQueue;
+    QQueue<std::pair<QString, QString>> m_toastQueue;
     core::ClockTimer *m_snackBarTimer = nullptr;
     core::ClockTimer *m_toastTimer = nullptr;
     int m_serial = 0;

@@ -10,4 +10,6 @@ void showSnackbar(const QString &kind, const QString &message, bool translate) {
 
 void showToast(const QString &message) { Messenger::instance().showToast(message); }
 
+void showToast(const QString &message, const QString &detail) { Messenger::instance().showToast(message, detail); }
+
 }  // namespace Utils

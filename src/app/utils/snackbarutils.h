@@ -10,5 +10,7 @@ void showSnackbar(const QString &kind, const QString &message, bool translate);
 
 // A short message at the top of the window.
 void showToast(const QString &message);
+// The same with a second line under the message that says more: the text of an interface-text key.
+void showToast(const QString &message, const QString &detailKey);
 
 }  // namespace Utils
