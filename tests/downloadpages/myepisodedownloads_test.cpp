@@ -217,7 +217,9 @@ TEST_F(MyEpisodeDownloadsTest, SheetEntries) {
     EXPECT_EQ(episodeIds(state->myEpisodeList()), QList<qint64>{72});
 }
 
-TEST_F(MyEpisodeDownloadsTest, ClosingClearsTheDownloadProgressButNotTheSeason) {
+// Closing the page clears an ended download's values, never a running one's: that one keeps the
+// other pages from starting a second download until it ends.
+TEST_F(MyEpisodeDownloadsTest, ClosingKeepsARunningDownloadAndClearsAnEndedOne) {
     fill();
     VideoDownloadProvider *holder = Holders::videoDownload();
     MyEpisodeDownloadsState *state = openEpisodes(20);
@@ -225,6 +227,16 @@ TEST_F(MyEpisodeDownloadsTest, ClosingClearsTheDownloadProgressButNotTheSeason) 
     state->selectSeason(1);
     holder->setCurrentDownload(5);
     holder->setDownloadProgress(30);
+    nav.pop();
+    settle();
+    EXPECT_EQ(holder->downloadProgress(), 30);
+    EXPECT_TRUE(holder->isDownloading());
+    EXPECT_EQ(holder->currentDownloadId(), 5);
+    EXPECT_EQ(holder->selectedSeason(), 1);
+
+    holder->setDownloadProgress(-1);
+    holder->setCurrentDownload(std::nullopt);
+    ASSERT_NE(openEpisodes(20), nullptr);
     nav.pop();
     settle();
     EXPECT_EQ(holder->downloadProgress(), 0);

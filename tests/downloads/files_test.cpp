@@ -148,6 +148,15 @@ TEST_F(DownloadHolder, ClearingTellsNobodyUntilTheNextChange) {
     VideoDownloadProvider *h = Holders::videoDownload();
     h->setCurrentDownload(7);
     h->setDownloadProgress(55);
+    // A running download keeps its place: clearing leaves it as it is.
+    h->clearProvider();
+    EXPECT_EQ(h->downloadProgress(), 55);
+    EXPECT_EQ(h->currentDownloadId(), 7);
+    EXPECT_TRUE(h->isDownloading());
+    EXPECT_TRUE(h->busy());
+
+    h->setDownloadProgress(-1);
+    h->setCurrentDownload(std::nullopt);
     QSignalSpy spy(h, &Holder::changed);
     h->clearProvider();
     EXPECT_EQ(spy.count(), 0);

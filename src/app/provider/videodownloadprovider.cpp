@@ -28,6 +28,9 @@ void VideoDownloadProvider::setSelectedSeason(int position) {
 }
 
 void VideoDownloadProvider::clearProvider() {
+    // A running download keeps its place until it ends: a page closing meanwhile must not let a
+    // second one start beside it.
+    if (busy()) return;
     m_downloadProgress = 0;
     m_currentDownloadId.reset();
     m_isDownloading = false;

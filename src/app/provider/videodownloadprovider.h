@@ -36,7 +36,8 @@ public:
     // Lowers isDownloading only.
     Q_INVOKABLE void setLoading();
     Q_INVOKABLE void setSelectedSeason(int position);
-    // Back to the initial values without telling anyone; the next change tells all at once.
+    // Back to the initial values without telling anyone; the next change tells all at once. While
+    // a download runs (busy) nothing changes: the download ends itself.
     Q_INVOKABLE void clearProvider();
 
 private:
