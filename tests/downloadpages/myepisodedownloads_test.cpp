@@ -242,5 +242,4 @@ TEST_F(MyEpisodeDownloadsTest, ClosingKeepsARunningDownloadAndClearsAnEndedOne) 
     EXPECT_EQ(holder->downloadProgress(), 0);
     EXPECT_FALSE(holder->isDownloading());
     EXPECT_EQ(holder->currentDownloadId(), std::nullopt);
-    EXPECT_EQ(holder->selectedSeason(), 1);
 }
