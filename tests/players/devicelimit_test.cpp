@@ -60,6 +60,24 @@ TEST_F(DeviceLimit, BackingOutOfTheDialogClosesThePlayerWithFalse) {
     EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
 }
 
+// The page lists the devices that keep this one from watching, never this one itself.
+TEST_F(DeviceLimit, TheListNamesTheOtherDevicesNotThisOne) {
+    standin::DeviceSeed self;
+    self.name = "This desktop";
+    self.type = 3;
+    self.deviceId = "dev-1";
+    server().addDevice(1, self);
+    occupySlot();
+    open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitDialog());
+    EXPECT_EQ(dialogState()->devices(), QStringList{QStringLiteral("Living room TV")});
+    settle();
+    QStringList shown;
+    for (QQuickItem *row : Navigator::instance().currentPage()->findChildren<QQuickItem *>(QStringLiteral("cannotWatchDevice")))
+        if (row->isVisible()) shown << row->property("text").toString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Living room TV")});
+}
+
 TEST_F(DeviceLimit, ARefusedRetryShowsTheServersMessageAndAGrantedOneGoesOnPlaying) {
     occupySlot();
     Result result = open(request(QStringLiteral("Video")));

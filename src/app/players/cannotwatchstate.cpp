@@ -7,6 +7,7 @@
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "utils/constant.h"
 #include "utils/messenger.h"
 
 CannotWatchState::CannotWatchState(QObject *parent) : QObject(parent) {
@@ -21,7 +22,10 @@ double CannotWatchState::columnWidth(double screenWidth) {
 
 QStringList CannotWatchState::devices() const {
     QStringList names;
-    for (const auto &device : Holders::player()->deviceSyncModel().result) names.append(device.deviceName.value_or(QString()));
+    // The account lists this device too, but it is the one waiting for a slot, not one in use.
+    const std::optional<QString> self = Constant::deviceId;
+    for (const auto &device : Holders::player()->deviceSyncModel().result)
+        if (!self || device.deviceId != self) names.append(device.deviceName.value_or(QString()));
     return names;
 }
 

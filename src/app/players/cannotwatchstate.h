@@ -10,7 +10,7 @@
 class CannotWatchState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // device_name of each device of the last slot reply, in the reply's order.
+    // device_name of each device of the last slot reply but this one, in the reply's order.
     Q_PROPERTY(QStringList devices READ devices NOTIFY changed)
 public:
     explicit CannotWatchState(QObject *parent = nullptr);
