@@ -73,8 +73,12 @@ TEST_F(DeviceLimit, TheListNamesTheOtherDevicesNotThisOne) {
     EXPECT_EQ(dialogState()->devices(), QStringList{QStringLiteral("Living room TV")});
     settle();
     QStringList shown;
-    for (QQuickItem *row : Navigator::instance().currentPage()->findChildren<QQuickItem *>(QStringLiteral("cannotWatchDevice")))
-        if (row->isVisible()) shown << row->property("text").toString();
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("cannotWatchDevice") && item->isVisible())
+            shown << item->property("text").toString();
+        for (QQuickItem *child : item->childItems()) walk(child);
+    };
+    walk(window->view.rootObject());
     EXPECT_EQ(shown, QStringList{QStringLiteral("Living room TV")});
 }
 
