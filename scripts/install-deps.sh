@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qml6-module-qtqml qml6-module-qtqml-models
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
-  qml6-module-qtquick-dialogs qml6-module-qt-labs-platform
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-libav ffmpeg libavformat-dev libavcodec-dev libavutil-dev

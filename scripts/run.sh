@@ -15,8 +15,17 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_MEDIA_BACKEND=gstreamer
 RUN_DIR=${VELMORA_RUN_DIR:-$BUILD_DIR/run}
 mkdir -p "$RUN_DIR"
+rm -f "$RUN_DIR/client.log"
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# What the QML engine reported in this run: each line is a control or a view that misbehaved.
+qml_errors() {
+  [ -f "$RUN_DIR/client.log" ] || return 0
+  local n
+  n=$(grep -cE '\.qml:[0-9]+|TypeError|ReferenceError|Cannot create delegate|Binding loop detected|is not a function|of null' \
+      "$RUN_DIR/client.log" || true)
+  echo "run: $n QML error(s) in this run (see $RUN_DIR/client.log)"
+}
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; qml_errors; }
 trap cleanup EXIT
 
 headless=
@@ -64,7 +73,8 @@ fi
 
 CLIENT="$BUILD_DIR/bin/Velmora"
 if [ -z "$headless" ]; then
-  exec "$CLIENT" "$@"
+  "$CLIENT" "$@" 2>&1 | tee "$RUN_DIR/client.log"
+  exit 0
 fi
 
 # No display: a virtual one, and a screenshot once the window has settled.

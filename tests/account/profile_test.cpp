@@ -13,6 +13,7 @@
 #include "provider/profileprovider.h"
 #include "support.h"
 #include "common/testsupport.h"
+#include "utils/filedialogcheck.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "utils/sharedpre.h"
@@ -194,6 +195,36 @@ TEST_F(ProfileEditTest, TheCameraIsNotThereAndChangesNothing) {
     state->pickFile(QUrl());
     state->pickFile(QUrl::fromLocalFile(dir.filePath("gone.png")));
     EXPECT_FALSE(state->pictureIsFile());
+}
+
+// Choose from Gallery, clicked as the viewer does: Qt's file dialog opens; without the module it
+// is built on, a toast says what is missing and nothing opens.
+TEST_F(ProfileEditTest, ChooseFromGalleryOpensTheFileDialogOrSaysWhatIsMissing) {
+    ASSERT_NE(openFor(standin::Server::kDemoUserId), nullptr);
+    QQuickItem *page = nav.currentPage();
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("galleryDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto chooseGallery = [&] {
+        testsupport::click(testsupport::findItem(page, QStringLiteral("changePicture")));
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("PickImageSheet"); }));
+        settle(400);  // the sheet's rising
+        testsupport::click(testsupport::findItem(nav.currentPage(), QStringLiteral("sheetEntry_choosegallry")));
+        ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
+    };
+
+    chooseGallery();
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+
+    const QString module = FileDialogCheck::requiredModule();
+    FileDialogCheck::setRequiredModule(QStringLiteral("Qt.labs.notinstalled"));
+    Messenger::instance().clear();
+    chooseGallery();
+    FileDialogCheck::setRequiredModule(module);
+    ASSERT_TRUE(waitUntil([] { return lastToast().contains(QLatin1String("qml6-module-qt-labs-folderlistmodel")); }));
+    settle(100);
+    EXPECT_FALSE(dialog->property("visible").toBool());
 }
 
 // ---- avatar picker ------------------------------------------------------------------------

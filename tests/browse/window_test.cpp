@@ -1,6 +1,7 @@
 // The browse pages in a real window against the stand-in: what each draws once its list is in.
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 
 #include "core/task.h"
 #include "provider/findprovider.h"
@@ -162,6 +163,57 @@ TEST_F(BrowseWindow, TheContinueWatchingListDrawsProgressAndPlayRows) {
     EXPECT_EQ(findItem(page, "appBarTitle")->property("shownText").toString(), "Continue Watching");
     ASSERT_TRUE(waitUntil([&] { return loadedPictures(page, "viewAllTile", 4); }, 15000));
     shoot("browse_continue");
+}
+
+// The wheel scrolls the results wherever the pointer rests on them, and a new search replaces
+// them without a fault in the tiles that go.
+TEST_F(BrowseWindow, TheWheelScrollsTheResultsAndANewSearchReplacesThem) {
+    const auto page20 = [](const std::string &name) {
+        Json result = Json::array();
+        for (int i = 1; i <= 20; ++i)
+            result.push_back({{"id", i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                              {"name", name + std::to_string(i)}, {"is_premium", 0}, {"is_rent", 0},
+                              {"price", 0}, {"thumbnail", ""}});
+        return Json{{"status", 200}, {"message", "Hits"}, {"result", result}, {"current_page", 1},
+                    {"total_page", 1}, {"more_page", false}};
+    };
+    answerOnce("search_content", page20("Hit "));
+    Navigator::instance().pushPage("Find", {{"fromPage", ""}});
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = findItem(window->view.rootObject(), "findPage");
+        return page && findItems(page, "findTile").size() == 20;
+    }, 15000));
+    settle(200);
+    QQuickItem *results = findItem(page, "findResults");
+    ASSERT_NE(results, nullptr);
+    const auto y = [&] { return results->property("contentY").toReal(); };
+    ASSERT_EQ(y(), 0);
+    QList<QQuickItem *> tiles = findItems(page, "findTile");
+    std::sort(tiles.begin(), tiles.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->property("index").toInt() < b->property("index").toInt(); });
+    // Over a tile, and over the margin beside the grid.
+    testsupport::wheel(tiles.at(1), QPoint(0, -120));
+    EXPECT_EQ(y(), 120);
+    testsupport::wheel(results, QPoint(0, -120), Qt::NoModifier, QPointF(3, results->height() / 2));
+    EXPECT_EQ(y(), 240);
+    testsupport::wheel(tiles.at(1), QPoint(0, 120));
+    EXPECT_EQ(y(), 120);
+
+    // The viewer types a new search: its hits take the place of the old ones.
+    answerOnce("search_content", page20("Other "));
+    QQuickItem *field = findItem(page, "searchField");
+    ASSERT_NE(field, nullptr);
+    testsupport::click(field);
+    QTest::keyClick(&window->view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&window->view, QStringLiteral("other"));
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto &list = Holders::find()->searchDataList();
+        return list.size() == 20 && list.first().name.value_or(QString()) == QStringLiteral("Other 1");
+    }, 15000));
+    settle(300);
+    EXPECT_EQ(findItems(page, "findTile").size(), 20);
 }
 
 }  // namespace

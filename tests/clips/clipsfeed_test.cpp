@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QVideoSink>
 #include <QtTest/QTest>
 
@@ -294,6 +296,47 @@ TEST_F(ClipsFeed, SharingAClipOpensTheShareSheetWithItsName) {
     view(0)->sharePressed();
     ASSERT_TRUE(waitUntil([&] { return !stubs.opened.isEmpty(); }));
     EXPECT_EQ(stubs.opened.last().args.value(QStringLiteral("title")).toString(), clip(0).name.value_or(QString()));
+}
+
+// A click on a side button does what the button says and nothing else: the clip under it keeps
+// playing (the player's own tap would pause it).
+TEST_F(ClipsFeed, TheSideButtonsActByClickAndLeaveTheClipPlaying) {
+    testsupport::StubPages stubs({QStringLiteral("ClipCommentSheet"), QStringLiteral("ClipsEpisodes")});
+    openClips(203);  // not liked by the demo viewer
+    ASSERT_TRUE(waitFeedReady());
+    ASSERT_TRUE(waitUntil([this] { return view(0) != nullptr; }));
+    FakeVideoController *player = playerOf(clips(), 0);
+    ASSERT_TRUE(player->playing);
+    // A single tap on the video is known only once no second one can follow.
+    const int tapWindow = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 150;
+    const auto press = [&](const char *name) {
+        QQuickItem *button = inPage(0, QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        testsupport::click(button, QPointF(button->width() / 2, 10));
+    };
+
+    ASSERT_EQ(clip(0).isUserLike.value_or(0), 0);
+    press("clipLike");
+    EXPECT_EQ(clip(0).isUserLike, 1);
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("add_remove_like") == 1; }));
+    settle(tapWindow);
+    EXPECT_TRUE(player->playing);
+
+    press("clipComment");
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("ClipCommentSheet"); }));
+    settle(tapWindow);
+    EXPECT_TRUE(player->playing);
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitUntil([] { return !Holders::clips()->dialogOpen(); }));
+
+    press("clipEpisodes");
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("ClipsEpisodes"); }));
+
+    // The video itself still pauses on a click.
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitUntil([&] { return clips() != nullptr && player->playing; }));
+    testsupport::click(pageOf(0), QPointF(pageOf(0)->width() / 3, pageOf(0)->height() / 2));
+    ASSERT_TRUE(waitUntil([&] { return !player->playing; }));
 }
 
 }  // namespace

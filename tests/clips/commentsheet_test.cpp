@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QtTest/QTest>
+#include <algorithm>
 
 #include "pages/clips/clipcommentsheetstate.h"
 #include "pages/clips/shortsplayerstate.h"
@@ -263,6 +265,66 @@ TEST_F(CommentSheet, TheCloseButtonDropsTheDataAndEveryClosingReturnsToComments)
     ASSERT_TRUE(waitUntil([this] { return !holder()->dialogOpen(); }));
     EXPECT_TRUE(holder()->commentList().isEmpty());
     EXPECT_FALSE(routeIs("ClipCommentSheet"));
+}
+
+// The visible items named `name` under `root`, top to bottom.
+QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    if (!root || !root->isVisible()) return out;
+    if (root->objectName() == name) out << root;
+    for (QQuickItem *child : root->childItems()) out << shownItems(child, name);
+    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
+}
+
+// The sheet's controls, clicked and typed into as the viewer does.
+TEST_F(CommentSheet, EachControlWorksByClickAndKey) {
+    openClips(201);
+    ASSERT_TRUE(waitFeedReady());
+    ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
+    QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
+    ASSERT_NE(button, nullptr);
+    testsupport::click(button, QPointF(button->width() / 2, 10));
+    ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return !holder()->commentLoading() && holder()->commentList().size() == 3; }));
+    settle(500);  // the sheet's rising
+    QQuickItem *page = Navigator::instance().currentPage();
+
+    // A comment's reply link lists its replies; the arrow goes back to the comments.
+    int parentRow = -1;
+    for (int i = 0; i < holder()->commentList().size(); ++i)
+        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    ASSERT_GE(parentRow, 0);
+    QList<QQuickItem *> links = shownItems(testsupport::findItem(page, QStringLiteral("clipComments")), QStringLiteral("commentReplyLink"));
+    ASSERT_EQ(links.size(), 3);
+    testsupport::click(links[parentRow]);
+    EXPECT_TRUE(sheet()->repliesMode());
+    ASSERT_TRUE(waitUntil([this] { return holder()->replyList().size() == 2 && !holder()->replyLoading(); }));
+    settle(400);
+    testsupport::click(testsupport::findItem(page, QStringLiteral("commentSheetBack")));
+    EXPECT_FALSE(sheet()->repliesMode());
+    settle(400);
+
+    // Typed and sent with Enter; the own comment's pencil edits it and its bin asks first.
+    testsupport::click(testsupport::findItem(page, QStringLiteral("clipCommentInput")));
+    QTest::keyClicks(&window->view, QStringLiteral("Mine now"));
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Mine now")) >= 0 && !holder()->sendingComment(); }));
+    settle(100);
+    QList<QQuickItem *> pencils = shownItems(testsupport::findItem(page, QStringLiteral("clipComments")), QStringLiteral("commentEdit"));
+    ASSERT_EQ(pencils.size(), 1);
+    testsupport::click(pencils[0]);
+    EXPECT_TRUE(holder()->isEditing());
+    EXPECT_EQ(holder()->editIndex(), rowOf(QStringLiteral("Mine now")));
+    testsupport::click(pencils[0]);
+    EXPECT_FALSE(holder()->isEditing());
+    testsupport::click(shownItems(testsupport::findItem(page, QStringLiteral("clipComments")), QStringLiteral("commentDelete"))[0]);
+    ASSERT_TRUE(waitUntil([] { return routeIs("ClipCommentDeleteDialog"); }));
+    settle(300);
+    testsupport::click(testsupport::findItem(Navigator::instance().currentPage(), QStringLiteral("deleteDialogDelete")));
+    ASSERT_TRUE(waitUntil([this] { return server().requestCount("delete_comment") == 1 && rowOf(QStringLiteral("Mine now")) < 0; }));
 }
 
 }  // namespace

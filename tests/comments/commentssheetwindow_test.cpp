@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QtTest/QTest>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <standin/server.h>
 
@@ -44,6 +46,18 @@ QStringList textsOf(QQuickItem *root, const QString &name) {
     return out;
 }
 
+// The visible items named `name` under `root`, in the order they are laid out.
+QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    if (!root || !root->isVisible()) return out;
+    if (root->objectName() == name) out << root;
+    for (QQuickItem *child : root->childItems()) out << shownItems(child, name);
+    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
+}
+
 class CommentsSheetWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,9 +96,9 @@ protected:
         ASSERT_NE(nav.currentPage(), nullptr);
     }
     void tapFab() {
-        QQuickItem *fab = findItem(nav.currentPage(), "commentsFab");
+        QQuickItem *fab = findItem(nav.currentPage(), "commentsFabBox");
         ASSERT_NE(fab, nullptr);
-        QMetaObject::invokeMethod(fab, "open");
+        testsupport::click(fab);
         ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2; }));
         sheet = nav.currentPage();
         ASSERT_EQ(sheet->objectName(), "commentsSheet");
@@ -139,6 +153,60 @@ TEST_F(CommentsSheetWindow, SignedOutTheLineAsksForSignInAndATapOpensIt) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !stubs->opened.isEmpty(); }));
     EXPECT_EQ(stubs->opened.last().name, "LoginSocial");
     EXPECT_EQ(nav.depth(), 2);  // the host page and sign-in: the sheet has closed
+}
+
+TEST_F(CommentsSheetWindow, EachControlOfACommentWorksByClick) {
+    openHost(false);
+    tapFab();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 3; }));
+    testsupport::settle(400);  // the sheet's rising
+
+    // View replies opens the thread under its comment; a second click closes it.
+    QList<QQuickItem *> toggles = shownItems(sheet, "repliesToggle");
+    ASSERT_EQ(toggles.size(), 1);
+    testsupport::click(toggles[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 5; }));
+    EXPECT_EQ(textsOf(sheet, "repliesToggle"), QStringList{"Hide replies"});
+    testsupport::click(shownItems(sheet, "repliesToggle")[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 3; }));
+
+    // The heart of the first comment likes it, at once and at the backend.
+    const qint64 first = state->comments()[0].id;
+    const bool liked = state->comments()[0].isLiked;
+    const int likes = state->comments()[0].likes;
+    testsupport::click(shownItems(sheet, "commentHeart")[0]);
+    EXPECT_EQ(state->comments()[0].isLiked, !liked);
+    EXPECT_EQ(state->comments()[0].likes, likes + (liked ? -1 : 1));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(first) + "/like") == 1;
+    }));
+
+    // Reply names its author in the bar and the line; the bar's cross leaves the reply.
+    testsupport::click(shownItems(sheet, "commentReply")[0]);
+    EXPECT_TRUE(state->replying());
+    EXPECT_EQ(state->replyToName(), state->comments()[0].userName);
+    EXPECT_TRUE(findItem(sheet, "replyBar")->isVisible());
+    QQuickItem *closeReply = findItem(sheet, "replyBarClose");
+    testsupport::click(closeReply);
+    EXPECT_FALSE(state->replying());
+
+    // A comment typed and sent is the viewer's own: its bin deletes it.
+    testsupport::click(findItem(sheet, "commentInput"));
+    QTest::keyClicks(&window.view, QStringLiteral("typed here"));
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && state->comments().size() == 4; }));
+    const qint64 mine = state->comments()[0].id;
+    EXPECT_GT(mine, 0);
+    EXPECT_EQ(state->comments()[0].text, QStringLiteral("typed here"));
+    testsupport::settle(100);
+    QList<QQuickItem *> bins = shownItems(sheet, "commentDelete");
+    ASSERT_EQ(bins.size(), 1);
+    testsupport::click(bins[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return state->comments().size() == 3; }));
+    EXPECT_NE(state->comments()[0].id, mine);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
+    }));
 }
 
 }  // namespace

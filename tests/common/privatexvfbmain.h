@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/qmlmessages.h"
+
 namespace testsupport::privatexvfb {
 
 inline pid_t g_xvfb = 0;
@@ -71,6 +73,7 @@ inline int runOnPrivateXvfb(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    watchQmlMessages();
     int result = 0;
     {
         QGuiApplication app(argc, argv);

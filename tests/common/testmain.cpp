@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "qmlmessages.h"
+
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
@@ -12,6 +14,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::watchQmlMessages();
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QVariantMap>
 #include <QtTest/QTest>
 #include <stdexcept>
@@ -29,6 +31,30 @@ QQuickItem *findItem(QQuickItem *root, const QString &name) {
     for (QQuickItem *child : root->childItems())
         if (QQuickItem *found = findItem(child, name)) return found;
     return nullptr;
+}
+
+namespace {
+QPoint scenePoint(QQuickItem *item, QPointF at) {
+    if (at.x() < 0 || at.y() < 0) at = QPointF(item->width() / 2, item->height() / 2);
+    return item->mapToScene(at).toPoint();
+}
+}  // namespace
+
+void click(QQuickItem *item, QPointF at) {
+    if (!item || !item->window()) throw std::runtime_error("click: the item is in no window");
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, scenePoint(item, at));
+}
+
+void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF at) {
+    if (!item || !item->window()) throw std::runtime_error("wheel: the item is in no window");
+    QQuickWindow *window = item->window();
+    const QPoint local = scenePoint(item, at);
+    // The pointer rests there first, as a viewer's does before turning the wheel.
+    QTest::mouseMove(window, local);
+    QWheelEvent event(local, window->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
 }
 
 QString lastToast() { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); }

@@ -73,8 +73,46 @@ TEST_F(DetailControls, APageClosedWhileItLoadsLogsNoWarnings) {
     const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
     openVideo(1, 1, false);
     settle(300);
+    const int depth = Navigator::instance().depth();
     closeTop();
-    settle(300);
+    const std::vector<std::string> sent = testsupport::journalWords();
+    const int opened = int(stubs->opened.size());
+    const int players = int(trailers.size());
+    // The answer comes to a page that is gone: it asks nothing more, opens nothing, plays nothing.
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("content_detail") == 1; }));
+    settle(1100);
     qInstallMessageHandler(before);
-    for (const QString &w : g_warnings) EXPECT_FALSE(w.contains(QLatin1String("of null"))) << w.toStdString();
+    EXPECT_EQ(testsupport::journalWords(), sent);
+    EXPECT_EQ(Navigator::instance().depth(), depth - 1);
+    EXPECT_EQ(int(stubs->opened.size()), opened);
+    EXPECT_EQ(int(trailers.size()), players);
+    for (const QString &w : g_warnings) {
+        EXPECT_FALSE(w.contains(QLatin1String("of null"))) << w.toStdString();
+        EXPECT_FALSE(w.contains(QLatin1String("TypeError"))) << w.toStdString();
+    }
+}
+
+// Over the playing trailer the wheel scrolls the page, and the cross closes it.
+TEST_F(DetailControls, TheWheelOverThePlayingTrailerScrollsThePageAndTheCrossCloses) {
+    openVideo(4, 1, false);
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(waitUntil([&] { return state()->trailerShown(); }));
+    QQuickItem *p = page();
+    QQuickItem *body = findItem(p, QStringLiteral("detailBody"));
+    QQuickItem *header = findItem(p, QStringLiteral("detailHeader"));
+    ASSERT_TRUE(body && header);
+    settle(200);
+    ASSERT_GT(body->property("contentHeight").toReal(), body->height() + 120);
+    ASSERT_EQ(body->property("contentY").toReal(), 0);
+    testsupport::wheel(header, QPoint(0, -120));
+    EXPECT_TRUE(waitUntil([&] { return body->property("contentY").toReal() >= 60; }, 3000))
+        << body->property("contentY").toReal();
+
+    body->setProperty("contentY", 0);
+    settle(100);
+    const int depth = Navigator::instance().depth();
+    QQuickItem *close = findItem(header, QStringLiteral("closeButton"));
+    ASSERT_TRUE(close && close->isVisible());
+    testsupport::click(close);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == depth - 1; }));
 }

@@ -1,5 +1,7 @@
 // The home screen's state against the stand-in: loads, tabs, paging, refresh, taps and resume.
+#include <QSet>
 #include <QSignalSpy>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/task.h"
@@ -8,6 +10,7 @@
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "common/quickwindow.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/serversettings.h"
@@ -342,15 +345,47 @@ TEST_F(HomeTaps, RowLayoutsFollowTheTable) {
         {"channel", 8, "channel", 98, 84, 45, 7, 1},         {"channel", 13, "channel", 98, 84, 45, 7, 2},
         {"", 5, "plain", 120, 195, 120, 5, 1},               {"carousel", 5, "plain", 120, 195, 120, 5, 1},
     };
+    // Each layout drawn as the viewer sees it: a section of that layout in a window, measured.
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.count));
-        const QVariantMap row = HomeState::rowLayout(QString::fromLatin1(c.layout), c.count);
-        EXPECT_EQ(row.value("kind").toString(), c.kind);
-        EXPECT_EQ(row.value("height").toDouble(), c.height);
-        EXPECT_EQ(row.value("tileWidth").toDouble(), c.tileWidth);
-        EXPECT_EQ(row.value("tileHeight").toDouble(), c.tileHeight);
-        EXPECT_EQ(row.value("spacing").toDouble(), c.spacing);
-        EXPECT_EQ(row.value("rows").toInt(), c.rows);
+        Json items = Json::array();
+        for (int i = 1; i <= c.count; ++i)
+            items.push_back({{"id", i}, {"name", "Title " + std::to_string(i)}, {"thumbnail", ""}, {"landscape", ""},
+                             {"portrait", ""}, {"image", ""}, {"isTitle", 1}, {"isPremium", 0}, {"isRent", 0}});
+        const Json record{{"id", 1}, {"title", "Row"}, {"screenLayout", c.layout}, {"viewAll", 0},
+                          {"videoType", 1}, {"data", items}};
+        testsupport::QuickWindow probe;
+        QQuickItem *root = probe.show(QByteArray("Item {\n width: 1280; height: 720\n HomeState { id: probeHome }\n"
+                                                 " HomeSectionRow { index: 0; width: parent.width; home: probeHome;\n"
+                                                 "  record: ") + QByteArray::fromStdString(record.dump()) + "\n }\n}\n");
+        ASSERT_NE(root, nullptr);
+        QQuickItem *box = findItem(root, QStringLiteral("rowBox"));
+        ASSERT_NE(box, nullptr);
+        QList<QQuickItem *> tiles;
+        ASSERT_TRUE(waitUntil([&] {
+            tiles.clear();
+            std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("homeTile") && item->isVisible()) tiles << item;
+                for (QQuickItem *child : item->childItems()) collect(child);
+            };
+            collect(box);
+            return tiles.size() >= std::min(c.count, 3);
+        }));
+        std::sort(tiles.begin(), tiles.end(),
+                  [](QQuickItem *a, QQuickItem *b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        QSet<qreal> tops;
+        for (QQuickItem *tile : tiles) tops.insert(tile->y());
+        EXPECT_EQ(box->height(), c.height);
+        EXPECT_EQ(tiles.first()->width(), c.tileWidth);
+        EXPECT_EQ(tiles.first()->height(), c.tileHeight);
+        EXPECT_EQ(int(tops.size()), c.rows);
+        // The next tile along the row: the first of the second column.
+        ASSERT_GT(tiles.size(), c.rows);
+        QQuickItem *next = tiles.at(c.rows);
+        EXPECT_EQ(next->x() - tiles.first()->x() - tiles.first()->width(), c.spacing);
+        EXPECT_EQ(next->y(), tiles.first()->y());
+        const bool ranked = findItem(box, QStringLiteral("rankNumber")) != nullptr;
+        EXPECT_EQ(ranked, std::string(c.kind) == "ranked");
     }
 }
 

@@ -165,4 +165,64 @@ TEST_F(HomeWindow, ThePageMadeAfreshShowsWhatIsHeldWithoutLoadingAgain) {
     EXPECT_NE(findItem(page, QStringLiteral("typeTabMore")), nullptr);
 }
 
+// Where the viewer rests the pointer, a plain wheel scrolls the page: over the banner, between
+// rows and over a row. Shift (or a sideways wheel) moves the row or the banner's slides instead.
+TEST_F(HomeWindow, TheWheelScrollsThePageEverywhereAndShiftMovesTheRowUnderIt) {
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([] {
+        SectionDataProvider *data = Holders::sectionData();
+        return data->sectionListModel().status && !data->loadingSection() && !data->loadingBanner();
+    }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("sectionRow_1")) != nullptr; }));
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    QQuickItem *carousel = findItem(page, QStringLiteral("bannerCarousel"));
+    ASSERT_TRUE(scroller && banner && carousel);
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && carousel->property("count").toInt() > 1; }));
+    settle(300);
+    const auto y = [&] { return scroller->property("contentY").toReal(); };
+    ASSERT_EQ(y(), 0);
+
+    // Over the banner: the page moves, the slide stays.
+    const int slide = carousel->property("currentIndex").toInt();
+    testsupport::wheel(banner, QPoint(0, -120), Qt::NoModifier, QPointF(banner->width() / 2, banner->height() / 3));
+    EXPECT_EQ(y(), 120);
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), slide);
+    testsupport::wheel(banner, QPoint(0, 120), Qt::NoModifier, QPointF(banner->width() / 2, banner->height() / 3));
+    EXPECT_EQ(y(), 0);
+
+    // Shift+wheel over the banner turns its slide.
+    testsupport::wheel(banner, QPoint(0, -120), Qt::ShiftModifier, QPointF(banner->width() / 2, banner->height() / 3));
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), slide + 1);
+    EXPECT_EQ(y(), 0);
+
+    // Between rows: over the title of the second row.
+    QQuickItem *row = findItem(page, QStringLiteral("sectionRow_1"));
+    QQuickItem *title = findItem(row, QStringLiteral("sectionTitle"));
+    ASSERT_NE(title, nullptr);
+    scroller->setProperty("contentY", std::max<qreal>(0, row->mapToItem(scroller, QPointF()).y() + y() - 200));
+    const qreal before = y();
+    ASSERT_GT(title->mapToScene(QPointF()).y(), 60);
+    ASSERT_LT(title->mapToScene(QPointF()).y(), window->view.height() - 300);
+    testsupport::wheel(title, QPoint(0, -120));
+    EXPECT_EQ(y(), before + 120);
+
+    // Over the row's tiles: a plain wheel moves the page, Shift or a sideways wheel the row.
+    QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_GT(tiles->property("contentWidth").toReal(), tiles->width());
+    const auto x = [&] { return tiles->property("contentX").toReal(); };
+    const qreal startX = x();
+    testsupport::wheel(tiles, QPoint(0, -120));
+    EXPECT_EQ(y(), before + 240);
+    EXPECT_EQ(x(), startX);
+    testsupport::wheel(tiles, QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(x(), startX + 120);
+    EXPECT_EQ(y(), before + 240);
+    testsupport::wheel(tiles, QPoint(-120, 0));
+    EXPECT_EQ(x(), startX + 240);
+    EXPECT_EQ(y(), before + 240);
+}
+
 }  // namespace

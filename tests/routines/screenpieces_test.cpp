@@ -1,6 +1,8 @@
 // What every screen relies on: the back request, replacing a given route, the dialog entrances,
 // every page opened by name built, the stand-in page, stub pages, and steps after the first frame.
 #include <QMouseEvent>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QtTest/QTest>
 
 #include "support.h"
@@ -152,11 +154,58 @@ TEST_F(ScreenPiecesTest, ADialogSlidesUpFromOneHeightBelowOrShowsInPlace) {
 
 TEST_F(ScreenPiecesTest, EveryPageTheRoutinesOpenByNameIsBuilt) {
     stubs.reset();  // the real registry
-    for (const QString &name : PageRegistry::plannedPages()) {
-        const PageRegistry::Source source = PageRegistry::instance().lookup(name);
-        EXPECT_FALSE(source.url.isEmpty()) << name.toStdString();
-        EXPECT_FALSE(source.standIn) << name.toStdString();
+    const QVariantMap video{{"videoId", 1}, {"subVideoType", 0}, {"videoType", 1}, {"typeId", 1}};
+    const QVariantMap show{{"videoId", 109}, {"subVideoType", 0}, {"videoType", 2}, {"typeId", 2}};
+    struct Page {
+        QString name;
+        QVariantMap args;
+        // Pages that host a web engine view or a media player are compiled here and opened by
+        // the tests of their own folders (the web engine must be set up before the application).
+        bool compileOnly = false;
+    };
+    const QList<Page> pages{
+        {"ContentVideoDetails", video}, {"ContentShowDetails", show}, {"WebContentVideoDetails", video},
+        {"WebContentShowDetails", show}, {"Clips", {}}, {"ViewAll", {}}, {"ContentByID", {}},
+        {"SectionViewAll", {}}, {"MoreHomeDialog", {}}, {"LoginSocial", {}}, {"MySpace", {}}, {"Settings", {}},
+        {"ProfileEdit", {}}, {"ProfileAvatar", {}}, {"MyWatchlist", {}}, {"Profile", {}}, {"Subscription", {}},
+        {"MySubscribedPlan", {}}, {"MyPurchaselist", {}}, {"AllPayment", {}}, {"RentStore", {}},
+        {"SubscriptionHistory", {}}, {"ContactUs", {}}, {"Bottombar", {}}, {"WebDialogs", {}},
+        {"MyDownloads", {}}, {"MyEpisodeDownloads", {}}, {"WebClipsEpisodes", {}}, {"WebViewAll", {}},
+        {"WebSectionViewAll", {}}, {"WebVideosByID", {}}, {"SuccessPage", {}}, {"CancelPage", {}},
+        {"Splash", {}}, {"Find", {}}, {"WebErrorPage", {}}, {"ActiveTV", {}},
+        {"AboutPrivacyTerms", {{"title", "About"}, {"url", "https://example.com/about"}}, true},
+        {"PlayerVideo", {}, true}, {"PlayerYoutube", {}, true}, {"PlayerVimeo", {}, true},
+        {"PlayerVdoCipher", {}, true}, {"PlayerWebView", {{"url", "https://example.com/"}}, true},
+    };
+    QStringList listed;
+    for (const Page &page : pages) listed << page.name;
+    for (const QString &name : PageRegistry::plannedPages()) EXPECT_TRUE(listed.contains(name)) << name.toStdString();
+
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.name.toStdString());
+        const PageRegistry::Source source = PageRegistry::instance().lookup(page.name);
+        ASSERT_FALSE(source.url.isEmpty());
+        EXPECT_FALSE(source.standIn);
+        if (page.compileOnly) {
+            QQmlComponent component(window.view.engine(), source.url);
+            EXPECT_TRUE(waitUntil([&] { return !component.isLoading(); }));
+            EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+            continue;
+        }
+        // Opened for real: the page of that name stands in the window, made from its own file.
+        nav.reset();
+        nav.pushPage(page.name, page.args);
+        QPointer<QQuickItem> shown = nav.currentPage();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(nav.current().name, page.name);
+        EXPECT_TRUE(QString::fromLatin1(shown->metaObject()->className()).startsWith(page.name + QLatin1Char('_')))
+            << shown->metaObject()->className();
+        EXPECT_NE(shown->objectName(), QStringLiteral("pagePlaceholder"));
+        EXPECT_GT(shown->width(), 0);
+        settle(300);  // its first loads and their answers
     }
+    nav.reset();
+    settle(100);
     // A name nobody builds is a mistake.
     EXPECT_THROW(core::runTask(nav.push(QStringLiteral("ContentVideoDetail"))), std::invalid_argument);
 }

@@ -10,6 +10,7 @@
 #include "subscription/cashpayment.h"
 #include "subscription/cashpaymentdialogstate.h"
 #include "subscription/localamount.h"
+#include "utils/filedialogcheck.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 
@@ -228,6 +229,38 @@ TEST_F(CashPaymentTest, CashOpensTheDialogOnceWithTheLocalAmountAndTheServersIns
     ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "Caller"; }));
     EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("currency")->data, "KES");
     EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("amount")->data, "10");
+}
+
+// Upload Screenshot, clicked as the viewer does: Qt's file dialog opens; without the module it is
+// built on, a toast says what is missing and nothing opens.
+TEST_F(CashPaymentTest, UploadScreenshotOpensTheFileDialogOrSaysWhatIsMissing) {
+    payFor("3", "Premium", "10");
+    core::runTask(Holders::payment()->getPaymentOption());
+    server().setCountry("KE");
+    auto *cash = new CashPayment(caller);
+    cash->start();
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "CashPaymentDialog"; }));
+    QQuickItem *dialog = Navigator::instance().currentPage();
+    auto *picker = dialog->findChild<QObject *>("screenshotDialog");
+    ASSERT_NE(picker, nullptr);
+    QQuickItem *upload = findItem(dialog, "cashUpload");
+    ASSERT_NE(upload, nullptr);
+    testsupport::settle(400);  // the dialog's opening
+
+    testsupport::click(upload);
+    ASSERT_TRUE(waitUntil([&] { return picker->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(picker, "reject");
+    ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
+
+    const QString module = FileDialogCheck::requiredModule();
+    FileDialogCheck::setRequiredModule(QStringLiteral("Qt.labs.notinstalled"));
+    Messenger::instance().clear();
+    testsupport::click(upload);
+    FileDialogCheck::setRequiredModule(module);
+    EXPECT_TRUE(Messenger::instance().toast().value("message").toString().contains("qml6-module-qt-labs-folderlistmodel"));
+    testsupport::settle(100);
+    EXPECT_FALSE(picker->property("visible").toBool());
+    EXPECT_EQ(Navigator::instance().current().name, "CashPaymentDialog");
 }
 
 }  // namespace

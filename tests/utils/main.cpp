@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "common/qmlmessages.h"
 #include "core/errors.h"
 #include "utils/localdatabase.h"
 #include "utils/sharedpre.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::watchQmlMessages();
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "common/qmlmessages.h"
+
 int main(int argc, char **argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
@@ -30,6 +32,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::watchQmlMessages();
     int rc = 0;
     {
         QGuiApplication app(argc, argv);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include "common/qmlmessages.h"
+
 // The web engine's own code (not ours) frees some objects through a base without a virtual
 // destructor, which AddressSanitizer reports as a type mismatch; every other check stays on.
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
@@ -18,6 +20,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::watchQmlMessages();
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();

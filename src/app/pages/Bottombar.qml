@@ -119,7 +119,9 @@ Item {
                             MyUserNetworkImage {
                                 anchors.fill: parent
                                 visible: frameState.profileLook === "picture"
-                                url: visible ? frameState.profileImage : ""
+                                // Its visibility also changes while the frame is taken down,
+                                // after the frame's state has gone.
+                                url: visible && frameState ? frameState.profileImage : ""
                                 fit: "cover"
                             }
                         }

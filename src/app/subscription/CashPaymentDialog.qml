@@ -28,6 +28,7 @@ FocusScope {
 
     FileDialog {
         id: picker
+        objectName: "screenshotDialog"
         title: "Upload Screenshot"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.heic)"]
@@ -123,7 +124,7 @@ FocusScope {
             height: 44
             text: "Upload Screenshot"
             focus: true
-            onClicked: picker.open()
+            onClicked: if (FileDialogCheck.canOpen()) picker.open()
             // Centred both ways, as on the paid button.
             contentItem: Item {
                 MyText {

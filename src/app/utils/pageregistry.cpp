@@ -67,7 +67,11 @@ const QStringList &PageRegistry::plannedPages() {
         QStringLiteral("WebSectionViewAll"), QStringLiteral("WebVideosByID"),
         QStringLiteral("Profile"), QStringLiteral("MyWatchlist"), QStringLiteral("ContactUs"),
         QStringLiteral("SubscriptionHistory"), QStringLiteral("SuccessPage"),
-        QStringLiteral("CancelPage"),
+        QStringLiteral("CancelPage"), QStringLiteral("WebContentVideoDetails"),
+        QStringLiteral("WebContentShowDetails"), QStringLiteral("WebErrorPage"),
+        // the start-up page, search, the television sign-in and the about pages
+        QStringLiteral("Splash"), QStringLiteral("Find"), QStringLiteral("ActiveTV"),
+        QStringLiteral("AboutPrivacyTerms"), QStringLiteral("MyEpisodeDownloads"),
     };
     return pages;
 }

@@ -22,7 +22,7 @@ Rectangle {
     color: Theme.black
 
     WebCommanState {
-        id: state
+        id: pageState
         pageType: shell.pageType
         prevPage: shell.prevPage
         reqData: shell.reqData
@@ -30,7 +30,7 @@ Rectangle {
         onPageLoaded: scroller.returnToBounds()
     }
 
-    Component.onCompleted: FirstFrame.after(shell, () => state.refresh())
+    Component.onCompleted: FirstFrame.after(shell, () => pageState.refresh())
 
     WebArrowKeyScroll {
         anchors.fill: parent
@@ -58,7 +58,7 @@ Rectangle {
                 const end = contentHeight > 0 && contentY >= contentHeight - height - 1
                 if (end && !endAsked) {
                     endAsked = true
-                    state.endReached()
+                    pageState.endReached()
                 }
             }
 
@@ -78,7 +78,7 @@ Rectangle {
 
                 Loader {
                     width: parent.width
-                    active: state.showFooter
+                    active: pageState.showFooter
                     sourceComponent: WebFooter {
                         width: column.width
                         newPage: shell.pageType
@@ -165,23 +165,23 @@ Rectangle {
 
             InteractiveIcon {
                 objectName: "webLogo"
-                visible: !state.showBack
+                visible: !pageState.showBack
                 anchors.verticalCenter: parent.verticalCenter
                 width: 70
                 height: 70
-                onClicked: state.logoTapped()
+                onClicked: pageState.logoTapped()
                 MyImage { anchors.fill: parent; name: "appicon.png"; fit: "contain" }
             }
 
             AbstractButton {
                 id: backButton
                 objectName: "webBack"
-                visible: state.showBack
+                visible: pageState.showBack
                 anchors.verticalCenter: parent.verticalCenter
                 width: 45
                 height: 45
                 hoverEnabled: true
-                onClicked: state.backTapped()
+                onClicked: pageState.backTapped()
                 background: Rectangle {
                     radius: width / 2
                     color: backButton.hovered ? "#40FFFFFF" : "#20FFFFFF"
@@ -207,11 +207,11 @@ Rectangle {
 
             InteractiveIcon {
                 objectName: "webSearch"
-                visible: state.showSearch
+                visible: pageState.showSearch
                 anchors.verticalCenter: parent.verticalCenter
                 width: 50
                 height: 50
-                onClicked: state.searchTapped()
+                onClicked: pageState.searchTapped()
                 MyImage {
                     anchors.centerIn: parent
                     width: 26
@@ -226,13 +226,13 @@ Rectangle {
                 id: user
                 objectName: "webUser"
                 anchors.verticalCenter: parent.verticalCenter
-                width: state.signedIn ? 40 : Math.max(100, loginText.implicitWidth + 32)
-                height: state.signedIn ? 40 : 45
-                onClicked: state.userTapped()
+                width: pageState.signedIn ? 40 : Math.max(100, loginText.implicitWidth + 32)
+                height: pageState.signedIn ? 40 : 45
+                onClicked: pageState.userTapped()
 
                 Rectangle {
                     objectName: "webLogin"
-                    visible: !state.signedIn
+                    visible: !pageState.signedIn
                     anchors.fill: parent
                     radius: 6
                     gradient: Gradient {
@@ -253,7 +253,7 @@ Rectangle {
 
                 Item {
                     objectName: "webAvatar"
-                    visible: state.signedIn
+                    visible: pageState.signedIn
                     anchors.fill: parent
                     layer.enabled: visible
                     layer.effect: OpacityMask {
@@ -261,18 +261,18 @@ Rectangle {
                     }
                     MyImage {
                         anchors.fill: parent
-                        visible: state.kidsProfile
+                        visible: pageState.kidsProfile
                         name: "kids.png"
                         fit: "cover"
                     }
                     MyUserNetworkImage {
                         anchors.fill: parent
-                        visible: !state.kidsProfile
-                        url: state.profileImage
+                        visible: !pageState.kidsProfile
+                        url: pageState.profileImage
                     }
                 }
                 Rectangle {
-                    visible: state.signedIn && user.hovered
+                    visible: pageState.signedIn && user.hovered
                     anchors.fill: parent
                     radius: width / 2
                     color: "transparent"
@@ -296,19 +296,19 @@ Rectangle {
         contentItem: Column {
             spacing: 2
             Repeater {
-                model: state.menu
+                model: pageState.menu
                 AbstractButton {
                     id: entry
                     objectName: "webMenuEntry"
                     required property var modelData
                     required property int index
-                    readonly property bool selected: index === state.selectedMenuPosition
+                    readonly property bool selected: index === pageState.selectedMenuPosition
                     width: menuPopup.availableWidth
                     height: 48
                     hoverEnabled: true
                     onClicked: {
                         menuPopup.close()
-                        state.chooseMenu(index)
+                        pageState.chooseMenu(index)
                     }
                     background: Rectangle {
                         radius: 8
@@ -338,7 +338,7 @@ Rectangle {
     AbstractButton {
         id: scrollButton
         objectName: "webScrollButton"
-        visible: state.showFooter
+        visible: pageState.showFooter
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20

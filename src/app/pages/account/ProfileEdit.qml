@@ -13,11 +13,12 @@ Rectangle {
     ProfileEditState {
         id: editState
         Component.onCompleted: FirstFrame.after(page, () => editState.start())
-        onGalleryRequested: fileDialog.open()
+        onGalleryRequested: if (FileDialogCheck.canOpen()) fileDialog.open()
     }
 
     FileDialog {
         id: fileDialog
+        objectName: "galleryDialog"
         title: Translations.texts["choosegallry"] || "choosegallry"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]

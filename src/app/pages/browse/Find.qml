@@ -56,11 +56,18 @@ Rectangle {
 
         onContentYChanged: if (atYEnd && (moving || flicking || dragging)) findState.endReached()
         onMovementEnded: if (atYEnd) findState.endReached()
-        WheelHandler {
-            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: event => {
-                if (event.angleDelta.y < 0 && results.atYEnd) findState.endReached()
-                event.accepted = false
+        // The wheel scrolls the results from anywhere over them (a handler on the Flickable
+        // itself would keep every turn from it); a turn down at the end asks for more.
+        MouseArea {
+            objectName: "findWheel"
+            z: -1
+            width: results.width
+            height: Math.max(results.contentHeight, results.height)
+            acceptedButtons: Qt.NoButton
+            onWheel: wheel => {
+                const maxY = Math.max(0, results.contentHeight - results.height)
+                results.contentY = Math.max(0, Math.min(maxY, results.contentY - wheel.angleDelta.y))
+                if (wheel.angleDelta.y < 0 && results.contentY >= maxY - 1) findState.endReached()
             }
         }
 
@@ -97,7 +104,8 @@ Rectangle {
                     required property var isPremium
                     required property var isRent
                     required property var price
-                    readonly property var place: page.groupTiles[index % 12]
+                    // A tile on its way out has index -1 and keeps its last place.
+                    readonly property var place: page.groupTiles[Math.max(0, index) % 12]
                     readonly property bool large: place.columns === 4
 
                     x: place.column * page.unit

@@ -84,7 +84,7 @@ Item {
                     fontsize: 14
                     maxline: 1
                 }
-                TapHandler { onTapped: itemState.subscribe() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: itemState.subscribe() }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
@@ -188,7 +188,7 @@ Item {
                     fontsize: 13
                     fontweight: Font.DemiBold
                 }
-                TapHandler { onTapped: itemState.changeSpeed() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: itemState.changeSpeed() }
                 HoverHandler { id: speedHover; cursorShape: Qt.PointingHandCursor }
                 ToolTip.visible: speedHover.hovered
                 ToolTip.text: "Playback Speed"
@@ -224,7 +224,7 @@ Item {
                 color: "white"
                 fit: "contain"
             }
-            TapHandler { onTapped: itemState.back() }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: itemState.back() }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
         MyText {
@@ -268,7 +268,7 @@ Item {
                     color: "white"
                     fit: "contain"
                 }
-                TapHandler { onTapped: itemState.toggleFullScreen() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: itemState.toggleFullScreen() }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }

@@ -38,7 +38,11 @@ FocusScope {
             fit: "contain"
         }
         HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: root.clicked() }
+        // Takes the press for itself: the player's own tap (pause, resume) must not fire too.
+        TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: root.clicked()
+        }
         ToolTip.visible: hover.hovered && root.tip.length > 0
         ToolTip.text: root.tip
         ToolTip.delay: 600

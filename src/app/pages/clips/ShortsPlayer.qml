@@ -148,7 +148,7 @@ Item {
                     maxline: details.expanded ? 0 : 3
                     overflow: Text.ElideRight
                     isShadowText: true
-                    TapHandler { onTapped: details.expanded = !details.expanded }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: details.expanded = !details.expanded }
                 }
                 MyText {
                     objectName: "clipMoreLess"
@@ -158,7 +158,7 @@ Item {
                     color: view.accent
                     fontsize: 13
                     fontweight: Font.DemiBold
-                    TapHandler { onTapped: details.expanded = !details.expanded }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: details.expanded = !details.expanded }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                 }
             }

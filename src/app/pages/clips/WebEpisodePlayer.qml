@@ -44,13 +44,20 @@ Item {
     property real reportedFraction: -1
     function reportSight() {
         if (itemState.locked || !itemState.ready) return
-        const fraction = visibleFraction()
+        const fraction = view.visibleFraction()
         if (fraction === reportedFraction) return
         reportedFraction = fraction
         itemState.visibleFraction(fraction)
     }
-    Component.onCompleted: Qt.callLater(reportSight)
-    onHeightChanged: Qt.callLater(reportSight)
+    // Sight is measured once the layout has settled, by a timer that goes with this view: a
+    // deferred call would still come after the page is gone.
+    Timer {
+        id: sightLater
+        interval: 0
+        onTriggered: view.reportSight()
+    }
+    Component.onCompleted: sightLater.restart()
+    onHeightChanged: sightLater.restart()
     Connections {
         target: view.pageScroller
         function onContentYChanged() { view.reportSight() }
@@ -61,7 +68,7 @@ Item {
     }
     // Sight is reported when it changes, never on a tap: a paused video stays paused.
     readonly property bool ready: itemState.ready
-    onReadyChanged: if (ready) Qt.callLater(reportSight)
+    onReadyChanged: if (ready) sightLater.restart()
 
     Rectangle {
         anchors.fill: parent

@@ -19,7 +19,7 @@ Item {
     required property int replyCount
     required property bool repliesShown
 
-    property var sheetState
+    property QtObject sheetState
     property color accent
     property color secondary
 

@@ -22,7 +22,7 @@ FocusScope {
     implicitHeight: (Window.window ? Window.window.height : 720) * fraction
 
     CommentsSheetState {
-        id: state
+        id: pageState
         videoId: sheet.videoId
         name: sheet.name
         pageKind: sheet.pageKind
@@ -97,7 +97,7 @@ FocusScope {
                     objectName: "commentsRefresh"
                     width: 36
                     height: 36
-                    enabled: !state.loading
+                    enabled: !pageState.loading
                     opacity: enabled ? 1 : 0.4
                     Rectangle {
                         anchors.fill: parent
@@ -115,7 +115,7 @@ FocusScope {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: state.fetchComments()
+                        onClicked: pageState.fetchComments()
                     }
                 }
                 IconButton {
@@ -138,8 +138,8 @@ FocusScope {
         BusyIndicator {
             objectName: "commentsLoading"
             anchors.centerIn: parent
-            running: state.loading
-            visible: state.loading
+            running: pageState.loading
+            visible: pageState.loading
         }
         ListView {
             id: list
@@ -150,13 +150,13 @@ FocusScope {
             topMargin: 8
             bottomMargin: 8
             clip: true
-            visible: !state.loading
-            model: state.rows
+            visible: !pageState.loading
+            model: pageState.rows
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: CommentRow {
                 width: ListView.view.width
-                sheetState: state
+                sheetState: pageState
                 accent: sheet.accent
                 secondary: sheet.secondary
                 onEditRequested: (id, text) => editor.open(id, text)
@@ -172,7 +172,7 @@ FocusScope {
 
         Rectangle {
             objectName: "replyBar"
-            visible: state.replying
+            visible: pageState.replying
             width: parent.width
             height: 36
             color: Qt.rgba(0, 0, 0, 0.26)
@@ -181,7 +181,7 @@ FocusScope {
                 anchors.leftMargin: 16
                 anchors.right: closeReply.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Replying to " + state.replyToName
+                text: "Replying to " + pageState.replyToName
                 color: sheet.secondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -196,7 +196,7 @@ FocusScope {
                 icon: "ic_close.png"
                 iconSize: 16
                 padding: 4
-                onClicked: state.clearReply()
+                onClicked: pageState.clearReply()
             }
         }
         Rectangle {
@@ -232,31 +232,31 @@ FocusScope {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     clip: true
-                    readOnly: !state.signedIn
-                    activeFocusOnPress: state.signedIn
-                    text: state.inputText
-                    onTextEdited: state.inputText = text
-                    onAccepted: state.postComment()
+                    readOnly: !pageState.signedIn
+                    activeFocusOnPress: pageState.signedIn
+                    text: pageState.inputText
+                    onTextEdited: pageState.inputText = text
+                    onAccepted: pageState.postComment()
                     Connections {
-                        target: state
-                        function onInputTextChanged() { if (input.text !== state.inputText) input.text = state.inputText }
+                        target: pageState
+                        function onInputTextChanged() { if (input.text !== pageState.inputText) input.text = pageState.inputText }
                     }
                     Text {
                         objectName: "commentHint"
                         anchors.fill: parent
                         verticalAlignment: Text.AlignVCenter
                         visible: input.text.length === 0
-                        text: !state.signedIn ? "Sign in to comment"
-                            : state.replying ? "Reply to " + state.replyToName : "Add a comment\u2026"
+                        text: !pageState.signedIn ? "Sign in to comment"
+                            : pageState.replying ? "Reply to " + pageState.replyToName : "Add a comment\u2026"
                         color: sheet.secondary
                         font: input.font
                         elide: Text.ElideRight
                     }
                     MouseArea {
                         anchors.fill: parent
-                        visible: !state.signedIn
+                        visible: !pageState.signedIn
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: state.loginRequested()
+                        onClicked: pageState.loginRequested()
                     }
                 }
             }
@@ -269,7 +269,7 @@ FocusScope {
                 icon: "ic_send.png"
                 iconSize: 22
                 iconColor: sheet.accent
-                onClicked: state.postComment()
+                onClicked: pageState.postComment()
             }
         }
     }
@@ -351,7 +351,7 @@ FocusScope {
                         objectName: "editSave"
                         text: "Save"
                         onClicked: {
-                            state.editComment(editor.commentId, editField.text)
+                            pageState.editComment(editor.commentId, editField.text)
                             editor.close()
                         }
                     }

@@ -55,13 +55,16 @@ Item {
                 homeState.pageScrolled(delta > 0)
             if (contentHeight > height && contentY >= contentHeight - height - 1) homeState.endReached()
         }
-        // A wheel turn counts as a scroll of the page in its direction too.
-        WheelHandler {
-            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onWheel: event => {
-                if (event.angleDelta.y !== 0) homeState.pageScrolled(event.angleDelta.y < 0)
-                event.accepted = false
-            }
+        // The wheel over the page scrolls it, as a turn over a row or the banner does. Under the
+        // content, so the rows and the banner keep sideways turns for themselves; a handler on
+        // the Flickable itself would keep every turn from it.
+        MouseArea {
+            objectName: "homeWheel"
+            z: -1
+            width: column.width
+            height: Math.max(column.height, scroller.height)
+            acceptedButtons: Qt.NoButton
+            onWheel: wheel => scroller.scrollBy(-wheel.angleDelta.y)
         }
 
         function scrollBy(dy) {
@@ -91,6 +94,7 @@ Item {
             }
             HomeBanner {
                 home: homeState
+                pageScroller: scroller
                 width: column.width
                 visible: homeState.bannerView === "carousel" && homeState.bannerCount > 0
             }

@@ -9,6 +9,8 @@ Item {
     objectName: "homeBanner"
 
     property HomeState home
+    // The page's scroll view, moved by a plain wheel over the banner.
+    property Flickable pageScroller: null
     readonly property var current: home.currentBanner
     readonly property int currentIndex: SectionDataProvider.currentBannerIndex
 
@@ -132,6 +134,27 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: banner.home.openBannerPage(bannerPage.index)
             }
+        }
+    }
+
+    // A plain wheel scrolls the page; Shift+wheel or a sideways wheel turns the slides, one per
+    // notch (a touchpad's small steps add up to one).
+    MouseArea {
+        objectName: "bannerWheel"
+        anchors.fill: carousel
+        acceptedButtons: Qt.NoButton
+        property real pending: 0
+        onWheel: wheel => {
+            const sideways = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
+            if (!sideways) {
+                if (banner.pageScroller) banner.pageScroller.scrollBy(-wheel.angleDelta.y)
+                return
+            }
+            pending += wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+            if (Math.abs(pending) < 120) return
+            if (pending < 0) carousel.incrementCurrentIndex()
+            else carousel.decrementCurrentIndex()
+            pending = 0
         }
     }
 
