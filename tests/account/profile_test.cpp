@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/account/profileavatarstate.h"
 #include "pages/account/profileeditstate.h"

@@ -3,6 +3,7 @@
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/findprovider.h"
 #include "provider/holders.h"

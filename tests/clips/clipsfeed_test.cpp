@@ -6,6 +6,7 @@
 #include <QVideoSink>
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/clips/shortsplayerstate.h"
 #include "provider/clipsprovider.h"

@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 
+#include "common/viewerinput.h"
 #include "pages/clips/clipcommentsheetstate.h"
 #include "pages/clips/shortsplayerstate.h"
 #include "provider/clipsprovider.h"

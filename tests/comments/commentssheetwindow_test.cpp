@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <standin/server.h>
 
+#include "common/viewerinput.h"
 #include "common/quickwindow.h"
 #include "common/stubpages.h"
 #include "pages/comments/commentssheetstate.h"

@@ -1,4 +1,5 @@
 #include "common/testsupport.h"
+#include "common/viewerinput.h"
 
 #include <QFile>
 #include <QQuickItem>

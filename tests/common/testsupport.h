@@ -1,7 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QPoint>
-#include <QPointF>
 #include <QString>
 #include <functional>
 
@@ -24,13 +22,6 @@ bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs);
 void settle(int ms = 50);
 // The first item named `name` in the tree under `root` (itself included), or null.
 QQuickItem *findItem(QQuickItem *root, const QString &name);
-// A left click where the viewer would click `item`: at `at` in its own coordinates, its centre
-// by default. The item must be in a window.
-void click(QQuickItem *item, QPointF at = {-1, -1});
-// A wheel turn over `item` (at its centre by default): `angleDelta` in eighths of a degree, 120
-// a notch; y up, x to the left, as a mouse gives them.
-void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-           QPointF at = {-1, -1});
 // The message of the last toast, and "kind:message" of the last snack bar.
 QString lastToast();
 QString lastSnack();

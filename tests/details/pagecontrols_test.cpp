@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"

@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QSet>
 
+#include "common/viewerinput.h"
 #include "provider/holders.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"

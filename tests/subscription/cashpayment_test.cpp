@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"

@@ -1,0 +1,18 @@
+#pragma once
+// Input as the viewer gives it: real mouse and wheel events at an item's place on its window, so
+// that what a test drives is what the window's own delivery reaches (handlers, stacking, grabs).
+#include <QPoint>
+#include <QPointF>
+#include <Qt>
+
+class QQuickItem;
+
+namespace testsupport {
+// A left click where the viewer would click `item`: at `at` in its own coordinates, its centre
+// by default. The item must be in a window.
+void click(QQuickItem *item, QPointF at = {-1, -1});
+// A wheel turn over `item` (at its centre by default): `angleDelta` in eighths of a degree, 120
+// a notch; y up, x to the left, as a mouse gives them.
+void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           QPointF at = {-1, -1});
+}  // namespace testsupport
