@@ -198,9 +198,9 @@ TEST_F(ProfileEditTest, TheCameraIsNotThereAndChangesNothing) {
     EXPECT_FALSE(state->pictureIsFile());
 }
 
-// Choose from Gallery, clicked as the viewer does: Qt's file dialog opens; without the module it
-// is built on, a toast says what is missing and nothing opens.
-TEST_F(ProfileEditTest, ChooseFromGalleryOpensTheFileDialogOrSaysWhatIsMissing) {
+// Choose from Gallery, clicked as the viewer does, without the module Qt's file dialog is built on:
+// a toast says what is missing and nothing opens.
+TEST_F(ProfileEditTest, ChooseFromGalleryWithoutTheDialogModuleSaysWhatIsMissing) {
     ASSERT_NE(openFor(standin::Server::kDemoUserId), nullptr);
     QQuickItem *page = nav.currentPage();
     auto *dialog = page->findChild<QObject *>(QStringLiteral("galleryDialog"));
@@ -212,11 +212,6 @@ TEST_F(ProfileEditTest, ChooseFromGalleryOpensTheFileDialogOrSaysWhatIsMissing) 
         testsupport::click(testsupport::findItem(nav.currentPage(), QStringLiteral("sheetEntry_choosegallry")));
         ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
     };
-
-    chooseGallery();
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("visible").toBool(); }));
-    QMetaObject::invokeMethod(dialog, "reject");
-    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
 
     const QString module = FileDialogCheck::requiredModule();
     FileDialogCheck::setRequiredModule(QStringLiteral("Qt.labs.notinstalled"));

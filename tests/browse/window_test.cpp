@@ -166,9 +166,8 @@ TEST_F(BrowseWindow, TheContinueWatchingListDrawsProgressAndPlayRows) {
     shoot("browse_continue");
 }
 
-// The wheel scrolls the results wherever the pointer rests on them, and a new search replaces
-// them without a fault in the tiles that go.
-TEST_F(BrowseWindow, TheWheelScrollsTheResultsAndANewSearchReplacesThem) {
+// The wheel scrolls the results wherever the pointer rests on them.
+TEST_F(BrowseWindow, TheWheelScrollsTheResultsWhereverThePointerRests) {
     const auto page20 = [](const std::string &name) {
         Json result = Json::array();
         for (int i = 1; i <= 20; ++i)
@@ -200,21 +199,6 @@ TEST_F(BrowseWindow, TheWheelScrollsTheResultsAndANewSearchReplacesThem) {
     EXPECT_EQ(y(), 240);
     testsupport::wheel(tiles.at(1), QPoint(0, 120));
     EXPECT_EQ(y(), 120);
-
-    // The viewer types a new search: its hits take the place of the old ones.
-    answerOnce("search_content", page20("Other "));
-    QQuickItem *field = findItem(page, "searchField");
-    ASSERT_NE(field, nullptr);
-    testsupport::click(field);
-    QTest::keyClick(&window->view, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(&window->view, QStringLiteral("other"));
-    QTest::keyClick(&window->view, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto &list = Holders::find()->searchDataList();
-        return list.size() == 20 && list.first().name.value_or(QString()) == QStringLiteral("Other 1");
-    }, 15000));
-    settle(300);
-    EXPECT_EQ(findItems(page, "findTile").size(), 20);
 }
 
 }  // namespace

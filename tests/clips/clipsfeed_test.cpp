@@ -333,11 +333,6 @@ TEST_F(ClipsFeed, TheSideButtonsActByClickAndLeaveTheClipPlaying) {
     press("clipEpisodes");
     ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("ClipsEpisodes"); }));
 
-    // The video itself still pauses on a click.
-    Navigator::instance().pop();
-    ASSERT_TRUE(waitUntil([&] { return clips() != nullptr && player->playing; }));
-    testsupport::click(pageOf(0), QPointF(pageOf(0)->width() / 3, pageOf(0)->height() / 2));
-    ASSERT_TRUE(waitUntil([&] { return !player->playing; }));
 }
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST_F(CommentSheet, EachControlWorksByClickAndKey) {
 
     // Typed and sent with Enter; the own comment's pencil edits it and its bin asks first.
     testsupport::click(testsupport::findItem(page, QStringLiteral("clipCommentInput")));
-    QTest::keyClicks(&window->view, QStringLiteral("Mine now"));
+    testsupport::typeText(&window->view, QStringLiteral("Mine now"));
     QTest::keyClick(&window->view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Mine now")) >= 0 && !holder()->sendingComment(); }));
     settle(100);

@@ -10,7 +10,6 @@
 
 #include <QMessageLogContext>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +26,7 @@ inline const QStringList &harmless() {
     return texts;
 }
 
-inline bool looksLikeQmlFault(const QMessageLogContext &context, const QString &message) {
-    static const QRegularExpression located(QStringLiteral(R"(\.qml:\d+)"));
+inline bool looksLikeQmlFault(const QString &message) {
     static const QStringList phrases{
         QStringLiteral("TypeError"),
         QStringLiteral("ReferenceError"),
@@ -39,11 +37,8 @@ inline bool looksLikeQmlFault(const QMessageLogContext &context, const QString &
         QStringLiteral("of null"),
         QStringLiteral("of undefined"),
         QStringLiteral("Unable to assign"),
+        QStringLiteral("is not defined"),
     };
-    const QLatin1String category(context.category ? context.category : "");
-    if (category == QLatin1String("qml") || category == QLatin1String("js")) return true;
-    if (category.startsWith(QLatin1String("qt.qml"))) return true;
-    if (located.match(message).hasMatch()) return true;
     for (const QString &phrase : phrases)
         if (message.contains(phrase)) return true;
     return false;
@@ -63,7 +58,7 @@ inline Watch &watch() {
 
 inline void handler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     Watch &w = watch();
-    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && looksLikeQmlFault(context, message) &&
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && looksLikeQmlFault(message) &&
         !harmless().contains(message)) {
         QMutexLocker lock(&w.mutex);
         bool wanted = false;

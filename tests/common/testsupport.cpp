@@ -58,6 +58,10 @@ void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers,
     QCoreApplication::processEvents();
 }
 
+void typeText(QWindow *window, const QString &text) {
+    for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+}
+
 QString lastToast() { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); }
 
 QString lastSnack() {

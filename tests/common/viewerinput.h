@@ -6,6 +6,8 @@
 #include <Qt>
 
 class QQuickItem;
+class QString;
+class QWindow;
 
 namespace testsupport {
 // A left click where the viewer would click `item`: at `at` in its own coordinates, its centre
@@ -15,4 +17,6 @@ void click(QQuickItem *item, QPointF at = {-1, -1});
 // a notch; y up, x to the left, as a mouse gives them.
 void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            QPointF at = {-1, -1});
+// Types `text` key by key into the window's focused item.
+void typeText(QWindow *window, const QString &text);
 }  // namespace testsupport

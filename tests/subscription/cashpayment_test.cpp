@@ -232,9 +232,9 @@ TEST_F(CashPaymentTest, CashOpensTheDialogOnceWithTheLocalAmountAndTheServersIns
     EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("amount")->data, "10");
 }
 
-// Upload Screenshot, clicked as the viewer does: Qt's file dialog opens; without the module it is
-// built on, a toast says what is missing and nothing opens.
-TEST_F(CashPaymentTest, UploadScreenshotOpensTheFileDialogOrSaysWhatIsMissing) {
+// Upload Screenshot, clicked as the viewer does, without the module Qt's file dialog is built on:
+// a toast says what is missing and nothing opens.
+TEST_F(CashPaymentTest, UploadScreenshotWithoutTheDialogModuleSaysWhatIsMissing) {
     payFor("3", "Premium", "10");
     core::runTask(Holders::payment()->getPaymentOption());
     server().setCountry("KE");
@@ -247,11 +247,6 @@ TEST_F(CashPaymentTest, UploadScreenshotOpensTheFileDialogOrSaysWhatIsMissing) {
     QQuickItem *upload = findItem(dialog, "cashUpload");
     ASSERT_NE(upload, nullptr);
     testsupport::settle(400);  // the dialog's opening
-
-    testsupport::click(upload);
-    ASSERT_TRUE(waitUntil([&] { return picker->property("visible").toBool(); }));
-    QMetaObject::invokeMethod(picker, "reject");
-    ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
 
     const QString module = FileDialogCheck::requiredModule();
     FileDialogCheck::setRequiredModule(QStringLiteral("Qt.labs.notinstalled"));

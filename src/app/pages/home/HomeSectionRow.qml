@@ -114,8 +114,10 @@ Column {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             cellWidth: row.geo.tileWidth + row.geo.spacing
+            // The row's rows share its height: a cell of a tile and its gap would not fit twice
+            // in a two-row channel row, which would then show one.
             cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
-                        ? row.geo.tileHeight + row.geo.spacing : height
+                        ? height / Math.max(1, row.geo.rows) : height
             // The leading room (a rank number's) is on the side the row starts from.
             leftMargin: LayoutMirroring.enabled ? 14 : row.geo.leading
             rightMargin: LayoutMirroring.enabled ? row.geo.leading : 14
