@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -62,23 +63,49 @@ bool allDigits(const QString &text) {
     return true;
 }
 
+QString shown(const QString &location) {
+    constexpr int kShown = 120;
+    return location.size() > kShown ? location.left(kShown) + QStringLiteral("…") : location;
+}
+
+// The pages hold their ids as 32-bit numbers: a larger one would wrap round to another title.
+bool fitsPage(qint64 value) {
+    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
 // Detail and episode addresses come from share links: anything that is not a number reads as 0.
-qint64 lenientNumber(const QString &text) {
+// A number the pages cannot hold is no title at all: nothing when it does not fit.
+std::optional<qint64> lenientNumber(const QString &text) {
     QString digits = text;
     bool negative = false;
     if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
         negative = digits.front() == QLatin1Char('-');
         digits.remove(0, 1);
     }
-    if (!allDigits(digits)) return 0;
-    const qint64 value = digits.toLongLong();
-    return negative ? -value : value;
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return 0;
+    if (!allDigits(digits)) return std::nullopt;  // more digits than any id has
+    const qint64 value = negative ? -digits.toLongLong() : digits.toLongLong();
+    if (!fitsPage(value)) return std::nullopt;
+    return value;
 }
 
-QString shown(const QString &location) {
-    constexpr int kShown = 120;
-    return location.size() > kShown ? location.left(kShown) + QStringLiteral("…") : location;
-}
+// The lenient numbers of a detail or episode address; the first one out of range gives the error
+// text.
+struct LenientNumbers {
+    const Params &params;
+    QString error;
+    qint64 operator()(const char *name) {
+        const QString text = params.value(QLatin1String(name));
+        const std::optional<qint64> value = lenientNumber(text);
+        if (value) return *value;
+        if (error.isEmpty())
+            error = QStringLiteral("\"%1\" is not a valid %2 in this address.").arg(shown(text), QLatin1String(name));
+        return 0;
+    }
+};
 
 // The strict numbers of the list addresses; the first bad one gives the error text.
 struct StrictNumbers {
@@ -86,7 +113,7 @@ struct StrictNumbers {
     QString error;
     qint64 operator()(const char *name) {
         const QString text = params.value(QLatin1String(name));
-        if (!allDigits(text)) {
+        if (!allDigits(text) || !fitsPage(text.toLongLong())) {
             if (error.isEmpty())
                 error = QStringLiteral("\"%1\" is not a valid %2 in this address.")
                             .arg(shown(text), QLatin1String(name));
@@ -114,22 +141,29 @@ Target textPage(const char *name, const Extra &extra, const QString &path) {
 }
 
 Target episodes(const Params &p, const Extra &extra, bool withSub) {
+    LenientNumbers number{p, {}};
+    const qint64 videoId = number("videoid");
+    const qint64 subVideoType = withSub ? number("subvideotype") : 0;
+    const qint64 videoType = number("videotype");
+    const qint64 typeId = number("typeid");
+    if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
     return page("WebClipsEpisodes",
                 {{QStringLiteral("pageType"), QStringLiteral("episodes")},
                  {QStringLiteral("prevPage"), extra.valueOrEmpty("newpage")},
-                 {QStringLiteral("videoId"), lenientNumber(p.value(QStringLiteral("videoid")))},
-                 {QStringLiteral("subVideoType"),
-                  withSub ? lenientNumber(p.value(QStringLiteral("subvideotype"))) : 0},
-                 {QStringLiteral("videoType"), lenientNumber(p.value(QStringLiteral("videotype")))},
-                 {QStringLiteral("typeId"), lenientNumber(p.value(QStringLiteral("typeid")))}},
+                 {QStringLiteral("videoId"), videoId},
+                 {QStringLiteral("subVideoType"), subVideoType},
+                 {QStringLiteral("videoType"), videoType},
+                 {QStringLiteral("typeId"), typeId}},
                 true);
 }
 
 Target details(const Params &p, const Extra &extra, bool withSub) {
-    const qint64 videoType = lenientNumber(p.value(QStringLiteral("videotype")));
-    const qint64 typeId = lenientNumber(p.value(QStringLiteral("typeid")));
-    const qint64 videoId = lenientNumber(p.value(QStringLiteral("videoid")));
-    const qint64 subVideoType = withSub ? lenientNumber(p.value(QStringLiteral("subvideotype"))) : 0;
+    LenientNumbers number{p, {}};
+    const qint64 videoType = number("videotype");
+    const qint64 typeId = number("typeid");
+    const qint64 videoId = number("videoid");
+    const qint64 subVideoType = withSub ? number("subvideotype") : 0;
+    if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
     // Short series (5, 6, 7) of sub type 2 are shows too; without the sub type only type 2 is.
     const bool show =
         videoType == 2 || (withSub && subVideoType == 2 && videoType >= 5 && videoType <= 7);
@@ -168,18 +202,26 @@ Target related(const Params &p, const Extra &extra, bool withSub) {
     const qint64 videoType = number("videotype");
     const qint64 subVideoType = withSub ? number("subvideotype") : 0;
     if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
-    return viewAll("related", extra, itemId, subVideoType, videoType, typeId, true);
+    Target target = viewAll("related", extra, itemId, subVideoType, videoType, typeId, true);
+    // The address names the title whose related titles are listed: typed in or reopened from
+    // the history without its extra, it still lists them under their heading.
+    if (target.args.value(QStringLiteral("title")).toString().isEmpty())
+        target.args.insert(QStringLiteral("title"), QStringLiteral("customer_also_watch"));
+    return target;
 }
 
-Target videosById(const char *word, const Params &p, const Extra &extra) {
+Target videosById(const char *word, const char *layout, const Params &p, const Extra &extra) {
     StrictNumbers number{p, {}};
     const qint64 itemId = number("itemid");
     if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
+    // The list's kind is in the address too: without the opener's map it is read from there.
+    QString layoutType = extra.valueOrEmpty("layouttype");
+    if (layoutType.isEmpty()) layoutType = QString::fromLatin1(layout);
     return page("WebVideosByID",
                 {{QStringLiteral("pageType"), QString::fromLatin1(word)},
                  {QStringLiteral("prevPage"), extra.valueOrEmpty("newpage")},
                  {QStringLiteral("title"), extra.valueOrEmpty("title")},
-                 {QStringLiteral("layoutType"), extra.valueOrEmpty("layouttype")},
+                 {QStringLiteral("layoutType"), layoutType},
                  {QStringLiteral("itemId"), itemId}},
                 true);
 }
@@ -209,8 +251,9 @@ Target payment(const Extra &extra, const QString &path) {
                                {QStringLiteral("typeId"), extra.valueOrEmpty("typeid")},
                                {QStringLiteral("videoType"), extra.valueOrEmpty("videotype")},
                                {QStringLiteral("subVideoType"), extra.valueOrEmpty("subvideotype")},
-                               {QStringLiteral("productPackage"),
-                                extra.valueOrEmpty("productpackage")}});
+                               {QStringLiteral("productPackage"), extra.valueOrEmpty("productpackage")},
+                               // A checkout that came back from the payment page resumes its order.
+                               {QStringLiteral("resumeOrderId"), extra.valueOrEmpty("resumeorderid")}});
 }
 
 // A text route whose page takes its own word and the opener's word.
@@ -267,13 +310,13 @@ const std::array<Entry, 33> kTable{{
     {"/sections/:itemid/:videotype", "sections",
      [](const Params &p, const Extra &e, const QString &) { return sections(p, e); }},
     {"/bycategory/:itemid", "bycategory",
-     [](const Params &p, const Extra &e, const QString &) { return videosById("bycategory", p, e); }},
+     [](const Params &p, const Extra &e, const QString &) { return videosById("bycategory", "ByCategory", p, e); }},
     {"/bylanguage/:itemid", "bylanguage",
-     [](const Params &p, const Extra &e, const QString &) { return videosById("bylanguage", p, e); }},
+     [](const Params &p, const Extra &e, const QString &) { return videosById("bylanguage", "ByLanguage", p, e); }},
     {"/bychannel/:itemid", "bychannel",
-     [](const Params &p, const Extra &e, const QString &) { return videosById("bychannel", p, e); }},
+     [](const Params &p, const Extra &e, const QString &) { return videosById("bychannel", "ByChannel", p, e); }},
     {"/bycast/:itemid", "bycast",
-     [](const Params &p, const Extra &e, const QString &) { return videosById("bycast", p, e); }},
+     [](const Params &p, const Extra &e, const QString &) { return videosById("bycast", "ByCast", p, e); }},
     {"/related/:itemid/:typeid/:videotype/:subvideotype", "",
      [](const Params &p, const Extra &e, const QString &) { return related(p, e, true); }},
     {"/related/:itemid/:typeid/:videotype", "",
