@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +36,18 @@ inline std::string startXvfb() {
     if (pid < 0) return {};
     if (pid == 0) {
         close(fds[0]);
+        // The server goes with the test process however that ends (a sanitizer's abort
+        // included), and holds none of its output streams: a runner waiting for them to close
+        // would otherwise wait for the server until its time-out.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) _exit(127);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, STDIN_FILENO);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            if (devnull > STDERR_FILENO) close(devnull);
+        }
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x900x24", "-nolisten",
                "tcp", static_cast<char *>(nullptr));

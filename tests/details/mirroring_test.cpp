@@ -59,7 +59,7 @@ TEST_F(DetailMirroring, TheActionRowStartsAtTheReadingStartInBothDirections) {
     }
 }
 
-TEST_F(DetailMirroring, HowFarAnEpisodeWasWatchedFillsFromTheReadingStart) {
+TEST_F(DetailMirroring, AnEpisodeRowReadsFromItsStartEdgeWithItsProgress) {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         const bool rtl = QLatin1String(language) == QLatin1String("ar");
@@ -76,6 +76,19 @@ TEST_F(DetailMirroring, HowFarAnEpisodeWasWatchedFillsFromTheReadingStart) {
             fill = bar ? findItem(bar, QStringLiteral("episodeProgressFill")) : nullptr;
             return fill && bar->isVisible() && fill->width() > 0;
         }));
+        // The row reads picture, name, download control from its start edge.
+        QQuickItem *row = findItem(page, QStringLiteral("episodeRow4"));
+        const QRectF picture = sceneRect(findItem(row, QStringLiteral("episodePicture")));
+        const QRectF name = sceneRect(findItem(row, QStringLiteral("episodeName")));
+        const QRectF rowArea = sceneRect(row);
+        EXPECT_TRUE(rowArea.contains(name));
+        if (rtl) {
+            EXPECT_NEAR(picture.right(), rowArea.right(), 0.5);
+            EXPECT_LE(name.right(), picture.left());
+        } else {
+            EXPECT_NEAR(picture.left(), rowArea.left(), 0.5);
+            EXPECT_GE(name.left(), picture.right());
+        }
         const QRectF whole = sceneRect(bar);
         const QRectF done = sceneRect(fill);
         ASSERT_LT(done.width(), whole.width());

@@ -16,6 +16,7 @@
 #include "utils/constant.h"
 #include "utils/navigator.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 #include "webpages/webcontentshowdetailsstate.h"
 #include "webpages/webcontentvideodetailsstate.h"
 
@@ -109,6 +110,38 @@ TEST_F(WebDetails, AVideoAddressLoadsThatTitleAndItsWatchButtonPlaysItOnce) {
     EXPECT_EQ(model.uploadType, *record.videoUploadType);
     EXPECT_EQ(model.stopTime, record.stopTime.value_or(0));
     EXPECT_FALSE(Constant::subtitleUrls.isEmpty());
+}
+
+TEST_F(WebDetails, RightToLeftTheBodyStartsAtTheRightEdge) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    ASSERT_NE(open<WebContentVideoDetailsState>(QStringLiteral("/details/1/1/1")), nullptr);
+    QQuickItem *page = Navigator::instance().currentPage();
+    settle(200);
+    const auto scene = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+    QQuickItem *watch = findItem(page, QStringLiteral("watchNowButton"));
+    QQuickItem *actions = findItem(page, QStringLiteral("webDetailActions"));
+    QQuickItem *categories = findItem(page, QStringLiteral("detailCategories"));
+    ASSERT_TRUE(body && watch && actions && categories);
+    const qreal end = scene(body).right() - 12;
+    ASSERT_LT(watch->width(), body->width() - 24);  // narrower than the column: where it sits shows
+    EXPECT_NEAR(scene(watch).right(), end, 1.0);
+    // The first action (the trailer) leads at the right, the share button follows to its left.
+    QQuickItem *first = findItem(actions, QStringLiteral("trailerButton"));
+    if (!first) first = findItem(actions, QStringLiteral("startOverButton"));
+    QQuickItem *shareButton = findItem(actions, QStringLiteral("shareButton"));
+    ASSERT_TRUE(first && shareButton);
+    const QRectF trailer = scene(first);
+    const QRectF share = scene(shareButton);
+    EXPECT_NEAR(trailer.right(), end, 1.0);
+    EXPECT_LT(share.right(), trailer.left() + 0.5);
+    QQuickItem *categoryText = findItem(categories, QStringLiteral("detailLineText"));
+    ASSERT_TRUE(categoryText);
+    EXPECT_NEAR(scene(categoryText).right(), end, 1.0);
+    shoot(QStringLiteral("web_video_details_ar"));
 }
 
 TEST_F(WebDetails, AShowAddressListsItsSeasonsAndItsPlayerGetsEveryLoadedEpisode) {

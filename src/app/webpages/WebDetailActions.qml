@@ -3,18 +3,14 @@ import Velmora
 
 // The action row of the browser-layout detail pages, left to right: rent, trailer or start over,
 // watchlist, like and share. It scrolls sideways when wider than the page.
-Flickable {
+StartStrip {
     id: root
     objectName: "webDetailActions"
 
     required property DetailPageState pageState
 
     height: row.height
-    contentWidth: row.width
-    flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: Flickable.StopAtBounds
-    interactive: contentWidth > width
-    clip: true
+    item: row
 
     Row {
         id: row

@@ -13,6 +13,8 @@ Column {
     property Flickable pageFlickable
     readonly property real side: 12
     readonly property bool channelOriginal: pageState.channelOriginal
+    // Where an item of `w` narrower than the column starts: at the reading start.
+    function startX(w) { return LayoutMirroring.enabled ? width - side - w : side }
 
     topPadding: 80
     bottomPadding: 10
@@ -39,7 +41,7 @@ Column {
 
         DetailTrailerHeader {
             objectName: "detailHeader"
-            x: root.side
+            x: root.startX(width)
             width: boxWidth
             height: implicitHeight
             pageState: root.pageState
@@ -127,7 +129,7 @@ Column {
 
         DetailWatchButton {
             objectName: root.channelOriginal ? "watchTrailerButton" : "watchNowButton"
-            x: root.side
+            x: root.startX(width)
             width: Math.min(parent.width - 2 * root.side, 420)
             height: 50
             pageState: root.pageState
@@ -176,20 +178,17 @@ Column {
                 { name: "detailCategories", text: root.pageState.categoryLine },
                 { name: "detailLanguages", text: root.pageState.languageLine }
             ]
-            delegate: Flickable {
+            delegate: StartStrip {
                 id: line
                 required property var modelData
                 objectName: modelData.name
                 x: root.side
                 width: column.width - 2 * root.side
                 height: lineText.implicitHeight + 4
-                contentWidth: lineText.implicitWidth
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: contentWidth > width
-                clip: true
+                item: lineText
                 MyText {
                     id: lineText
+                    objectName: "detailLineText"
                     text: line.modelData.text
                     color: Theme.greyText
                     fontsize: 14
@@ -213,6 +212,8 @@ Column {
                 objectName: "detailDescription"
                 width: parent.width
                 textFormat: Text.StyledText
+                // Set, so that right to left it is mirrored to the right edge like the lines above.
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 maximumLineCount: descriptionBlock.expanded ? 100000 : 3
                 elide: Text.ElideRight
@@ -228,6 +229,7 @@ Column {
             }
             MyText {
                 objectName: "descriptionToggle"
+                x: LayoutMirroring.enabled ? parent.width - width : 0
                 visible: description.truncated || descriptionBlock.expanded
                 text: descriptionBlock.expanded ? "less" : "more"
                 multilanguage: true
@@ -260,6 +262,8 @@ Column {
             sourceComponent: Column {
                 topPadding: 20
                 MyText {
+                    objectName: "episodesHeading"
+                    width: parent.width
                     text: "episodes"
                     multilanguage: true
                     fontsize: 17

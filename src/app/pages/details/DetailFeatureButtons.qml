@@ -3,7 +3,7 @@ import Velmora
 
 // The action row of a detail page, left to right: rent, trailer or start over, download (video
 // page), watchlist, like and more. It scrolls sideways when wider than the page.
-Flickable {
+StartStrip {
     id: root
     objectName: "featureButtons"
 
@@ -12,23 +12,12 @@ Flickable {
     readonly property real minButtonWidth: isShow ? 75 : 70
     readonly property var download: pageState.downloadButton
 
-    // Right to left the row starts at the right edge and, when wider than the page, is first
-    // shown from its start there.
-    readonly property bool mirrored: LayoutMirroring.enabled
-
     visible: !pageState.channelOriginal
     height: visible ? row.y + row.height : 0
-    contentWidth: Math.max(row.width, width)
-    flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: Flickable.StopAtBounds
-    interactive: row.width > width
-    clip: true
-    onContentWidthChanged: if (mirrored) contentX = Math.max(0, contentWidth - width)
-    onMirroredChanged: contentX = mirrored ? Math.max(0, contentWidth - width) : 0
+    item: row
 
     Row {
         id: row
-        x: root.mirrored ? root.contentWidth - width : 0
         y: 12
         spacing: 4
 

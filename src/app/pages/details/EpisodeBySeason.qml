@@ -72,6 +72,9 @@ Item {
 
                 DetailRoundedClip {
                     id: picture
+                    objectName: "episodePicture"
+                    // Anchored, not placed, so that right to left the picture leads at the right.
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: 100
                     height: 62
