@@ -268,17 +268,7 @@ TEST_F(CommentSheet, TheCloseButtonDropsTheDataAndEveryClosingReturnsToComments)
     EXPECT_FALSE(routeIs("ClipCommentSheet"));
 }
 
-// The visible items named `name` under `root`, top to bottom.
-QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> out;
-    if (!root || !root->isVisible()) return out;
-    if (root->objectName() == name) out << root;
-    for (QQuickItem *child : root->childItems()) out << shownItems(child, name);
-    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
-    return out;
-}
+using testsupport::shownItems;
 
 // The sheet's controls, clicked and typed into as the viewer does.
 TEST_F(CommentSheet, EachControlWorksByClickAndKey) {

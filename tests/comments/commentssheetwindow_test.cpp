@@ -47,17 +47,7 @@ QStringList textsOf(QQuickItem *root, const QString &name) {
     return out;
 }
 
-// The visible items named `name` under `root`, in the order they are laid out.
-QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> out;
-    if (!root || !root->isVisible()) return out;
-    if (root->objectName() == name) out << root;
-    for (QQuickItem *child : root->childItems()) out << shownItems(child, name);
-    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
-    return out;
-}
+using testsupport::shownItems;
 
 class CommentsSheetWindow : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "common/viewerinput.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
@@ -68,6 +69,17 @@ QString lastSnack() {
     const QVariantMap snack = Messenger::instance().snackBar();
     return snack.value(QStringLiteral("kind")).toString() + QLatin1Char(':') +
            snack.value(QStringLiteral("message")).toString();
+}
+
+QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    if (!root || !root->isVisible()) return out;
+    if (root->objectName() == name) out << root;
+    for (QQuickItem *child : root->childItems()) out << shownItems(child, name);
+    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return out;
 }
 
 }  // namespace testsupport

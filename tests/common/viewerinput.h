@@ -1,6 +1,7 @@
 #pragma once
 // Input as the viewer gives it: real mouse and wheel events at an item's place on its window, so
 // that what a test drives is what the window's own delivery reaches (handlers, stacking, grabs).
+#include <QList>
 #include <QPoint>
 #include <QPointF>
 #include <Qt>
@@ -19,4 +20,6 @@ void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers 
            QPointF at = {-1, -1});
 // Types `text` key by key into the window's focused item.
 void typeText(QWindow *window, const QString &text);
+// The visible items named `name` under `root`, top to bottom as the viewer sees them.
+QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name);
 }  // namespace testsupport
