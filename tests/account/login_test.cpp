@@ -185,6 +185,28 @@ TEST_F(LoginTest, AFailedOrEmptySignInAfterVerificationStaysSignedOutWithAFailur
     }
 }
 
+// Another part of the app starts a load of the same holder the moment the sign-in reply lands, so
+// the holder is still loading when the sign-in goes on: the sign-in stops, and the viewer gets the
+// page back (no overlay left over it) with word to try again.
+TEST_F(LoginTest, ASignInThatStopsForAnotherLoadGivesThePageBack) {
+    server().setFault("get_pages", standin::Fault::delay(1500));
+    bool started = false;
+    QObject::connect(Holders::general(), &GeneralProvider::changed, page, [&started] {
+        if (started || !Holders::general()->loginSocialModel().status) return;
+        started = true;
+        core::spawn(Holders::general()->getPages(), "test page list");
+    });
+    state->setPhone("7700900123");
+    state->login();
+    visit(verifyPage() + "/result?login-success=true");
+    ASSERT_TRUE(waitUntil([&] { return started && lastSnack() == "fail:login_failed"; })) << lastSnack().toStdString();
+    EXPECT_TRUE(Holders::general()->loading());
+    EXPECT_FALSE(LoadingOverlay::instance().isShown());
+    EXPECT_FALSE(onMainFrame());
+    EXPECT_FALSE(SharedPre().read("userid").has_value());
+    ASSERT_TRUE(waitUntil([] { return !Holders::general()->loading(); }, 10000));
+}
+
 TEST_F(LoginTest, AFailedHomeReloadAfterSignInIsLoggedAndTheMainFrameStillOpens) {
     server().setFault("section_list", standin::Fault::Http500);
     server().setFault("get_banner", standin::Fault::Http500);

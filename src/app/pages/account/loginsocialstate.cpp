@@ -168,7 +168,13 @@ QCoro::Task<bool> LoginSocialState::checkAndNavigate(QString value, QString name
     GeneralProvider *general = Holders::general();
     TRACE("checkAndNavigate type", type);
     co_await general->loginWithSocial(value, name, type, m_deviceType, m_deviceToken);
-    if (general->loading()) co_return false;
+    if (general->loading()) {
+        // Another load of the holder still runs: this sign-in stops here, and the viewer gets
+        // the page back with word of it to try again.
+        LoadingOverlay::instance().hide();
+        if (self && PageGuard(this)) Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("login_failed"), true);
+        co_return false;
+    }
 
     const LoginRegisterModel &reply = general->loginSocialModel();
     const bool accepted = reply.status == 200;
