@@ -80,6 +80,7 @@ TEST_F(Find, ANewTextWhileAFurtherPageLoadsShowsThePlaceholderNotNoResults) {
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 3; }));
     settle(500);  // the late page of the empty text has come and is dropped
     EXPECT_EQ(state->listView(), "grid");
+    ASSERT_FALSE(hitNames().isEmpty());
     for (const QString &name : hitNames()) EXPECT_TRUE(name.contains("har", Qt::CaseInsensitive)) << name.toStdString();
 }
 

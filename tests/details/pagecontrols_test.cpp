@@ -85,10 +85,7 @@ TEST_F(DetailControls, APageClosedWhileItLoadsLogsNoWarnings) {
     EXPECT_EQ(Navigator::instance().depth(), depth - 1);
     EXPECT_EQ(int(stubs->opened.size()), opened);
     EXPECT_EQ(int(trailers.size()), players);
-    for (const QString &w : g_warnings) {
-        EXPECT_FALSE(w.contains(QLatin1String("of null"))) << w.toStdString();
-        EXPECT_FALSE(w.contains(QLatin1String("TypeError"))) << w.toStdString();
-    }
+    EXPECT_EQ(g_warnings.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // Over the playing trailer the wheel scrolls the page, and the cross closes it.

@@ -64,6 +64,18 @@ TEST(HostWindow, TheDataFolderLiesBesideTheProgramWhateverTheWorkingFolder) {
     const QString data = QDir(elsewhere.path()).filePath(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(data));
     ::chmod(QFile::encodeName(data).constData(), 0755);
+    // What a run killed mid-download leaves: a half-written file and the title's pictures, which
+    // no download record names; beside them a finished download that must stay.
+    const QString downloads = QDir(data).filePath(QStringLiteral("downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    ::chmod(QFile::encodeName(downloads).constData(), 0700);
+    const auto leave = [&downloads](const char *name) {
+        QFile file(QDir(downloads).filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 &&
+               file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    };
+    for (const char *name : {"Killed_13_57.mp4.part", "port_13.png", "land_13.png", "Done_12_57.mp4"})
+        ASSERT_TRUE(leave(name)) << name;
     QProcess program;
     program.setWorkingDirectory(elsewhere.path());
     auto env = QProcessEnvironment::systemEnvironment();
@@ -79,6 +91,10 @@ TEST(HostWindow, TheDataFolderLiesBesideTheProgramWhateverTheWorkingFolder) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(homeOpened(server), 1) << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
+
+    // The start swept what the killed run left and kept the finished file.
+    EXPECT_EQ(QDir(downloads).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString(),
+              "Done_12_57.mp4");
 
     // The session store and everything beside it is the user's alone.
     EXPECT_EQ(modeOf(data), 0700);

@@ -14,6 +14,7 @@
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
+#include "utils/messenger.h"
 #include "utils/objectstore.h"
 #include "utils/sessionutils.h"
 
@@ -138,15 +139,30 @@ TEST_F(ProfileSwitchTest, SwitchingToKidsTellsTheBackendAndStartsTheMainFrameAfr
     EXPECT_FALSE(Holders::mySpace()->updateLoading());
 }
 
-TEST_F(ProfileSwitchTest, ARefusedOrFailedKidsModeChangesNothing) {
-    for (const standin::Fault::Kind fault : {standin::Fault::Status400Envelope, standin::Fault::Http500}) {
+// Whatever keeps the backend from accepting the switch, the viewer stays on the profile they had,
+// the spinner goes and a toast says the switch did not happen.
+TEST_F(ProfileSwitchTest, ARefusedOrFailedKidsModeChangesNothingAndSaysSo) {
+    const struct {
+        const char *name;
+        standin::Fault fault;
+        const char *toast;
+    } cases[] = {
+        {"refused", standin::Fault::Status400Envelope, "Request failed (simulated)"},
+        {"server error", standin::Fault::Http500, "Could not switch the profile. Please try again."},
+        {"not JSON", standin::Fault::Malformed, "Could not switch the profile. Please try again."},
+        {"wrong JSON kind", standin::Fault::custom(200, "[]"), "Could not switch the profile. Please try again."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         signInAs(standin::Server::kDemoUserId, false);
-        server().setFault("add_remove_kids_mode", fault);
+        server().setFault("add_remove_kids_mode", c.fault);
+        Messenger::instance().clear();
         core::runTask(profileSwitch->clickToChangeProfiles(QString(), true));
         EXPECT_EQ(Constant::userIsKid, std::optional<bool>(false));
         EXPECT_EQ(routeNames(), QStringList{QStringLiteral("Home")});
         EXPECT_FALSE(Holders::mySpace()->updateLoading());
         EXPECT_FALSE(profileSwitch->switching());
+        EXPECT_EQ(lastToast().toStdString(), c.toast);
         server().clearFaults();
     }
 }
@@ -234,7 +250,8 @@ TEST_F(ProfileSwitchTest, AcceptedPinWithARefusedKidsModeKeepsTheSheetAndItsDigi
     EXPECT_EQ(profileSwitch->pin(), QStringLiteral("2468"));
     EXPECT_TRUE(shown("pinSubmit"));
     EXPECT_EQ(Constant::userIsKid, std::optional<bool>(true));
-    EXPECT_TRUE(lastToast().isEmpty());
+    // The PIN was right: the toast gives the backend's reason for refusing the switch.
+    EXPECT_EQ(lastToast().toStdString(), "Request failed (simulated)");
 }
 
 TEST_F(ProfileSwitchTest, AFailedCheckSaysSoAndLetsTheViewerTryAgain) {

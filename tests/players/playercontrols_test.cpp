@@ -471,6 +471,52 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     EXPECT_TRUE(bodies("add_continue_watching").empty());
 }
 
+// A paid episode: the next one goes out as the same paid play (every carried field as it was), and
+// the new page takes its own slot while the finished one neither releases its slot nor posts its
+// position.
+TEST_F(Countdown, ThePaidNextEpisodeCarriesTheWholeRequestAndTakesItsOwnSlot) {
+    PlayerModel paid = show(0);
+    paid.videoTitle = QStringLiteral("Night Rooms");
+    paid.videoType = 2;
+    paid.typeId = 3;
+    paid.isBuy = 1;
+    paid.isRent = 1;
+    paid.rentBuy = 2;
+    paid.uploadType = QStringLiteral("server_video");
+    paid.securityIVKey = QStringLiteral("iv-1");
+    paid.isPremium = 1;
+    paid.subVideoType = 1;
+    play(paid);
+    ASSERT_TRUE(waitUntil([] { return slotRequests(1) == 1; }));
+    reach(24min, 23min + 59s);
+    clock.advance(1000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return state() && state()->request().episodeId == 12; }));
+    const PlayerModel &next = state()->request();
+    EXPECT_EQ(next.playType, QStringLiteral("Show"));
+    EXPECT_FALSE(next.isLive);
+    EXPECT_EQ(next.videoId, paid.videoId);
+    EXPECT_EQ(next.videoTitle, QStringLiteral("Night Rooms"));
+    EXPECT_EQ(next.videoType, 2);
+    EXPECT_EQ(next.subVideoType, 0);
+    EXPECT_EQ(next.typeId, 3);
+    EXPECT_EQ(next.isPremium, 1);
+    EXPECT_EQ(next.isBuy, 1);
+    EXPECT_EQ(next.isRent, 1);
+    EXPECT_EQ(next.rentBuy, 2);
+    EXPECT_EQ(next.trailerUrl, paid.trailerUrl);
+    EXPECT_EQ(next.uploadType, QStringLiteral("server_video"));
+    EXPECT_EQ(next.videoThumb, mediaUrl(QStringLiteral("/media/image/320x180/12/ep.png")));
+    EXPECT_EQ(next.securityIVKey, QStringLiteral("iv-1"));
+    ASSERT_TRUE(next.episodeList.has_value());
+    EXPECT_EQ(next.episodeList->size(), 2);
+    ASSERT_TRUE(waitUntil([] { return slotRequests(1) == 2; }));
+    settle();
+    EXPECT_EQ(slotRequests(2), 0);
+    EXPECT_TRUE(bodies("add_continue_watching").empty());
+}
+
 TEST_F(Countdown, AClosedCardNeverComesBackOnThatPage) {
     play(show(0));
     reach(24min, 23min + 10s);

@@ -113,11 +113,21 @@ TEST_F(Starts, AListedDeviceOpensTheViewersOwnBoxes) {
     for (const QString &box : own) EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(box)) << box.toStdString();
 }
 
-// A failing step is logged and the chain goes on; none of them signs the viewer out.
+// A failing step is logged and the chain goes on; none of them signs the viewer out, however the
+// step fails: an error status, a body that is not JSON, JSON of the wrong kind, a refusal.
 TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
     const struct {
         const char *name;
-        const char *failing;  // path word answered with HTTP 500, or ""
+        standin::Fault fault;
+    } faults[] = {
+        {"HTTP 500", standin::Fault::Http500},
+        {"not JSON", standin::Fault::Malformed},
+        {"a list, not an object", standin::Fault::custom(200, "[]")},
+        {"status 400", standin::Fault::Status400Envelope},
+    };
+    const struct {
+        const char *name;
+        const char *failing;  // path word answered with each fault in turn, or ""
         bool stableFails;
         bool plainFails;
         bool keepAwakeFails;
@@ -131,28 +141,31 @@ TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
         {"no keep-awake", "", false, false, true, true},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        registerDevice(ids.stable);
-        storeSession(QStringLiteral("1"));
-        storeSeen();
-        if (*c.failing) server().setFault(c.failing, standin::Fault::Http500);
-        ids.stableFails = c.stableFails;
-        ids.plainFails = c.plainFails;
-        if (c.keepAwakeFails) keepAwake->failing = true;
+        for (const auto &f : faults) {
+            if (!*c.failing && &f != &faults[0]) continue;  // no path fails: one run is enough
+            SCOPED_TRACE(std::string(c.name) + ", " + f.name);
+            TearDown();
+            SetUp();
+            registerDevice(ids.stable);
+            storeSession(QStringLiteral("1"));
+            storeSeen();
+            if (*c.failing) server().setFault(c.failing, f.fault);
+            ids.stableFails = c.stableFails;
+            ids.plainFails = c.plainFails;
+            if (c.keepAwakeFails) keepAwake->failing = true;
 
-        launch();
-        ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << routes().join(QStringLiteral(", ")).toStdString();
-        EXPECT_EQ(services->logouts, 0);
-        EXPECT_EQ(Constant::userID, QStringLiteral("1"));
-        EXPECT_TRUE(requested("general_setting"));
-        EXPECT_EQ(requested("get_device_sync_list"), c.deviceCheckAsked);
-        EXPECT_TRUE(requested("get_profile"));
-        EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(Utils::hiveBoxNames().first()));
-        EXPECT_EQ(services->linkStarts, 1);
-        // The stable id stands whatever happens to the machine's id.
-        EXPECT_EQ(Constant::deviceId.has_value(), !c.stableFails);
+            launch();
+            ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << routes().join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(services->logouts, 0);
+            EXPECT_EQ(Constant::userID, QStringLiteral("1"));
+            EXPECT_TRUE(requested("general_setting"));
+            EXPECT_EQ(requested("get_device_sync_list"), c.deviceCheckAsked);
+            EXPECT_TRUE(requested("get_profile"));
+            EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(Utils::hiveBoxNames().first()));
+            EXPECT_EQ(services->linkStarts, 1);
+            // The stable id stands whatever happens to the machine's id.
+            EXPECT_EQ(Constant::deviceId.has_value(), !c.stableFails);
+        }
     }
 }
 

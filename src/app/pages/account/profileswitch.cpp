@@ -170,9 +170,21 @@ QCoro::Task<> ProfileSwitch::clickToChangeProfiles(QString clickFrom, bool toKid
     MySpaceProvider *holder = Holders::mySpace();
     // The sheet shows its spinner while the kids mode changes too.
     holder->setUpdateLoading();
-    co_await holder->changeUserMode(toKids ? QStringLiteral("1") : QStringLiteral("0"));
-    if (holder->successModel().status != 200) {
+    bool answered = true;
+    try {
+        co_await holder->changeUserMode(toKids ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const std::exception &e) {
+        // An unreadable reply: the holder has lowered its flag, the switch must lower its own.
+        TRACE("changeUserMode failed", QString::fromUtf8(e.what()));
+        answered = false;
+    }
+    if (!answered || holder->successModel().status != 200) {
         done();
+        // The viewer tapped a profile and stays where they were: say why, so the tap is not lost.
+        const QString message = holder->successModel().message.value_or(QString()).trimmed();
+        if (PageGuard(host))
+            Utils::showToast(message.isEmpty() ? Translations::instance().text(QStringLiteral("profile_switch_failed"))
+                                               : message);
         co_return;
     }
     Utils::setUserMode(toKids);
