@@ -554,6 +554,36 @@ TEST_F(SettingsSignOutTest, ADeviceDroppedByTheServerEndsTheLocalSessionEvenIfTh
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
 }
 
+// However the device request fails with the page shown, the viewer who asked to sign out is
+// signed out here: the sign-out never stops half-way.
+TEST_F(SettingsSignOutTest, AFailedDeviceRequestStillSignsOutHere) {
+    const struct {
+        const char *name;
+        standin::Fault fault;
+    } cases[] = {
+        {"HTTP 500", standin::Fault::Http500},
+        {"not JSON", standin::Fault::Malformed},
+        {"a list, not an object", standin::Fault::custom(200, "[]")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        SettingsState *state = openSettings(userWithDevice());
+        ASSERT_NE(state, nullptr);
+        server().setFault("logout_device_sync", c.fault);
+        answer(state, &SettingsState::logout, true);
+        ASSERT_TRUE(signedOut());
+        EXPECT_EQ(server().requestCount("logout_device_sync"), 1);
+        EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+        server().clearFaults();
+    }
+}
+
 TEST_F(SettingsSignOutTest, AFailedDeviceRequestWithThePageGoneKeepsTheSession) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);

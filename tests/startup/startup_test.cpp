@@ -155,7 +155,10 @@ TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
             if (c.keepAwakeFails) keepAwake->failing = true;
 
             launch();
-            ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << routes().join(QStringLiteral(", ")).toStdString();
+            if (!settle({QStringLiteral("Bottombar")})) {
+                ADD_FAILURE() << "ended on " << routes().join(QStringLiteral(", ")).toStdString();
+                continue;
+            }
             EXPECT_EQ(services->logouts, 0);
             EXPECT_EQ(Constant::userID, QStringLiteral("1"));
             EXPECT_TRUE(requested("general_setting"));

@@ -22,8 +22,15 @@ void SplashState::start() {
 
 QCoro::Task<> SplashState::_getData() {
     QPointer<SplashState> guard(this);
-    if (connectivityProvider && connectivityProvider->isOnline() && generalProvider)
-        co_await generalProvider->getGeneralsetting(m_page);
+    if (connectivityProvider && connectivityProvider->isOnline() && generalProvider) {
+        try {
+            co_await generalProvider->getGeneralsetting(m_page);
+        } catch (const std::exception &error) {
+            // Settings that cannot be read must not hold the start on the splash: the next
+            // page decides with what the store already knows.
+            TRACE("Splash getGeneralsetting failed", QString::fromUtf8(error.what()));
+        }
+    }
     if (!guard || !PageGuard(m_page)) co_return;
     core::spawn(isFirstCheck(), "Splash isFirstCheck");
 }

@@ -556,7 +556,8 @@ QCoro::Task<> SettingsState::onLogoutDelete() {
         try {
             co_await Utils::logoutFromApp(self, entry.id.value_or(0), entry.deviceType.value_or(0),
                                           entry.deviceToken.value_or(QString()), entry.deviceId.value_or(QString()));
-        } catch (const core::TransportError &e) {
+        } catch (const std::exception &e) {
+            // An unreadable reply fails like a lost one: the local sign-out still runs.
             TRACE("Settings device logout failed", QString::fromUtf8(e.what()));
             break;
         }
