@@ -11,6 +11,7 @@
 #include "utils/constant.h"
 #include "utils/formatutils.h"
 #include "utils/loadingoverlay.h"
+#include "utils/messenger.h"
 #include "utils/sessionutils.h"
 
 using namespace myspacetest;
@@ -135,16 +136,28 @@ TEST_F(DevicesTest, SignsAnotherDeviceOutAndShowsTheListAnew) {
     EXPECT_GE(server().requestCount("get_device_sync_list"), 1);
 }
 
-TEST_F(DevicesTest, AFailedLogOutTakesTheOverlayDownAndReloads) {
-    signInAs(standin::Server::kDemoUserId);
-    ASSERT_NE(openPage(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
-    server().setFault("logout_device_sync", standin::Fault::Http500);
-    server().clearJournal();
-    state->logOutDevice(0);
-    ASSERT_TRUE(waitUntil([&] { return server().requestCount("get_device_sync_list") == 1 && loaded(); }));
-    EXPECT_FALSE(LoadingOverlay::instance().isShown());
-    EXPECT_EQ(state->devices().size(), 1);
+// A log-out that fails without a readable reply says so, takes the overlay down and reloads.
+TEST_F(DevicesTest, AFailedLogOutSaysSoTakesTheOverlayDownAndReloads) {
+    const standin::Fault::Kind faults[] = {standin::Fault::Http500, standin::Fault::Malformed};
+    for (const standin::Fault::Kind fault : faults) {
+        SCOPED_TRACE(int(fault));
+        if (fault != faults[0]) {
+            TearDown();
+            SetUp();
+        }
+        signInAs(standin::Server::kDemoUserId);
+        ASSERT_NE(openPage(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
+        server().setFault("logout_device_sync", fault);
+        server().clearJournal();
+        Messenger::instance().clear();
+        state->logOutDevice(0);
+        ASSERT_TRUE(waitUntil([&] { return server().requestCount("get_device_sync_list") == 1 && loaded(); }));
+        EXPECT_EQ(lastSnack().toStdString(), "fail:device_logout_failed");
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        EXPECT_EQ(state->devices().size(), 1);
+        server().clearFaults();
+    }
 }
 
 TEST_F(DevicesTest, RowsDrawNameDateAndChips) {

@@ -14,6 +14,7 @@
 #include "utils/navigationutils.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
+#include "utils/snackbarutils.h"
 
 namespace {
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
@@ -130,8 +131,11 @@ QCoro::Task<> ProfileState::logOut(devicesyncmodel::Result device) {
         co_await Utils::logoutFromApp(m_page, device.id.value_or(0), device.deviceType.value_or(0),
                                       text(device.deviceToken), text(device.deviceId));
     } catch (const std::exception &e) {
-        // The routine has taken its overlay down; the list below shows what the backend holds.
+        // The routine has taken its overlay down; the list below shows what the backend holds,
+        // and the viewer learns that the device they chose is still signed in.
         TRACE("Profile logoutFromApp failed", QString::fromUtf8(e.what()));
+        if (self && PageGuard(m_page))
+            Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("device_logout_failed"), true);
     }
     if (self) co_await getData();
 }
