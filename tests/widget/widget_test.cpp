@@ -78,6 +78,31 @@ TEST_F(ElementsTest, APictureThatIsNotPackagedGivesWayToThePortraitFallback) {
     EXPECT_TRUE(picture->isVisible());  // untinted
 }
 
+// A shader effect costs items, a texture and a render pass: only the elements that show one
+// have one.
+TEST_F(ElementsTest, OnlyTintedPicturesAndGradientTextsMakeAnEffect) {
+    window.show(R"(Item {
+        MyImage { objectName: "plain"; width: 24; height: 24; name: "ic_help.png" }
+        MyImage { objectName: "tinted"; width: 24; height: 24; name: "ic_help.png"; color: "red" }
+        MyImage { objectName: "orange"; width: 24; height: 24; name: "ic_help.png"; gradient: true }
+        MyText { objectName: "shadowed"; text: "Name"; isShadowText: true }
+        MyText { objectName: "masked"; text: "Name"; withShaderMask: true }
+    })");
+    auto effects = [&](const char *name) {
+        int count = 0;
+        for (QQuickItem *item : window.find(QLatin1String(name))->findChildren<QQuickItem *>())
+            if (item->inherits("QQuickShaderEffect")) ++count;
+        return count;
+    };
+    EXPECT_EQ(effects("plain"), 0);
+    EXPECT_GT(effects("tinted"), 0);
+    EXPECT_GT(effects("orange"), 0);
+    EXPECT_EQ(effects("shadowed"), 0);
+    EXPECT_GT(effects("masked"), 0);
+    auto *label = window.find(QStringLiteral("shadowed"))->findChild<QQuickItem *>(QStringLiteral("myTextLabel"));
+    EXPECT_EQ(label->property("style").toInt(), 2);  // Text.Raised: the shadow is drawn with the glyphs
+}
+
 TEST_F(ElementsTest, ANetworkPictureShowsFromTheCacheAndAFailureShowsItsFallback) {
     window.show("Item {\n"
                 "  MyNetworkImage { objectName: \"poster\"; width: 100; height: 150; url: \"" +

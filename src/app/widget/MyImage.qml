@@ -61,22 +61,31 @@ Item {
 
     readonly property bool tinted: !failed && (color.a > 0 || gradient)
 
-    ColorOverlay {
+    // The tint is made only for the pictures that have one.
+    Loader {
         anchors.fill: picture
-        visible: root.tinted && !root.gradient
-        source: picture
-        color: root.color
+        active: root.tinted
+        sourceComponent: root.gradient ? gradientFill : colorFill
     }
 
-    LinearGradient {
-        anchors.fill: picture
-        visible: root.tinted && root.gradient
-        source: picture
-        start: Qt.point(0, 0)
-        end: Qt.point(0, height)
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#FFF49510" }
-            GradientStop { position: 1; color: "#FFFAA134" }
+    Component {
+        id: colorFill
+        ColorOverlay {
+            source: picture
+            color: root.color
+        }
+    }
+
+    Component {
+        id: gradientFill
+        LinearGradient {
+            source: picture
+            start: Qt.point(0, 0)
+            end: Qt.point(0, height)
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#FFF49510" }
+                GradientStop { position: 1; color: "#FFFAA134" }
+            }
         }
     }
 }

@@ -47,26 +47,23 @@ Item {
         elide: root.overflow
         textFormat: Text.PlainText
         visible: !root.withShaderMask
-        layer.enabled: root.isShadowText
-        layer.effect: DropShadow {
-            horizontalOffset: 0.8
-            verticalOffset: 0.8
-            radius: 4
-            samples: 9
-            color: "black"
-        }
+        // A dark copy under the glyphs, drawn with them: no layer and no blur pass per text.
+        style: root.isShadowText ? Text.Raised : Text.Normal
+        styleColor: Qt.rgba(0, 0, 0, 0.75)
     }
 
-    // The glyphs filled with the orange gradient.
-    LinearGradient {
+    // The glyphs filled with the orange gradient, made only for the texts that ask for it.
+    Loader {
         anchors.fill: label
-        visible: root.withShaderMask
-        source: label
-        start: Qt.point(0, 0)
-        end: Qt.point(0, height)
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#FFFAA134" }
-            GradientStop { position: 1; color: "#FFF49510" }
+        active: root.withShaderMask
+        sourceComponent: LinearGradient {
+            source: label
+            start: Qt.point(0, 0)
+            end: Qt.point(0, height)
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#FFFAA134" }
+                GradientStop { position: 1; color: "#FFF49510" }
+            }
         }
     }
 }

@@ -23,8 +23,10 @@ Item {
         source: root.noImage ? "" : cached.source
         fillMode: root.fit === "fill" ? Image.Stretch
                 : root.fit === "contain" ? Image.PreserveAspectFit : Image.PreserveAspectCrop
+        // Decoded at the size drawn, off the interface thread.
+        sourceSize.width: width
+        sourceSize.height: height
         asynchronous: true
-        clip: true
         visible: root.loaded
     }
 
