@@ -10,6 +10,11 @@
 #include <QQuickWindow>
 #include <stdexcept>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "utils/loadingoverlay.h"
@@ -45,6 +50,29 @@ std::optional<bool> askAllowBack(QObject *page) {
     // A handler that returns nothing lets the route close.
     return !answer.isValid() || answer.isNull() || answer.toBool();
 }
+
+// A moment after the last of a run of closes: the closed pages' script objects are collected and
+// the heap they freed goes back to the system.
+void releaseClosedPagesSoon(QQuickItem *host) {
+    static QPointer<core::ClockTimer> timer;
+    static QPointer<QQuickItem> lastHost;
+    lastHost = host;
+    if (!timer) {
+        timer = new core::ClockTimer(&Navigator::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(std::chrono::seconds(2));
+        QObject::connect(timer, &core::ClockTimer::timeout, timer, [] {
+            if (QQmlEngine *engine = lastHost ? qmlEngine(lastHost) : nullptr) engine->collectGarbage();
+#if defined(__GLIBC__)
+            // The C allocator keeps what the closed pages freed for its own later use: without
+            // this the memory of a long session only ever grows, though nothing leaks.
+            malloc_trim(0);
+#endif
+        });
+    }
+    timer->start();
+}
+
 }  // namespace
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
@@ -384,6 +412,7 @@ void Navigator::close(qsizetype index, const QVariant &result) {
         route.frame->setVisible(false);
         route.frame->setParentItem(nullptr);
         route.frame->deleteLater();
+        releaseClosedPagesSoon(m_host);
     }
     complete(route.completion, result);
     updateStack();
