@@ -90,6 +90,8 @@ for run in $(seq 1 "$RUNS"); do
   home="$WORK/home$run"
   log="$WORK/client$run.log"
   mkdir -p "$home"
+  # The pointer rests on the bottom bar: over the banner it would hold the carousel still.
+  xdotool mousemove 640 700
   cpid=$(run_client "$home" "$log")
   # The home has loaded when nothing moved for 8 s.
   settle "$log" 300 8 || echo "walk: run $run never settled" >&2
