@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QDebug>
 #include <QIcon>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -41,7 +42,17 @@ int main(int argc, char *argv[]) {
         // A start that only hands its links over needs neither a display nor a window: it asks
         // the running client before either is set up.
         QCoreApplication probe(argc, argv);
-        if (SingleInstance(core::AppPaths::data()).forward(links)) return 0;
+        // A running client keeps its layout; the first address of a second start goes to it as
+        // a link, so a title's address opens there like a share link.
+        QStringList forwarded = links;
+        if (routerFlags.initialRoute.startsWith(QLatin1Char('/')))
+            forwarded << QStringLiteral("velmora://open") + routerFlags.initialRoute;
+        if (SingleInstance(core::AppPaths::data()).forward(forwarded)) {
+            if (routerFlags.router || !routerFlags.initialRoute.isEmpty())
+                qWarning().noquote() << "Velmora is already running: its window was brought to the front with the"
+                                        " links and address given; --router takes effect when it is started anew.";
+            return 0;
+        }
     }
 
     QGuiApplication app(argc, argv);

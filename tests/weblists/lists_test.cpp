@@ -210,6 +210,37 @@ TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
     state->openItem(0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name != QStringLiteral("WebViewAll"); }));
     for (const RouteInfo &route : nav.routes()) EXPECT_NE(route.name, "WebViewAll");
+    // The browser layout's details, at the title's address.
+    EXPECT_EQ(nav.current().name, "WebContentVideoDetails");
+    EXPECT_EQ(WebRouter::instance().location(), "/details/1/1/100/0");
+}
+
+// Addresses typed in or reopened from the history hold no opener's map: what they name loads.
+TEST_F(WebLists, AListAddressWithoutItsOpenersDataLoadsWhatItNames) {
+    const struct {
+        const char *location;
+        const char *page;
+        const char *request;
+        const char *idKey;
+        Json id;
+    } cases[] = {
+        {"/bycategory/2", "WebVideosByID", "content_by_category", "category_id", 2},
+        {"/bylanguage/1", "WebVideosByID", "content_by_language", "language_id", 1},
+        {"/bychannel/1", "WebVideosByID", "content_by_channel", "channel_id", 1},
+        {"/bycast/11", "WebVideosByID", "content_by_cast", "cast_id", 11},
+        {"/related/1/1/1", "WebViewAll", "get_releted_content", "video_id", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        server().clearJournal();
+        QQuickItem *page = go(QString::fromLatin1(c.location), {}, QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return requests(c.request) >= 1; }));
+        EXPECT_EQ(lastBody(c.request)[c.idKey], c.id);
+        WebRouter::instance().reset();
+        nav.reset();
+        QTest::qWait(30);
+    }
 }
 
 TEST_F(WebLists, AnEmptyContinueWatchingListSaysSoTheOtherWayRound) {
@@ -235,12 +266,16 @@ TEST_F(WebLists, ACategoryListPagesByTheSameIdAtTheEndOfTheScroll) {
     EXPECT_EQ(lastBody("content_by_category")["category_id"], "3");
     EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
 
-    // A tile keeps the list below the details.
+    // A tile opens the title's details by address; back returns to the list.
     auto *state = page->findChild<WebVideosByIDState *>();
     ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::videoByID()->loadMore(); }));
     state->openItem(0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2; }));
-    EXPECT_EQ(nav.routes().first().name, "WebVideosByID");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name == "WebContentVideoDetails"; }));
+    EXPECT_EQ(WebRouter::instance().location(), "/details/1/1/200/0");
+    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_TRUE(WebRouter::instance().back());
+    ASSERT_NE(pageNamed(QStringLiteral("WebVideosByID")), nullptr);
+    EXPECT_EQ(WebRouter::instance().location(), "/bycategory/3");
 }
 
 TEST_F(WebLists, ACastMemberWithoutInformationShowsADashAndAChannelWithoutTitlesTheCastWords) {

@@ -54,7 +54,8 @@ TEST_F(Shell, FramesAnAddressPageWithItsBarMenuAndFooter) {
     QQuickItem *bar = findItem(frame, QStringLiteral("webAppBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->height(), 75);
-    EXPECT_TRUE(findItem(frame, QStringLiteral("webBack"))->isVisible());
+    // The first address: nowhere to go back to.
+    EXPECT_FALSE(findItem(frame, QStringLiteral("webBack"))->isVisible());
     EXPECT_FALSE(findItem(frame, QStringLiteral("webLogo"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webSearch"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webLogin"))->isVisible());
@@ -81,8 +82,17 @@ TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
         {"/episodes/3/4/5", {}, true, false, true, false},
     };
     for (const Case &c : cases) {
-        QQuickItem *frame = open(QString::fromUtf8(c.location));
-        ASSERT_NE(frame, nullptr) << c.location;
+        QQuickItem *first = open(QString::fromUtf8(c.location));
+        ASSERT_NE(first, nullptr) << c.location;
+        // The first address has nothing to go back to.
+        EXPECT_FALSE(findItem(first, QStringLiteral("webBack"))->isVisible()) << c.location;
+        EXPECT_FALSE(findItem(first, QStringLiteral("webLogo"))->isVisible()) << c.location;
+        WebRouter::instance().go(QString::fromUtf8(c.location));
+        QQuickItem *frame = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            frame = findItem(window.view.rootObject(), QStringLiteral("webComman"));
+            return frame && frame != first;
+        })) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webBack"))->isVisible(), c.back) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webLogo"))->isVisible(), c.logo) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webSearch"))->isVisible(), c.search) << c.location;
@@ -113,8 +123,11 @@ TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
     ASSERT_NE(frame, nullptr);
     auto *state = frame->findChild<WebCommanState *>();
     ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 2; }));
-    // Right after start-up the desktop's home tab is the menu's Home.
+    // Right after start-up no entry is selected; Home is once it has been chosen.
+    EXPECT_EQ(state->selectedMenuPosition(), -1);
+    state->logoTapped();
     EXPECT_EQ(state->selectedMenuPosition(), 0);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionData()->loadingBanner() && !Holders::sectionData()->loadingSection(); }));
     const qint64 secondId = Holders::home()->sectionTypeModel().result[1].id.value_or(0);
     server().clearJournal();
     state->chooseMenu(2);

@@ -543,21 +543,8 @@ def _():
     return c
 
 
-def badge(fn):
-    c = Canvas(270, 80)
-    c.draw(rrect(0.02 - 1.185, 0.04, 2.355, 0.96, 0.14), (0, 0, 0, 255))
-    fn(c)
-    return c
-
-
-@coloured("playstore.png")
-def _():
-    return badge(lambda c: c.draw(rotate(play_triangle(0.6), 0), (0x34, 0xA8, 0x53, 255)))
-
-
-@coloured("applestore.png")
-def _():
-    return badge(lambda c: c.draw(download_arrow(), WHITE))
+# The store badges ("playstore.png", "applestore.png") carry the stores' names in lettering, which
+# this drawing has no font for: they are kept as they are in assets/images.
 
 
 def payment_card(colour, symbol):

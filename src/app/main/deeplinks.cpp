@@ -11,6 +11,7 @@
 #include "main/startupservices.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "routes/webrouter.h"
 #include "utils/detailsroute.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
@@ -76,6 +77,20 @@ QCoro::Task<> DeepLinks::handle(QString link) {
     co_await core::sleepFor(kOpenDelay);
     Navigator &navigator = Navigator::instance();
     if (!guard || !navigator.host()) co_return;
+    // The browser layout opens a title's link at its address, like any other opener (ids the
+    // pages cannot hold get the error page there); a link that names no address (a short clip)
+    // opens its page on top as usual.
+    if (WebRouter::instance().enabled()) {
+        const QString location = QStringLiteral("/%1/%2/%3/%4/%5")
+                                     .arg(path->pageWord, QString::number(path->videoType),
+                                          QString::number(path->typeId), QString::number(path->videoId),
+                                          QString::number(path->subVideoType));
+        const bool titleWord = path->pageWord == QLatin1String("details") || path->pageWord == QLatin1String("episodes");
+        if (titleWord || !WebRouter::instance().table().match(location).isError()) {
+            WebRouter::instance().go(location);
+            co_return;
+        }
+    }
     const auto route = Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId);
     if (!route) co_return;
     route->raiseHolderLoading();

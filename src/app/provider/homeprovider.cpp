@@ -44,6 +44,7 @@ void HomeProvider::lowerLoading() {
 
 void HomeProvider::setSelectedTab(int index) {
     m_selectedIndex = index;
+    m_tabChosen = true;
     notifyListeners();
 }
 
@@ -58,6 +59,7 @@ void HomeProvider::clearProvider() {
     m_channelModel = ChannelModel();
     m_loading = false;
     m_selectedIndex = -1;
+    m_tabChosen = false;
 }
 
 QVariantMap HomeProvider::sectionTypeModelValue() const { return rec::toVariant(m_sectionTypeModel); }

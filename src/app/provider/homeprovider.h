@@ -28,6 +28,9 @@ public:
 
     bool loading() const { return m_loading; }
     int selectedIndex() const { return m_selectedIndex; }
+    // Whether a tab was chosen since the holder was made or cleared: -1 is both the home tab and
+    // the state before any choice, which the browser layout's menu tells apart.
+    bool tabChosen() const { return m_tabChosen; }
     const SectionTypeModel &sectionTypeModel() const { return m_sectionTypeModel; }
     const LangaugeModel &langaugeModel() const { return m_langaugeModel; }
     const GenresModel &genresModel() const { return m_genresModel; }
@@ -59,6 +62,7 @@ private:
     ChannelModel m_channelModel;
     bool m_loading = false;
     int m_selectedIndex = -1;
+    bool m_tabChosen = false;
     RequestGeneration m_typeGeneration;
     RequestGeneration m_languageGeneration;
     RequestGeneration m_channelGeneration;

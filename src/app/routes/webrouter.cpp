@@ -70,13 +70,21 @@ void WebRouter::go(const QString &location, const QVariant &extra) {
 bool WebRouter::replaceNamed(const QString &name, const QVariant &extra) {
     const std::optional<QString> path = m_table.pathOf(name);
     if (!path) return false;
-    if (m_index < 0) {
-        go(*path, extra);
-        return true;
-    }
-    m_history[m_index] = Entry{*path, plain(extra)};
-    show();
+    replace(*path, extra);
     return true;
+}
+
+void WebRouter::replace(const QString &location, const QVariant &extra) {
+    if (m_index < 0) {
+        go(location, extra);
+        return;
+    }
+    m_history[m_index] = Entry{location, plain(extra)};
+    show();
+}
+
+void WebRouter::reload() {
+    if (m_index >= 0) show();
 }
 
 bool WebRouter::back() {

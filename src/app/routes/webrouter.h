@@ -40,6 +40,11 @@ public:
     // Opens the route named `name` in place of the current history entry; false for an unknown
     // name.
     Q_INVOKABLE bool replaceNamed(const QString &name, const QVariant &extra = {});
+    // Opens `location` in place of the current history entry (a page that only passes the viewer
+    // on, so back does not land on it again).
+    Q_INVOKABLE void replace(const QString &location, const QVariant &extra = {});
+    // Builds the current entry's page again (the viewer's session changed under it).
+    Q_INVOKABLE void reload();
     // The page's own back button: after a go there is nothing below the page, so it goes back
     // in the history.
     Q_INVOKABLE bool canPop() const { return canGoBack(); }

@@ -6,6 +6,7 @@
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
+#include "routes/webrouter.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
@@ -18,6 +19,11 @@ QCoro::Task<> CancelPageState::run() {
     if (!self || !PageGuard(this)) co_return;
     Utils::clearPayParams();
     Holders::payment()->clearProvider();
+    if (WebRouter::instance().enabled()) {
+        // In place of this address: back must not land on a page that only passes the viewer on.
+        WebRouter::instance().replace(QStringLiteral("/subscription"), QStringLiteral("paymentcancel"));
+        co_return;
+    }
     Navigator &nav = Navigator::instance();
     core::spawn(nav.replaceRoute(nav.routeOf(this), QStringLiteral("Subscription"),
                                  {{QStringLiteral("pageType"), QStringLiteral("subscription")}}),

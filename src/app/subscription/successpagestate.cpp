@@ -7,6 +7,7 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
+#include "routes/webrouter.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -60,6 +61,24 @@ QCoro::Task<> SuccessPageState::run() {
         {QStringLiteral("productPackage"), productPackage},
         {QStringLiteral("resumeOrderId"), paymentId},
     };
+    if (WebRouter::instance().enabled()) {
+        // The checkout's own address in place of this one.
+        WebRouter::instance().replaceNamed(
+            QStringLiteral("payment"),
+            QVariantMap{{QStringLiteral("newpage"), QStringLiteral("subscription")},
+                        {QStringLiteral("paytype"), payType},
+                        {QStringLiteral("producerid"), QString()},
+                        {QStringLiteral("itemid"), itemId},
+                        {QStringLiteral("price"), price},
+                        {QStringLiteral("title"), itemTitle},
+                        {QStringLiteral("typeid"), typeId},
+                        {QStringLiteral("videotype"), videoType},
+                        {QStringLiteral("subvideotype"), QString()},
+                        {QStringLiteral("productpackage"), productPackage},
+                        {QStringLiteral("currency"), currency},
+                        {QStringLiteral("resumeorderid"), paymentId}});
+        co_return;
+    }
     Navigator &nav = Navigator::instance();
     core::spawn(nav.replaceRoute(nav.routeOf(this), QStringLiteral("AllPayment"), args), "SuccessPage redirect");
 }

@@ -7,6 +7,7 @@
 #include "provider/mysubscribedplanprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/subscriptionprovider.h"
+#include "routes/webrouter.h"
 #include "utils/constant.h"
 #include "utils/detailsroute.h"
 #include "utils/navigator.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr auto kPlain = Navigator::Transition::None;
 
-QCoro::Task<> openDetailsRoute(QObject *context, qint64 subVideoType, qint64 typeId,
+QCoro::Task<> openDetailsRoute(QObject *context, QString newpage, qint64 subVideoType, qint64 typeId,
                                qint64 videoId, qint64 videoType, bool replace) {
     TRACE("openDetails subVideoType", subVideoType);
     TRACE("openDetails typeId", typeId);
@@ -30,6 +31,15 @@ QCoro::Task<> openDetailsRoute(QObject *context, qint64 subVideoType, qint64 typ
     const std::optional<DetailsRoute> route = detailsRoute(videoType, subVideoType, videoId, typeId);
     if (!route) co_return;
     route->raiseHolderLoading();
+    // The browser layout opens details by address (the clips feed has none and goes on top), so
+    // back returns to the page the title was picked on.
+    if (WebRouter::instance().enabled() && route->holder != DetailsRoute::Holder::Clips) {
+        WebRouter::instance().go(QStringLiteral("/details/%1/%2/%3/%4")
+                                     .arg(QString::number(videoType), QString::number(typeId),
+                                          QString::number(videoId), QString::number(subVideoType)),
+                                 QVariantMap{{QStringLiteral("newpage"), newpage}});
+        co_return;
+    }
     Navigator &navigator = Navigator::instance();
     if (replace) {
         // The calling page's own route, even when a sheet of it is on top.
@@ -45,14 +55,12 @@ bool isSet(qint64 flag) { return flag == 1; }
 
 QCoro::Task<> openDetails(QObject *context, QString newpage, qint64 subVideoType, qint64 typeId,
                           qint64 videoId, qint64 videoType) {
-    Q_UNUSED(newpage);
-    co_await openDetailsRoute(context, subVideoType, typeId, videoId, videoType, false);
+    co_await openDetailsRoute(context, newpage, subVideoType, typeId, videoId, videoType, false);
 }
 
 QCoro::Task<> openDetailsWithReplace(QObject *context, QString newpage, qint64 subVideoType,
                                      qint64 typeId, qint64 videoId, qint64 videoType) {
-    Q_UNUSED(newpage);
-    co_await openDetailsRoute(context, subVideoType, typeId, videoId, videoType, true);
+    co_await openDetailsRoute(context, newpage, subVideoType, typeId, videoId, videoType, true);
 }
 
 QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPremium,
@@ -101,6 +109,9 @@ bool checkLoginUser(QObject *context) {
 
 QCoro::Task<QVariant> openLogin(QObject *context) {
     if (!PageGuard(context)) co_return QVariant();
+    // The browser layout signs in on its own panel over the page, which stays where it is.
+    if (WebRouter::instance().enabled())
+        co_return co_await openWebDialog(context, QStringLiteral("loginsocial"), QString());
     co_return co_await Navigator::instance().push(QStringLiteral("LoginSocial"), {}, kPlain);
 }
 
@@ -157,6 +168,12 @@ QCoro::Task<> openRentPurchase(QObject *context) {
 QCoro::Task<> redirectToMainPage(QObject *context) {
     PageGuard guard(context);
     if (!guard) co_return;
+    if (WebRouter::instance().enabled()) {
+        // The home address in place of the calling one: back does not return to a page that
+        // only passed the viewer on.
+        WebRouter::instance().replaceNamed(QStringLiteral("home"));
+        co_return;
+    }
     co_await Navigator::instance().pushAndRemoveUntil(QStringLiteral("Bottombar"), {},
                                                       Navigator::Transition::Standard);
     // Only when the calling page outlived the main frame; the replacement normally closed it.

@@ -69,14 +69,16 @@ Rectangle {
                 id: column
                 width: scroller.width
 
+                // A short page still has its footer at the bottom of the window.
                 Item {
                     id: body
                     objectName: "webBody"
                     width: parent.width
-                    height: childrenRect.height
+                    height: Math.max(childrenRect.height, scroller.height - footer.height)
                 }
 
                 Loader {
+                    id: footer
                     width: parent.width
                     active: pageState.showFooter
                     sourceComponent: WebFooter {
@@ -165,7 +167,7 @@ Rectangle {
 
             InteractiveIcon {
                 objectName: "webLogo"
-                visible: !pageState.showBack
+                visible: pageState.showLogo
                 anchors.verticalCenter: parent.verticalCenter
                 width: 70
                 height: 70
@@ -181,6 +183,8 @@ Rectangle {
                 width: 45
                 height: 45
                 hoverEnabled: true
+                // A click leaves the keyboard with the page, whose arrow keys scroll it.
+                focusPolicy: Qt.NoFocus
                 onClicked: pageState.backTapped()
                 background: Rectangle {
                     radius: width / 2
@@ -321,13 +325,18 @@ Rectangle {
                             visible: entry.visualFocus || (entry.hovered && !entry.selected)
                         }
                     }
-                    contentItem: MyText {
-                        text: entry.modelData.name !== undefined ? entry.modelData.name : ""
-                        color: entry.selected ? Theme.black : Theme.white
-                        textalign: Text.AlignHCenter
-                        maxline: 1
-                        overflow: Text.ElideRight
-                        fontsize: 15
+                    contentItem: Item {
+                        MyText {
+                            objectName: "webMenuLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            text: entry.modelData.name !== undefined ? entry.modelData.name : ""
+                            color: entry.selected ? Theme.black : Theme.white
+                            textalign: Text.AlignHCenter
+                            maxline: 1
+                            overflow: Text.ElideRight
+                            fontsize: 15
+                        }
                     }
                 }
             }

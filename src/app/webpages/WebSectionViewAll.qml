@@ -39,7 +39,7 @@ WebComman {
                 x: 35
                 y: 5
                 width: parent.width - 70
-                text: page.title
+                text: page.title !== "" ? page.title : listState.heldTitle
                 color: Theme.accent
                 fontsize: 20
                 fontweight: Font.Bold
@@ -92,7 +92,8 @@ WebComman {
                     url: cell.record[page.geo.picture] || ""
                     fit: page.geo.fit
                 }
-                MouseArea {
+                WebTileHover {
+                    radius: tile.radius
                     anchors.fill: tile
                     cursorShape: Qt.PointingHandCursor
                     onClicked: listState.openItem(cell.index)

@@ -95,7 +95,8 @@ WebComman {
                     url: cell.record.thumbnail || ""
                     fit: "cover"
                 }
-                MouseArea {
+                WebTileHover {
+                    radius: tile.radius
                     anchors.fill: tile
                     cursorShape: Qt.PointingHandCursor
                     onClicked: listState.openItem(cell.index)

@@ -86,7 +86,8 @@ WebComman {
                     url: cell.record.thumbnail || ""
                     fit: "cover"
                 }
-                MouseArea {
+                WebTileHover {
+                    radius: tile.radius
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: listState.openItem(cell.index)

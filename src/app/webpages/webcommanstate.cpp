@@ -42,6 +42,8 @@ WebCommanState::WebCommanState(QObject *parent)
     // The menu follows the content types, the user button the profile.
     connect(m_home.data(), &HomeProvider::changed, this, &WebCommanState::changed);
     connect(m_profile.data(), &ProfileProvider::changed, this, &WebCommanState::changed);
+    // The back button follows the history.
+    connect(&WebRouter::instance(), &WebRouter::changed, this, &WebCommanState::changed);
     // A page above the shell closed: session, profile and server settings may have changed.
     connect(Navigator::instance().routeObserver(), &RouteObserver::didPop, this,
             [this](const RouteInfo &, const RouteInfo &previous) {
@@ -78,13 +80,19 @@ int WebCommanState::selectedMenuPosition() const {
     // The home holder keeps the desktop's numbering (-1 Home, i the type at i); menu positions
     // count Home as 0.
     const int selected = m_home ? m_home->selectedIndex() + 1 : -1;
-    if (selected == 0) return 0;
+    // Before any choice nothing is selected.
+    if (selected == 0) return m_home->tabChosen() ? 0 : -1;
     if (selected < 1 || selected >= entries.size()) return -1;
     // The content type whose id is that of the entry at the stored position.
     const QVariant id = entries[selected].toMap().value(QStringLiteral("id"));
     for (qsizetype i = 1; i < entries.size(); ++i)
         if (entries[i].toMap().value(QStringLiteral("id")) == id) return int(i);
     return -1;
+}
+
+bool WebCommanState::showBack() const {
+    if (m_pageType == kHome) return false;
+    return WebRouter::instance().canGoBack() || Navigator::instance().canPop();
 }
 
 bool WebCommanState::signedIn() const { return Constant::userID.has_value(); }

@@ -30,7 +30,9 @@ class WebCommanState : public QObject {
     Q_PROPERTY(QVariantList menu READ menu NOTIFY changed)
     // Position in `menu` of the selected entry; -1 when none is.
     Q_PROPERTY(int selectedMenuPosition READ selectedMenuPosition NOTIFY changed)
+    // The back button: on pages other than "home" that have somewhere to go back to.
     Q_PROPERTY(bool showBack READ showBack NOTIFY changed)
+    Q_PROPERTY(bool showLogo READ showLogo NOTIFY changed)
     Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
     Q_PROPERTY(bool showFooter READ showFooter NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
@@ -53,7 +55,8 @@ public:
 
     QVariantList menu() const;
     int selectedMenuPosition() const;
-    bool showBack() const { return m_pageType != QLatin1String("home"); }
+    bool showBack() const;
+    bool showLogo() const { return m_pageType == QLatin1String("home"); }
     bool showSearch() const { return m_pageType != QLatin1String("search"); }
     bool showFooter() const { return m_pageType != QLatin1String("episodes"); }
     bool signedIn() const;

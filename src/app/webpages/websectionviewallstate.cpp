@@ -3,6 +3,7 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/holders.h"
+#include "provider/sectiondataprovider.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
 #include "routes/webrouter.h"
@@ -39,6 +40,12 @@ QVariantMap WebSectionViewAllState::webGridOf(const QString &kind) {
             {QStringLiteral("shimmerHeight"), g.shimmerHeight},
             {QStringLiteral("emptyTitle"), desktop.value(QStringLiteral("emptyTitle"))},
             {QStringLiteral("emptySubtitle"), desktop.value(QStringLiteral("emptySubtitle"))}};
+}
+
+QString WebSectionViewAllState::heldTitle() const {
+    for (const auto &section : Holders::sectionData()->sectionList())
+        if (section.id == property("sectionId").toLongLong()) return section.title.value_or(QString());
+    return {};
 }
 
 void WebSectionViewAllState::openItem(int row) {

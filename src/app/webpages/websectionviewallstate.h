@@ -13,6 +13,9 @@ class WebSectionViewAllState : public SectionViewAllState, public PagedList {
     // picture, fit, shimmerGrid, shimmerCount, shimmerWidth, shimmerHeight, emptyTitle,
     // emptySubtitle}.
     Q_PROPERTY(QVariantMap webGrid READ webGrid NOTIFY changed)
+    // The section's title as the home's sections hold it (empty when they do not): the heading
+    // of an address opened without its opener's title.
+    Q_PROPERTY(QString heldTitle READ heldTitle NOTIFY changed)
 public:
     using SectionViewAllState::SectionViewAllState;
 
@@ -21,6 +24,7 @@ public:
 
     QVariantMap webGrid() const { return webGridOf(kind()); }
     static QVariantMap webGridOf(const QString &kind);
+    QString heldTitle() const;
 
     // A title opens its details; a genre, language or channel the address of its list.
     Q_INVOKABLE void openItem(int row);

@@ -81,14 +81,19 @@ QCoro::Task<bool> finish(QObject *panel, LoginRegisterModel reply) {
         co_await logged(sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "getSectionList");
     }
     LoadingOverlay::instance().hide();
-    if (PageGuard(self)) closeAndGoHome();
+    if (PageGuard(self)) closeAndReturn();
     co_return true;
 }
 
-void closeAndGoHome() {
+void closeAndReturn() {
     Navigator &navigator = Navigator::instance();
     while (navigator.canPop() && isSignInDialog(navigator.current())) navigator.pop();
-    if (WebRouter::instance().enabled() && WebRouter::instance().replaceNamed(QStringLiteral("home"))) return;
+    // In the browser layout the viewer stays on the address they signed in from, built again
+    // for the new session.
+    if (WebRouter::instance().enabled()) {
+        WebRouter::instance().reload();
+        return;
+    }
     core::spawn(navigator.pushAndRemoveUntil(QStringLiteral("Bottombar"), {}, Navigator::Transition::Standard),
                 "web sign-in home");
 }

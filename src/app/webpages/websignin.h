@@ -1,7 +1,7 @@
 #pragma once
 // What the browser layout's sign-in panels do once the backend has answered their "login":
 // store the session, load the new user's profile and home, close the sign-in dialogs and show
-// the home route.
+// the address the viewer signed in from again (the main frame outside the browser layout).
 #include <QCoro/QCoroTask>
 #include <QObject>
 
@@ -22,7 +22,7 @@ QCoro::Task<bool> finish(QObject *panel, LoginRegisterModel reply);
 void failed(QObject *panel, const char *where, const std::exception &error);
 
 // Closes the dialogs of the sign-in above the page (the panel and the one beneath it) and
-// shows the route named "home".
-void closeAndGoHome();
+// builds the current address's page again; outside the browser layout, shows the main frame.
+void closeAndReturn();
 
 }  // namespace WebSignIn

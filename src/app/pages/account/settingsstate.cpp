@@ -18,6 +18,7 @@
 #include "provider/watchlistprovider.h"
 #include "pushservice/logoutfromapp.h"
 #include "pushservice/pushnotificationservice.h"
+#include "routes/webrouter.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
@@ -329,7 +330,13 @@ void SettingsState::openPurchases() {
 }
 
 void SettingsState::openActiveTv() {
-    gated("Settings activetv", [] {
+    QPointer<SettingsState> self(this);
+    gated("Settings activetv", [self] {
+        // The browser layout activates a TV on its own panel over the page.
+        if (WebRouter::instance().enabled()) {
+            if (self) core::spawn(Utils::openWebDialog(self, QStringLiteral("tvactivate"), QString()), "Settings activetv");
+            return;
+        }
         core::spawn(pushPage(QStringLiteral("ActiveTV"), {{QStringLiteral("pageType"), QStringLiteral("tvactivate")},
                                                           {QStringLiteral("prevPage"), QString()},
                                                           {QStringLiteral("reqData"), QString()}}),

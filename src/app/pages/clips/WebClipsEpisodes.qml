@@ -169,8 +169,13 @@ Item {
                                     id: column
                                     width: columnScroll.width
                                     WebEpisodePlayer {
-                                        width: episodesPage.width
-                                        height: Math.max(0, (episodesPage.width - 50) / 0.8)
+                                        // The portrait box of a phone's width, but never taller than
+                                        // the area it is seen in: on a wide window the whole video
+                                        // is in sight, narrower and centred.
+                                        readonly property real fullHeight: Math.max(0, (episodesPage.width - 50) / 0.8)
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        height: Math.min(fullHeight, area.height)
+                                        width: fullHeight > 0 ? episodesPage.width * height / fullHeight : 0
                                         index: pageItem.index
                                         feed: episodesState
                                         episode: pageItem.modelData
