@@ -1,5 +1,6 @@
 // The page frame of the browser layout in router mode: its bar, menu, paging and footer.
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
@@ -10,6 +11,7 @@
 #include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
+#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "webpages/webcommanstate.h"
 
@@ -130,10 +132,20 @@ TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
     ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionData()->loadingBanner() && !Holders::sectionData()->loadingSection(); }));
     const qint64 secondId = Holders::home()->sectionTypeModel().result[1].id.value_or(0);
     server().clearJournal();
-    state->chooseMenu(2);
+    // The viewer opens the menu and picks its third entry.
+    click(findItem(frame, QStringLiteral("webMenuButton")));
+    QList<QQuickItem *> entries;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+        return entries.size() > 2 && entries[2]->height() > 0;
+    }));
+    settle(300);  // the menu's opening
+    const QPointer<WebCommanState> frameState(state);
+    click(entries[2]);
     // The desktop's numbering: the second type is 1.
     EXPECT_EQ(Holders::home()->selectedIndex(), 1);
-    EXPECT_EQ(state->selectedMenuPosition(), 2);
+    // The frame goes with the page when home opens.
+    if (frameState) EXPECT_EQ(frameState->selectedMenuPosition(), 2);
     ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
     const Json body = Json::parse(server().lastRequest("section_list")->body);
     EXPECT_EQ(body.at("is_home_screen"), "2");
@@ -180,5 +192,43 @@ TEST_F(Shell, BackOnTheBarGoesBackInTheHistory) {
     click(back);
     ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
     EXPECT_EQ(Navigator::instance().current().arguments.value(QStringLiteral("itemId")).toLongLong(), 3);
+}
+// A detail page opened in place of an address page has nothing under it: its close button goes
+// back in the history like the back gesture, and home when there is no history.
+TEST_F(Shell, TheCloseButtonOfADetailPageOpenedInPlaceGoesBackOrHome) {
+    const auto openDetailsInPlace = [] {
+        core::spawn(Utils::openDetailsWithReplace(Navigator::instance().currentPage(), QString(), 0, 1, 1, 1),
+                    "test openDetails");
+        return testsupport::waitUntil(
+            [] { return Navigator::instance().current().name == QStringLiteral("ContentVideoDetails"); });
+    };
+    const auto clickClose = [this] {
+        QQuickItem *close = nullptr;
+        const bool shown = testsupport::waitUntil([&] {
+            for (QQuickItem *item : findItems(Navigator::instance().currentPage(), QStringLiteral("closeButton")))
+                if (item->isVisible() && item->width() > 0) close = item;
+            return close != nullptr;
+        });
+        if (shown) click(close);
+        return shown;
+    };
+
+    ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
+    WebRouter::instance().go(QStringLiteral("/related/9/4/1"), QVariantMap{{QStringLiteral("newpage"), QStringLiteral("bycast")}});
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebViewAll"); }));
+    ASSERT_TRUE(openDetailsInPlace());
+    EXPECT_FALSE(Navigator::instance().canPop());
+    ASSERT_TRUE(clickClose());
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/bycast/3"));
+
+    // The first page of the history: home.
+    WebRouter::instance().reset();
+    Navigator::instance().reset();
+    ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
+    ASSERT_TRUE(openDetailsInPlace());
+    ASSERT_TRUE(clickClose());
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Splash"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/"));
 }
 }  // namespace
