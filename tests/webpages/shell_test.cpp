@@ -36,9 +36,13 @@ protected:
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&window.view, Qt::LeftButton, {}, centre.toPoint());
     }
-    QStringList menuNames(QQuickItem *frame) {
+    // A frame goes with its page, which the router may replace at any time: it is read only
+    // while it lives.
+    QStringList menuNames(const QPointer<QQuickItem> &frame) {
         QStringList names;
-        for (const QVariant &entry : frame->findChild<WebCommanState *>()->menu())
+        const WebCommanState *state = frame ? frame->findChild<WebCommanState *>() : nullptr;
+        if (!state) return names;
+        for (const QVariant &entry : state->menu())
             names << entry.toMap().value(QStringLiteral("name")).toString();
         return names;
     }
@@ -121,10 +125,12 @@ TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
 }
 
 TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
-    QQuickItem *frame = open(QStringLiteral("/details/1/1/1"));
-    ASSERT_NE(frame, nullptr);
-    auto *state = frame->findChild<WebCommanState *>();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 2; }));
+    // The address page may be built again while it loads: the frame is the one on screen.
+    ASSERT_NE(open(QStringLiteral("/details/1/1/1")), nullptr);
+    const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).size() > 2; }));
+    QQuickItem *frame = shownFrame();
+    const QPointer<WebCommanState> state = frame->findChild<WebCommanState *>();
     // Right after start-up no entry is selected; Home is once it has been chosen.
     EXPECT_EQ(state->selectedMenuPosition(), -1);
     state->logoTapped();
@@ -140,12 +146,11 @@ TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
         return entries.size() > 2 && entries[2]->height() > 0;
     }));
     settle(300);  // the menu's opening
-    const QPointer<WebCommanState> frameState(state);
     click(entries[2]);
     // The desktop's numbering: the second type is 1.
     EXPECT_EQ(Holders::home()->selectedIndex(), 1);
     // The frame goes with the page when home opens.
-    if (frameState) EXPECT_EQ(frameState->selectedMenuPosition(), 2);
+    if (state) EXPECT_EQ(state->selectedMenuPosition(), 2);
     ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
     const Json body = Json::parse(server().lastRequest("section_list")->body);
     EXPECT_EQ(body.at("is_home_screen"), "2");
@@ -193,14 +198,14 @@ TEST_F(Shell, BackOnTheBarGoesBackInTheHistory) {
     ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
     EXPECT_EQ(Navigator::instance().current().arguments.value(QStringLiteral("itemId")).toLongLong(), 3);
 }
-// A detail page opened in place of an address page has nothing under it: its close button goes
-// back in the history like the back gesture, and home when there is no history.
-TEST_F(Shell, TheCloseButtonOfADetailPageOpenedInPlaceGoesBackOrHome) {
-    const auto openDetailsInPlace = [] {
+// A detail page opened from a list is an address page with nothing under it: its close button
+// goes back in the history like the back gesture, and home when there is no history.
+TEST_F(Shell, TheCloseButtonOfADetailPageGoesBackOrHome) {
+    const auto openDetails = [] {
         core::spawn(Utils::openDetailsWithReplace(Navigator::instance().currentPage(), QString(), 0, 1, 1, 1),
                     "test openDetails");
         return testsupport::waitUntil(
-            [] { return Navigator::instance().current().name == QStringLiteral("ContentVideoDetails"); });
+            [] { return Navigator::instance().current().name == QStringLiteral("WebContentVideoDetails"); });
     };
     const auto clickClose = [this] {
         QQuickItem *close = nullptr;
@@ -216,17 +221,16 @@ TEST_F(Shell, TheCloseButtonOfADetailPageOpenedInPlaceGoesBackOrHome) {
     ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
     WebRouter::instance().go(QStringLiteral("/related/9/4/1"), QVariantMap{{QStringLiteral("newpage"), QStringLiteral("bycast")}});
     ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebViewAll"); }));
-    ASSERT_TRUE(openDetailsInPlace());
+    ASSERT_TRUE(openDetails());
     EXPECT_FALSE(Navigator::instance().canPop());
     ASSERT_TRUE(clickClose());
-    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
-    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/bycast/3"));
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebViewAll"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/related/9/4/1"));
 
     // The first page of the history: home.
     WebRouter::instance().reset();
     Navigator::instance().reset();
-    ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
-    ASSERT_TRUE(openDetailsInPlace());
+    ASSERT_NE(open(QStringLiteral("/details/1/1/1/0")), nullptr);
     ASSERT_TRUE(clickClose());
     ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Splash"); }));
     EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/"));
