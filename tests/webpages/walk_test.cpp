@@ -187,4 +187,26 @@ TEST_F(RouterWalk, StartMenuStoreDetailsPlayBackListNextPageSignInAndBackOnTheSa
     ASSERT_TRUE(testsupport::waitUntil([&] { return at("/details/1/1/1/0", "WebContentVideoDetails"); }));
 }
 
+// Search and the personal space are pages of their own by address, with nothing under them: their
+// back arrows return to the address they were opened from.
+TEST_F(RouterWalk, SearchAndThePersonalSpaceGoBackToTheAddressTheyWereOpenedFrom) {
+    signIn();
+    WebRouter::instance().enable(QStringLiteral("/bycast/11"));
+    WebRouter::instance().start();
+    const QString list = QStringLiteral("/bycast/11");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at(list, "WebVideosByID"); }));
+
+    click(shown(QStringLiteral("webSearch"), top()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at("/search", "Find"); }));
+    click(shown(QStringLiteral("searchLeading"), top()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at(list, "WebVideosByID"); }))
+        << WebRouter::instance().location().toStdString();
+
+    click(shown(QStringLiteral("webAvatar"), top()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at("/myspace", "MySpace"); }));
+    click(shown(QStringLiteral("mySpaceBack"), top()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at(list, "WebVideosByID"); }))
+        << WebRouter::instance().location().toStdString();
+}
+
 }  // namespace

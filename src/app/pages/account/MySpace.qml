@@ -38,9 +38,20 @@ Item {
         Item {
             width: header.width
             height: 64
+            // Opened by address this page is the only one: back goes to the address before it.
+            IconButton {
+                id: addressBack
+                objectName: "mySpaceBack"
+                visible: WebRouter.enabled && WebRouter.canGoBack
+                anchors { left: parent.left; leftMargin: 7; verticalCenter: parent.verticalCenter }
+                icon: "back.png"
+                iconSize: 20
+                mirrorIcon: LayoutMirroring.enabled
+                onClicked: Navigator.requestBack()
+            }
             MyImage {
                 objectName: "appLogo"
-                anchors { left: parent.left; leftMargin: 15; verticalCenter: parent.verticalCenter }
+                anchors { left: addressBack.visible ? addressBack.right : parent.left; leftMargin: addressBack.visible ? 4 : 15; verticalCenter: parent.verticalCenter }
                 width: 40
                 height: 40
                 name: "appicon.png"

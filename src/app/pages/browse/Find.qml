@@ -186,10 +186,10 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 42
                 height: 42
-                icon: page.fromPage === "home" ? "back.png" : "ic_find.png"
+                icon: findState.showBack ? "back.png" : "ic_find.png"
                 iconColor: "black"
-                mirrorIcon: page.fromPage === "home" && LayoutMirroring.enabled
-                activeFocusOnTab: page.fromPage === "home"
+                mirrorIcon: findState.showBack && LayoutMirroring.enabled
+                activeFocusOnTab: findState.showBack
                 iconSize: 20
                 onClicked: findState.back()
             }

@@ -9,6 +9,7 @@
 #include "platform/speech.h"
 #include "provider/findprovider.h"
 #include "provider/holders.h"
+#include "routes/webrouter.h"
 #include "utils/constant.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
@@ -167,7 +168,16 @@ void FindState::stopListening() {
 
 // ---- taps -------------------------------------------------------------------------------------
 
+bool FindState::showBack() const {
+    return m_fromPage == QLatin1String("home") || (WebRouter::instance().enabled() && WebRouter::instance().canGoBack());
+}
+
 void FindState::back() {
+    // By address the page is the only route: back is the address history's.
+    if (WebRouter::instance().enabled() && !Navigator::instance().canPop()) {
+        WebRouter::instance().back();
+        return;
+    }
     if (m_fromPage != QLatin1String("home")) return;
     if (Navigator::instance().canPop()) Navigator::instance().popRouteOf(this);
 }

@@ -29,6 +29,9 @@ class FindState : public QObject {
     Q_PROPERTY(bool isListening READ isListening NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(QString currencySymbol READ currencySymbol CONSTANT)
+    // The leading icon is a back arrow: opened from home, or by address with an earlier address
+    // to return to (the browser layout has no other way back from this page).
+    Q_PROPERTY(bool showBack READ showBack NOTIFY changed)
 public:
     static constexpr std::chrono::milliseconds kVoiceCheck{10000};
 
@@ -41,6 +44,7 @@ public:
     bool isListening() const;
     bool refreshing() const;
     QString currencySymbol() const;
+    bool showBack() const;
 
     // After the first frame: the titles shown before anything is typed.
     Q_INVOKABLE void start();
@@ -53,7 +57,8 @@ public:
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void startVoice();
-    // The leading icon: closes the screen when it was opened from home.
+    // The leading icon: closes the screen when it was opened from home; by address, goes back in
+    // the address history.
     Q_INVOKABLE void back();
     Q_INVOKABLE void open(int row);
 
