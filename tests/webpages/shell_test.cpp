@@ -5,6 +5,8 @@
 #include <QtTest/QTest>
 
 #include "core/task.h"
+#include "pages/details/detailpagestate.h"
+#include "players/fakevideocontroller.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
@@ -21,6 +23,16 @@ namespace {
 
 class Shell : public WebTest {
 protected:
+    // The detail pages' trailers play no real video here: the frame is under test, not the
+    // stand-in's video making.
+    void SetUp() override {
+        WebTest::SetUp();
+        DetailPageState::setTrailerFactory([](const QUrl &source) { return std::make_unique<FakeVideoController>(source); });
+    }
+    void TearDown() override {
+        DetailPageState::setTrailerFactory({});
+        WebTest::TearDown();
+    }
     QQuickItem *open(const QString &location, const QVariant &extra = {}) {
         WebRouter::instance().enable(location);
         WebRouter::instance().start();

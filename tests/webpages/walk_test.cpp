@@ -15,6 +15,7 @@
 #include "utils/constant.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
 #include "webpages/webcontentvideodetailsstate.h"
 
 using namespace webpagestest;
@@ -48,6 +49,7 @@ protected:
     }
     void TearDown() override {
         DetailPageState::setTrailerFactory({});
+        SharedPre().remove(QStringLiteral("userid"));
         Utils::setUserId();
         WebTest::TearDown();
     }
@@ -190,6 +192,8 @@ TEST_F(RouterWalk, StartMenuStoreDetailsPlayBackListNextPageSignInAndBackOnTheSa
 // Search and the personal space are pages of their own by address, with nothing under them: their
 // back arrows return to the address they were opened from.
 TEST_F(RouterWalk, SearchAndThePersonalSpaceGoBackToTheAddressTheyWereOpenedFrom) {
+    // A stored session: the bar shows the avatar.
+    SharedPre().save(QStringLiteral("userid"), QString::number(standin::Server::kDemoUserId));
     signIn();
     WebRouter::instance().enable(QStringLiteral("/bycast/11"));
     WebRouter::instance().start();
