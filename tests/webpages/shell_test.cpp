@@ -226,7 +226,16 @@ TEST_F(Shell, TheCloseButtonOfADetailPageGoesBackOrHome) {
                 if (item->isVisible() && item->width() > 0) close = item;
             return close != nullptr;
         });
-        if (shown) click(close);
+        // The page lays out while its title loads: the button is clicked where it comes to rest.
+        if (shown) {
+            testsupport::waitUntil([] {
+                QQuickItem *page = Navigator::instance().currentPage();
+                auto *details = page ? page->findChild<DetailPageState *>() : nullptr;
+                return details && details->viewState() == DetailPageState::ViewState::Page;
+            });
+            settle(300);
+            click(close);
+        }
         return shown;
     };
 
