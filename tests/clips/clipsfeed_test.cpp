@@ -186,6 +186,27 @@ TEST_F(ClipsFeed, ADoubleClickLikesOnceWithTheHeartAndASecondDoesNothing) {
     EXPECT_EQ(hearts.count(), 1);
 }
 
+TEST_F(ClipsFeed, TwoQuickRefusedTapsEndWhereTheFirstBegan) {
+    openClips(203);
+    ASSERT_TRUE(waitFeedReady());
+    ASSERT_TRUE(waitUntil([this] { return view(0) != nullptr; }));
+    const clipsmodel::Result before = clip(0);
+    // Both replies come after both taps.
+    server().setFault("add_remove_like", standin::Fault(standin::Fault::Http500).after(300));
+    server().setFault("add_remove_bookmark", standin::Fault(standin::Fault::Http500).after(300));
+    view(0)->likePressed();
+    view(0)->likePressed();
+    view(0)->bookmarkPressed();
+    view(0)->bookmarkPressed();
+    ASSERT_TRUE(waitUntil([] {
+        return server().requestCount("add_remove_like") == 2 && server().requestCount("add_remove_bookmark") == 2;
+    }));
+    settle(700);
+    EXPECT_EQ(clip(0).isUserLike, before.isUserLike);
+    EXPECT_EQ(clip(0).totalLike, before.totalLike);
+    EXPECT_EQ(clip(0).isBookmark, before.isBookmark);
+}
+
 TEST_F(ClipsFeed, SignedOutLikeCommentAndBookmarkOpenSignInWithNoRequest) {
     Constant::userID.reset();
     testsupport::StubPages stubs({QStringLiteral("LoginSocial")});

@@ -1,6 +1,8 @@
 // The comment sheet and its button in a window against the stand-in.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQuickItem>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -82,8 +84,8 @@ protected:
         CommentsSheetState::showReplies(QStringLiteral("video")).clear();
         CommentsSheetState::showReplies(QStringLiteral("show")).clear();
     }
-    void openHost(bool showCount) {
-        nav.pushPage(QStringLiteral("FabHost"), {{"showCount", showCount}});
+    void openHost(bool showCount, const QString &page = QStringLiteral("FabHost")) {
+        nav.pushPage(page, {{"showCount", showCount}});
         ASSERT_NE(nav.currentPage(), nullptr);
     }
     void tapFab() {
@@ -196,6 +198,33 @@ TEST_F(CommentsSheetWindow, EachControlOfACommentWorksByClick) {
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
     }));
+}
+
+TEST_F(CommentsSheetWindow, AuthorNamesAreDrawnAsTheyAreAndFetchNothing) {
+    standin::Server &server = sheetServer();
+    const QString probe = QString::fromStdString(server.baseUrl()) + QStringLiteral("/media/image/40x40/9/probe.png");
+    const QString name = QStringLiteral("<img src=\"%1\"><b>Eve</b>").arg(probe);
+    QFile host(dir.filePath("MarkupHost.qml"));
+    ASSERT_TRUE(host.open(QIODevice::WriteOnly));
+    host.write(QStringLiteral("import QtQuick\nimport Velmora\nRectangle { color: \"black\"\n"
+                              "  property bool showCount: false\n"
+                              "  CommentsFab { anchors.right: parent.right; anchors.bottom: parent.bottom; videoId: 1;"
+                              " name: %1; showCount: false } }\n")
+                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{name}).toJson(QJsonDocument::Compact)).mid(1).chopped(1))
+                   .toUtf8());
+    host.close();
+    PageRegistry::instance().registerPage(QStringLiteral("MarkupHost"), QUrl::fromLocalFile(host.fileName()));
+    openHost(false, QStringLiteral("MarkupHost"));
+    tapFab();
+    state->setProperty("inputText", QStringLiteral("Hello"));
+    state->postComment();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").contains(name); }));
+    state->replyTo(state->comments()[0].id);
+    testsupport::settle(500);
+    EXPECT_EQ(server.requestCount("probe.png"), 0);
+    QQuickItem *author = findItem(sheet, "commentAuthor");
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->property("textFormat").toInt(), 0);  // Text.PlainText
 }
 
 }  // namespace

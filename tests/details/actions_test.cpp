@@ -1,6 +1,7 @@
 // The watch buttons, the action row and the rent tag of the detail pages against the stand-in.
 #include <QDateTime>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "core/task.h"
@@ -178,6 +179,99 @@ TEST_F(DetailActions, LikeAndWatchlistFlipAtOnceAndAFailureIsPutBack) {
     settle(100);
     EXPECT_EQ(server().requestCount("add_remove_bookmark"), 2);
     EXPECT_EQ(server().requestCount("/api/add_remove_like"), 1);
+}
+
+TEST_F(DetailActions, TwoQuickRefusedTapsEndWhereTheFirstBegan) {
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    DetailPageState *s = state();
+    const bool liked = s->liked();
+    const auto totalBefore = Holders::videoDetails()->contentDetailModel().result.first().totalLike;
+    const bool bookmarked = s->bookmarked();
+    // Both replies come after both taps.
+    server().setFault("add_remove_like", standin::Fault(standin::Fault::Http500).after(300));
+    server().setFault("add_remove_bookmark", standin::Fault(standin::Fault::Http500).after(300));
+    s->tapLike();
+    s->tapLike();
+    s->tapWatchlist();
+    s->tapWatchlist();
+    ASSERT_TRUE(waitUntil([] {
+        return server().requestCount("/api/add_remove_like") == 2 && server().requestCount("add_remove_bookmark") == 2;
+    }));
+    settle(700);
+    EXPECT_EQ(s->liked(), liked);
+    EXPECT_EQ(Holders::videoDetails()->contentDetailModel().result.first().totalLike, totalBefore);
+    EXPECT_EQ(s->bookmarked(), bookmarked);
+}
+
+TEST_F(DetailActions, ThePlayersResultDecidesTheReloadAndTheCommentsOpenOnThePage) {
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy comments(state(), &DetailPageState::commentsRequested);
+    const struct {
+        const char *name;
+        QVariant result;
+        bool reloads;
+        bool opensComments;
+    } cases[] = {
+        {"replacedByTheNextEpisode", QVariant(), true, false},
+        {"commentsButton", QVariantMap{{QStringLiteral("openComments"), true}}, true, true},
+        {"leftWithAPosition", QVariant(true), true, false},
+        {"leftWithoutAPosition", QVariant(false), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        comments.clear();
+        state()->watch();
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QStringLiteral("PlayerVideo"); }));
+        const int before = server().requestCount("content_detail");
+        Navigator::instance().pop(c.result);
+        if (c.reloads) {
+            ASSERT_TRUE(waitUntil([&] { return server().requestCount("content_detail") == before + 1; }));
+        } else {
+            settle(200);
+            EXPECT_EQ(server().requestCount("content_detail"), before);
+        }
+        ASSERT_TRUE(waitLoaded());
+        EXPECT_EQ(comments.size(), c.opensComments ? 1 : 0);
+    }
+}
+
+TEST_F(DetailActions, ThePlayerGetsTheSubtitlesOfWhatPlays) {
+    QList<SubTitleModel> handed;
+    pages->onOpen = [&](const RouteInfo &route) {
+        if (route.name == QStringLiteral("PlayerVideo")) handed = Constant::subtitleUrls;
+    };
+    openVideo(1);
+    ASSERT_TRUE(waitLoaded());
+    const contentdetailmodel::Result title = Holders::videoDetails()->contentDetailModel().result.first();
+    ASSERT_TRUE(title.subtitle1.has_value());
+    // After the trailer, which plays without subtitles, the title plays with its own.
+    state()->playTrailer();
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    EXPECT_TRUE(handed.isEmpty());
+    closeTop();
+    state()->watch();
+    ASSERT_TRUE(waitOpened("PlayerVideo", 2));
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_EQ(handed.first().url, *title.subtitle1);
+    closeTop();
+    closeTop();
+
+    // A show page freshly opened after another title hands over its episode's subtitles.
+    Constant::subtitleUrls = {SubTitleModel{QStringLiteral("Other"), mediaUrl(QStringLiteral("/media/subtitle/es.srt"))}};
+    openShow(101);
+    ASSERT_TRUE(waitLoaded());
+    const qint64 seasonId = showState()->seasons().value(0).toMap().value(QStringLiteral("id")).toLongLong();
+    core::runTask(Holders::episode()->getEpisodeBySeason(seasonId, 101, 1));
+    Holders::showDetails()->setEpisodeBySeason(Holders::episode()->episodeList());
+    const auto resume = showState()->resumeEpisode();
+    ASSERT_TRUE(resume && resume->subtitle1);
+    Constant::subtitleUrls = {SubTitleModel{QStringLiteral("Other"), mediaUrl(QStringLiteral("/media/subtitle/es.srt"))}};
+    showState()->watch();
+    ASSERT_TRUE(waitOpened("PlayerVideo", 3));
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_EQ(handed.first().url, *resume->subtitle1);
 }
 
 TEST_F(DetailActions, TheRentButtonPaysAndReloadsOrShowsTheRental) {

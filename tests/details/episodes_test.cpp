@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 #include "core/task.h"
@@ -21,6 +22,7 @@
 #include "utils/navigator.h"
 #include "utils/objectstore.h"
 #include "utils/sessionutils.h"
+#include "webservice/apiservice.h"
 
 using namespace detailstest;
 using downloads::DownloadItem;
@@ -141,11 +143,55 @@ TEST_F(EpisodeList, ViewMoreLoadsTheNextPageAndARowPlaysWithEveryLoadedEpisode) 
     ASSERT_TRUE(model.episodeList);
     EXPECT_EQ(model.episodeList->size(), 14);
 
-    // Back from the player with a position: the page after the last one, rows unchanged.
+    // Back from the player with a position: the loaded pages again, with the new stop times.
+    core::runTask([]() -> QCoro::Task<> {
+        ApiService api;
+        co_await api.addContinueWatching(QString::number(kShowId), QStringLiteral("1911"), QStringLiteral("2"),
+                                         QStringLiteral("0"), QStringLiteral("60000"));
+    }());
+    server().clearJournal();
     Navigator::instance().pop(true);
-    ASSERT_TRUE(waitUntil([] { return pageNo() == 3; }));
-    ASSERT_TRUE(waitUntil([&] { return !list->loadingMore(); }));
-    EXPECT_EQ(list->rows().size(), 14);
+    ASSERT_TRUE(waitUntil([&] { return bodies("get_video_by_season_id").size() == 2 && list->rows().size() == 14; }));
+    EXPECT_EQ(pageNo(), 2);
+    const Json first = bodies("get_video_by_season_id").front()["page_no"];
+    EXPECT_EQ(first.is_string() ? std::stoll(first.get<std::string>()) : first.get<long long>(), 1);
+    EXPECT_GT(row(list->rows(), 10).value("progress").toDouble(), 0);
+    EXPECT_EQ(Holders::showDetails()->episodeList().at(10).stopTime, 60000);
+}
+
+TEST_F(EpisodeList, APlayTheNextEpisodeReplacedRefreshesTheRowsAndComments) {
+    EpisodeBySeasonState *list = openList();
+    ASSERT_TRUE(list);
+    list->start();
+    ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 10 && !list->placeholderShown(); }));
+    QSignalSpy comments(list, &EpisodeBySeasonState::commentsRequested);
+    const struct {
+        const char *name;
+        QVariant result;
+        bool refreshes;
+        bool opensComments;
+    } cases[] = {
+        {"replacedByTheNextEpisode", QVariant(), true, false},
+        {"commentsButton", QVariantMap{{QStringLiteral("openComments"), true}}, true, true},
+        {"leftWithoutAPosition", QVariant(false), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        comments.clear();
+        list->play(0);
+        ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name == QStringLiteral("PlayerVideo"); }));
+        server().clearJournal();
+        Navigator::instance().pop(c.result);
+        if (c.refreshes) {
+            ASSERT_TRUE(waitUntil([] { return !bodies("get_video_by_season_id").empty(); }));
+            EXPECT_EQ(pageNo(), 1);
+        } else {
+            settle(200);
+            EXPECT_TRUE(bodies("get_video_by_season_id").empty());
+        }
+        EXPECT_EQ(comments.size(), c.opensComments ? 1 : 0);
+        ASSERT_TRUE(waitUntil([&] { return list->rows().size() == 10; }));
+    }
 }
 
 TEST(EpisodeDownloadRights, WhoMayDownloadAnEpisode) {

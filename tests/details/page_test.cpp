@@ -2,8 +2,10 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 
+#include "core/task.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
+#include "provider/myspaceprovider.h"
 #include "provider/showdetailsprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
@@ -88,4 +90,32 @@ TEST_F(DetailPage, AShowPageSwitchesSeasonsFromItsTabs) {
         return Holders::showDetails()->seasonPos() == 1 && askedForSecond() && !Holders::episode()->loading();
     }));
     EXPECT_EQ(Holders::episode()->episodeList().size(), 5);
+}
+
+TEST_F(DetailPage, ThePlayersCommentsButtonOpensTheCommentsOfEitherPageWithTheViewersName) {
+    testsupport::StubPages players({QStringLiteral("PlayerVideo"), QStringLiteral("PlayerYoutube"),
+                                    QStringLiteral("PlayerVimeo"), QStringLiteral("PlayerWebView"),
+                                    QStringLiteral("PlayerVdoCipher"), QStringLiteral("CommentsSheet")});
+    core::runTask(Holders::mySpace()->getProfile(nullptr));
+    const QString viewer = Holders::mySpace()->profileModel().result.value(0).fullName.value_or(QString());
+    ASSERT_FALSE(viewer.isEmpty());
+    for (const bool show : {false, true}) {
+        SCOPED_TRACE(show ? "show" : "video");
+        show ? openShow(101, 2, false) : openVideo(1, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        if (show) {
+            core::runTask(showState()->selectSeasonTask(0));
+        }
+        QQuickItem *detail = page();
+        state()->watch();
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name.startsWith(QStringLiteral("Player")); }));
+        Navigator::instance().pop(QVariantMap{{QStringLiteral("openComments"), true}});
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QStringLiteral("CommentsSheet"); }));
+        const QVariantMap args = Navigator::instance().current().arguments;
+        EXPECT_EQ(args.value(QStringLiteral("videoId")).toLongLong(), show ? 101 : 1);
+        EXPECT_EQ(args.value(QStringLiteral("name")).toString(), viewer);
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] { return page() == detail; }));
+        closeTop();
+    }
 }

@@ -278,6 +278,40 @@ TEST_F(DetailState, ClosingClearsTheShowHoldersButNotAVideosDetail) {
     EXPECT_EQ(server().requestCount("content_detail"), 2);  // show 101 and video 4 once each
 }
 
+TEST_F(DetailState, BackToATitleAfterAnotherOfTheSameKindShowsItWhole) {
+    // A video over a video (the way a cast list leads from one title to another), then a show
+    // over a show.
+    const struct {
+        const char *name;
+        bool show;
+        qint64 first, second;
+    } cases[] = {{"videos", false, 4, 1}, {"shows", true, 101, 102}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show ? openShow(c.first) : openVideo(c.first);
+        ASSERT_TRUE(waitLoaded());
+        DetailPageState *first = state();
+        const QVariantList cast = first->cast();
+        ASSERT_FALSE(cast.isEmpty());
+        const QString title = first->title();
+        c.show ? openShow(c.second) : openVideo(c.second);
+        ASSERT_TRUE(waitUntil([&] { return state() != first; }));
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_NE(state()->title(), title);
+        closeTop();
+        ASSERT_EQ(state(), first);
+        ASSERT_TRUE(waitUntil([&] { return first->viewState() == ViewState::Page && first->cast() == cast; }));
+        EXPECT_EQ(first->title(), title);
+        EXPECT_FALSE(first->related().isEmpty());
+        if (c.show) {
+            EXPECT_FALSE(showState()->seasons().isEmpty());
+            ASSERT_TRUE(waitUntil([] { return !Holders::episode()->episodeList().isEmpty(); }));
+            EXPECT_GE(Holders::showDetails()->mCurrentEpiPos(), 0);
+        }
+        closeTop();
+    }
+}
+
 TEST_F(DetailState, ThePremiumTagFollowsTheVideoOrTheShowsResumeEpisode) {
     openVideo(4);  // premium
     ASSERT_TRUE(waitLoaded());

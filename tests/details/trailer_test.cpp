@@ -131,13 +131,47 @@ TEST_F(Trailer, ClosingThePageWhileTheTrailerLoadsReleasesIt) {
     EXPECT_EQ(Navigator::instance().depth(), 1);
 }
 
-TEST_F(Trailer, APageOpenedOverTheDetailPagePausesTheTrailerForGood) {
+TEST_F(Trailer, APageOrASheetOverTheDetailPagePausesTheTrailerUntilThePageIsOnTopAgain) {
     openVideo(4);
     ASSERT_TRUE(waitUntil([&] { return state() && state()->trailerShown(); }));
     DetailPageState *s = state();
     s->openPerson(1, QStringLiteral("Ava Marlowe"));
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
     EXPECT_FALSE(trailer()->playing);
+    closeTop();
+    ASSERT_TRUE(waitUntil([&] { return trailer()->playing; }));
+    EXPECT_EQ(trailer()->playCalls, 2);
+    EXPECT_TRUE(s->trailerShown());
+
+    s->tapMore();
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
+    EXPECT_FALSE(trailer()->playing);
+    closeTop();
+    ASSERT_TRUE(waitUntil([&] { return trailer()->playing; }));
+    EXPECT_EQ(trailer()->playCalls, 3);
+}
+
+TEST_F(Trailer, ATrailerReadyUnderAnotherPageWaitsForTheDetailPage) {
+    trailerLoadsHang = true;
+    openVideo(4);
+    ASSERT_TRUE(waitUntil([&] { return trailer() != nullptr; }));
+    state()->openPerson(1, QStringLiteral("Ava Marlowe"));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
+    trailer()->finishLoad();
+    settle(100);
+    EXPECT_EQ(trailer()->playCalls, 0);
+    EXPECT_FALSE(trailer()->playing);
+    closeTop();
+    ASSERT_TRUE(waitUntil([&] { return trailer()->playing; }));
+    EXPECT_EQ(trailer()->playCalls, 1);
+}
+
+TEST_F(Trailer, APauseForThePlayerIsNotUndoneWhenThePageComesBack) {
+    openVideo(4);
+    ASSERT_TRUE(waitUntil([&] { return state() && state()->trailerShown(); }));
+    state()->pauseTrailer();
+    state()->openPerson(1, QStringLiteral("Ava Marlowe"));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
     closeTop();
     settle(50);
     EXPECT_FALSE(trailer()->playing);

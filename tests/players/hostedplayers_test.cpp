@@ -2,6 +2,7 @@
 // played by FakeWebEngine and the scripts its page would answer are answered here.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QQuickItem>
@@ -401,8 +402,30 @@ TEST_F(DrmUnsupported, WithoutADrmPageThePageSaysSoAndAsksNothing) {
     settle(100);
     state->backButton();
     ASSERT_TRUE(closedWith(false));
+    settle(200);  // a release would be on its way by now
     EXPECT_EQ(server().requestCount("add_remove_device_watching"), 0);
     EXPECT_EQ(server().requestCount("add_video_view"), 0);
+}
+
+TEST_F(DrmPlayer, ClosingTheWindowMidPlayGivesBackTheSlotOfEachHostedPlayer) {
+    auto quit = [] { QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection); };
+    auto *drmState = openHosted<PlayerVdoCipherState>("PlayerVdoCipher", drm());
+    ASSERT_TRUE(drmState);
+    ASSERT_TRUE(waitUntil([&] { return drmState->described(); }));
+    ASSERT_EQ(slotRequests(1), 1);
+    quit();
+    EXPECT_EQ(slotRequests(2), 1);
+    Navigator::instance().reset();
+    settle(50);
+    core::spawn(Navigator::instance().push(QStringLiteral("Base")), "base");
+
+    server().clearJournal();
+    auto *vimeo = openHosted<PlayerVimeoState>("PlayerVimeo", hosted("Video", "https://vimeo.com/76979871"));
+    ASSERT_TRUE(vimeo);
+    ASSERT_TRUE(waitUntil([&] { return !vimeo->playerUrl().isEmpty(); }));
+    ASSERT_EQ(slotRequests(1), 1);
+    quit();
+    EXPECT_EQ(slotRequests(2), 1);
 }
 
 // ---- the backend's web player page --------------------------------------------------------------

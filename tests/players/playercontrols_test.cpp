@@ -7,13 +7,16 @@
 #include <QtTest/QTest>
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/task.h"
 #include "downloads/playbackcopy.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "common/stubpages.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
+#include "utils/sessionutils.h"
 #include "webservice/httpclient.h"
 
 using namespace playertest;
@@ -411,6 +414,14 @@ TEST_F(SubtitleFiles, ATitleWithoutSubtitlesAfterOneWithThemShowsNone) {
     EXPECT_FALSE(toggle->isVisible());
 }
 
+TEST_F(SubtitleFiles, AReplyPastTheCapIsBrokenOffNotReadWhole) {
+    // Past its first bytes the file would take a minute: only a read that stops at the cap ends now.
+    server().setFault("320.mp4", standin::Fault::media(standin::Fault::Stall, 64 * 1024, 60000));
+    EXPECT_THROW(core::runTask(HttpClient::getCapped(QUrl(mediaUrl(QStringLiteral("/media/video/320.mp4"))), 16 * 1024),
+                               std::chrono::seconds(20)),
+                 core::FormatError);
+}
+
 namespace {
 
 episodebyseasonmodel::Result episode(qint64 id, const QString &url) {
@@ -421,6 +432,8 @@ episodebyseasonmodel::Result episode(qint64 id, const QString &url) {
     e.video320 = url;
     e.video720 = url;
     e.stopTime = 5000;
+    e.subtitleLang1 = QStringLiteral("Episode %1 subtitles").arg(id);
+    e.subtitle1 = mediaUrl(QStringLiteral("/media/subtitle/es.srt"));
     return e;
 }
 
@@ -443,6 +456,8 @@ protected:
 }  // namespace
 
 TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePage) {
+    // The subtitles the first episode was opened with.
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
     play(show(0));
     PlayerVideoState *first = state();
     reach(24min, 23min + 500ms);
@@ -465,6 +480,9 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     EXPECT_EQ(next.subVideoType, 0);
     EXPECT_EQ(next.videoUrl, mediaUrl(QStringLiteral("/media/video/480.mp4")));
     EXPECT_EQ(Constant::resolutionsUrls.size(), 2);
+    // The next episode plays with its own subtitles.
+    ASSERT_EQ(state()->subtitles().size(), 1);
+    EXPECT_EQ(state()->subtitles().first().label, QStringLiteral("Episode 12 subtitles"));
     EXPECT_EQ(routeName(), QStringLiteral("PlayerVideo"));
     EXPECT_EQ(Navigator::instance().depth(), 2);
     settle();
@@ -559,15 +577,98 @@ TEST_F(Countdown, WhenItStarts) {
     }
 }
 
-TEST_F(Countdown, AfterTheLastEpisodeThePageLeavesWithItsPosition) {
+TEST_F(Countdown, TheLastEpisodePlaysToItsEndWithoutACountdown) {
     play(show(1));
-    reach(24min, 23min + 58s);
-    ASSERT_EQ(state()->countdownSeconds(), 2);
-    clock.advance(2000ms);
-    clock.advance(400ms);
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
-    EXPECT_EQ(**result, QVariant(true));
-    EXPECT_EQ(bodies("add_continue_watching").size(), 1u);
+    EXPECT_TRUE(state()->nextEpisode().isEmpty());
+    // From more than a minute before its end through its last seconds.
+    reach(24min, 22min + 30s);
+    controller()->tick(23min + 30s);
+    controller()->tick(23min + 58s);
+    EXPECT_FALSE(state()->countdownShown());
+    state()->toggleControls();
+    auto *card = window->find<QQuickItem>(QStringLiteral("nextEpisodeCard"));
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->isVisible());
+    clock.advance(10000ms);
+    settle();
+    EXPECT_FALSE(result->has_value());
+    EXPECT_EQ(routeName(), QStringLiteral("PlayerVideo"));
+    EXPECT_TRUE(bodies("add_continue_watching").empty());
+}
+
+TEST_F(Countdown, TheNextEpisodePassesItsOwnAccessCheck) {
+    testsupport::StubPages stubs({QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan")});
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    const struct {
+        const char *name;
+        int currentPremium;
+        int nextPremium, nextBought;
+        bool replaced;
+        int slotTakes, slotReleases;
+    } cases[] = {
+        // A bought premium episode after a free one: the new page takes its slot.
+        {"premiumAfterFree", 0, 1, 1, true, 1, 0},
+        // A premium episode without a plan: the plans open and this play ends as any other.
+        {"premiumWithoutAPlan", 1, 1, 0, false, 1, 1},
+        // A free episode after a premium one: the slot goes back.
+        {"freeAfterPremium", 1, 0, 0, true, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearJournal();
+        stubs.opened.clear();
+        PlayerModel model = show(0);
+        model.isPremium = c.currentPremium;
+        (*model.episodeList)[1].isPremium = c.nextPremium;
+        (*model.episodeList)[1].isBuy = c.nextBought;
+        play(model);
+        PlayerVideoState *first = state();
+        reach(24min, 23min + 500ms);
+        ASSERT_TRUE(state()->countdownShown());
+        clock.advance(5000ms);
+        clock.advance(400ms);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+        if (c.replaced) {
+            ASSERT_TRUE(waitUntil([&] { return state() && state() != first && state()->contentStarted(); }));
+            EXPECT_EQ(state()->request().isPremium, c.nextPremium);
+            EXPECT_EQ(state()->request().isBuy, c.nextBought);
+            EXPECT_TRUE(bodies("add_continue_watching").empty());
+        } else {
+            EXPECT_EQ(**result, QVariant(true));
+            EXPECT_EQ(stubs.openedNames(), QStringList{QStringLiteral("Subscription")});
+            const auto posts = bodies("add_continue_watching");
+            ASSERT_EQ(posts.size(), 1u);
+            EXPECT_EQ(posts[0].value("episode_id", ""), "11");
+        }
+        settle(200);
+        EXPECT_EQ(slotRequests(1), c.slotTakes);
+        EXPECT_EQ(slotRequests(2), c.slotReleases);
+        Navigator::instance().reset();
+        settle(50);
+        core::spawn(Navigator::instance().push(QStringLiteral("Base")), "base");
+    }
+}
+
+TEST_F(Countdown, TheCardShowsTheDescriptionFormattedAndTheSubtitleAboveIt) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    PlayerModel model = show(0);
+    (*model.episodeList)[1].description = QStringLiteral("<p>Season 1, episode 2 <b>Arrival</b></p>");
+    play(model);
+    ASSERT_TRUE(waitUntil([] { return holder()->cSubtitleList() && holder()->cSubtitleList()->isNotEmpty(); }));
+    reach(24min, 23min + 500ms);
+    ASSERT_TRUE(state()->countdownShown());
+    state()->toggleControls();
+    holder()->setSubtitlePosition(600ms);
+    auto *card = window->find<QQuickItem>(QStringLiteral("nextEpisodeCard"));
+    auto *overlay = window->find<QQuickItem>(QStringLiteral("subtitleOverlay"));
+    auto *description = window->find<QQuickItem>(QStringLiteral("nextEpisodeDescription"));
+    ASSERT_TRUE(card && overlay && description);
+    ASSERT_TRUE(waitUntil([&] { return card->isVisible() && overlay->isVisible(); }));
+    EXPECT_EQ(description->property("text").toString(), (*model.episodeList)[1].description);
+    EXPECT_EQ(description->property("textFormat").toInt(), 4);  // Text.StyledText: the markup is drawn, not shown
+    const qreal overlayBottom = overlay->mapToScene(QPointF(0, overlay->height())).y();
+    const qreal cardTop = card->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(overlayBottom, cardTop);
 }
 
 TEST_F(Countdown, AVideoWithoutAnEpisodeListNeverCountsDown) {
@@ -576,15 +677,20 @@ TEST_F(Countdown, AVideoWithoutAnEpisodeListNeverCountsDown) {
     EXPECT_FALSE(state()->countdownShown());
 }
 
-TEST_F(PlayerControls, TheCommentsButtonClosesWithoutTheLeavingSteps) {
+TEST_F(PlayerControls, TheCommentsButtonLeavesByTheLeavingStepsAndAsksForTheComments) {
     play(request(QStringLiteral("Video")));
     controller()->tick(20s);
-    state()->openComments();
+    auto *button = window->find<QQuickItem>(QStringLiteral("playerComments"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(&window->view, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(QVariantMap{{QStringLiteral("openComments"), true}}));
-    settle();
-    EXPECT_EQ(slotRequests(2), 0);
-    EXPECT_TRUE(bodies("add_continue_watching").empty());
+    ASSERT_TRUE(waitUntil([] { return slotRequests(2) == 1; }));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].value("stop_time", ""), "20000");
     EXPECT_EQ(platform::PlayerPlatform::systemUi().orientations(), QStringList{QStringLiteral("portraitUp")});
 }
 

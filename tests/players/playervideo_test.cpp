@@ -120,7 +120,11 @@ TEST_F(PlayerVideoPage, AFullPlayTakesTheFirstQualityAndATrailerEmptiesTheList) 
 TEST_F(PlayerVideoPage, PlaybackStartsAtTheStopTimeAndTellsThePlatform) {
     PlayerModel model = request(QStringLiteral("Show"), 0);
     model.stopTime = 90000;
+    loadsHang = true;
     open(model);
+    ASSERT_TRUE(waitUntil([&] { return controller() != nullptr; }));
+    controller()->dur = 24min;
+    controller()->finishLoad();
     ASSERT_TRUE(waitPlaying());
     EXPECT_EQ(controller()->seeks, QList<qint64>{90000});
     EXPECT_TRUE(state()->isVideoStarted());
@@ -134,6 +138,62 @@ TEST_F(PlayerVideoPage, PlaybackStartsAtTheStopTimeAndTellsThePlatform) {
 
     pip->deliver(QStringLiteral("pipClosed"), 30);
     EXPECT_EQ(controller()->seeks.last(), 30000);
+}
+
+TEST(PlayerStart, AResumePointAtOrPastTheEndStartsOver) {
+    const struct {
+        qint64 stopTime, duration, expected;
+    } cases[] = {
+        {0, 8000, 0},         {5000, 8000, 5000},   {31 * 60000, 8000, 0}, {8000, 8000, 0},
+        {7500, 8000, 0},      {6900, 8000, 6900},   {90000, 0, 90000},     {-5, 8000, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlayerVideoState::startPosition(c.stopTime, c.duration), c.expected) << c.stopTime << " of " << c.duration;
+}
+
+TEST_F(PlayerVideoPage, AResumePointPastTheEndOfTheFilePlaysFromTheStart) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.stopTime = 31 * 60000;
+    loadsHang = true;
+    open(model);
+    ASSERT_TRUE(waitUntil([&] { return controller() != nullptr; }));
+    controller()->dur = 8s;
+    controller()->finishLoad();
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_TRUE(controller()->seeks.isEmpty());
+    EXPECT_EQ(controller()->pos, 0s);
+    EXPECT_TRUE(state()->failure().isEmpty());
+}
+
+TEST_F(PlayerVideoPage, AnErrorMidPlayShowsItsLineWithRetryAndClose) {
+    Result result = open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitPlaying());
+    controller()->tick(5s);
+    controller()->loadError = QStringLiteral("the stream broke off");
+    controller()->tick(5s);
+    ASSERT_EQ(state()->failure(), QStringLiteral("player_cannot_play"));
+    auto *retry = window->find<QQuickItem>(QStringLiteral("playerRetry"));
+    auto *close = window->find<QQuickItem>(QStringLiteral("playerClose"));
+    auto *line = window->find<QQuickItem>(QStringLiteral("playerFailure"));
+    ASSERT_TRUE(retry && close && line);
+    ASSERT_TRUE(waitUntil([&] { return retry->isVisible() && close->isVisible() && line->isVisible(); }));
+    const auto click = [&](QQuickItem *item) {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window->view, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    };
+    // Retry: a new player picks up where the broken one stood.
+    click(retry);
+    ASSERT_TRUE(waitUntil([&] { return controllers.size() == 2 && controller()->playing; }));
+    EXPECT_EQ(controller()->seeks, QList<qint64>{5000});
+    EXPECT_TRUE(state()->failure().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !retry->isVisible(); }));
+
+    controller()->loadError = QStringLiteral("the stream broke off again");
+    controller()->tick(6s);
+    ASSERT_TRUE(waitUntil([&] { return close->isVisible(); }));
+    click(close);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QVariant(true));
 }
 
 TEST_F(PlayerVideoPage, TheLoadingViewShowsUntilPlaybackBeginsAndAgainWhileItStalls) {

@@ -14,6 +14,14 @@ Item {
     property string failure
 
     signal exitRequested()
+    signal retryRequested()
+
+    // A failure hides whatever picture the broken player left behind.
+    Rectangle {
+        anchors.fill: parent
+        visible: root.failure !== ""
+        color: "black"
+    }
 
     IconButton {
         id: exit
@@ -87,6 +95,51 @@ Item {
         fontsize: 16
         textalign: Text.AlignHCenter
         maxline: 3
+    }
+
+    // What the viewer can do about a failure: try again, or leave.
+    Row {
+        objectName: "playerFailureActions"
+        visible: root.failure !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.verticalCenter
+        anchors.topMargin: 120
+        spacing: 16
+        Repeater {
+            model: [{ name: "playerRetry", key: "retry", localised: true, filled: true },
+                    { name: "playerClose", key: "Close", localised: false, filled: false }]
+            delegate: Rectangle {
+                required property var modelData
+                objectName: modelData.name
+                width: 140
+                height: 44
+                radius: 22
+                color: modelData.filled ? Theme.accent : "transparent"
+                border.width: activeFocus ? 2 : 1
+                border.color: "white"
+                activeFocusOnTab: true
+                function act() {
+                    if (modelData.filled) root.retryRequested()
+                    else root.exitRequested()
+                }
+                Keys.onReturnPressed: act()
+                Keys.onEnterPressed: act()
+                Keys.onSpacePressed: act()
+                MyText {
+                    anchors.centerIn: parent
+                    text: modelData.key
+                    multilanguage: modelData.localised
+                    color: modelData.filled ? "black" : "white"
+                    fontweight: Font.Bold
+                    fontsize: 15
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: parent.act()
+                }
+            }
+        }
     }
 
     Column {

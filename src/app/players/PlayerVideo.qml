@@ -383,7 +383,9 @@ FocusScope {
             visible: state.subtitleShown
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: state.showControls ? bottomBar.height + 20 : 24
+            // Above the bottom bar when it shows, and above the next-episode card when that shows.
+            anchors.bottomMargin: state.showControls ? bottomBar.height + 20
+                                : card.visible ? card.height + card.anchors.margins + 10 : 24
             width: Math.min(subtitleText.implicitWidth, parent.width * 0.8) + 24
             height: subtitleText.implicitHeight + 10
             radius: 6
@@ -467,10 +469,19 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     width: card.width - 80 - 2 * 41 - 4 * 10 - 24
                     spacing: 4
-                    MyText {
+                    // The description arrives as simple HTML from the catalogue.
+                    Text {
+                        objectName: "nextEpisodeDescription"
                         width: parent.width
                         text: state.nextEpisode.description || ""
-                        fontsize: 14; fontweight: Font.Bold; maxline: 1; overflow: Text.ElideRight
+                        textFormat: Text.StyledText
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.bold: true
+                        maximumLineCount: 1
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
                     }
                     MyText {
                         objectName: "countdownText"
@@ -518,6 +529,7 @@ FocusScope {
         decryptProgress: PlayerProvider.decryptProgress
         failure: state.failure
         onExitRequested: state.backRequested()
+        onRetryRequested: state.retry()
     }
     // A quick start shows no flash of the loading view.
     Timer {

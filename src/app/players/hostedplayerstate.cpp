@@ -1,5 +1,6 @@
 #include "players/hostedplayerstate.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "core/task.h"
@@ -66,7 +67,19 @@ void HostedPlayerState::start() {
     m_started = true;
     connect(&platform::PlayerPlatform::lifecycle(), &platform::AppLifecycle::stateChanged, this,
             &HostedPlayerState::onLifecycle);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &HostedPlayerState::onQuit);
     core::spawn(playerInit(), "HostedPlayer playerInit");
+}
+
+void HostedPlayerState::onQuit() {
+    if (m_leaving || m_closed || !holdsSlot()) return;
+    m_leaving = true;
+    // The window closes mid-play: the slot goes back, best effort, briefly.
+    try {
+        core::runTask(Holders::player()->addRemoveDevice(2), kQuitGrace);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "HostedPlayer closing mid-play:" << e.what();
+    }
 }
 
 QCoro::Task<> HostedPlayerState::playerInit() { co_return; }

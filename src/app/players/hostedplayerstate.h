@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqml.h>
+#include <chrono>
 
 #include "model/playermodel.h"
 #include "platform/playerplatform.h"
@@ -25,6 +26,9 @@ class HostedPlayerState : public QObject {
     // An interface-text key telling why nothing plays; empty while nothing failed.
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
 public:
+    // How long closing the application waits for the slot release.
+    static constexpr std::chrono::milliseconds kQuitGrace{2000};
+
     explicit HostedPlayerState(QObject *parent = nullptr);
     ~HostedPlayerState() override;
 
@@ -84,6 +88,7 @@ protected:
 
 private:
     void onLifecycle(platform::LifecycleState state);
+    void onQuit();
 
     WebViewBridge m_bridge;
     WebPlayerChannel m_channel;

@@ -164,7 +164,8 @@ QCoro::Task<> PlayerVdoCipherState::onBackPressed() {
         if (!self) co_return;
     }
     PlayerProvider *holder = Holders::player();
-    if (holdsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVdoCipher release slot");
+    // A page without a DRM player never took a slot.
+    if (supported() && holdsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVdoCipher release slot");
     if (titlePlay() && signedIn() && m_positionMs > 0) {
         if (online()) {
             try {

@@ -288,7 +288,8 @@ QCoro::Task<> PlayerVideoState::initializePlayer() {
         core::spawn(loadSubtitle(m_subtitles.first().url, true), "PlayerVideo first subtitle");
     }
     try {
-        if (m_model.stopTime > 0) co_await controller->seekTo(std::chrono::milliseconds(m_model.stopTime));
+        const qint64 from = startPosition(m_model.stopTime, controller->duration().count() / 1000);
+        if (from > 0) co_await controller->seekTo(std::chrono::milliseconds(from));
         if (!current()) co_return;
         try {
             co_await controller->play();
@@ -296,6 +297,11 @@ QCoro::Task<> PlayerVideoState::initializePlayer() {
             TRACE("PlayerVideo play failed", e.what());
         }
         if (!current()) co_return;
+        if (!controller->errorText().isEmpty()) {
+            fail(kFailPlay);
+            installChannelHandler();
+            co_return;
+        }
         if (controller->isPlaying()) {
             m_isVideoStarted = true;
             resumeContent();
@@ -343,6 +349,13 @@ void PlayerVideoState::attachController(VideoController *controller) {
 
 void PlayerVideoState::updateVideoProgress() {
     if (!m_controller) return;
+    // A stream that breaks off mid-play says so; a black, silent page is no answer.
+    if (m_failure.isEmpty() && !m_controller->errorText().isEmpty() && isOpen()) {
+        TRACE("PlayerVideo playback error", m_controller->errorText());
+        m_isVideoStarted = false;
+        fail(kFailPlay);
+        return;
+    }
     m_playerCPosition = m_controller->position().count() / 1000;
     m_videoDuration = m_controller->duration().count() / 1000;
     platform::PlayerPlatform::pip().invokeMethod(
@@ -448,7 +461,9 @@ void PlayerVideoState::onChannelCall(const QString &method, const QVariant &argu
 
 void PlayerVideoState::backRequested() { core::spawn(onBackPressed(), "PlayerVideo onBackPressed"); }
 
-QCoro::Task<> PlayerVideoState::onBackPressed() {
+QCoro::Task<> PlayerVideoState::onBackPressed() { return leave(std::nullopt); }
+
+QCoro::Task<> PlayerVideoState::leave(std::optional<QVariant> result) {
     QPointer<PlayerVideoState> self(this);
     m_leaving = true;
     core::spawn(OrientationManager::forcePortrait(), "PlayerVideo forcePortrait");
@@ -464,14 +479,14 @@ QCoro::Task<> PlayerVideoState::onBackPressed() {
             } catch (const std::exception &e) {
                 // The viewer still gets out; the position is lost for this once.
                 qWarning().noquote() << "PlayerVideo continue watching failed:" << e.what();
-                if (self) closePage(false);
+                if (self) closePage(result.value_or(false));
                 co_return;
             }
         }
-        if (self) closePage(true);
+        if (self) closePage(result.value_or(true));
         co_return;
     }
-    closePage(false);
+    closePage(result.value_or(false));
 }
 
 void PlayerVideoState::onQuit() {
@@ -493,6 +508,29 @@ void PlayerVideoState::onQuit() {
     }
 }
 
+void PlayerVideoState::retry() {
+    if (m_failure.isEmpty() || !isOpen() || m_leaving) return;
+    const QString failed = m_failure;
+    m_failure.clear();
+    m_contentStarted = false;
+    m_isVideoStarted = false;
+    emit changed();
+    if (failed == kFailSlot) {
+        // Nothing went further than the slot request: the playback rules run again.
+        core::spawn(playerInit(), "PlayerVideo playerInit");
+        return;
+    }
+    // A new player resumes where the broken one stood.
+    if (m_playerCPosition.value_or(0) > 0) m_model.stopTime = *m_playerCPosition;
+    if (m_monitorTimer) m_monitorTimer->stop();
+    if (m_controller) {
+        m_controller->disconnect(this);
+        m_controller.release()->deleteLater();
+    }
+    setVideoURL();
+    if (m_controller && m_initRequested) core::spawn(initializePlayer(), "PlayerVideo initializePlayer");
+}
+
 void PlayerVideoState::fail(const QString &key) {
     m_failure = key;
     m_loadingShown = true;
@@ -502,7 +540,16 @@ void PlayerVideoState::fail(const QString &key) {
 void PlayerVideoState::closePage(const QVariant &result) {
     if (m_closed) return;
     emit closed(result);
-    Navigator::instance().popRouteOf(this, result);
+    Navigator &navigator = Navigator::instance();
+    // A page the access check opened may lie over this one: the player still goes.
+    if (!navigator.popRouteOf(this, result)) navigator.closeRoute(navigator.routeOf(this), result);
+}
+
+qint64 PlayerVideoState::startPosition(qint64 stopTime, qint64 durationMs) {
+    if (stopTime <= 0) return 0;
+    // A position saved at (or past) the end of this file starts the play over.
+    if (durationMs > 0 && stopTime >= durationMs - kEndMargin.count()) return 0;
+    return stopTime;
 }
 
 // ---- Times and view values ----
@@ -731,8 +778,8 @@ void PlayerVideoState::changeFit() {
 }
 
 void PlayerVideoState::openComments() {
-    core::spawn(OrientationManager::forcePortrait(), "PlayerVideo forcePortrait");
-    closePage(QVariantMap{{QStringLiteral("openComments"), true}});
+    // The comments open on the page below: this play ends as any other, slot and position included.
+    core::spawn(leave(QVariantMap{{QStringLiteral("openComments"), true}}), "PlayerVideo comments");
 }
 
 void PlayerVideoState::openSpeedSheet() { core::spawn(speedDialog(), "PlayerVideo speed sheet"); }
@@ -904,7 +951,8 @@ QCoro::Task<> PlayerVideoState::loadSubtitle(QString address, bool first) {
     const quint64 ticket = ++m_subtitleGeneration;
     HttpReply reply;
     try {
-        reply = co_await HttpClient::get(QUrl(address.trimmed()));
+        // A file past the cap is no subtitle track: its transfer stops there.
+        reply = co_await HttpClient::getCapped(QUrl(address.trimmed()), SrtParser::kMaxBytes);
         if (!reply.ok()) throw core::TransportError(QStringLiteral("HTTP status %1").arg(reply.status), reply.status);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Subtitle Exception =====> " << e.what();
@@ -930,6 +978,8 @@ void PlayerVideoState::subtitleToggle() {
 void PlayerVideoState::countdownCheck() {
     if (!m_controller || !m_controller->isInitialized() || !hasEpisodeList() || !m_controller->isPlaying()) return;
     if (m_countdownTriggered || !m_playerCPosition || !m_videoDuration) return;
+    // The last episode plays to its end: there is nothing to count down to.
+    if (nextEpisode().isEmpty()) return;
     const qint64 remaining = *m_videoDuration - *m_playerCPosition;
     if (remaining <= 0 || remaining > kCountdownWindowMs) return;
     if (!(*m_videoDuration > kCountdownWindowMs || *m_playerCPosition >= 3000)) return;
@@ -983,8 +1033,9 @@ PlayerModel PlayerVideoState::nextEpisodeRequest(const PlayerModel &model, std::
     next.typeId = model.typeId;
     next.episodeId = episode.id.value_or(0);
     next.stopTime = episode.stopTime.value_or(0);
-    next.isPremium = model.isPremium;
-    next.isBuy = model.isBuy;
+    // Each episode carries its own access flags; the rental is the show's.
+    next.isPremium = episode.isPremium.value_or(0);
+    next.isBuy = episode.isBuy.value_or(0);
     next.isRent = model.isRent;
     next.rentBuy = model.rentBuy;
     next.videoUrl = episode.video320.value_or(QString());
@@ -1013,6 +1064,19 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
         co_return;
     }
     const auto episode = m_model.episodeList->at(next);
+    PlayerModel request = nextEpisodeRequest(m_model, std::nullopt);
+    // The next episode passes the same access check as a tap on it would.
+    const bool allowed = co_await Utils::checkSubsRentLogin(
+        this, request.isBuy, request.isPremium, request.isRent, QString(), QString(), request.rentBuy, QString(),
+        QString(), QString::number(request.subVideoType), QString::number(request.typeId), request.videoTitle,
+        QString::number(request.videoType), QString::number(request.videoId));
+    if (!self || m_closed) co_return;
+    if (!allowed) {
+        // The check has opened its page (sign-in, plans): this play ends as any other.
+        if (m_controller) m_controller->pause();
+        co_await onBackPressed();
+        co_return;
+    }
     std::optional<vdociphermodel::Result> grant;
     if (episode.videoUploadType.value_or(QString()) == QLatin1String("vdocipher_id") &&
         m_model.playType != QLatin1String("Trailer")) {
@@ -1026,10 +1090,17 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
         }
         if (!self) co_return;
     }
-    Utils::setQualityURLs(episode.video1080.value_or(QString()), episode.video320.value_or(QString()),
-                          episode.video480.value_or(QString()), episode.video720.value_or(QString()));
-    const PlayerModel request = nextEpisodeRequest(m_model, std::move(grant));
+    const auto t = [](const std::optional<QString> &v) { return v.value_or(QString()); };
+    Utils::setQualityURLs(t(episode.video1080), t(episode.video320), t(episode.video480), t(episode.video720));
+    // The subtitles of the episode that plays next, not of this one.
+    Utils::setSubtitleURLs(t(episode.subtitleLang1), t(episode.subtitleLang2), t(episode.subtitleLang3),
+                           t(episode.subtitle1), t(episode.subtitle2), t(episode.subtitle3));
+    request.cipherMediaDetails = std::move(grant);
     if (!isOpen()) co_return;
+    // A slot this page holds goes back when the next episode needs none; one that needs a slot
+    // takes it on its own page.
+    if (needsSlot() && request.isPremium != 1)
+        core::spawn(Holders::player()->addRemoveDevice(2), "PlayerVideo release slot");
     // The replacement closes this page at once: nothing of it may be touched afterwards.
     Navigator &navigator = Navigator::instance();
     core::spawn(navigator.replaceRoute(navigator.routeOf(this), QStringLiteral("PlayerVideo"),

@@ -81,6 +81,8 @@ public:
     // The countdown starts in the last minute, from at most 5 seconds.
     static constexpr qint64 kCountdownWindowMs = 60000;
     static constexpr int kCountdownSeconds = 5;
+    // A resume position this close to the end starts the file over.
+    static constexpr std::chrono::milliseconds kEndMargin{1000};
     // Volume or brightness change per point of vertical drag.
     static constexpr double kDragFactor = 0.005;
     // A mouse wheel notch stands for this many points of vertical drag.
@@ -112,6 +114,8 @@ public:
     // The request of the episode after the current one of `model`'s list.
     static PlayerModel nextEpisodeRequest(const PlayerModel &model,
                                           std::optional<vdociphermodel::Result> grant);
+    // Where a play resumed at `stopTime` starts in a file of `durationMs` (0: not known).
+    static qint64 startPosition(qint64 stopTime, qint64 durationMs);
 
     void setModel(const QVariant &model);
     QVariant modelValue() const;
@@ -192,6 +196,8 @@ public:
 
     // The leaving steps; completes when the page has closed (or stayed open).
     QCoro::Task<> onBackPressed();
+    // After a failure: loads the play again (the slot, the stream or the copy that failed).
+    Q_INVOKABLE void retry();
     // Quality and subtitle changes; each newer one supersedes one still on its way.
     QCoro::Task<> updateQualityUrl(QString label, QString address);
     QCoro::Task<> updateSubtitleUrl(QString address);
@@ -236,6 +242,8 @@ private:
     void installChannelHandler();
     void onQuit();
     void applyVolume();
+    // The leaving steps, closing with `result` instead of whether the position went out.
+    QCoro::Task<> leave(std::optional<QVariant> result);
     void fail(const QString &key);
     void closePage(const QVariant &result);
     std::unique_ptr<VideoController> makeController(const QUrl &source) const;

@@ -133,8 +133,7 @@ QCoro::Task<> ClipsProvider::getAddBookMark(qint64 videoType, qint64 videoId) {
 void ClipsProvider::setLikeDislike(int index, qint64 videoId, qint64 videoType) {
     if (!feedIndexValid(index, "setLikeDislike")) return;
     clipsmodel::Result &clip = m_shortsList[index];
-    const std::optional<qint64> before = clip.isUserLike;
-    const std::optional<qint64> totalBefore = clip.totalLike;
+    const LikeValue before{clip.isUserLike, clip.totalLike};
     const qint64 total = clip.totalLike.value_or(0);
     if (clip.isUserLike.value_or(0) != 0) {
         clip.isUserLike = 0;
@@ -144,22 +143,25 @@ void ClipsProvider::setLikeDislike(int index, qint64 videoId, qint64 videoType) 
         clip.totalLike = total + 1;
     }
     const QString key = clipKey(clip);
-    const std::optional<qint64> shown = clip.isUserLike;
+    const LikeValue shown{clip.isUserLike, clip.totalLike};
+    m_likeTaps.tapped(key, before);
     notifyListeners();
-    core::spawn(optimistic::confirm(this, likeReply(videoType, videoId),
-                                    {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
-                                    [this, key, shown, before, totalBefore] {
-                                        for (clipsmodel::Result &now : m_shortsList) {
-                                            if (clipKey(now) != key) continue;
-                                            if (now.isUserLike != shown) return;  // tapped again since
-                                            now.isUserLike = before;
-                                            now.totalLike = totalBefore;
-                                            notifyListeners();
-                                            return;
-                                        }
-                                    },
-                                    "setLikeDislike"),
-                "setLikeDislike");
+    QCoro::Task<> confirmation = optimistic::confirm(
+        this, unconfirmed::noteReply(likeReply(videoType, videoId), this, &m_likeTaps, key, shown),
+        {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
+        [this, key] {
+            const std::optional<LikeValue> base = m_likeTaps.base(key);
+            if (!base) return;
+            for (clipsmodel::Result &now : m_shortsList) {
+                if (clipKey(now) != key) continue;
+                now.isUserLike = base->first;
+                now.totalLike = base->second;
+                notifyListeners();
+                return;
+            }
+        },
+        "setLikeDislike");
+    core::spawn(unconfirmed::closeAfter(std::move(confirmation), this, &m_likeTaps, key), "setLikeDislike");
 }
 
 void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
@@ -169,20 +171,23 @@ void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
     clip.isBookmark = clip.isBookmark.value_or(0) == 0 ? 1 : 0;
     const QString key = clipKey(clip);
     const std::optional<qint64> shown = clip.isBookmark;
+    m_bookmarkTaps.tapped(key, before);
     notifyListeners();
-    core::spawn(optimistic::confirm(this, bookmarkReply(videoType, videoId),
-                                    {.successKey = {}, .failKey = TEXT_KEY("watchlist_update_failed")},
-                                    [this, key, shown, before] {
-                                        for (clipsmodel::Result &now : m_shortsList) {
-                                            if (clipKey(now) != key) continue;
-                                            if (now.isBookmark != shown) return;
-                                            now.isBookmark = before;
-                                            notifyListeners();
-                                            return;
-                                        }
-                                    },
-                                    "setBookmark"),
-                "setBookmark");
+    QCoro::Task<> confirmation = optimistic::confirm(
+        this, unconfirmed::noteReply(bookmarkReply(videoType, videoId), this, &m_bookmarkTaps, key, shown),
+        {.successKey = {}, .failKey = TEXT_KEY("watchlist_update_failed")},
+        [this, key] {
+            const std::optional<std::optional<qint64>> base = m_bookmarkTaps.base(key);
+            if (!base) return;
+            for (clipsmodel::Result &now : m_shortsList) {
+                if (clipKey(now) != key) continue;
+                now.isBookmark = *base;
+                notifyListeners();
+                return;
+            }
+        },
+        "setBookmark");
+    core::spawn(unconfirmed::closeAfter(std::move(confirmation), this, &m_bookmarkTaps, key), "setBookmark");
 }
 
 void ClipsProvider::updateCommentCount(int index, qint64 count) {

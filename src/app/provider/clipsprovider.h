@@ -12,6 +12,7 @@
 #include "provider/holder.h"
 #include "provider/recordlistmodel.h"
 #include "provider/requestgeneration.h"
+#include "provider/unconfirmedtaps.h"
 
 // The short-video side: the paged clip feed, the details and per-season episodes of a short
 // series, and a clip's comment sheet with its paged comments and replies. Three paged lists,
@@ -144,6 +145,11 @@ public:
     static QString commentKey(const commentmodel::Result &comment);
 
 private:
+    // Per clip: (isUserLike, totalLike) and isBookmark before the first unanswered tap.
+    using LikeValue = std::pair<std::optional<qint64>, std::optional<qint64>>;
+    UnconfirmedTaps<LikeValue> m_likeTaps;
+    UnconfirmedTaps<std::optional<qint64>> m_bookmarkTaps;
+
     QCoro::Task<SuccessModel> likeReply(qint64 videoType, qint64 videoId);
     QCoro::Task<SuccessModel> bookmarkReply(qint64 videoType, qint64 videoId);
     QCoro::Task<SuccessModel> deleteReply(qint64 commentId);

@@ -98,8 +98,7 @@ void DetailHolder::toggleLike(qint64 subVideoType, qint64 videoType, qint64 vide
         return;
     }
     contentdetailmodel::Result &record = m_contentDetailModel.result.first();
-    const std::optional<qint64> before = record.isUserLike;
-    const std::optional<qint64> totalBefore = record.totalLike;
+    const LikeValue before{record.isUserLike, record.totalLike};
     const qint64 total = record.totalLike.value_or(0);
     if (record.isUserLike.value_or(0) != 0) {
         record.isUserLike = 0;
@@ -108,22 +107,26 @@ void DetailHolder::toggleLike(qint64 subVideoType, qint64 videoType, qint64 vide
         record.isUserLike = 1;
         record.totalLike = total + 1;
     }
-    const std::optional<qint64> shown = record.isUserLike;
+    const LikeValue shown{record.isUserLike, record.totalLike};
     const std::optional<qint64> recordId = record.id;
+    const QString key = QString::number(recordId.value_or(0));
+    m_likeTaps.tapped(key, before);
     notifyListeners();
-    core::spawn(optimistic::confirm(this, likeReply(subVideoType, videoType, videoId),
-                                    {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
-                                    [this, recordId, shown, before, totalBefore] {
-                                        if (m_contentDetailModel.result.isEmpty()) return;
-                                        auto &now = m_contentDetailModel.result.first();
-                                        // Another title, or a later tap, owns the record now.
-                                        if (now.id != recordId || now.isUserLike != shown) return;
-                                        now.isUserLike = before;
-                                        now.totalLike = totalBefore;
-                                        notifyListeners();
-                                    },
-                                    "setLikeDislike"),
-                "setLikeDislike");
+    QCoro::Task<> confirmation = optimistic::confirm(
+        this, unconfirmed::noteReply(likeReply(subVideoType, videoType, videoId), this, &m_likeTaps, key, shown),
+        {.successKey = {}, .failKey = TEXT_KEY("like_update_failed")},
+        [this, recordId, key] {
+            const std::optional<LikeValue> base = m_likeTaps.base(key);
+            if (!base || m_contentDetailModel.result.isEmpty()) return;
+            auto &now = m_contentDetailModel.result.first();
+            // Another title owns the record now.
+            if (now.id != recordId) return;
+            now.isUserLike = base->first;
+            now.totalLike = base->second;
+            notifyListeners();
+        },
+        "setLikeDislike");
+    core::spawn(unconfirmed::closeAfter(std::move(confirmation), this, &m_likeTaps, key), "setLikeDislike");
 }
 
 void DetailHolder::toggleBookmark(qint64 subVideoType, qint64 videoType, qint64 videoId) {
@@ -137,20 +140,25 @@ void DetailHolder::toggleBookmark(qint64 subVideoType, qint64 videoType, qint64 
     record.isBookmark = removing ? 0 : 1;
     const std::optional<qint64> shown = record.isBookmark;
     const std::optional<qint64> recordId = record.id;
+    const QString key = QString::number(recordId.value_or(0));
+    m_bookmarkTaps.tapped(key, before);
     notifyListeners();
     const optimistic::Messages messages{
         .successKey = removing ? TEXT_KEY("removewatchlistmessage") : TEXT_KEY("addwatchlistmessage"),
         .failKey = TEXT_KEY("watchlist_update_failed")};
-    core::spawn(optimistic::confirm(this, bookmarkReply(subVideoType, videoType, videoId), messages,
-                                    [this, recordId, shown, before] {
-                                        if (m_contentDetailModel.result.isEmpty()) return;
-                                        auto &now = m_contentDetailModel.result.first();
-                                        if (now.id != recordId || now.isBookmark != shown) return;
-                                        now.isBookmark = before;
-                                        notifyListeners();
-                                    },
-                                    "setBookMark"),
-                "setBookMark");
+    QCoro::Task<> confirmation = optimistic::confirm(
+        this, unconfirmed::noteReply(bookmarkReply(subVideoType, videoType, videoId), this, &m_bookmarkTaps, key, shown),
+        messages,
+        [this, recordId, key] {
+            const std::optional<std::optional<qint64>> base = m_bookmarkTaps.base(key);
+            if (!base || m_contentDetailModel.result.isEmpty()) return;
+            auto &now = m_contentDetailModel.result.first();
+            if (now.id != recordId) return;
+            now.isBookmark = *base;
+            notifyListeners();
+        },
+        "setBookMark");
+    core::spawn(unconfirmed::closeAfter(std::move(confirmation), this, &m_bookmarkTaps, key), "setBookMark");
 }
 
 QVariantMap DetailHolder::contentDetailModelValue() const { return rec::toVariant(m_contentDetailModel); }

@@ -8,6 +8,7 @@
 #include "model/successmodel.h"
 #include "provider/holder.h"
 #include "provider/requestgeneration.h"
+#include "provider/unconfirmedtaps.h"
 
 // What the video and show detail holders share: the title's detail record, loaded once per
 // title unless forced, its first page of related titles, and the like and watchlist toggles of
@@ -68,6 +69,10 @@ private:
     RelatedContentModel m_relatedContentModel;
     std::optional<Ids> m_lastIds;
     std::optional<Ids> m_requestedIds;  // the ids of the latest request sent
+    // Per record id: (isUserLike, totalLike) and isBookmark before the first unanswered tap.
+    using LikeValue = std::pair<std::optional<qint64>, std::optional<qint64>>;
+    UnconfirmedTaps<LikeValue> m_likeTaps;
+    UnconfirmedTaps<std::optional<qint64>> m_bookmarkTaps;
     RequestGeneration m_detailGeneration;
     RequestGeneration m_relatedGeneration;
 };

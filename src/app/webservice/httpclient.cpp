@@ -95,6 +95,28 @@ QCoro::Task<HttpReply> HttpClient::getWithin(QUrl url, std::chrono::milliseconds
     co_return result;
 }
 
+QCoro::Task<HttpReply> HttpClient::getCapped(QUrl url, qint64 maxBytes, HttpHeaders headers) {
+    const QNetworkRequest request = makeRequest(url, headers);
+    ReplyPtr reply(DioClient::instance().networkManager()->get(request));
+    auto tooLarge = std::make_shared<bool>(false);
+    QNetworkReply *watched = reply.get();
+    // The announced length is known with the head; the bytes so far with every chunk.
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
+                     [watched, tooLarge, maxBytes](qint64 received, qint64 total) {
+                         if (*tooLarge || (received <= maxBytes && total <= maxBytes)) return;
+                         *tooLarge = true;
+                         watched->abort();
+                     });
+    std::optional<HttpReply> result;
+    try {
+        result = co_await finish(std::move(reply));
+    } catch (const core::TransportError &) {
+        if (!*tooLarge) throw;
+    }
+    if (*tooLarge) throw core::FormatError("reply larger than " + std::to_string(maxBytes) + " bytes");
+    co_return std::move(*result);
+}
+
 QCoro::Task<HttpReply> HttpClient::deleteResource(QUrl url, HttpHeaders headers) {
     return send("DELETE", std::move(url), std::move(headers), {});
 }

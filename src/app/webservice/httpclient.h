@@ -44,6 +44,10 @@ public:
     // As get(), but the request is given up (core::TransportError) when its reply is not complete
     // within `limit` on the app clock.
     static QCoro::Task<HttpReply> getWithin(QUrl url, std::chrono::milliseconds limit, HttpHeaders headers = {});
+    // As get(), but the transfer is broken off as soon as the reply announces or brings more
+    // than `maxBytes` of body, which fails the request (core::FormatError): nothing larger is
+    // ever held in memory.
+    static QCoro::Task<HttpReply> getCapped(QUrl url, qint64 maxBytes, HttpHeaders headers = {});
     static QCoro::Task<HttpReply> deleteResource(QUrl url, HttpHeaders headers = {});
     // A body of the given content type ("application/json", ...).
     static QCoro::Task<HttpReply> post(QUrl url, QByteArray body, QByteArray contentType,

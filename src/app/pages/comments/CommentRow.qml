@@ -73,6 +73,8 @@ Item {
                 objectName: "commentAuthor"
                 width: parent.width
                 text: row.userName
+                // A name is another viewer's text: never markup.
+                textFormat: Text.PlainText
                 color: row.accent
                 font.family: Theme.fontFamily
                 font.pixelSize: row.isReply ? 12 : 14

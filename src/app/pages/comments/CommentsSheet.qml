@@ -182,6 +182,7 @@ FocusScope {
                 anchors.right: closeReply.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Replying to " + pageState.replyToName
+                textFormat: Text.PlainText
                 color: sheet.secondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -248,6 +249,7 @@ FocusScope {
                         visible: input.text.length === 0
                         text: !pageState.signedIn ? "Sign in to comment"
                             : pageState.replying ? "Reply to " + pageState.replyToName : "Add a comment\u2026"
+                        textFormat: Text.PlainText
                         color: sheet.secondary
                         font: input.font
                         elide: Text.ElideRight

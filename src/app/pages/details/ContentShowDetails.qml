@@ -61,15 +61,23 @@ FocusScope {
             typeId: page.typeId
             seasonPos: detailState.seasonPos
             seasonList: detailState.seasons
+            onCommentsRequested: commentsFab.open()
         }
     }
 
     CommentsFab {
+        id: commentsFab
         parent: frame.commentsFabSlot
         videoId: page.videoId
-        // The cloud identity's user name; none while nobody is signed in there.
-        name: undefined
+        name: (MySpaceProvider.profileModel.result && MySpaceProvider.profileModel.result.length > 0)
+              ? (MySpaceProvider.profileModel.result[0].fullName || "") : ""
         showCount: true
+    }
+
+    // The player's comments button leads here.
+    Connections {
+        target: detailState
+        function onCommentsRequested() { commentsFab.open() }
     }
 
     Component.onCompleted: FirstFrame.after(page, () => detailState.start())

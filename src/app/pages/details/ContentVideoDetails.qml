@@ -52,11 +52,18 @@ FocusScope {
     }
 
     CommentsFab {
+        id: commentsFab
         parent: frame.commentsFabSlot
         videoId: page.videoId
         name: (MySpaceProvider.profileModel.result && MySpaceProvider.profileModel.result.length > 0)
               ? (MySpaceProvider.profileModel.result[0].fullName || "") : ""
         showCount: false
+    }
+
+    // The player's comments button leads here.
+    Connections {
+        target: detailState
+        function onCommentsRequested() { commentsFab.open() }
     }
 
     Component.onCompleted: FirstFrame.after(page, () => detailState.start())

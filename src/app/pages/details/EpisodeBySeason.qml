@@ -15,9 +15,13 @@ Item {
 
     implicitHeight: listState.placeholderShown ? placeholder.height : list.height
 
+    // The player opened from a row was left by its comments button.
+    signal commentsRequested()
+
     EpisodeBySeasonState {
         id: listState
         objectName: "episodeListState"
+        onCommentsRequested: root.commentsRequested()
         videoId: root.videoId
         typeId: root.typeId
         seasonPos: root.seasonPos

@@ -22,9 +22,12 @@ ContentShowDetailsState::ContentShowDetailsState(QObject *parent)
 
 ContentShowDetailsState::~ContentShowDetailsState() {
     beginClosing();
-    Holders::videoDownload()->clearProvider();
-    Holders::showDetails()->clearProvider();
-    Holders::episode()->clearProvider();
+    // The holders are shared with the show pages below this one: only this show's data goes.
+    if (Holders::showDetails()->lastIds() == ids()) {
+        Holders::videoDownload()->clearProvider();
+        Holders::showDetails()->clearProvider();
+        Holders::episode()->clearProvider();
+    }
     releaseTrailer();
 }
 
@@ -177,8 +180,15 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     detailplay::Plan plan = detailplay::showPlan(
         show, episodes, at, playType,
         {.videoId = videoId(), .videoType = videoType(), .subVideoType = subVideoType(), .typeId = typeId()});
-    if (plan.trailer) Utils::clearQualitySubtitle();
-    else Utils::setQualityURLs(plan.qualities[0], plan.qualities[1], plan.qualities[2], plan.qualities[3]);
+    if (plan.trailer) {
+        Utils::clearQualitySubtitle();
+    } else {
+        Utils::setQualityURLs(plan.qualities[0], plan.qualities[1], plan.qualities[2], plan.qualities[3]);
+        // The subtitles of the episode that plays; the lists are the process's and may hold
+        // another title's by now.
+        Utils::setSubtitleURLs(text(episode.subtitleLang1), text(episode.subtitleLang2), text(episode.subtitleLang3),
+                               text(episode.subtitle1), text(episode.subtitle2), text(episode.subtitle3));
+    }
     if (!plan.playable) {
         Utils::showSnackbar(QStringLiteral("info"), plan.missingKey, true);
         co_return;
@@ -192,6 +202,8 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     if (!self->alive()) co_return;
     playThroughAdGate(std::move(plan.model), std::move(pass));
 }
+
+QCoro::Task<> ContentShowDetailsState::reloadOwnTitle() { co_await afterPlayer(true); }
 
 QCoro::Task<> ContentShowDetailsState::afterPlayer(bool result) {
     if (!result) co_return;

@@ -46,6 +46,7 @@ protected:
     void toggleBookmark() override;
     void toggleLike() override;
     QCoro::Task<> afterPlayer(bool result) override;
+    QCoro::Task<> reloadOwnTitle() override;
     void afterDetailLoaded(const contentdetailmodel::Result &) override {}
     std::optional<QString> durationPart(const contentdetailmodel::Result &record) const override;
     bool premium(const contentdetailmodel::Result &record) const override;

@@ -113,8 +113,13 @@ QCoro::Task<> ContentVideoDetailsState::openPlayer(QString playType) {
         if (!allowed || !self) co_return;
     }
     detailplay::Plan plan = detailplay::videoPlan(title, playType);
-    if (plan.trailer) Utils::clearQualitySubtitle();
-    else Utils::setQualityURLs(plan.qualities[0], plan.qualities[1], plan.qualities[2], plan.qualities[3]);
+    if (plan.trailer) {
+        Utils::clearQualitySubtitle();
+    } else {
+        Utils::setQualityURLs(plan.qualities[0], plan.qualities[1], plan.qualities[2], plan.qualities[3]);
+        // The lists are the process's: a trailer or another title may have replaced them since.
+        afterDetailLoaded(title);
+    }
     if (!plan.playable) {
         Utils::showSnackbar(QStringLiteral("info"), plan.missingKey, true);
         co_return;

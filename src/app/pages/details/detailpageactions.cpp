@@ -224,5 +224,10 @@ QCoro::Task<> DetailPageState::playTask(PlayerModel model, std::shared_ptr<InFli
     const QVariant result = co_await Utils::openPlayer(this, std::move(model));
     pass.reset();
     if (!self || !self->alive()) co_return;
-    co_await self->afterPlayer(isTrue(result));
+    const bool openComments = result.toMap().value(QStringLiteral("openComments")).toBool();
+    if (openComments) emit self->commentsRequested();
+    // Only a play that posted nothing leaves the resume position as it was: the comments button
+    // leaves with the position too, and a play the next episode replaced gives no result.
+    const bool nothingPosted = result.typeId() == QMetaType::Bool && !result.toBool();
+    co_await self->afterPlayer(!nothingPosted);
 }

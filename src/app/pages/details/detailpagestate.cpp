@@ -79,13 +79,48 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
     connect(m_holder, &Holder::changed, this, &DetailPageState::lowerChanged);
     connect(m_holder, &Holder::changed, this, &DetailPageState::actionsChanged);
-    // A page opened over this one (a list, the player) silences the trailer; nothing resumes it.
-    connect(&Navigator::instance(), &Navigator::stackChanged, this, [this] {
-        if (!m_trailer || !m_trailer->isPlaying()) return;
-        const RouteInfo mine = Navigator::instance().routeOf(this);
-        if (mine.isNull() || !(Navigator::instance().current() == mine)) pauseTrailer();
-    });
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, &DetailPageState::followStack);
 }
+
+bool DetailPageState::onTop() const {
+    const Navigator &navigator = Navigator::instance();
+    const RouteInfo mine = navigator.routeOf(this);
+    // A page outside the navigator has nothing over it.
+    return mine.isNull() || navigator.current() == mine;
+}
+
+void DetailPageState::followStack() {
+    if (m_closing) return;
+    if (!onTop()) {
+        // A page or sheet over this one silences the trailer until this page is on top again.
+        if (m_trailer && m_trailer->isPlaying()) {
+            m_trailerCovered = true;
+            m_trailer->pause();
+        }
+        return;
+    }
+    if (m_trailerCovered) {
+        m_trailerCovered = false;
+        if (m_trailer && m_trailer->isInitialized() && !m_trailerCompleted)
+            core::spawn(m_trailer->play(), "Trailer resume");
+    }
+    // Back from another title of the same kind: the shared holder holds (or is loading) that
+    // title now; this page's own request supersedes it.
+    if (m_started && !m_reloading && m_holder->lastIds() != m_ids) {
+        m_reloading = true;
+        m_holder->setLoading();
+        scheduleRedraw();
+        core::spawn(reloadWhenBack(), "DetailPage reload");
+    }
+}
+
+QCoro::Task<> DetailPageState::reloadWhenBack() {
+    QPointer<DetailPageState> self(this);
+    co_await reloadOwnTitle();
+    if (self) self->m_reloading = false;
+}
+
+QCoro::Task<> DetailPageState::reloadOwnTitle() { co_await getData(true); }
 
 DetailPageState::~DetailPageState() { releaseTrailer(); }
 
@@ -437,9 +472,12 @@ QCoro::Task<> DetailPageState::loadTrailer(QString link, QString type) {
         }
         controller->setLooping(false);
         controller->setVolume(1);
-        if (autoPlay) {
+        if (autoPlay && onTop()) {
             co_await controller->play();
             if (gone()) co_return;
+        } else if (autoPlay) {
+            // Ready under another page: it starts when this page is on top again.
+            m_trailerCovered = true;
         }
         updateTrailerShown();
         scheduleRedraw();

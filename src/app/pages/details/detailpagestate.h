@@ -207,6 +207,8 @@ signals:
     void lowerChanged();
     void trailerChanged();
     void actionsChanged();
+    // The player was left by its comments button: the page opens its comments.
+    void commentsRequested();
 
 protected:
     explicit DetailPageState(DetailHolder *holder, QObject *parent);
@@ -250,6 +252,8 @@ protected:
     virtual void openRelatedPage(qint64 videoType, qint64 typeId, qint64 videoId, qint64 subVideoType);
     virtual void openViewAllPage();
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
+    // The held details belonged to another title when the page came back on top.
+    virtual QCoro::Task<> reloadOwnTitle();
     // The bottom sheet of the page's options; completes with the chosen entry's label, or empty.
     QCoro::Task<QString> chooseOption(QVariantList entries, QString title = {}, QString note = {});
 
@@ -261,6 +265,12 @@ private:
     void watchTrailer();
     void updateTrailerShown();
     QCoro::Task<> refreshLater();
+    // Whether no page or sheet lies over this page.
+    bool onTop() const;
+    // The stack changed: the trailer plays only while the page is on top, and a page back on top
+    // reloads its title when the shared holder holds another one.
+    void followStack();
+    QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
     void scheduleRedraw();
 
@@ -279,6 +289,9 @@ private:
     QPointer<QVideoSink> m_videoSink;
     bool m_trailerShown = false;
     bool m_trailerCompleted = false;
+    // The trailer was silenced by a page over this one (or became ready under it).
+    bool m_trailerCovered = false;
+    bool m_reloading = false;
     QString m_trailerError;
 
     bool m_refreshing = false;

@@ -195,7 +195,27 @@ QCoro::Task<> EpisodeBySeasonState::playTask(PlayerModel model, std::shared_ptr<
     const QVariant result = co_await Utils::openPlayer(this, std::move(model));
     pass.reset();
     if (!self || !self->shown()) co_return;
-    if (result.typeId() == QMetaType::Bool && result.toBool()) co_await getAllEpisode();
+    const bool openComments = result.toMap().value(QStringLiteral("openComments")).toBool();
+    if (openComments) emit commentsRequested();
+    // Only a play that posted nothing leaves the stop times as they were: a play the next
+    // episode replaced gives no result, yet its episodes posted theirs.
+    if (result.typeId() != QMetaType::Bool || result.toBool()) co_await refreshLoaded();
+}
+
+QCoro::Task<> EpisodeBySeasonState::refreshLoaded() {
+    QPointer<EpisodeBySeasonState> self(this);
+    EpisodeProvider *episodes = Holders::episode();
+    const qint64 loaded = std::max<qint64>(episodes->currentPage().value_or(1), 1);
+    const qint64 seasonId = selectedSeasonId();
+    episodes->clearOldData();
+    // The pages the viewer had, afresh, so the rows keep their place.
+    for (qint64 page = 1; page <= loaded; ++page) {
+        co_await episodes->getEpisodeBySeason(seasonId, m_videoId, page);
+        if (!self || !isOk(episodes->episodeBySeasonModel())) break;
+    }
+    if (!self) co_return;
+    Holders::showDetails()->setEpisodeBySeason(episodes->episodeList());
+    if (self->shown()) emit self->changed();
 }
 
 // ---- downloads ----------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ signals:
     void argumentsChanged();
     void changed();
     void downloadsChanged();
+    // The player's comments button: the show page opens its comments.
+    void commentsRequested();
 
 private:
     qint64 selectedSeasonId() const;
@@ -71,6 +73,8 @@ private:
     void checkAndDownload(int row);
     QCoro::Task<> downloadSheet(int row);
     QCoro::Task<> playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
+    // The loaded pages again, after a play that may have moved their stop times.
+    QCoro::Task<> refreshLoaded();
 
     qint64 m_videoId = 0;
     qint64 m_typeId = 0;
