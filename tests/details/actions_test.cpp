@@ -239,8 +239,11 @@ TEST_F(DetailActions, ThePlayersResultDecidesTheReloadAndTheCommentsOpenOnThePag
 
 TEST_F(DetailActions, ThePlayerGetsTheSubtitlesOfWhatPlays) {
     QList<SubTitleModel> handed;
+    int players = 0;
     pages->onOpen = [&](const RouteInfo &route) {
-        if (route.name == QStringLiteral("PlayerVideo")) handed = Constant::subtitleUrls;
+        if (!route.name.startsWith(QStringLiteral("Player"))) return;
+        handed = Constant::subtitleUrls;
+        ++players;
     };
     openVideo(1);
     ASSERT_TRUE(waitLoaded());
@@ -269,7 +272,7 @@ TEST_F(DetailActions, ThePlayerGetsTheSubtitlesOfWhatPlays) {
     ASSERT_TRUE(resume && resume->subtitle1);
     Constant::subtitleUrls = {SubTitleModel{QStringLiteral("Other"), mediaUrl(QStringLiteral("/media/subtitle/es.srt"))}};
     showState()->watch();
-    ASSERT_TRUE(waitOpened("PlayerVideo", 3));
+    ASSERT_TRUE(waitUntil([&] { return players == 3; }));
     ASSERT_FALSE(handed.isEmpty());
     EXPECT_EQ(handed.first().url, *resume->subtitle1);
 }

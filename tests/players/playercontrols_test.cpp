@@ -633,9 +633,11 @@ TEST_F(Countdown, TheNextEpisodePassesItsOwnAccessCheck) {
             EXPECT_EQ(state()->request().isPremium, c.nextPremium);
             EXPECT_EQ(state()->request().isBuy, c.nextBought);
             EXPECT_TRUE(bodies("add_continue_watching").empty());
+            EXPECT_FALSE(stubs.openedNames().contains(QStringLiteral("Subscription")));
         } else {
             EXPECT_EQ(**result, QVariant(true));
-            EXPECT_EQ(stubs.openedNames(), QStringList{QStringLiteral("Subscription")});
+            EXPECT_EQ(routeName(), QStringLiteral("Subscription"));
+            EXPECT_EQ(Navigator::instance().depth(), 2);  // the plans over the page that opened the player
             const auto posts = bodies("add_continue_watching");
             ASSERT_EQ(posts.size(), 1u);
             EXPECT_EQ(posts[0].value("episode_id", ""), "11");

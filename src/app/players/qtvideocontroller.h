@@ -33,7 +33,10 @@ public:
     std::chrono::microseconds position() const override;
     std::chrono::microseconds duration() const override;
     QSize size() const override { return m_size; }
-    QString errorText() const override { return m_player.errorString(); }
+    // Only an error the player is in now: a message left from before does not count.
+    QString errorText() const override {
+        return m_player.error() == QMediaPlayer::NoError ? QString() : m_player.errorString();
+    }
 
     QMediaPlayer &mediaPlayer() { return m_player; }
 
