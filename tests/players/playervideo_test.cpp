@@ -172,9 +172,10 @@ TEST_F(PlayerVideoPage, AnErrorMidPlayShowsItsLineWithRetryAndClose) {
     controller()->loadError = QStringLiteral("the stream broke off");
     controller()->tick(5s);
     ASSERT_EQ(state()->failure(), QStringLiteral("player_cannot_play"));
-    auto *retry = window->find<QQuickItem>(QStringLiteral("playerRetry"));
-    auto *close = window->find<QQuickItem>(QStringLiteral("playerClose"));
-    auto *line = window->find<QQuickItem>(QStringLiteral("playerFailure"));
+    QQuickItem *root = window->view.rootObject();
+    QQuickItem *retry = testsupport::findItem(root, QStringLiteral("playerRetry"));
+    QQuickItem *close = testsupport::findItem(root, QStringLiteral("playerClose"));
+    QQuickItem *line = testsupport::findItem(root, QStringLiteral("playerFailure"));
     ASSERT_TRUE(retry && close && line);
     ASSERT_TRUE(waitUntil([&] { return retry->isVisible() && close->isVisible() && line->isVisible(); }));
     const auto click = [&](QQuickItem *item) {
