@@ -13,6 +13,7 @@
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "common/stubpages.h"
+#include "common/viewerinput.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
@@ -685,8 +686,7 @@ TEST_F(PlayerControls, TheCommentsButtonLeavesByTheLeavingStepsAndAsksForTheComm
     auto *button = window->find<QQuickItem>(QStringLiteral("playerComments"));
     ASSERT_TRUE(button);
     ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
-    const QPointF at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-    QTest::mouseClick(&window->view, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    testsupport::click(button);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(QVariantMap{{QStringLiteral("openComments"), true}}));
     ASSERT_TRUE(waitUntil([] { return slotRequests(2) == 1; }));

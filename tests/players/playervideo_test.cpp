@@ -1,5 +1,6 @@
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/clock.h"
 #include "core/task.h"
 #include "provider/holders.h"
@@ -178,12 +179,8 @@ TEST_F(PlayerVideoPage, AnErrorMidPlayShowsItsLineWithRetryAndClose) {
     QQuickItem *line = testsupport::findItem(root, QStringLiteral("playerFailure"));
     ASSERT_TRUE(retry && close && line);
     ASSERT_TRUE(waitUntil([&] { return retry->isVisible() && close->isVisible() && line->isVisible(); }));
-    const auto click = [&](QQuickItem *item) {
-        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window->view, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    };
     // Retry: a new player picks up where the broken one stood.
-    click(retry);
+    testsupport::click(retry);
     ASSERT_TRUE(waitUntil([&] { return controllers.size() == 2 && controller()->playing; }));
     EXPECT_EQ(controller()->seeks, QList<qint64>{5000});
     EXPECT_TRUE(state()->failure().isEmpty());
@@ -192,7 +189,7 @@ TEST_F(PlayerVideoPage, AnErrorMidPlayShowsItsLineWithRetryAndClose) {
     controller()->loadError = QStringLiteral("the stream broke off again");
     controller()->tick(6s);
     ASSERT_TRUE(waitUntil([&] { return close->isVisible(); }));
-    click(close);
+    testsupport::click(close);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(true));
 }
