@@ -505,6 +505,9 @@ TEST_F(Countdown, ThePaidNextEpisodeCarriesTheWholeRequestAndTakesItsOwnSlot) {
     paid.securityIVKey = QStringLiteral("iv-1");
     paid.isPremium = 1;
     paid.subVideoType = 1;
+    // The next episode is paid and bought in its own right: access goes by the episode.
+    (*paid.episodeList)[1].isPremium = 1;
+    (*paid.episodeList)[1].isBuy = 1;
     play(paid);
     ASSERT_TRUE(waitUntil([] { return slotRequests(1) == 1; }));
     reach(24min, 23min + 59s);

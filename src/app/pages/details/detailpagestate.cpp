@@ -106,6 +106,8 @@ void DetailPageState::followStack() {
     }
     // Back from another title of the same kind: the shared holder holds (or is loading) that
     // title now; this page's own request supersedes it.
+    // A page leaving the stack, or one whose own first load is still on its way, has nothing to reload.
+    if (Navigator::instance().routeOf(this).isNull() || m_holder->loading()) return;
     if (m_started && !m_reloading && m_holder->lastIds() != m_ids) {
         m_reloading = true;
         m_holder->setLoading();
