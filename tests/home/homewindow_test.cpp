@@ -226,4 +226,27 @@ TEST_F(HomeWindow, TheWheelScrollsThePageEverywhereAndShiftMovesTheRowUnderIt) {
     EXPECT_EQ(y(), before + 240);
 }
 
+TEST_F(HomeWindow, ThePageMadeAfreshNamesTheBannerWhosePictureItShows) {
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    SectionDataProvider *held = Holders::sectionData();
+    ASSERT_TRUE(waitUntil([&] { return held->sectionBannerModel().result.size() > 2; }, 20000));
+    held->setCurrentBanner(2);
+    Navigator::instance().pop();
+    settle(100);
+    page = openHome();
+    ASSERT_NE(page, nullptr);
+    auto *carousel = qobject_cast<QQuickItem *>(findItem(page, QStringLiteral("bannerCarousel")));
+    ASSERT_NE(carousel, nullptr);
+    settle(200);
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), held->currentBannerIndex());
+    auto *shown = qvariant_cast<QQuickItem *>(carousel->property("currentItem"));
+    ASSERT_NE(shown, nullptr);
+    QQuickItem *name = findItem(shown, QStringLiteral("bannerName"));
+    ASSERT_NE(name, nullptr);
+    const QString expected = held->sectionBannerModel().result.at(held->currentBannerIndex()).name.value_or(QString());
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(name->property("text").toString(), expected);
+}
+
 }  // namespace

@@ -44,9 +44,11 @@ TEST_F(ServicesTest, CheckoutCreatesAHostedPageThatEndsInTheMarkers) {
         auto page = get(localPath(url));
         EXPECT_EQ(page.status, 200);
         EXPECT_NE(page.body.find("Standard &lt;plan&gt;"), std::string::npos);
-        EXPECT_NE(page.body.find(localPath(url) + "/payment-success"), std::string::npos);
-        EXPECT_NE(page.body.find(localPath(url) + "/payment-cancel"), std::string::npos);
-        EXPECT_EQ(get(localPath(url) + "/payment-success").status, 200);
+        // It returns the viewer to the backend's own origin, naming the checkout.
+        const std::string token = localPath(url).substr(localPath(url).rfind('/') + 1);
+        EXPECT_NE(page.body.find("\"/payment-success?checkout=" + token + "\""), std::string::npos);
+        EXPECT_NE(page.body.find("\"/payment-cancel?checkout=" + token + "\""), std::string::npos);
+        EXPECT_EQ(get("/payment-success?checkout=" + token).status, 200);
     }
     const Json checkouts = state()["checkouts"];  // items() refers into it: not a temporary
     for (const auto &[token, c] : checkouts.items()) EXPECT_EQ(c["state"], "paid") << token;

@@ -8,7 +8,9 @@
 #include "platform/fakekeepawake.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
+#include "core/record.h"
 #include "provider/titledownloads.h"
+#include "subscription/unrecordedpayments.h"
 #include "support.h"
 #include "utils/assets.h"
 #include "utils/constant.h"
@@ -112,6 +114,31 @@ TEST_F(Starts, AListedDeviceOpensTheViewersOwnBoxes) {
     ASSERT_TRUE(own.first().endsWith(QStringLiteral("_1"))) << own.first().toStdString();
     for (const QString &box : own) EXPECT_TRUE(utils::ObjectStore::instance().isBoxOpen(box)) << box.toStdString();
 }
+
+TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewer) {
+    UnrecordedPayment paid;
+    paid.userId = QStringLiteral("1");
+    paid.payType = QStringLiteral("Package");
+    paid.itemId = QStringLiteral("1");
+    paid.title = QStringLiteral("Basic");
+    paid.orderId = QStringLiteral("1317516161355555");
+    paid.gateway = QStringLiteral("paypal");
+    paid.amount = QStringLiteral("99");
+    UnrecordedPayments::instance().keep(paid);
+    registerDevice(ids.stable);
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
+    const auto posts = server().requests("add_transaction");
+    ASSERT_EQ(posts.size(), 1u);
+    const rec::Json body = rec::Json::parse(posts[0].body);
+    EXPECT_EQ(body["transaction_id"], "1317516161355555");
+    EXPECT_EQ(body["user_id"], "1");
+}
+
+// A failing step is logged and the chain goes on; none of them signs the viewer out.
 
 // A failing step is logged and the chain goes on; none of them signs the viewer out, however the
 // step fails: an error status, a body that is not JSON, JSON of the wrong kind, a refusal.

@@ -3,7 +3,9 @@
 // outcome a test picks.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include "checkoutsupport.h"
 #include "core/record.h"
@@ -11,7 +13,11 @@
 #include "provider/bottombarprovider.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
+#include "provider/sectiondataprovider.h"
+#include "provider/videodetailsprovider.h"
 #include "subscription/allpaymentstate.h"
+#include "subscription/cashpaymentdialogstate.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "utils/navigationutils.h"
@@ -322,15 +328,36 @@ TEST_F(AllPaymentTest, TheBackRequestClosesWithThePaidFlagAndTheAppBarBackWithNo
     }
 }
 
-TEST_F(AllPaymentTest, AResumedCheckoutRecordsOnlyWhenAskedWithAnOrderId) {
+TEST_F(AllPaymentTest, AResumedCheckoutRecordsOnlyAKeptPaymentOfItsOrderId) {
+    // An order id that was never seen paid: a plain new checkout, nothing recorded.
+    nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "2"}, {"price", "199"}, {"title", "Standard"},
+                                {"resumeOrderId", "1317316161312345"}});
+    AllPaymentState *fresh = waitReady();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gateways(), (QStringList{"paypal", "stripe", "cash"}));
+    EXPECT_NE(fresh->orderId(), "1317316161312345");
+    settle(100);
+    EXPECT_EQ(server().requestCount("add_transaction"), 0);
+
+    UnrecordedPayment paid;
+    paid.userId = QString::number(standin::Server::kFreeUserId);
+    paid.payType = "Package";
+    paid.itemId = "2";
+    paid.title = "Standard";
+    paid.orderId = "1317316161312345";
+    paid.gateway = "stripe";
+    paid.amount = "199";
+    UnrecordedPayments::instance().keep(paid);
+    nav.reset();
+    nav.pushPage("Caller");
     nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "2"}, {"price", "199"}, {"title", "Standard"},
                                 {"resumeOrderId", "1317316161312345"}});
     ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
-    EXPECT_EQ(server().requestCount("get_payment_option"), 0);
     const Json body = lastBody("add_transaction");
     EXPECT_EQ(body["transaction_id"], "1317316161312345");
     EXPECT_EQ(body["price"], "199");
     EXPECT_EQ(body["package_id"], "2");
+    EXPECT_EQ(server().requestCount("add_transaction"), 1);
 
     // An order id left in the holder by an earlier checkout starts nothing by itself.
     nav.reset();
@@ -340,6 +367,42 @@ TEST_F(AllPaymentTest, AResumedCheckoutRecordsOnlyWhenAskedWithAnOrderId) {
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(server().requestCount("add_transaction"), 1);
     EXPECT_NE(state->orderId(), "999");
+}
+
+TEST_F(AllPaymentTest, ACheckoutWithoutATitleSendsItsCashReceiptAsAPackage) {
+    nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "1"}, {"price", "99"}});
+    ASSERT_NE(waitReady(), nullptr);
+    EXPECT_FALSE(Holders::payment()->itemTitle().has_value());
+    QTemporaryDir dir;
+    QFile receipt(dir.filePath("receipt.png"));
+    ASSERT_TRUE(receipt.open(QIODevice::WriteOnly));
+    receipt.write("PNG");
+    receipt.close();
+    CashPaymentDialogState dialog;
+    EXPECT_TRUE(core::runTask(dialog.uploadCashProof(receipt.fileName())));
+    EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("type")->data, "Package");
+}
+
+TEST_F(AllPaymentTest, ARecordedPurchaseMakesTheHeldTitleAndHomeRowsAskAgain) {
+    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
+    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
+    ASSERT_EQ(server().requestCount("content_detail"), 1);  // the held title serves the second
+    core::runTask(Holders::sectionData()->getSectionList(Json("0"), "1", 1));
+    ASSERT_FALSE(Holders::sectionData()->sectionList().isEmpty());
+
+    core::spawn(
+        [](QObject *context) -> QCoro::Task<> {
+            co_await Utils::paymentForRent(context, QString(), "1", "124", "rent_3", "0", "1", "Video 3", "1", "3");
+        }(caller),
+        "test");
+    AllPaymentState *state = waitReady();
+    ASSERT_NE(state, nullptr);
+    stubs->closeWith("PaymentWebView", true);
+    state->openPayment("paypal");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+    EXPECT_TRUE(Holders::sectionData()->sectionList().isEmpty());  // the new main frame loads them anew
+    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
+    EXPECT_EQ(server().requestCount("content_detail"), 2);
 }
 
 }  // namespace

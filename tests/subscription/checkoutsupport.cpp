@@ -13,6 +13,7 @@
 #include "utils/messenger.h"
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
 #include "webservice/dioclient.h"
 
 namespace checkouttest {
@@ -40,6 +41,7 @@ void CheckoutTest::SetUp() {
     Utils::storeServerSetting(QStringLiteral("coupon_status"), QStringLiteral("1"));
     Holders::reset();
     Messenger::instance().clear();
+    SharedPre().remove(QStringLiteral("unrecordedPayments"));
     ASSERT_NE(window.showUrl(QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Main.qml"))), nullptr);
     nav.reset();
     PageRegistry::instance().registerPage(

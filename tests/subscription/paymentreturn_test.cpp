@@ -13,8 +13,9 @@ namespace {
 
 using Outcome = PaymentReturn::Outcome;
 
-TEST(PaymentReturn, OnlyTheExactReturnAddressesOfTheAttemptsOwnCheckoutCount) {
-    const PaymentReturn returns(QUrl("https://pay.example.com/checkout/stripe/cs_abc"), "payment-success",
+TEST(PaymentReturn, OnlyTheExactReturnAddressesOfTheBackendOrTheAttemptsOwnCheckoutCount) {
+    const PaymentReturn returns(QUrl("https://pay.example.com/checkout/stripe/cs_abc"),
+                                QUrl("https://api.velmora.example/admin_panel/public/api/"), "payment-success",
                                 "payment-cancel");
     const struct {
         const char *address;
@@ -24,6 +25,12 @@ TEST(PaymentReturn, OnlyTheExactReturnAddressesOfTheAttemptsOwnCheckoutCount) {
         {"https://pay.example.com/checkout/stripe/cs_abc/payment-success/", Outcome::Success},
         {"https://PAY.example.com:443/checkout/stripe/cs_abc/payment-success?session=1#top", Outcome::Success},
         {"https://pay.example.com/checkout/stripe/cs_abc/payment-cancel", Outcome::Cancel},
+        // A hosted checkout that returns the viewer to the backend's own origin.
+        {"https://api.velmora.example/payment-success?session_id=cs_abc", Outcome::Success},
+        {"https://api.velmora.example/payment-cancel", Outcome::Cancel},
+        {"https://api.velmora.example/admin_panel/public/api/x/payment-success", Outcome::None},
+        {"https://api.velmora.example.evil.net/payment-success", Outcome::None},
+        {"http://api.velmora.example/payment-success", Outcome::None},
         {"https://pay.example.com/checkout/stripe/cs_abc", Outcome::None},
         // Decoys that merely mention a marker.
         {"https://pay.example.com/checkout/stripe/cs_abc?next=payment-success", Outcome::None},

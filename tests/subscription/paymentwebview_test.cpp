@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "checkoutsupport.h"
+#include <functional>
+
 #include "core/clock.h"
 #include "core/record.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "subscription/paymentwebviewstate.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/messenger.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
@@ -34,16 +37,17 @@ struct WebViewRig {
     }
 };
 
-TEST(PaymentWebView, OpensTheCheckoutAndClosesWithTrueOnlyOnceTheSuccessPageHasLoaded) {
-    WebViewRig rig;
-    ASSERT_EQ(rig.engine.requested, QList<QUrl>{QUrl(kCheckout)});
-    ASSERT_TRUE(rig.engine.follow(QUrl(kCheckout + "/payment-success?session=cs_abc")));
-    EXPECT_TRUE(rig.state.confirming());
-    EXPECT_FALSE(rig.state.closedWith().has_value());
-    rig.engine.progress(60);
-    rig.engine.finish();
-    ASSERT_TRUE(rig.state.closedWith().has_value());
-    EXPECT_EQ(*rig.state.closedWith(), QVariant(true));
+TEST(PaymentWebView, OpensTheCheckoutAndClosesWithTrueAsSoonAsTheSuccessAddressStartsLoading) {
+    // The backend's hosted checkouts send the viewer back to the backend's own origin.
+    qputenv("VELMORA_BACKEND_URL", "https://api.velmora.example/admin_panel/public/api/");
+    for (const QString &success : {kCheckout + "/payment-success?session=cs_abc",
+                                   QStringLiteral("https://api.velmora.example/payment-success?session=cs_abc")}) {
+        WebViewRig rig;
+        ASSERT_EQ(rig.engine.requested, QList<QUrl>{QUrl(kCheckout)});
+        ASSERT_TRUE(rig.engine.follow(QUrl(success))) << success.toStdString();
+        ASSERT_TRUE(rig.state.closedWith().has_value()) << success.toStdString();
+        EXPECT_EQ(*rig.state.closedWith(), QVariant(true)) << success.toStdString();
+    }
 }
 
 TEST(PaymentWebView, AnAddressThatMerelyMentionsTheMarkerIsJustAnotherPage) {
@@ -65,16 +69,19 @@ TEST(PaymentWebView, CancelClosesWithFalseBeforeItsPageLoads) {
     EXPECT_EQ(*rig.state.closedWith(), QVariant(false));
 }
 
-TEST(PaymentWebView, AnUnconfirmedSuccessClosesWithNoResultAndSaysSo) {
-    core::ManualClock clock;
-    core::Clock::install(&clock);
+TEST(PaymentWebView, ASuccessReturnIsAPaymentWhateverBecomesOfItsPage) {
+    // Once the gateway has sent the viewer to the success address the money is taken: whatever
+    // becomes of that page's own load (failed, aborted, stopped, left for another address, or
+    // never ending), the page has closed with true, and nothing later turns it into a loss.
     const struct {
         const char *name;
         std::function<void(WebViewRig &)> after;
     } cases[] = {
         {"failed load", [](WebViewRig &rig) { rig.engine.finish(false, "connection reset"); }},
-        {"no answer in time", [&clock](WebViewRig &) { clock.advance(PaymentWebViewState::kConfirmTime); }},
+        {"aborted or stopped load", [](WebViewRig &rig) { rig.engine.finish(true); }},
         {"went elsewhere", [](WebViewRig &rig) { rig.engine.start(QUrl("https://pay.example.com/other")); }},
+        {"cancel address afterwards", [](WebViewRig &rig) { rig.engine.follow(QUrl(kCheckout + "/payment-cancel")); }},
+        {"never ends", [](WebViewRig &) {}},
     };
     for (const auto &c : cases) {
         Messenger::instance().clear();
@@ -82,11 +89,9 @@ TEST(PaymentWebView, AnUnconfirmedSuccessClosesWithNoResultAndSaysSo) {
         ASSERT_TRUE(rig.engine.follow(QUrl(kCheckout + "/payment-success")));
         c.after(rig);
         ASSERT_TRUE(rig.state.closedWith().has_value()) << c.name;
-        EXPECT_EQ(*rig.state.closedWith(), QVariant()) << c.name;
-        EXPECT_EQ(Messenger::instance().snackBar().value("message"), "payment_not_confirmed") << c.name;
+        EXPECT_EQ(*rig.state.closedWith(), QVariant(true)) << c.name;
+        EXPECT_TRUE(Messenger::instance().snackBar().isEmpty()) << c.name;
     }
-    core::Clock::install(nullptr);
-    Messenger::instance().clear();
 }
 
 TEST(PaymentWebView, AnAddressThatIsNotSafeIsNeverOpened) {
@@ -101,8 +106,29 @@ TEST(PaymentWebView, AnAddressThatIsNotSafeIsNeverOpened) {
 
 class ReturnPagesTest : public checkouttest::CheckoutTest {};
 
-TEST_F(ReturnPagesTest, TheSuccessPageRecordsTheSavedCheckoutOnceAndForgetsIt) {
+TEST_F(ReturnPagesTest, TheSuccessPageRecordsOnlyAPaidCheckoutAndOnlyOnce) {
+    // A checkout saved but never seen paid: the address alone records nothing.
     Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "89.1", "basic_monthly", "", "");
+    nav.pushPage("SuccessPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+    EXPECT_EQ(server().requestCount("add_transaction"), 0);
+    const SharedPre pref;
+    for (const QString &key : Utils::payParamKeys()) EXPECT_FALSE(pref.read(key).has_value()) << key.toStdString();
+
+    // A checkout whose payment was seen and is still waiting to be recorded.
+    UnrecordedPayment paid;
+    paid.userId = QString::number(standin::Server::kFreeUserId);
+    paid.payType = "Package";
+    paid.itemId = "1";
+    paid.title = "Basic";
+    paid.orderId = "1317216161354321";
+    paid.gateway = "stripe";
+    paid.amount = "89.1";
+    paid.coupon = "WELCOME10";
+    UnrecordedPayments::instance().keep(paid);
+    Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "89.1", "basic_monthly", "", "");
+    nav.reset();
+    stubs->opened.clear();
     nav.pushPage("SuccessPage");
     ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
     EXPECT_EQ(stubs->openedNames(), (QStringList{"SuccessPage", "AllPayment", "Bottombar"}));
@@ -110,8 +136,9 @@ TEST_F(ReturnPagesTest, TheSuccessPageRecordsTheSavedCheckoutOnceAndForgetsIt) {
     EXPECT_EQ(body["transaction_id"], "1317216161354321");
     EXPECT_EQ(body["price"], "89.1");
     EXPECT_EQ(body["description"], "Basic");
-    const SharedPre pref;
+    EXPECT_EQ(body["unique_id"], "WELCOME10");
     for (const QString &key : Utils::payParamKeys()) EXPECT_FALSE(pref.read(key).has_value()) << key.toStdString();
+    EXPECT_TRUE(UnrecordedPayments::instance().all().isEmpty());
 
     // A second visit finds nothing to record.
     stubs->opened.clear();

@@ -1,6 +1,7 @@
 // The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
 #include <QPointer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -294,6 +295,53 @@ TEST_F(SubscriptionPageTest, ArrowsTurnThePlansWhileAltLeftStillGoesBack) {
     QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier);
     if (held) EXPECT_EQ(held->property("currentIndex").toInt(), 2);
     EXPECT_TRUE(waitUntil([&] { return nav.currentPage() != page; }));
+}
+
+TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndAClickOnACardBeside) {
+    signInAs(2);
+    ASSERT_NE(openPlans(), nullptr);
+    settle(300);
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *carousel = findItem(page, "planCarousel");
+    ASSERT_NE(carousel, nullptr);
+    auto at = [&](QQuickItem *item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF pos = at(carousel);
+        QWheelEvent event(pos, window.view.mapToGlobal(pos), QPoint(), delta, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&window.view, &event);
+        settle(400);
+        return carousel->property("currentIndex").toInt();
+    };
+    const int start = carousel->property("currentIndex").toInt();
+    ASSERT_EQ(start, 0);
+
+    QTest::mouseMove(&window.view, at(carousel));
+    QQuickItem *right = findItem(carousel, "planRightArrow");
+    QQuickItem *left = findItem(carousel, "planLeftArrow");
+    ASSERT_NE(right, nullptr);
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return right->isVisible(); }));
+    QTest::mouseClick(&window.view, Qt::LeftButton, Qt::NoModifier, at(right));
+    ASSERT_TRUE(waitUntil([&] { return carousel->property("currentIndex").toInt() == 1; }));
+    QTest::mouseClick(&window.view, Qt::LeftButton, Qt::NoModifier, at(left));
+    ASSERT_TRUE(waitUntil([&] { return carousel->property("currentIndex").toInt() == 0; }));
+
+    EXPECT_EQ(wheel(QPoint(0, -120), Qt::ShiftModifier), 1);
+    EXPECT_EQ(wheel(QPoint(120, 0), Qt::NoModifier), 0);
+    EXPECT_EQ(wheel(QPoint(0, -120), Qt::NoModifier), 0);  // a plain wheel is the page's
+
+    // The card peeking in on the right comes to the middle; nothing is bought.
+    QQuickItem *peek = findItem(carousel, "planPeek1");
+    ASSERT_NE(peek, nullptr);
+    const QPoint visiblePart = peek->mapToScene(QPointF(peek->width() * 0.2, peek->height() / 2)).toPoint();
+    QTest::mouseClick(&window.view, Qt::LeftButton, Qt::NoModifier, visiblePart);
+    ASSERT_TRUE(waitUntil([&] { return carousel->property("currentIndex").toInt() == 1; }));
+    settle(300);
+    EXPECT_TRUE(stubs->opened.isEmpty());
+    EXPECT_FALSE(nav.current().name == "DataUpdateDialog");
 }
 
 TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {

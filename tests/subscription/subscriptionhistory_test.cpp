@@ -5,7 +5,9 @@
 #include "planssupport.h"
 #include "provider/holders.h"
 #include "provider/subhistoryprovider.h"
+#include "subscription/moneytext.h"
 #include "subscription/subscriptionhistorystate.h"
+#include "utils/translations.h"
 
 using namespace planstest;
 
@@ -54,6 +56,24 @@ TEST(SubscriptionHistoryRules, StatusAndLabel) {
     }
 }
 
+TEST(MoneyText, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguage) {
+    const struct {
+        const char *text, *currency, *shown;
+    } cases[] = {
+        {"179.1", "USD", "179.10"}, {"199", "usd", "199.00"}, {"89.125", "EUR", "89.13"},
+        {"1500", "JPY", "1500"},    {"12.5", "KWD", "12.500"}, {"free", "USD", "free"},
+        {"", "USD", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(moneytext::amount(c.text, c.currency), QLatin1String(c.shown)) << c.text << " " << c.currency;
+    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), "14 Jan, 2027");
+
+    Translations::instance().setLanguage("fr");
+    EXPECT_EQ(moneytext::amount("179.1", "USD"), "179,10");
+    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), FRENCH_JANUARY);
+    Translations::instance().setLanguage("en");
+}
+
 TEST(SubscriptionHistoryRules, Styles) {
     using S = SubscriptionHistoryState;
     const S::TransactionStyle current = S::getTransactionStyle("current");
@@ -98,7 +118,7 @@ TEST_F(SubscriptionHistoryTest, ListsTheViewersTransactionsWithTheirStatus) {
     EXPECT_EQ(cards[1].toMap().value("name").toString(), "Standard");
     EXPECT_EQ(cards[1].toMap().value("status").toString(), "current");
     EXPECT_EQ(cards[1].toMap().value("expiryLabel").toString(), "expire_on");
-    EXPECT_EQ(cards[1].toMap().value("price").toString(), "$199");
+    EXPECT_EQ(cards[1].toMap().value("price").toString(), "$199.00");
     QQuickItem *first = findItem(nav.currentPage(), "transaction1");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(shown(findItem(first, "transactionBadge")));

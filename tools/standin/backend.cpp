@@ -1858,7 +1858,7 @@ Outgoing Backend::checkoutPage(const std::string &gateway, const std::string &to
     Outgoing o;
     o.contentType = "text/html; charset=utf-8";
     auto it = state_->checkouts.find(token);
-    if (it == state_->checkouts.end() || (*it).second["gateway"] != gateway) {
+    if (it == state_->checkouts.end() || (!gateway.empty() && (*it).second["gateway"] != gateway)) {
         o.status = 404;
         o.body = "<html><body><h1>Checkout not found</h1></body></html>";
         return o;
@@ -1884,14 +1884,15 @@ Outgoing Backend::checkoutPage(const std::string &gateway, const std::string &to
         }
         return out;
     };
-    const std::string base = "/checkout/" + gateway + "/" + token + "/";
+    // Like a real gateway, the page sends the viewer back to the backend's own origin.
+    const std::string back = "?checkout=" + token;
     o.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Checkout</title></head>"
              "<body style=\"font-family:sans-serif\"><h1>" + escape(gateway) + " checkout</h1><p>" +
              escape(c["title"].get<std::string>()) + "</p><p>" +
              escape(c["amount"].get<std::string>()) + " " +
-             escape(c["currency"].get<std::string>()) + "</p><p><a id=\"pay\" href=\"" + base +
-             "payment-success\">Pay now</a> | <a id=\"cancel\" href=\"" + base +
-             "payment-cancel\">Cancel</a></p></body></html>";
+             escape(c["currency"].get<std::string>()) + "</p><p><a id=\"pay\" href=\"/payment-success" + back +
+             "\">Pay now</a> | <a id=\"cancel\" href=\"/payment-cancel" + back +
+             "\">Cancel</a></p></body></html>";
     return o;
 }
 

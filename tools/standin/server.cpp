@@ -865,6 +865,11 @@ void Server::Impl::route(const httplib::Request &req, httplib::Response &res, Jo
     }
     if (get && std::regex_match(path, m, checkout))
         return send(res, backend.checkoutPage(m[1], m[2], m[4]));
+    if (get && (path == "/payment-success" || path == "/payment-cancel")) {
+        const auto query = parseForm(entry.query);
+        const auto it = query.find("checkout");
+        return send(res, backend.checkoutPage("", it == query.end() ? std::string() : it->second, path.substr(1)));
+    }
     if (get && (path == "/verify-phone" || path == "/verify-phone/")) {
         // The hosted phone check: the number is taken as verified with one click.
         const auto query = parseForm(entry.query);

@@ -17,6 +17,7 @@
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/playerutils.h"
@@ -175,6 +176,8 @@ QCoro::Task<> MyAppState::_getData() {
             co_return;
         }
         core::spawn(profileProvider->getProfile(this), "getProfile");
+        // A purchase paid in an earlier session but never recorded gets recorded now.
+        core::spawn(UnrecordedPayments::instance().retryAll(), "retry kept payments");
     }
     Utils::initializeHiveBoxes();
 }

@@ -36,6 +36,9 @@ public:
     const std::optional<Ids> &lastIds() const { return m_lastIds; }
 
     Q_INVOKABLE void setLoading();
+    // A purchase changed what the viewer may watch: the next call for the held title asks the
+    // backend again instead of serving it.
+    void forgetHeldTitle() { m_lastIds.reset(); }
     // Requests the detail unless `force` is false and the held detail is that of these ids.
     // A newer call supersedes one still on its way.
     QCoro::Task<> getContentDetails(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType,

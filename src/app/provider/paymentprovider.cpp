@@ -63,7 +63,8 @@ QCoro::Task<> PaymentProvider::addRentTransaction(QString producerId, QString vi
         });
 }
 
-void PaymentProvider::setCurrentPayParams(const QString &currency, const QString &itemId, const QString &itemTitle,
+void PaymentProvider::setCurrentPayParams(const QString &currency, const QString &itemId,
+                                          const std::optional<QString> &itemTitle,
                                           const QString &payType, const QString &paymentId, const QString &price,
                                           const QString &productPackage, const QString &typeId,
                                           const QString &videoType) {
@@ -76,7 +77,8 @@ void PaymentProvider::setCurrentPayParams(const QString &currency, const QString
     m_productPackage = productPackage;
     m_currency = currency;
     m_paymentId = paymentId;
-    Utils::savePayParams(currency, itemId, itemTitle, payType, paymentId, price, productPackage, typeId, videoType);
+    Utils::savePayParams(currency, itemId, itemTitle.value_or(QString()), payType, paymentId, price, productPackage,
+                         typeId, videoType);
     notifyListeners();
 }
 

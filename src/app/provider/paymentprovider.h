@@ -62,7 +62,8 @@ public:
 
     // Stores the payment parameters (the price as finalAmount), saves them to the settings and
     // notifies.
-    void setCurrentPayParams(const QString &currency, const QString &itemId, const QString &itemTitle,
+    void setCurrentPayParams(const QString &currency, const QString &itemId,
+                             const std::optional<QString> &itemTitle,
                              const QString &payType, const QString &paymentId, const QString &price,
                              const QString &productPackage, const QString &typeId, const QString &videoType);
     Q_INVOKABLE void setFinalAmount(const QString &amount);

@@ -49,7 +49,7 @@ Rectangle {
         title: "payment_details"
         translate: true
         customBack: true
-        onBackClicked: Navigator.popRouteOf(page)
+        onBackClicked: pageState.leaveRequested()
         z: 1
     }
 
@@ -189,7 +189,7 @@ Rectangle {
                     MyText {
                         id: amountText
                         objectName: "amountText"
-                        text: pageState.currencySymbol + pageState.finalAmount
+                        text: pageState.currencySymbol + pageState.shownAmount
                         color: Theme.accent
                         fontweight: Font.Bold
                         fontsize: 20
@@ -198,7 +198,7 @@ Rectangle {
                         objectName: "struckPrice"
                         height: amountText.height
                         visible: pageState.couponApplied
-                        text: pageState.currencySymbol + pageState.price
+                        text: pageState.currencySymbol + pageState.shownPrice
                         color: Theme.grey
                         fontsize: 15
                         Component.onCompleted: {

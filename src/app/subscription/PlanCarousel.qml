@@ -1,9 +1,11 @@
 import QtQuick
 import Velmora
 
-// The plans as cards side by side, moved by dragging or with the arrow keys and snapping to
-// whole cards. With two plans or more it wraps around and the centred card is the largest; a
-// single plan just sits in the middle.
+// The plans as cards side by side, snapping to whole cards. They move by dragging, with the arrow
+// keys, with the arrows shown while the pointer is over them, with a sideways or Shift+wheel
+// (a plain vertical wheel scrolls the page), and a click on a card beside the centred one brings
+// it to the middle. With two plans or more it wraps around and the centred card is the largest;
+// a single plan just sits in the middle.
 FocusScope {
     id: root
 
@@ -28,6 +30,8 @@ FocusScope {
         if (event.accepted && count > 1) view.incrementCurrentIndex()
     }
     Keys.onReturnPressed: if (count > 0) root.chosen(root.currentIndex)
+
+    HoverHandler { id: hover }
 
     PlanCard {
         objectName: "planCard0"
@@ -82,6 +86,73 @@ FocusScope {
             scale: PathView.cardScale !== undefined ? PathView.cardScale : 1
             z: PathView.isCurrentItem ? 1 : 0
             onChosen: root.chosen(index)
+
+            // A card beside the centred one is brought to the middle, not bought.
+            MouseArea {
+                objectName: "planPeek" + card.index
+                anchors.fill: parent
+                enabled: !card.PathView.isCurrentItem
+                cursorShape: Qt.PointingHandCursor
+                onClicked: view.currentIndex = card.index
+            }
         }
+    }
+
+    // One card per wheel notch, sideways or with Shift; a plain vertical wheel goes on to the page.
+    MouseArea {
+        anchors.fill: parent
+        visible: root.count > 1
+        acceptedButtons: Qt.NoButton
+        property real pending: 0
+        onWheel: wheel => {
+            const sideways = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
+            if (!sideways) {
+                wheel.accepted = false
+                return
+            }
+            pending += wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+            while (pending <= -120) { view.incrementCurrentIndex(); pending += 120 }
+            while (pending >= 120) { view.decrementCurrentIndex(); pending -= 120 }
+        }
+    }
+
+    component Arrow: MouseArea {
+        id: arrow
+        property bool pointsLeft: true
+        // An arrow shows where more lies on screen, whichever way the text reads.
+        LayoutMirroring.enabled: false
+        width: 48
+        height: 48
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.count > 1 && hover.hovered
+        cursorShape: Qt.PointingHandCursor
+        z: 2
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, 0.6)
+        }
+        MyImage {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            name: arrow.pointsLeft ? "ic_left.png" : "ic_right2.png"
+            color: "white"
+            fit: "contain"
+        }
+    }
+    Arrow {
+        objectName: "planLeftArrow"
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        pointsLeft: true
+        onClicked: view.decrementCurrentIndex()
+    }
+    Arrow {
+        objectName: "planRightArrow"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        pointsLeft: false
+        onClicked: view.incrementCurrentIndex()
     }
 }

@@ -9,11 +9,13 @@
 #include "subscription/cashpayment.h"
 #include "subscription/gatewaycheckout.h"
 #include "model/envelope.h"
+#include "subscription/moneytext.h"
 #include "subscription/paymentreturn.h"
 #include "provider/bottombarprovider.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "provider/profileprovider.h"
+#include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/navigationutils.h"
@@ -57,8 +59,10 @@ AllPaymentState::AllPaymentState(QObject *parent) : QObject(parent), m_holder(Ho
 }
 
 AllPaymentState::~AllPaymentState() {
-    // The settings keep the last checkout's values: a web checkout's return page reads them.
     if (m_holder) m_holder->clearProvider();
+    // A checkout that closes is either recorded, kept as a paid payment waiting to be recorded,
+    // or was never paid: its saved parameters must not let a return page record it later.
+    Utils::clearPayParams();
 }
 
 void AllPaymentState::setTitleValue(const QVariant &v) { m_title = optionalText(v); }
@@ -76,6 +80,12 @@ bool AllPaymentState::couponApplied() const {
 }
 
 QString AllPaymentState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
+
+QString AllPaymentState::shownAmount() const {
+    return moneytext::amount(m_finalAmount, Constant::currency.value_or(QString()));
+}
+
+QString AllPaymentState::shownPrice() const { return moneytext::amount(m_price, Constant::currency.value_or(QString())); }
 
 QString AllPaymentState::couponAmountText(double amount) {
     QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
@@ -101,13 +111,18 @@ QCoro::Task<> AllPaymentState::getData() {
     QPointer<AllPaymentState> self(this);
     m_checkout = Checkout{m_payType,  m_producerId,   m_itemId, m_title, m_typeId,
                           m_videoType, m_subVideoType, Constant::currency.value_or(QString()), {}};
-    if (!m_resumeOrderId.isEmpty()) {
-        co_await resume();
+    UnrecordedPayments &kept = UnrecordedPayments::instance();
+    std::optional<UnrecordedPayment> paid =
+        m_resumeOrderId.isEmpty() ? kept.forPurchase(m_payType, m_itemId) : kept.find(m_resumeOrderId);
+    if (paid && paid->userId == Constant::userID.value_or(QString())) {
+        co_await resume(*paid);
         co_return;
     }
+    // Other purchases paid earlier and still unrecorded get another try meanwhile.
+    core::spawn(kept.retryAll(), "AllPayment retry kept payments");
     setFinalAmount(m_price);
     m_checkout.orderId = Utils::generateRandomOrderID();
-    m_holder->setCurrentPayParams(m_checkout.currency, m_itemId, m_title.value_or(QString()), m_payType,
+    m_holder->setCurrentPayParams(m_checkout.currency, m_itemId, m_title, m_payType,
                                   m_checkout.orderId, m_price, m_productPackage.value_or(QString()), m_typeId,
                                   m_videoType);
     PaymentProvider *holder = Holders::payment();
@@ -136,19 +151,35 @@ QCoro::Task<> AllPaymentState::getData() {
     emit changed();
 }
 
-QCoro::Task<> AllPaymentState::resume() {
+QCoro::Task<> AllPaymentState::resume(UnrecordedPayment kept) {
     QPointer<AllPaymentState> self(this);
-    // A paid web checkout: only its return page asks for this, with the order id it paid under.
-    m_checkout.orderId = m_resumeOrderId;
-    m_finalAmount = m_price;
+    // The purchase is the one that was paid, under the order id it was paid with.
+    m_checkout = Checkout{kept.payType,   kept.producerId,   kept.itemId, kept.title, kept.typeId,
+                          kept.videoType, kept.subVideoType, Constant::currency.value_or(QString()), kept.orderId};
+    m_finalAmount = kept.amount;
+    m_appliedCoupon = kept.coupon;
+    m_unrecorded = kept;
     m_ready = true;
-    emit changed();
-    if (m_payType != kPackage && m_payType != kRent) co_return;
     std::optional<InFlightGuard::Pass> pass = m_attempt.tryEnter();
     emit changed();
-    co_await record(currentPayment(QStringLiteral("stripe")), true);
+    co_await record(kept, true);
     pass.reset();
     if (self) emit changed();
+}
+
+UnrecordedPayment AllPaymentState::currentPayment(const QString &gateway) const {
+    return UnrecordedPayment{Constant::userID.value_or(QString()),
+                             m_checkout.payType,
+                             m_checkout.producerId,
+                             m_checkout.itemId,
+                             m_checkout.title,
+                             m_checkout.typeId,
+                             m_checkout.videoType,
+                             m_checkout.subVideoType,
+                             m_checkout.orderId,
+                             gateway,
+                             m_finalAmount,
+                             m_appliedCoupon};
 }
 
 void AllPaymentState::openPayment(const QString &gateway) { core::spawn(pay(gateway), "AllPayment openPayment"); }
@@ -206,7 +237,11 @@ QCoro::Task<> AllPaymentState::openGatewayWebview(QString gatewayName) {
          {QStringLiteral("cancelMarker"), QStringLiteral("payment-cancel")}},
         Navigator::Transition::Standard);
     if (!self) co_return;
-    if (result.metaType() != QMetaType::fromType<bool>() || !result.toBool()) co_return;
+    if (result.metaType() != QMetaType::fromType<bool>() || !result.toBool()) {
+        // Not paid: nothing of this attempt may be recorded later from the saved parameters.
+        Utils::clearPayParams();
+        co_return;
+    }
     Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("Payment success"), false);
     co_await record(currentPayment(gateway.name), true);
 }
@@ -218,57 +253,46 @@ QCoro::Task<> AllPaymentState::openCash() {
     co_await m_cash->openPayment();
 }
 
-QCoro::Task<> AllPaymentState::record(Payment payment, bool paid) {
+QCoro::Task<> AllPaymentState::record(UnrecordedPayment payment, bool paid) {
     QPointer<AllPaymentState> self(this);
-    // Everything the request needs is copied first: the page may close while it runs.
-    const Checkout checkout = m_checkout;
-    const QString &gateway = payment.gateway;
-    const QString &amount = payment.amount;
-    const QString &coupon = payment.coupon;
-    const bool plan = checkout.payType == kPackage;
-    PaymentProvider *holder = Holders::payment();
-    const rec::Json description =
-        checkout.title ? rec::Json(checkout.title->toStdString()) : rec::Json(nullptr);
-    TRACE("AllPayment record", gateway.isEmpty() ? QStringLiteral("free") : gateway);
-    std::optional<SuccessModel> reply;
+    const bool plan = payment.payType == kPackage;
+    UnrecordedPayments &kept = UnrecordedPayments::instance();
+    if (paid) {
+        // Kept before it is sent: whatever happens next (a failure, the page or the program
+        // closing), the payment is recorded later rather than lost.
+        kept.keep(payment);
+        m_unrecorded = payment;
+        emit changed();
+    }
+    UnrecordedPayments::Result result;
     {
         OverlayScope overlay;
-        try {
-            if (plan) {
-                co_await holder->addTransaction(checkout.itemId, description, amount, checkout.orderId, coupon);
-            } else {
-                co_await holder->addRentTransaction(checkout.producerId, checkout.itemId, amount, checkout.typeId,
-                                                      checkout.videoType, checkout.subVideoType, checkout.orderId,
-                                                      description, coupon);
-            }
-            reply = holder->successModel();
-        } catch (const std::exception &e) {
-            TRACE("AllPayment record failed", QString::fromUtf8(e.what()));
-        }
+        result = co_await kept.record(payment, paid);
     }
     if (!self) co_return;
-    if (reply && isOk(*reply)) {
+    if (result.outcome == UnrecordedPayments::Outcome::Recorded) {
         m_isPaid = true;
         m_unrecorded.reset();
         emit changed();
         co_await afterRecorded(plan);
         co_return;
     }
-    if (paid) m_unrecorded = payment;
-    if (!reply) {
+    if (result.outcome == UnrecordedPayments::Outcome::Failed) {
         Utils::showSnackbar(QStringLiteral("fail"),
                             paid ? QStringLiteral("payment_not_recorded") : QStringLiteral("purchase_failed"), true);
     } else {
         m_isPaid = false;
-        const QString message = reply->message.value_or(QString());
-        if (plan) Utils::showSnackbar(QStringLiteral("info"), message, false);
-        else Utils::showToast(message);
+        if (plan) Utils::showSnackbar(QStringLiteral("info"), result.message, false);
+        else Utils::showToast(result.message);
     }
     emit changed();
 }
 
 QCoro::Task<> AllPaymentState::afterRecorded(bool plan) {
     QPointer<AllPaymentState> self(this);
+    // The main frame opened next builds its rows anew, with the purchase's tags and the
+    // continue-watching row as they now are.
+    Holders::sectionData()->clearOldData();
     if (plan) {
         if (PageGuard(this)) {
             try {
@@ -360,6 +384,7 @@ QCoro::Task<> AllPaymentState::applyCoupon() {
         emit couponFieldCleared();
         const couponmodel::Result result = reply.result.value_or(couponmodel::Result{});
         m_strCouponCode = result.uniqueId.value_or(QString());
+        m_appliedCoupon = m_strCouponCode;
         setFinalAmount(couponAmountText(result.discountAmount.value_or(0.0)));
     }
     Utils::showToast(reply.message.value_or(QString()));
@@ -368,12 +393,27 @@ QCoro::Task<> AllPaymentState::applyCoupon() {
 void AllPaymentState::removeCoupon() {
     if (couponLocked()) return;
     m_strCouponCode.clear();
+    m_appliedCoupon.clear();
     emit couponFieldCleared();
     setFinalAmount(m_price);
     if (PageGuard(this)) Utils::showToast(Translations::instance().text(QStringLiteral("coupon_removed")));
 }
 
+bool AllPaymentState::holdLeaving() {
+    if (!m_unrecorded || m_leaveWarned) return false;
+    m_leaveWarned = true;
+    Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("payment_kept_on_leave"), true);
+    return true;
+}
+
 void AllPaymentState::backRequested() {
+    if (holdLeaving()) return;
     Navigator &nav = Navigator::instance();
     if (nav.canPop()) nav.popRouteOf(this, m_isPaid);
+}
+
+void AllPaymentState::leaveRequested() {
+    if (holdLeaving()) return;
+    Navigator &nav = Navigator::instance();
+    if (nav.canPop()) nav.popRouteOf(this);
 }

@@ -10,6 +10,8 @@
 
 #include "utils/inflightguard.h"
 
+#include "subscription/unrecordedpayments.h"
+
 class CashPayment;
 class PaymentProvider;
 
@@ -21,8 +23,9 @@ class PaymentProvider;
 // The page records from its own copy of the purchase taken when it starts, never from the shared
 // payment holder, so a second checkout opened meanwhile cannot change what this one records. The
 // order id stays the same for every attempt of the page. A gateway payment whose recording fails
-// is kept: the page then offers only to record it again, under the same order id, so the viewer
-// is never led to pay twice.
+// is kept, in the settings store too (UnrecordedPayments): the page then offers only to record it
+// again, under the same order id, so the viewer is never led to pay twice; a checkout opened later
+// for the same purchase records the kept payment instead of taking a new one.
 class AllPaymentState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -49,6 +52,10 @@ class AllPaymentState : public QObject {
     Q_PROPERTY(bool couponApplied READ couponApplied NOTIFY changed)
     Q_PROPERTY(QString finalAmount READ finalAmount NOTIFY changed)
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+    // The amount to pay and the price as the amount bar shows them: with the currency's minor
+    // digits, in the interface language.
+    Q_PROPERTY(QString shownAmount READ shownAmount NOTIFY changed)
+    Q_PROPERTY(QString shownPrice READ shownPrice NOTIFY changed)
     // An attempt runs (creation, web view, recording): the gateways and the coupon box are off.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // A confirmed gateway payment is waiting to be recorded.
@@ -86,11 +93,15 @@ public:
     bool couponApplied() const;
     const QString &finalAmount() const { return m_finalAmount; }
     QString currencySymbol() const;
+    QString shownAmount() const;
+    QString shownPrice() const;
     bool busy() const { return m_attempt.busy(); }
     bool unrecorded() const { return m_unrecorded.has_value(); }
     bool isPaid() const { return m_isPaid; }
     const QString &orderId() const { return m_checkout.orderId; }
     const QString &strCouponCode() const { return m_strCouponCode; }
+    // The code of the coupon the backend accepted; the only one that goes with the purchase.
+    const QString &appliedCoupon() const { return m_appliedCoupon; }
     const std::optional<QString> &couponStatus() const { return m_couponStatus; }
 
     // After the first frame.
@@ -109,6 +120,8 @@ public:
 
     // The back request, which the page refuses: it closes itself with the paid flag.
     Q_INVOKABLE void backRequested();
+    // The app bar's back: closes the page with no result.
+    Q_INVOKABLE void leaveRequested();
 
     // The amount a coupon leaves, as the shortest text that reads back as the same number, a
     // whole number with ".0" (90 → "90.0", 12.5 → "12.5").
@@ -143,20 +156,18 @@ private:
     QVariant productPackageValue() const { return m_productPackage ? QVariant(*m_productPackage) : QVariant(); }
     void setProductPackageValue(const QVariant &v);
 
-    QCoro::Task<> resume();
+    // Records a kept payment of this purchase instead of starting a new checkout.
+    QCoro::Task<> resume(UnrecordedPayment kept);
     QCoro::Task<> runAttempt(QString gateway);
     QCoro::Task<> openGatewayWebview(QString gateway);
     QCoro::Task<> openCash();
-    // One recording of the purchase: how it was paid, the amount and the coupon.
-    struct Payment {
-        QString gateway;  // empty on the free path
-        QString amount;
-        QString coupon;
-    };
-    Payment currentPayment(const QString &gateway) const { return {gateway, m_finalAmount, m_strCouponCode}; }
+    // This purchase as it is recorded when paid through `gateway` now.
+    UnrecordedPayment currentPayment(const QString &gateway) const;
     // Records the purchase; `paid` tells that a gateway has taken the money: a failure then keeps
     // exactly this payment waiting to be recorded again.
-    QCoro::Task<> record(Payment payment, bool paid);
+    QCoro::Task<> record(UnrecordedPayment payment, bool paid);
+    // A payment waits to be recorded: the first leave request warns instead of leaving.
+    bool holdLeaving();
     QCoro::Task<> afterRecorded(bool plan);
     void setFinalAmount(const QString &amount);
     // The amount of a running attempt, or of a payment waiting to be recorded, is settled.
@@ -183,7 +194,9 @@ private:
     bool m_optionsOk = false;
     QStringList m_gateways;
     bool m_isPaid = false;
-    std::optional<Payment> m_unrecorded;
+    std::optional<UnrecordedPayment> m_unrecorded;
+    QString m_appliedCoupon;
+    bool m_leaveWarned = false;
     InFlightGuard m_attempt;
     CashPayment *m_cash = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "model/sharemodel.h"
 #include "provider/holders.h"
 #include "provider/purchaselistprovider.h"
+#include "subscription/moneytext.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -40,8 +41,8 @@ MyPurchaselistState::Expiry MyPurchaselistState::expiryOf(const QString &rentExp
     }
     expiry.shown = true;
     expiry.running = nowMs < end.toMSecsSinceEpoch();
-    // The date as the viewer's clock reads it.
-    expiry.date = QLocale::c().toString(end.toLocalTime().date(), QStringLiteral("dd MMM, yyyy"));
+    // The date as the viewer's clock reads it, the month named in the interface language.
+    expiry.date = moneytext::date(end.toLocalTime().date());
     return expiry;
 }
 

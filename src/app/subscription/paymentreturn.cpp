@@ -13,10 +13,20 @@ QUrl withTrailingSlash(QUrl url) {
 }
 }  // namespace
 
-PaymentReturn::PaymentReturn(const QUrl &checkout, const QString &successMarker, const QString &cancelMarker)
+PaymentReturn::PaymentReturn(const QUrl &checkout, const QUrl &backend, const QString &successMarker,
+                             const QString &cancelMarker)
     : m_successMarker(successMarker), m_cancelMarker(cancelMarker) {
     const QUrl configured = configuredRoot();
-    m_root = withTrailingSlash(configured.isEmpty() ? checkout : configured);
+    if (!configured.isEmpty()) {
+        m_roots << withTrailingSlash(configured);
+        return;
+    }
+    if (isSafeWebAddress(backend)) {
+        QUrl origin = backend;
+        origin.setPath(QStringLiteral("/"));
+        m_roots << withTrailingSlash(origin);
+    }
+    m_roots << withTrailingSlash(checkout);
 }
 
 PaymentReturn::Outcome PaymentReturn::outcome(const QUrl &loaded) const {
@@ -26,15 +36,21 @@ PaymentReturn::Outcome PaymentReturn::outcome(const QUrl &loaded) const {
 }
 
 bool PaymentReturn::matches(const QUrl &loaded, const QString &marker) const {
-    if (marker.isEmpty() || !loaded.isValid() || !m_root.isValid() || m_root.host().isEmpty()) return false;
+    for (const QUrl &root : m_roots)
+        if (matchesUnder(root, loaded, marker)) return true;
+    return false;
+}
+
+bool PaymentReturn::matchesUnder(const QUrl &root, const QUrl &loaded, const QString &marker) {
+    if (marker.isEmpty() || !loaded.isValid() || !root.isValid() || root.host().isEmpty()) return false;
     if (!loaded.userInfo().isEmpty()) return false;
-    if (loaded.scheme().compare(m_root.scheme(), Qt::CaseInsensitive) != 0) return false;
-    if (loaded.host().compare(m_root.host(), Qt::CaseInsensitive) != 0) return false;
-    const int defaultPort = m_root.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
-    if (loaded.port(defaultPort) != m_root.port(defaultPort)) return false;
+    if (loaded.scheme().compare(root.scheme(), Qt::CaseInsensitive) != 0) return false;
+    if (loaded.host().compare(root.host(), Qt::CaseInsensitive) != 0) return false;
+    const int defaultPort = root.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    if (loaded.port(defaultPort) != root.port(defaultPort)) return false;
     QString path = loaded.path(QUrl::FullyDecoded);
     if (path.endsWith(QLatin1Char('/'))) path.chop(1);
-    return path == m_root.path(QUrl::FullyDecoded) + marker;
+    return path == root.path(QUrl::FullyDecoded) + marker;
 }
 
 QUrl PaymentReturn::configuredRoot() {

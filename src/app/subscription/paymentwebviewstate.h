@@ -4,23 +4,15 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqml.h>
-#include <chrono>
 #include <optional>
 
 #include "subscription/paymentreturn.h"
 #include "webview/webviewbridge.h"
 
-namespace core {
-class ClockTimer;
-}
-
-// A gateway's hosted checkout in the in-app web view. The page closes with true once the
-// checkout's success address has loaded (the gateway confirmed the payment), with false as soon
-// as its cancel address is asked for, and with no result when the viewer leaves otherwise.
-//
-// A success counts only when the success address itself has finished loading in the main frame;
-// while it loads the page waits at most kConfirmTime. A failed load or the end of that wait says
-// that the payment could not be confirmed and closes with no result, so nothing is recorded.
+// A gateway's hosted checkout in the in-app web view. The page closes with true as soon as the
+// checkout's success address starts loading in the main frame (the gateway has taken the money,
+// so the outcome never hangs on that page loading), with false as soon as its cancel address is
+// asked for, and with no result when the viewer leaves otherwise.
 class PaymentWebViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,12 +21,8 @@ class PaymentWebViewState : public QObject {
     Q_PROPERTY(QString cancelMarker READ cancelMarker WRITE setCancelMarker NOTIFY changed)
     Q_PROPERTY(WebViewBridge *web READ web CONSTANT)
     Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
-    // The success address is loading: the gateway's answer is being confirmed.
-    Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 public:
-    static constexpr std::chrono::milliseconds kConfirmTime{30000};
-
     explicit PaymentWebViewState(QObject *parent = nullptr);
     ~PaymentWebViewState() override;
 
@@ -46,8 +34,7 @@ public:
     void setCancelMarker(const QString &marker) { m_cancelMarker = marker; }
     WebViewBridge *web() { return &m_web; }
     bool progressShown() const { return !m_web.failed() && m_web.progress() < 100; }
-    bool confirming() const { return m_confirming; }
-    bool failed() const { return m_web.failed() && !m_confirming; }
+    bool failed() const { return m_web.failed(); }
 
     // Opens the checkout address (https, or http to a loopback host); any other address closes
     // the page with no result.
@@ -62,8 +49,6 @@ signals:
 
 private:
     void onLoadStarted(const QUrl &url);
-    void onLoadFinished(const QUrl &url, bool ok);
-    void notConfirmed();
     void close(const QVariant &result);
 
     QString m_url;
@@ -71,7 +56,5 @@ private:
     QString m_cancelMarker;
     std::optional<PaymentReturn> m_return;
     WebViewBridge m_web;
-    core::ClockTimer *m_confirmTimer;
-    bool m_confirming = false;
     std::optional<QVariant> m_closedWith;
 };

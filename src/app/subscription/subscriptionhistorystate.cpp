@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/subhistoryprovider.h"
+#include "subscription/moneytext.h"
 #include "subscription/plandates.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
@@ -33,19 +34,28 @@ QString SubscriptionHistoryState::view() const {
     return m_failed ? QStringLiteral("failed") : QStringLiteral("empty");
 }
 
+namespace {
+// A date the viewer reads in their language; a text that is no date shows as it came.
+QString shownDate(const QString &text) {
+    const std::optional<QDateTime> date = plandates::parse(text);
+    return date ? moneytext::date(date->date()) : text;
+}
+}  // namespace
+
 QVariantList SubscriptionHistoryState::cards() const {
     QVariantList list;
     const QDateTime now = plandates::now();
     const QString symbol = Constant::currencySymbol.value_or(QString());
+    const QString currency = Constant::currency.value_or(QString());
     for (const historymodel::Result &t : subHistoryProvider->historyDataList()) {
         const QString status = transStatus(t, now);
         const TransactionStyle style = getTransactionStyle(status);
         list.append(QVariantMap{
             {QStringLiteral("id"), t.id.value_or(0)},
             {QStringLiteral("name"), t.packageName.value_or(QString())},
-            {QStringLiteral("price"), symbol + t.price.value_or(QString())},
+            {QStringLiteral("price"), symbol + moneytext::amount(t.price.value_or(QString()), currency)},
             {QStringLiteral("expiryLabel"), checkExpiry(t, now) ? QStringLiteral("expire_on") : QStringLiteral("expired_on")},
-            {QStringLiteral("expiry"), t.expiryDate ? *t.expiryDate : QStringLiteral("-")},
+            {QStringLiteral("expiry"), t.expiryDate ? shownDate(*t.expiryDate) : QStringLiteral("-")},
             {QStringLiteral("hasBadge"), t.expiryDate.has_value()},
             {QStringLiteral("status"), status},
             {QStringLiteral("background"), style.background},

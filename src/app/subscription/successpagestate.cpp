@@ -12,6 +12,8 @@
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
+#include "subscription/unrecordedpayments.h"
+#include "utils/constant.h"
 #include "utils/sharedpre.h"
 
 void SuccessPageState::start() { core::spawn(run(), "SuccessPage"); }
@@ -42,8 +44,11 @@ QCoro::Task<> SuccessPageState::run() {
     co_await core::sleepFor(kRedirectDelay);
     if (!self || !PageGuard(this)) co_return;
     Utils::clearPayParams();
-    if (paymentId.isEmpty()) {
-        // No checkout of this installation is waiting for its payment.
+    // Only a payment whose success return this installation saw, and that still waits to be
+    // recorded, is recorded here: a checkout merely started (closed unpaid, cancelled, or never
+    // paid) must not turn into a purchase by opening this address.
+    const std::optional<UnrecordedPayment> paid = UnrecordedPayments::instance().find(paymentId);
+    if (paymentId.isEmpty() || !paid || paid->userId != Constant::userID.value_or(QString())) {
         co_await Utils::redirectToMainPage(this);
         co_return;
     }

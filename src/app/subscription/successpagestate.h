@@ -6,8 +6,8 @@
 
 // The page a hosted checkout returns to after a payment, in the browser layout: it takes over the
 // checkout whose parameters were saved when it started, removes them, and opens the checkout
-// page to record that payment under its saved order id. With no saved order id there is nothing
-// to record, and the main frame opens instead.
+// page to record that payment under its saved order id, provided the payment was seen paid and
+// still waits to be recorded. Otherwise there is nothing to record, and the main frame opens.
 class SuccessPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -69,8 +69,11 @@ Item {
         interactive: count > 1
         clip: true
         model: SectionDataProvider.sectionBannerList
-        currentIndex: 0
         onCurrentIndexChanged: if (currentIndex >= 0) banner.home.bannerPageChanged(currentIndex)
+        // The held index drives the picture; the names follow it whenever the carousel is made or
+        // refilled (a page made afresh over held banners), not only when the holder notifies.
+        onCountChanged: banner.followHeldIndex()
+        Component.onCompleted: banner.followHeldIndex()
 
         delegate: Item {
             id: bannerPage
@@ -158,12 +161,18 @@ Item {
         }
     }
 
+    function followHeldIndex() {
+        const wanted = SectionDataProvider.currentBannerIndex
+        if (wanted >= 0 && wanted < carousel.count) {
+            if (carousel.currentIndex !== wanted) carousel.currentIndex = wanted
+        } else if (carousel.currentIndex >= 0) {
+            // A held index past the banners now held: the holder follows the carousel.
+            banner.home.bannerPageChanged(carousel.currentIndex)
+        }
+    }
     Connections {
         target: SectionDataProvider
-        function onChanged() {
-            const wanted = SectionDataProvider.currentBannerIndex
-            if (wanted >= 0 && wanted < carousel.count && carousel.currentIndex !== wanted) carousel.currentIndex = wanted
-        }
+        function onChanged() { banner.followHeldIndex() }
     }
 
     HoverHandler {

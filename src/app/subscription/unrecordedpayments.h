@@ -1,0 +1,66 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// A purchase a gateway has taken the money for, as it is to be recorded with the backend.
+struct UnrecordedPayment {
+    QString userId;  // the viewer who paid: only their session records it
+    QString payType;  // "Package" or "Rent"
+    QString producerId;
+    QString itemId;
+    std::optional<QString> title;
+    QString typeId;
+    QString videoType;
+    QString subVideoType;
+    QString orderId;  // the transaction id: the same for every try, so a purchase is recorded once
+    QString gateway;  // empty on the free path
+    QString amount;
+    QString coupon;  // an applied coupon's code; empty without one
+};
+
+// Paid purchases the backend has not recorded yet, kept in the settings store so that neither
+// leaving the checkout nor quitting the program loses them. Each stays until the backend takes
+// it; they are tried again when a checkout opens and when the program starts.
+//
+// Every recording of a purchase goes through record(), which never posts one order twice at the
+// same time: a second caller waits for the first and learns its outcome.
+class UnrecordedPayments : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Recorded, Refused, Failed };
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        QString message;  // the backend's message when it refused
+    };
+
+    static UnrecordedPayments &instance();
+
+    QList<UnrecordedPayment> all() const;
+    std::optional<UnrecordedPayment> find(const QString &orderId) const;
+    // The signed-in viewer's kept payment for this purchase, if any.
+    std::optional<UnrecordedPayment> forPurchase(const QString &payType, const QString &itemId) const;
+    void keep(const UnrecordedPayment &payment);
+    void forget(const QString &orderId);
+
+    // Records the purchase with the backend. `kept`: it is a kept payment, forgotten once
+    // recorded (and already recorded when it is no longer kept after waiting for another try).
+    QCoro::Task<Result> record(UnrecordedPayment payment, bool kept);
+    // Records the signed-in viewer's kept payments one after another; what fails stays kept.
+    QCoro::Task<> retryAll();
+
+signals:
+    // An order's recording has ended, whatever its outcome.
+    void settled(const QString &orderId);
+    // The backend recorded a purchase: what the viewer holds has changed.
+    void purchaseRecorded();
+
+private:
+    explicit UnrecordedPayments(QObject *parent = nullptr) : QObject(parent) {}
+    void save(const QList<UnrecordedPayment> &payments);
+
+    QSet<QString> m_posting;
+};

@@ -1,0 +1,178 @@
+// Whole purchase journeys against the stand-in, judged by what the backend ends up holding: a
+// checkout the gateway took money for is recorded exactly once, however the viewer moves around
+// it, and one that was never paid is never recorded.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "checkoutsupport.h"
+#include "core/record.h"
+#include "core/task.h"
+#include "provider/holders.h"
+#include "provider/paymentprovider.h"
+#include "subscription/allpaymentstate.h"
+#include "subscription/unrecordedpayments.h"
+#include "utils/constant.h"
+#include "utils/messenger.h"
+#include "utils/navigator.h"
+#include "utils/sharedpre.h"
+
+namespace {
+
+using checkouttest::lastBody;
+using checkouttest::server;
+using checkouttest::settle;
+using checkouttest::waitUntil;
+using Json = rec::Json;
+
+Json subscriptionsOfFreeViewer() {
+    const Json state = Json::parse(server().stateJson());
+    for (const Json &u : state["users"])
+        if (u["id"] == standin::Server::kFreeUserId) return u["subscriptions"];
+    return Json::array();
+}
+
+class PaymentJourney : public checkouttest::CheckoutTest {
+protected:
+    // Leaves the checkout by the app bar's back arrow, as a viewer does.
+    void leaveByAppBar() {
+        QQuickItem *back = nav.currentPage()->findChild<QQuickItem *>("appBarBack");
+        ASSERT_NE(back, nullptr);
+        QMetaObject::invokeMethod(back, "clicked");
+    }
+};
+
+TEST_F(PaymentJourney, EachPaidCheckoutIsRecordedOnceAndNoUnpaidOneEver) {
+    const struct {
+        const char *name;
+        std::function<void(PaymentJourney &, AllPaymentState *)> journey;
+        bool paid;
+    } journeys[] = {
+        {"pay",
+         [](PaymentJourney &t, AllPaymentState *state) {
+             t.stubs->closeWith("PaymentWebView", true);
+             state->openPayment("paypal");
+             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+         },
+         true},
+        {"pay, recording fails, leave, reopen",
+         [](PaymentJourney &t, AllPaymentState *state) {
+             server().setFault("add_transaction", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+             t.stubs->closeWith("PaymentWebView", true);
+             state->openPayment("stripe");
+             ASSERT_TRUE(waitUntil([&] { return state->unrecorded() && !state->busy(); }));
+             // The first leave warns and stays; the second leaves with the payment kept.
+             t.leaveByAppBar();
+             settle();
+             ASSERT_EQ(t.currentCheckout(), state);
+             EXPECT_EQ(Messenger::instance().snackBar().value("message"), "payment_kept_on_leave");
+             t.leaveByAppBar();
+             ASSERT_TRUE(waitUntil([&] { return t.currentCheckout() == nullptr; }));
+             EXPECT_TRUE(UnrecordedPayments::instance().forPurchase("Package", "1").has_value());
+             t.nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "1"}, {"price", "99"},
+                                            {"title", "Basic"}});
+             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+             EXPECT_EQ(server().requestCount("create_paypal_checkout") +
+                           server().requestCount("create_stripe_checkout"),
+                       1);
+         },
+         true},
+        {"cancel",
+         [](PaymentJourney &t, AllPaymentState *state) {
+             t.stubs->closeWith("PaymentWebView", false);
+             state->openPayment("paypal");
+             ASSERT_TRUE(waitUntil([&] { return t.stubs->openedNames().contains("PaymentWebView") && !state->busy(); }));
+             settle();
+             EXPECT_FALSE(SharedPre().read("paymentId").has_value());
+         },
+         false},
+        {"leave unpaid, then the success address",
+         [](PaymentJourney &t, AllPaymentState *) {
+             t.leaveByAppBar();
+             ASSERT_TRUE(waitUntil([&] { return t.currentCheckout() == nullptr; }));
+             t.nav.pushPage("SuccessPage");
+             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+         },
+         false},
+    };
+    for (const auto &j : journeys) {
+        server().reset();
+        SharedPre().remove("unrecordedPayments");
+        nav.reset();
+        nav.pushPage("Caller");
+        AllPaymentState *state = openPlanCheckout();
+        ASSERT_NE(state, nullptr) << j.name;
+        const QString orderId = state->orderId();
+        j.journey(*this, state);
+        settle(200);
+        const Json subscriptions = subscriptionsOfFreeViewer();
+        ASSERT_EQ(subscriptions.size(), j.paid ? 1u : 0u) << j.name;
+        if (j.paid) EXPECT_EQ(subscriptions[0]["transaction_id"], orderId.toStdString()) << j.name;
+        EXPECT_TRUE(UnrecordedPayments::instance().all().isEmpty()) << j.name;
+        server().clearFaults();
+    }
+}
+
+TEST_F(PaymentJourney, OnlyAnAppliedCouponGoesWithThePurchase) {
+    const struct {
+        const char *name;
+        std::function<void(AllPaymentState *)> coupon;
+        const char *amount;
+    } cases[] = {
+        {"refused",
+         [](AllPaymentState *state) {
+             state->couponSubmitted("NOSUCHCODE");
+             ASSERT_TRUE(waitUntil([&] { return server().requestCount("apply_coupon") == 1 &&
+                                                !Holders::payment()->couponLoading(); }));
+         },
+         "99"},
+        {"typed, never applied", [](AllPaymentState *state) { state->couponEdited("WELCOME10"); }, "99"},
+        {"applied, then another typed",
+         [](AllPaymentState *state) {
+             state->couponSubmitted("WELCOME10");
+             ASSERT_TRUE(waitUntil([&] { return state->couponApplied(); }));
+             state->couponEdited("OTHER");
+         },
+         "89.1"},
+    };
+    for (const auto &c : cases) {
+        server().reset();
+        nav.reset();
+        nav.pushPage("Caller");
+        AllPaymentState *state = openPlanCheckout();
+        ASSERT_NE(state, nullptr) << c.name;
+        c.coupon(state);
+        stubs->closeWith("PaymentWebView", true);
+        state->openPayment("stripe");
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; })) << c.name;
+        const Json body = lastBody("add_transaction");
+        EXPECT_EQ(body["price"], c.amount) << c.name;
+        if (std::string(c.amount) == "99") EXPECT_FALSE(body.contains("unique_id")) << c.name;
+        else EXPECT_EQ(body["unique_id"], "WELCOME10") << c.name;
+    }
+}
+
+TEST_F(PaymentJourney, AKeptPaymentIsRecordedAtTheNextStartOnlyForTheViewerWhoPaid) {
+    UnrecordedPayment kept;
+    kept.userId = QString::number(standin::Server::kFreeUserId);
+    kept.payType = "Package";
+    kept.itemId = "1";
+    kept.title = "Basic";
+    kept.orderId = "1317416161377777";
+    kept.gateway = "paypal";
+    kept.amount = "99";
+    UnrecordedPayments::instance().keep(kept);
+
+    Constant::userID = QStringLiteral("999");
+    core::runTask(UnrecordedPayments::instance().retryAll());
+    EXPECT_EQ(server().requestCount("add_transaction"), 0);
+
+    Constant::userID = kept.userId;
+    core::runTask(UnrecordedPayments::instance().retryAll());
+    core::runTask(UnrecordedPayments::instance().retryAll());
+    ASSERT_EQ(subscriptionsOfFreeViewer().size(), 1u);
+    EXPECT_EQ(lastBody("add_transaction")["transaction_id"], "1317416161377777");
+    EXPECT_TRUE(UnrecordedPayments::instance().all().isEmpty());
+}
+
+}  // namespace
