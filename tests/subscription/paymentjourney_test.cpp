@@ -45,53 +45,53 @@ protected:
 TEST_F(PaymentJourney, EachPaidCheckoutIsRecordedOnceAndNoUnpaidOneEver) {
     const struct {
         const char *name;
-        std::function<void(PaymentJourney &, AllPaymentState *)> journey;
+        std::function<void(AllPaymentState *)> journey;
         bool paid;
     } journeys[] = {
         {"pay",
-         [](PaymentJourney &t, AllPaymentState *state) {
-             t.stubs->closeWith("PaymentWebView", true);
+         [this](AllPaymentState *state) {
+             stubs->closeWith("PaymentWebView", true);
              state->openPayment("paypal");
-             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+             ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; }));
          },
          true},
         {"pay, recording fails, leave, reopen",
-         [](PaymentJourney &t, AllPaymentState *state) {
+         [this](AllPaymentState *state) {
              server().setFault("add_transaction", standin::Fault(standin::Fault::Http500).onlyTimes(1));
-             t.stubs->closeWith("PaymentWebView", true);
+             stubs->closeWith("PaymentWebView", true);
              state->openPayment("stripe");
              ASSERT_TRUE(waitUntil([&] { return state->unrecorded() && !state->busy(); }));
              // The first leave warns and stays; the second leaves with the payment kept.
-             t.leaveByAppBar();
+             leaveByAppBar();
              settle();
-             ASSERT_EQ(t.currentCheckout(), state);
+             ASSERT_EQ(currentCheckout(), state);
              EXPECT_EQ(Messenger::instance().snackBar().value("message"), "payment_kept_on_leave");
-             t.leaveByAppBar();
-             ASSERT_TRUE(waitUntil([&] { return t.currentCheckout() == nullptr; }));
+             leaveByAppBar();
+             ASSERT_TRUE(waitUntil([&] { return currentCheckout() == nullptr; }));
              EXPECT_TRUE(UnrecordedPayments::instance().forPurchase("Package", "1").has_value());
-             t.nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "1"}, {"price", "99"},
+             nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "1"}, {"price", "99"},
                                             {"title", "Basic"}});
-             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+             ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; }));
              EXPECT_EQ(server().requestCount("create_paypal_checkout") +
                            server().requestCount("create_stripe_checkout"),
                        1);
          },
          true},
         {"cancel",
-         [](PaymentJourney &t, AllPaymentState *state) {
-             t.stubs->closeWith("PaymentWebView", false);
+         [this](AllPaymentState *state) {
+             stubs->closeWith("PaymentWebView", false);
              state->openPayment("paypal");
-             ASSERT_TRUE(waitUntil([&] { return t.stubs->openedNames().contains("PaymentWebView") && !state->busy(); }));
+             ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("PaymentWebView") && !state->busy(); }));
              settle();
              EXPECT_FALSE(SharedPre().read("paymentId").has_value());
          },
          false},
         {"leave unpaid, then the success address",
-         [](PaymentJourney &t, AllPaymentState *) {
-             t.leaveByAppBar();
-             ASSERT_TRUE(waitUntil([&] { return t.currentCheckout() == nullptr; }));
-             t.nav.pushPage("SuccessPage");
-             ASSERT_TRUE(waitUntil([&] { return t.nav.current().name == "Bottombar"; }));
+         [this](AllPaymentState *) {
+             leaveByAppBar();
+             ASSERT_TRUE(waitUntil([&] { return currentCheckout() == nullptr; }));
+             nav.pushPage("SuccessPage");
+             ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; }));
          },
          false},
     };
@@ -103,7 +103,7 @@ TEST_F(PaymentJourney, EachPaidCheckoutIsRecordedOnceAndNoUnpaidOneEver) {
         AllPaymentState *state = openPlanCheckout();
         ASSERT_NE(state, nullptr) << j.name;
         const QString orderId = state->orderId();
-        j.journey(*this, state);
+        j.journey(state);
         settle(200);
         const Json subscriptions = subscriptionsOfFreeViewer();
         ASSERT_EQ(subscriptions.size(), j.paid ? 1u : 0u) << j.name;

@@ -70,7 +70,7 @@ TEST(MoneyText, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguag
 
     Translations::instance().setLanguage("fr");
     EXPECT_EQ(moneytext::amount("179.1", "USD"), "179,10");
-    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), FRENCH_JANUARY);
+    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), "14 janv., 2027");
     Translations::instance().setLanguage("en");
 }
 

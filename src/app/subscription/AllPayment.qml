@@ -49,7 +49,8 @@ Rectangle {
         title: "payment_details"
         translate: true
         customBack: true
-        onBackClicked: pageState.leaveRequested()
+        // A payment waiting to be recorded is warned about before the page goes.
+        onBackClicked: pageState.unrecorded ? pageState.backRequested() : Navigator.popRouteOf(page)
         z: 1
     }
 
@@ -189,7 +190,7 @@ Rectangle {
                     MyText {
                         id: amountText
                         objectName: "amountText"
-                        text: pageState.currencySymbol + pageState.shownAmount
+                        text: pageState.currencySymbol + pageState.finalAmount
                         color: Theme.accent
                         fontweight: Font.Bold
                         fontsize: 20
@@ -198,7 +199,7 @@ Rectangle {
                         objectName: "struckPrice"
                         height: amountText.height
                         visible: pageState.couponApplied
-                        text: pageState.currencySymbol + pageState.shownPrice
+                        text: pageState.currencySymbol + pageState.price
                         color: Theme.grey
                         fontsize: 15
                         Component.onCompleted: {

@@ -54,6 +54,25 @@ Rectangle {
                 color: Theme.accent
             }
         }
+        // The gateway's answer is being confirmed: nothing on the page is to be touched.
+        Rectangle {
+            objectName: "paymentConfirming"
+            anchors.fill: parent
+            visible: pageState.confirming
+            color: Qt.rgba(0, 0, 0, 0.6)
+            MouseArea { anchors.fill: parent; hoverEnabled: true }
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                PageLoaderWithStroke { anchors.horizontalCenter: parent.horizontalCenter }
+                MyText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "payment_confirming"
+                    multilanguage: true
+                    fontsize: 15
+                }
+            }
+        }
         Column {
             objectName: "paymentFailed"
             anchors.centerIn: parent

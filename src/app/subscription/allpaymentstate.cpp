@@ -9,7 +9,6 @@
 #include "subscription/cashpayment.h"
 #include "subscription/gatewaycheckout.h"
 #include "model/envelope.h"
-#include "subscription/moneytext.h"
 #include "subscription/paymentreturn.h"
 #include "provider/bottombarprovider.h"
 #include "provider/holders.h"
@@ -80,12 +79,6 @@ bool AllPaymentState::couponApplied() const {
 }
 
 QString AllPaymentState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
-
-QString AllPaymentState::shownAmount() const {
-    return moneytext::amount(m_finalAmount, Constant::currency.value_or(QString()));
-}
-
-QString AllPaymentState::shownPrice() const { return moneytext::amount(m_price, Constant::currency.value_or(QString())); }
 
 QString AllPaymentState::couponAmountText(double amount) {
     QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
@@ -412,8 +405,3 @@ void AllPaymentState::backRequested() {
     if (nav.canPop()) nav.popRouteOf(this, m_isPaid);
 }
 
-void AllPaymentState::leaveRequested() {
-    if (holdLeaving()) return;
-    Navigator &nav = Navigator::instance();
-    if (nav.canPop()) nav.popRouteOf(this);
-}

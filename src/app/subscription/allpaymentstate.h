@@ -52,10 +52,6 @@ class AllPaymentState : public QObject {
     Q_PROPERTY(bool couponApplied READ couponApplied NOTIFY changed)
     Q_PROPERTY(QString finalAmount READ finalAmount NOTIFY changed)
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
-    // The amount to pay and the price as the amount bar shows them: with the currency's minor
-    // digits, in the interface language.
-    Q_PROPERTY(QString shownAmount READ shownAmount NOTIFY changed)
-    Q_PROPERTY(QString shownPrice READ shownPrice NOTIFY changed)
     // An attempt runs (creation, web view, recording): the gateways and the coupon box are off.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // A confirmed gateway payment is waiting to be recorded.
@@ -93,8 +89,6 @@ public:
     bool couponApplied() const;
     const QString &finalAmount() const { return m_finalAmount; }
     QString currencySymbol() const;
-    QString shownAmount() const;
-    QString shownPrice() const;
     bool busy() const { return m_attempt.busy(); }
     bool unrecorded() const { return m_unrecorded.has_value(); }
     bool isPaid() const { return m_isPaid; }
@@ -118,10 +112,9 @@ public:
     Q_INVOKABLE void applyPressed();
     Q_INVOKABLE void removeCoupon();
 
-    // The back request, which the page refuses: it closes itself with the paid flag.
+    // The back request, which the page refuses: it closes itself with the paid flag. While a
+    // payment waits to be recorded, the first request only warns that it is kept.
     Q_INVOKABLE void backRequested();
-    // The app bar's back: closes the page with no result.
-    Q_INVOKABLE void leaveRequested();
 
     // The amount a coupon leaves, as the shortest text that reads back as the same number, a
     // whole number with ".0" (90 → "90.0", 12.5 → "12.5").

@@ -49,6 +49,7 @@ void PaymentWebViewState::onLoadStarted(const QUrl &url) {
         // The gateway sends the viewer here only once it has taken the money: the payment is
         // made, whatever becomes of this page's own load.
         TRACE("PaymentWebView", "the gateway returned with a payment");
+        m_confirming = true;
         close(true);
         return;
     case PaymentReturn::Outcome::None:

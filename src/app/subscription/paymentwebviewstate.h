@@ -21,6 +21,8 @@ class PaymentWebViewState : public QObject {
     Q_PROPERTY(QString cancelMarker READ cancelMarker WRITE setCancelMarker NOTIFY changed)
     Q_PROPERTY(WebViewBridge *web READ web CONSTANT)
     Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
+    // The gateway has returned with a payment: the page is closing to record it.
+    Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
 public:
     explicit PaymentWebViewState(QObject *parent = nullptr);
@@ -34,7 +36,8 @@ public:
     void setCancelMarker(const QString &marker) { m_cancelMarker = marker; }
     WebViewBridge *web() { return &m_web; }
     bool progressShown() const { return !m_web.failed() && m_web.progress() < 100; }
-    bool failed() const { return m_web.failed(); }
+    bool confirming() const { return m_confirming; }
+    bool failed() const { return m_web.failed() && !m_confirming; }
 
     // Opens the checkout address (https, or http to a loopback host); any other address closes
     // the page with no result.
@@ -56,5 +59,6 @@ private:
     QString m_cancelMarker;
     std::optional<PaymentReturn> m_return;
     WebViewBridge m_web;
+    bool m_confirming = false;
     std::optional<QVariant> m_closedWith;
 };
