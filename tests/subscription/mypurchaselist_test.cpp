@@ -7,6 +7,7 @@
 #include "provider/purchaselistprovider.h"
 #include "rentsupport.h"
 #include "subscription/mypurchaseliststate.h"
+#include "utils/translations.h"
 #include "platform/fakeclipboard.h"
 #include "platform/platformservices.h"
 #include "utils/navigator.h"
@@ -112,6 +113,10 @@ TEST_F(MyPurchaselist, TheEndOfARentalReadsAsTheSheetShowsIt) {
         EXPECT_EQ(expiry.running, c.running);
         if (c.shown) EXPECT_EQ(expiry.date, c.date);
     }
+    // The month is named in the interface language.
+    Translations::instance().setLanguage("fr");
+    EXPECT_EQ(MyPurchaselistState::expiryOf("2026-12-31", nowMs).date, "31 déc., 2026");
+    Translations::instance().setLanguage("en");
 }
 
 TEST_F(MyPurchaselist, TheSheetSharesTheTitleAndOpensItsDetails) {

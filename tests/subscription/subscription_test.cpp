@@ -336,7 +336,8 @@ TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndACl
     // The card peeking in on the right comes to the middle; nothing is bought.
     QQuickItem *peek = findItem(carousel, "planPeek1");
     ASSERT_NE(peek, nullptr);
-    const QPoint visiblePart = peek->mapToScene(QPointF(peek->width() * 0.2, peek->height() / 2)).toPoint();
+    // Only a thin strip of it shows at the carousel's edge, below the arrow.
+    const QPoint visiblePart = peek->mapToScene(QPointF(peek->width() * 0.02, peek->height() * 0.85)).toPoint();
     QTest::mouseClick(&window.view, Qt::LeftButton, Qt::NoModifier, visiblePart);
     ASSERT_TRUE(waitUntil([&] { return carousel->property("currentIndex").toInt() == 1; }));
     settle(300);
