@@ -1,12 +1,12 @@
 // The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
 #include <QPointer>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 
 #include "planssupport.h"
+#include "common/viewerinput.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "provider/subhistoryprovider.h"
@@ -308,10 +308,7 @@ TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndACl
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     };
     auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
-        const QPointF pos = at(carousel);
-        QWheelEvent event(pos, window.view.mapToGlobal(pos), QPoint(), delta, Qt::NoButton, modifiers,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&window.view, &event);
+        testsupport::wheel(carousel, delta, modifiers);
         settle(400);
         return carousel->property("currentIndex").toInt();
     };
