@@ -128,17 +128,21 @@ TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewe
     registerDevice(ids.stable);
     storeSession(QStringLiteral("1"));
     storeSeen();
+    // The backend answers late: the home is already shown without the purchase.
+    server().setFault("add_transaction", standin::Fault::delay(1500));
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([] { return server().requestCount("section_list") > 0; }));
     ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
+    const int rows = server().requestCount("section_list");
     const auto posts = server().requests("add_transaction");
     ASSERT_EQ(posts.size(), 1u);
     const rec::Json body = rec::Json::parse(posts[0].body);
     EXPECT_EQ(body["transaction_id"], "1317516161355555");
     EXPECT_EQ(body["user_id"], "1");
+    // Once recorded, the home rows are asked for again.
+    EXPECT_TRUE(waitFor([rows] { return server().requestCount("section_list") > rows; }));
 }
-
-// A failing step is logged and the chain goes on; none of them signs the viewer out.
 
 // A failing step is logged and the chain goes on; none of them signs the viewer out, however the
 // step fails: an error status, a body that is not JSON, JSON of the wrong kind, a refusal.

@@ -12,6 +12,7 @@
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
@@ -44,7 +45,14 @@ QList<BottombarState::Tab> BottombarState::tabsFor(const QString &rentStatus, st
 }
 
 BottombarState::BottombarState(QObject *parent)
-    : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)) {}
+    : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)) {
+    // A purchase paid earlier has just been recorded behind the viewer's back: the home rows' tags
+    // and the continue-watching row catch up with it.
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this, [this] {
+        if (!PageGuard(m_page)) return;
+        core::spawn(getHomeTabData(), "Bottombar home after a kept payment");
+    });
+}
 
 QVariantList BottombarState::toVariant(const QList<Tab> &tabs) const {
     QVariantList out;

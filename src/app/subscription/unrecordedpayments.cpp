@@ -159,7 +159,6 @@ QCoro::Task<UnrecordedPayments::Result> UnrecordedPayments::record(UnrecordedPay
         // The held titles still show the purchase as not made.
         Holders::videoDetails()->forgetHeldTitle();
         Holders::showDetails()->forgetHeldTitle();
-        emit purchaseRecorded();
     }
     co_return result;
 }
@@ -170,6 +169,7 @@ QCoro::Task<> UnrecordedPayments::retryAll() {
     for (const UnrecordedPayment &p : all()) {
         if (p.userId != user || m_posting.contains(p.orderId)) continue;
         const Result result = co_await record(p, true);
+        if (result.outcome == Outcome::Recorded) emit keptPaymentRecorded();
         TRACE("kept payment retried", result.outcome == Outcome::Recorded ? QStringLiteral("recorded")
                                                                            : QStringLiteral("still kept"));
     }

@@ -55,8 +55,9 @@ public:
 signals:
     // An order's recording has ended, whatever its outcome.
     void settled(const QString &orderId);
-    // The backend recorded a purchase: what the viewer holds has changed.
-    void purchaseRecorded();
+    // A kept payment was recorded away from its checkout: the rows on show still offer the
+    // purchase as not made.
+    void keptPaymentRecorded();
 
 private:
     explicit UnrecordedPayments(QObject *parent = nullptr) : QObject(parent) {}
