@@ -150,13 +150,16 @@ TEST_F(WebEpisodes, TheVideoPlaysWhileMostOfItIsInSightAndATapPauseHolds) {
     EXPECT_FALSE(player->playing) << "the page's own sight check must not undo a pause";
 }
 
-TEST_F(WebEpisodes, AVideoTallerThanThePageStillPlaysInTheColumnLayout) {
+TEST_F(WebEpisodes, InTheColumnLayoutAPortraitVideoFitsTheWindowAndPlays) {
     window->view.resize(900, 700);
     openWeb();
     ASSERT_TRUE(waitUntil([this] { return viewOf(0) && viewOf(0)->ready(); }));
     QQuickItem *video = inWebPage(0, QStringLiteral("webEpisodePlayer_0"));
     ASSERT_NE(video, nullptr);
-    ASSERT_GT(video->height(), window->view.height()) << "(900 - 50) / 0.8 is taller than the window";
+    // (900 - 50) / 0.8 would be taller than the window: the box shrinks, keeping its shape.
+    ASSERT_TRUE(waitUntil([&] { return video->height() > 0 && video->height() <= window->view.height(); }))
+        << video->height();
+    EXPECT_NEAR(video->width() / video->height(), 900.0 / ((900 - 50) / 0.8), 0.01);
     FakeVideoController *player = playerOf(web(), 0);
     settle(50);
     EXPECT_TRUE(player->playing);
@@ -224,14 +227,20 @@ TEST_F(WebEpisodes, LikeAndBookmarkChangeTheSeriesAtOnceAndSignedOutOpenSignIn) 
     EXPECT_EQ(bodies("add_remove_like").front(), toggle) << bodies("add_remove_like").front().dump();
     EXPECT_EQ(bodies("add_remove_bookmark").front(), toggle) << bodies("add_remove_bookmark").front().dump();
 
+    // Signed out, the browser layout's sign-in panel opens over the page.
     signOut();
-    testsupport::StubPages stubs({QStringLiteral("LoginSocial")});
+    testsupport::StubPages stubs({QStringLiteral("WebDialogs")});
+    const auto signInShown = [] {
+        const RouteInfo route = Navigator::instance().current();
+        return route.name == QLatin1String("WebDialogs") &&
+               route.arguments.value(QStringLiteral("dialogType")).toString() == QLatin1String("loginsocial");
+    };
     web()->like();
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+    ASSERT_TRUE(waitUntil(signInShown));
     Navigator::instance().pop();
     ASSERT_TRUE(waitUntil([this] { return web() != nullptr; }));
     web()->openComments();
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+    ASSERT_TRUE(waitUntil(signInShown));
     settle(50);
     EXPECT_EQ(server().requestCount("add_remove_like"), 1);
     EXPECT_EQ(server().requestCount("get_comment"), 0);
