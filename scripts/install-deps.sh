@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential clang-16 libclang-rt-16-dev cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential clang-16 libclang-rt-16-dev lld-16 cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-qpa-plugins qml6-module-qtqml qml6-module-qtqml-models
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window

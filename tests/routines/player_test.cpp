@@ -141,13 +141,14 @@ TEST(PlaybackLists, SubtitlesOfOneLabelBecomeOneEntryWithTheLaterAddress) {
     EXPECT_TRUE(Constant::subtitleUrls.isEmpty());
 }
 
-// Every developer-log line written while it exists.
+// Every developer-log line written while it exists. Other categories still log in a release
+// build, which has no developer log: their lines are not the developer log's.
 struct TraceCapture {
     TraceCapture() {
         lines().clear();
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.trace.debug=true"));
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-            lines().append(line);
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &line) {
+            if (context.category && qstrcmp(context.category, "velmora.trace") == 0) lines().append(line);
         });
     }
     ~TraceCapture() {

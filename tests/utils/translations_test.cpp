@@ -141,6 +141,8 @@ class CatalogueTest : public ::testing::Test {
 protected:
     void TearDown() override {
         Translations::instance().setStore({}, {});
+        // The build's catalogue again for the next test, which may share this process.
+        Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
         Translations::instance().load(Assets::localesFolder());
         Translations::instance().setLanguage(QStringLiteral("en"));
     }

@@ -1,6 +1,9 @@
 // velmora-standin: the stand-in backend as a program.
 //   velmora-standin --port N --data DIR
 // Prints its address on the first line of standard output and serves until interrupted.
+//   velmora-standin --prepare-media [--data DIR]
+// Makes the generated video files in the data folder and exits (a test run does it once, before
+// the tests that play them).
 #include <QGuiApplication>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "media.h"
 #include "standin/server.h"
 
 namespace {
@@ -20,7 +24,8 @@ void onSignal(int) { g_stop = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: velmora-standin [--port N] [--data DIR] [--no-video-warmup] [--set KEY=VALUE]...\n"
-                 "                       [--push-credentials FILE]\n");
+                 "                       [--push-credentials FILE]\n"
+                 "       velmora-standin --prepare-media [--data DIR]\n");
     return 2;
 }
 }  // namespace
@@ -29,6 +34,7 @@ int main(int argc, char **argv) {
     int port = 0;
     std::string data;
     bool warmup = true;
+    bool prepareOnly = false;
     std::vector<std::pair<std::string, std::string>> settings;
     std::string pushCredentials;
     for (int i = 1; i < argc; ++i) {
@@ -43,6 +49,8 @@ int main(int argc, char **argv) {
         } else if (arg == "--push-credentials" && i + 1 < argc) {
             // Where to write a service-account file the client can mint push tokens with.
             pushCredentials = argv[++i];
+        } else if (arg == "--prepare-media") {
+            prepareOnly = true;
         } else if (arg == "--no-video-warmup") {
             warmup = false;
         } else if (arg == "--set" && i + 1 < argc) {
@@ -58,6 +66,15 @@ int main(int argc, char **argv) {
     // Posters are drawn with Qt's painter, which needs the GUI side; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+
+    if (prepareOnly) {
+        standin::Media media(data.empty() ? standin::Server::defaultDataDir() : data);
+        if (!media.prepareVideos()) {
+            std::fprintf(stderr, "velmora-standin: some videos could not be generated\n");
+            return 1;
+        }
+        return 0;
+    }
 
     standin::Server server;
     // What the client asked for, as a development server shows it; one write per line keeps

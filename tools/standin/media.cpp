@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +25,25 @@ namespace standin {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether every segment the folder's playlist names is there.
+bool wholeStream(const fs::path &folder) {
+    std::ifstream playlist(folder / "index.m3u8");
+    std::string line;
+    bool any = false;
+    while (std::getline(playlist, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (!fs::exists(folder / line)) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Test processes share one data folder and may make the same file at once: each writes its own
+// part file and renames it into place, so none reads another's half-written file.
+std::string partName(const std::string &target, const char *extension) {
+    return target + ".part" + std::to_string(::getpid()) + extension;
+}
 
 constexpr int kClipSeconds = 8;
 constexpr int kLongClipSeconds = 75;
@@ -95,7 +115,7 @@ bool drawPng(int width, int height, int seed, const std::string &caption, const 
         painter.drawText(box, flags, text);
     }
     painter.end();
-    const fs::path temp = target.string() + ".part" + std::to_string(::getpid());
+    const fs::path temp = partName(target.string(), "");
     if (!image.save(QString::fromStdString(temp.string()), "PNG")) return false;
     std::error_code ec;
     fs::rename(temp, target, ec);
@@ -136,7 +156,7 @@ std::optional<std::string> Media::image(int width, int height, int seed,
 bool Media::generateVideo(int quality, const std::string &target) {
     for (const auto &s : kSizes) {
         if (s.quality != quality) continue;
-        const std::string temp = target + ".part.mp4";
+        const std::string temp = partName(target, ".mp4");
         auto args = sourceArgs(s.width, s.height);
         args.insert(args.end(), {"-movflags", "+faststart", temp});
         if (!run(args)) {
@@ -171,7 +191,7 @@ std::optional<std::string> Media::webm() {
     if (fs::exists(target)) return target.string();
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const std::string temp = target.string() + ".part.webm";
+    const std::string temp = partName(target.string(), ".webm");
     const std::string secs = std::to_string(kClipSeconds);
     const std::vector<std::string> args{
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "lavfi",
@@ -198,7 +218,7 @@ std::optional<std::string> Media::longVideo(int quality) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const Size size = quality == 320 ? kSizes[0] : kSizes[1];
-    const std::string temp = target.string() + ".part.mp4";
+    const std::string temp = partName(target.string(), ".mp4");
     auto args = sourceArgs(size.width, size.height, kLongClipSeconds);
     args.insert(args.end(), {"-movflags", "+faststart", temp});
     if (!run(args)) {
@@ -212,7 +232,7 @@ std::optional<std::string> Media::longVideo(int quality) {
 }
 
 bool Media::generateHls(const std::string &folder) {
-    const fs::path temp = folder + ".part";
+    const fs::path temp = partName(folder, "");
     std::error_code ec;
     fs::remove_all(temp, ec);
     fs::create_directories(temp, ec);
@@ -226,7 +246,11 @@ bool Media::generateHls(const std::string &folder) {
         return false;
     }
     fs::rename(temp, folder, ec);
-    return !ec;
+    if (!ec) return true;
+    // Another process put its stream in place first.
+    const bool there = fs::exists(fs::path(folder) / "index.m3u8");
+    fs::remove_all(temp, ec);
+    return there;
 }
 
 std::optional<std::string> Media::hls(const std::string &name) {
@@ -238,6 +262,12 @@ std::optional<std::string> Media::hls(const std::string &name) {
     if (!playlist && !segment) return std::nullopt;
     const fs::path folder = fs::path(dir_) / "hls";
     std::lock_guard lock(videoMutex_);
+    if (!hlsChecked_ && fs::exists(folder / "index.m3u8") && !wholeStream(folder)) {
+        // A stream left incomplete by an interrupted or overlapping run is made again.
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    hlsChecked_ = true;
     if (!fs::exists(folder / "index.m3u8")) {
         std::error_code ec;
         fs::create_directories(dir_, ec);
@@ -254,6 +284,7 @@ bool Media::prepareVideos() {
     ok = hls("index.m3u8").has_value() && ok;
     ok = longVideo(320).has_value() && ok;
     ok = longVideo(480).has_value() && ok;
+    ok = webm().has_value() && ok;
     return ok;
 }
 

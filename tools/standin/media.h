@@ -27,6 +27,7 @@ public:
     // A subtitle track in SRT form.
     static std::string subtitle(const std::string &lang);
 
+    // Makes every generated video file now; false when the generator failed for one.
     bool prepareVideos();
 
     static bool knownQuality(int quality);
@@ -38,6 +39,7 @@ private:
     std::string dir_;
     std::mutex imageMutex_;
     std::mutex videoMutex_;
+    bool hlsChecked_ = false;
 };
 
 }  // namespace standin

@@ -1014,9 +1014,7 @@ Server::~Server() {
 
 int Server::start(int port, const std::string &dataDir) {
     if (running()) return d->port;
-    d->dataDir = dataDir.empty()
-                     ? (std::filesystem::temp_directory_path() / "velmora-standin").string()
-                     : dataDir;
+    d->dataDir = dataDir.empty() ? defaultDataDir() : dataDir;
     std::error_code ec;
     std::filesystem::create_directories(d->dataDir, ec);
     d->media = std::make_unique<Media>(d->dataDir);
@@ -1218,8 +1216,12 @@ std::string Server::issuePushToken() { return d->backend.pushAuthority().issue()
 void Server::setCountry(const std::string &code) { d->backend.setCountry(code); }
 std::string Server::stateJson() const { return d->backend.stateJson(); }
 
+std::string Server::defaultDataDir() {
+    return (std::filesystem::temp_directory_path() / "velmora-standin").string();
+}
+
 bool Server::prepareVideos() {
-    if (!d->media) d->media = std::make_unique<Media>(d->dataDir.empty() ? (std::filesystem::temp_directory_path() / "velmora-standin").string() : d->dataDir);
+    if (!d->media) d->media = std::make_unique<Media>(d->dataDir.empty() ? defaultDataDir() : d->dataDir);
     return d->media->prepareVideos();
 }
 

@@ -206,9 +206,11 @@ public:
     // likes, views, comments, devices, rentals, transactions, events, receipts, contacts).
     std::string stateJson() const;
 
-    // Generates every video quality, the long clips and the HLS stream now (they are otherwise made on first
-    // request). Returns false when the generator failed.
+    // Generates every video quality, the long clips, the HLS stream and the WebM clip now (they are
+    // otherwise made on first request). Returns false when the generator failed.
     bool prepareVideos();
+    // The data folder of a server started without one, shared by every process of the user.
+    static std::string defaultDataDir();
 
     // Seeded users: a signed-in viewer with a plan, and one without.
     static constexpr int kDemoUserId = 1;
