@@ -102,8 +102,9 @@ void AllPaymentState::start() {
 
 QCoro::Task<> AllPaymentState::getData() {
     QPointer<AllPaymentState> self(this);
-    m_checkout = Checkout{m_payType,  m_producerId,   m_itemId, m_title, m_typeId,
-                          m_videoType, m_subVideoType, Constant::currency.value_or(QString()), {}};
+    m_checkout = Checkout{{m_payType, m_producerId, m_itemId, m_title, m_typeId, m_videoType, m_subVideoType},
+                          Constant::currency.value_or(QString()),
+                          {}};
     UnrecordedPayments &kept = UnrecordedPayments::instance();
     std::optional<UnrecordedPayment> paid =
         m_resumeOrderId.isEmpty() ? kept.forPurchase(m_payType, m_itemId) : kept.find(m_resumeOrderId);
@@ -147,8 +148,7 @@ QCoro::Task<> AllPaymentState::getData() {
 QCoro::Task<> AllPaymentState::resume(UnrecordedPayment kept) {
     QPointer<AllPaymentState> self(this);
     // The purchase is the one that was paid, under the order id it was paid with.
-    m_checkout = Checkout{kept.payType,   kept.producerId,   kept.itemId, kept.title, kept.typeId,
-                          kept.videoType, kept.subVideoType, Constant::currency.value_or(QString()), kept.orderId};
+    m_checkout = Checkout{static_cast<const PurchaseItem &>(kept), Constant::currency.value_or(QString()), kept.orderId};
     m_finalAmount = kept.amount;
     m_appliedCoupon = kept.coupon;
     m_unrecorded = kept;
@@ -161,18 +161,8 @@ QCoro::Task<> AllPaymentState::resume(UnrecordedPayment kept) {
 }
 
 UnrecordedPayment AllPaymentState::currentPayment(const QString &gateway) const {
-    return UnrecordedPayment{Constant::userID.value_or(QString()),
-                             m_checkout.payType,
-                             m_checkout.producerId,
-                             m_checkout.itemId,
-                             m_checkout.title,
-                             m_checkout.typeId,
-                             m_checkout.videoType,
-                             m_checkout.subVideoType,
-                             m_checkout.orderId,
-                             gateway,
-                             m_finalAmount,
-                             m_appliedCoupon};
+    return UnrecordedPayment{static_cast<const PurchaseItem &>(m_checkout), Constant::userID.value_or(QString()),
+                             m_checkout.orderId, gateway, m_finalAmount, m_appliedCoupon};
 }
 
 void AllPaymentState::openPayment(const QString &gateway) { core::spawn(pay(gateway), "AllPayment openPayment"); }

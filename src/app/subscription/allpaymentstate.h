@@ -132,14 +132,7 @@ signals:
 
 private:
     // What this page records, fixed when it starts.
-    struct Checkout {
-        QString payType;
-        QString producerId;
-        QString itemId;
-        std::optional<QString> title;
-        QString typeId;
-        QString videoType;
-        QString subVideoType;
+    struct Checkout : PurchaseItem {
         QString currency;
         QString orderId;
     };

@@ -6,9 +6,8 @@
 #include <QString>
 #include <optional>
 
-// A purchase a gateway has taken the money for, as it is to be recorded with the backend.
-struct UnrecordedPayment {
-    QString userId;  // the viewer who paid: only their session records it
+// What a checkout sells: the same for the checkout on show and for a payment kept to be recorded.
+struct PurchaseItem {
     QString payType;  // "Package" or "Rent"
     QString producerId;
     QString itemId;
@@ -16,6 +15,11 @@ struct UnrecordedPayment {
     QString typeId;
     QString videoType;
     QString subVideoType;
+};
+
+// A purchase a gateway has taken the money for, as it is to be recorded with the backend.
+struct UnrecordedPayment : PurchaseItem {
+    QString userId;  // the viewer who paid: only their session records it
     QString orderId;  // the transaction id: the same for every try, so a purchase is recorded once
     QString gateway;  // empty on the free path
     QString amount;
