@@ -115,6 +115,24 @@ TEST_F(ReturnPagesTest, TheSuccessPageRecordsOnlyAPaidCheckoutAndOnlyOnce) {
     const SharedPre pref;
     for (const QString &key : Utils::payParamKeys()) EXPECT_FALSE(pref.read(key).has_value()) << key.toStdString();
 
+    // Another viewer's payment waiting on this installation is theirs to record, not this session's.
+    UnrecordedPayment theirs;
+    theirs.userId = QString::number(standin::Server::kDemoUserId);
+    theirs.payType = "Package";
+    theirs.itemId = "1";
+    theirs.orderId = "2427327272465432";
+    theirs.gateway = "stripe";
+    theirs.amount = "89.1";
+    UnrecordedPayments::instance().keep(theirs);
+    Utils::savePayParams("USD", "1", "Basic", "Package", "2427327272465432", "89.1", "basic_monthly", "", "");
+    nav.reset();
+    stubs->opened.clear();
+    nav.pushPage("SuccessPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+    EXPECT_EQ(server().requestCount("add_transaction"), 0);
+    EXPECT_TRUE(UnrecordedPayments::instance().find("2427327272465432").has_value());
+    UnrecordedPayments::instance().forget("2427327272465432");
+
     // A checkout whose payment was seen and is still waiting to be recorded.
     UnrecordedPayment paid;
     paid.userId = QString::number(standin::Server::kFreeUserId);
