@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <nlohmann/json.hpp>
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "main/approot.h"
 #include "pages/account/settingsstate.h"
@@ -581,6 +582,29 @@ TEST_F(SettingsSignOutTest, AFailedDeviceRequestStillSignsOutHere) {
         EXPECT_FALSE(LoadingOverlay::instance().isShown());
         ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
         server().clearFaults();
+    }
+}
+
+// Every way the backend can fail the device request: the sign-out finishes here, the lock status
+// is still reset at the backend, and the viewer lands on the sign-in page, never half signed out.
+TEST_F(SettingsSignOutTest, EveryBackendFailureOfTheDeviceRequestFinishesTheSignOut) {
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        TearDown();
+        SetUp();
+        SettingsState *state = openSettings(userWithDevice());
+        ASSERT_NE(state, nullptr);
+        backendfailures::Outage outage(server(), "logout_device_sync", failure.kind);
+        answer(state, &SettingsState::logout, true);
+        ASSERT_TRUE(signedOut());
+        if (failure.kind != backendfailures::Kind::Refused) {
+            EXPECT_EQ(server().requestCount("logout_device_sync"), 1);
+            EXPECT_EQ(server().requestCount("update_profile"), 1);
+        }
+        EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
+        EXPECT_FALSE(Holders::profile()->profileModel().status.has_value());
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
     }
 }
 

@@ -88,10 +88,10 @@ TEST_F(HomeLoads, HeldBannersAndSectionsAreShownWithoutAReload) {
     EXPECT_EQ(again->pageView(), "page");
 }
 
-TEST_F(HomeLoads, AFailedTypesLoadShowsTheEmptyStateInsteadOfThePlaceholder) {
+TEST_F(HomeLoads, AFailedTypesLoadShowsTheErrorStateInsteadOfThePlaceholder) {
     server().setFault("get_type", standin::Fault::Http500);
-    EXPECT_ANY_THROW(core::runTask(state->getData()));
-    EXPECT_EQ(state->pageView(), "empty");
+    EXPECT_NO_THROW(core::runTask(state->getData()));
+    EXPECT_EQ(state->pageView(), "failed");
     EXPECT_EQ(requests("get_banner"), 0);
 }
 

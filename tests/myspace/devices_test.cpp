@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "pages/account/profilestate.h"
 #include "provider/holders.h"
@@ -157,6 +158,35 @@ TEST_F(DevicesTest, AFailedLogOutSaysSoTakesTheOverlayDownAndReloads) {
         EXPECT_FALSE(LoadingOverlay::instance().isShown());
         EXPECT_EQ(state->devices().size(), 1);
         server().clearFaults();
+    }
+}
+
+// However the backend fails the sign-out of another device, the overlay goes, a snack bar says
+// so, the list stays as the backend has it, and the same tap signs the device out once the
+// backend is back.
+TEST_F(DevicesTest, EveryBackendFailureOfADeviceSignOutLeavesATapThatWorksAfterwards) {
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        TearDown();
+        SetUp();
+        signInAs(standin::Server::kDemoUserId);
+        ASSERT_NE(openPage(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
+        Messenger::instance().clear();
+        {
+            backendfailures::Outage outage(server(), "logout_device_sync", failure.kind);
+            state->logOutDevice(0);
+            ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
+            EXPECT_EQ(lastSnack().toStdString(), "fail:device_logout_failed");
+            EXPECT_FALSE(LoadingOverlay::instance().isShown());
+            EXPECT_FALSE(Holders::profile()->logoutLoading());
+        }
+        ASSERT_TRUE(waitUntil([&] { return loaded(); }));
+        Messenger::instance().clear();
+        state->logOutDevice(0);
+        ASSERT_TRUE(waitUntil([&] { return state->devices().isEmpty(); }));
+        EXPECT_EQ(lastSnack(), QStringLiteral("success:Device logged out"));
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
     }
 }
 

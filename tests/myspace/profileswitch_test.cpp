@@ -3,8 +3,10 @@
 #include "support.h"
 
 #include <QQmlProperty>
+#include <functional>
 #include <QtTest/QTest>
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "pages/account/profileswitch.h"
 #include "provider/bottombarprovider.h"
@@ -164,6 +166,65 @@ TEST_F(ProfileSwitchTest, ARefusedOrFailedKidsModeChangesNothingAndSaysSo) {
         EXPECT_FALSE(profileSwitch->switching());
         EXPECT_EQ(lastToast().toStdString(), c.toast);
         server().clearFaults();
+    }
+}
+
+// However the backend fails the switch or the PIN check, the spinner goes, a toast says what did
+// not happen, the viewer stays on the profile they had, and the same tap works once the backend
+// is back.
+TEST_F(ProfileSwitchTest, EveryBackendFailureOfTheSwitchOrThePinCheckLeavesATapThatWorksAfterwards) {
+    struct Call {
+        const char *name;
+        const char *word;
+        std::function<void()> prepare;  // the viewer's state before the tap
+        std::function<void()> tap;      // the tap that asks the backend, until the answer is handled
+        const char *toast;
+        bool toKids;  // where a switch that goes through leads
+    };
+    const Call calls[] = {
+        {"kids-mode switch", "add_remove_kids_mode", [] { signInAs(standin::Server::kDemoUserId, false); },
+         [this] { core::runTask(profileSwitch->clickToChangeProfiles(QString(), true)); },
+         "Could not switch the profile. Please try again.", true},
+        {"PIN check", "parent_control_check_password",
+         [this] {
+             lockedKids();
+             profileSwitch->tapUser();
+             ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+             type(QStringLiteral("2468"));
+         },
+         [this] {
+             profileSwitch->submitPin();
+             ASSERT_TRUE(waitUntil([this] { return !lastToast().isEmpty() || restarted(); }));
+         },
+         "Could not check the PIN. Please try again.", false},
+    };
+    for (const Call &call : calls) {
+        for (const auto &failure : backendfailures::kFailures) {
+            SCOPED_TRACE(std::string(call.name) + " meets " + failure.name);
+            TearDown();
+            SetUp();
+            call.prepare();
+            const std::optional<bool> kidsBefore = Constant::userIsKid;
+            Messenger::instance().clear();
+            {
+                backendfailures::Outage outage(server(), call.word, failure.kind);
+                call.tap();
+                EXPECT_EQ(lastToast().toStdString(), call.toast);
+                EXPECT_FALSE(profileSwitch->switching());
+                EXPECT_FALSE(profileSwitch->busy());
+                EXPECT_FALSE(Holders::mySpace()->updateLoading());
+                EXPECT_EQ(Constant::userIsKid, kidsBefore);
+                EXPECT_FALSE(restarted());
+                // Nothing further was asked for: a failed check never goes on to the switch.
+                const bool reached = failure.kind != backendfailures::Kind::Refused;
+                EXPECT_EQ(server().requestCount("add_remove_kids_mode"),
+                          std::string(call.word) == "add_remove_kids_mode" && reached ? 1 : 0);
+            }
+            Messenger::instance().clear();
+            call.tap();
+            EXPECT_TRUE(waitUntil([&] { return restarted(); }));
+            EXPECT_EQ(Constant::userIsKid, std::optional<bool>(call.toKids));
+        }
     }
 }
 

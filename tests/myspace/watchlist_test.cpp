@@ -2,6 +2,7 @@
 // failed load, and removing a title (put back when the backend refuses).
 #include "support.h"
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "model/playermodel.h"
 #include "pages/account/mywatchliststate.h"
@@ -135,6 +136,24 @@ TEST_F(WatchlistPageTest, AnEmptyWatchlistSaysSoAndAFailedOneOffersARetry) {
     state->retry();
     ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("list"); }));
     EXPECT_EQ(state->items()->rowCount(), 2);
+}
+
+TEST_F(WatchlistPageTest, EveryBackendFailureOfTheFirstPageShowsTheErrorStateAndItsRetryWorks) {
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        TearDown();
+        SetUp();
+        signInAs(standin::Server::kDemoUserId);
+        {
+            backendfailures::Outage outage(server(), "get_bookmark_video", failure.kind);
+            openPage();
+            ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("failed"); }));
+            EXPECT_FALSE(holder()->loading());
+        }
+        state->retry();
+        ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("list"); }));
+        EXPECT_EQ(state->items()->rowCount(), 4);
+    }
 }
 
 TEST_F(WatchlistPageTest, PagingAsksForEachPageOnce) {

@@ -90,7 +90,7 @@ TEST_F(AccountHolders, AProfileArrivingAfterSignOutIsDropped) {
     EXPECT_FALSE(holder->loading());
 }
 
-TEST_F(AccountHolders, KidsModeAndLockStatusCatchTransportFailures) {
+TEST_F(AccountHolders, KidsModeAndLockStatusCatchFailedRequests) {
     struct Case {
         const char *what;
         const char *word;
@@ -113,10 +113,17 @@ TEST_F(AccountHolders, KidsModeAndLockStatusCatchTransportFailures) {
         EXPECT_FALSE(holder->updateLoading()) << c.what;
         EXPECT_EQ(spy.count(), 1) << c.what;
 
-        // A reply of the wrong shape still reaches the caller, with the flag lowered.
-        server().setFault(c.word, standin::Fault::Malformed);
-        EXPECT_TRUE(failsWith<core::FormatError>(c.call(holder))) << c.what;
-        EXPECT_FALSE(holder->updateLoading()) << c.what;
+        // A reply that cannot be read is a failed request too: logged, nothing held.
+        for (const standin::Fault &unreadable : {standin::Fault(standin::Fault::Malformed),
+                                                 standin::Fault(standin::Fault::HtmlPage),
+                                                 standin::Fault(standin::Fault::WrongKind)}) {
+            server().setFault(c.word, unreadable);
+            spy.clear();
+            EXPECT_FALSE(run(c.call(holder))) << c.what;
+            EXPECT_FALSE(holder->successModel().status) << c.what;
+            EXPECT_FALSE(holder->updateLoading()) << c.what;
+            EXPECT_EQ(spy.count(), 1) << c.what;
+        }
         server().clearFaults();
     }
     EXPECT_EQ(lastBody("add_remove_kids_mode"), Json::parse(R"({"user_id":"1","kids_mode":"1","device_id":"dev-1"})"));

@@ -103,19 +103,24 @@ TEST_F(GeneralHolder, ASettingsReplyWithAnotherStatusStoresNothing) {
     EXPECT_EQ(holder->generalSettingModel().status, 401);
 }
 
-TEST_F(GeneralHolder, ATransportFailureOfTheSettingsIsLoggedAndABadReplyPassesOn) {
+// No reply and a reply that cannot be read are the same failed request: logged, the load ends
+// normally and the cached settings stay.
+TEST_F(GeneralHolder, AFailedSettingsRequestIsLoggedAndTheCachedSettingsStay) {
     GeneralProvider *holder = Holders::general();
-    server().setFault("general_setting", standin::Fault::Http500);
-    QSignalSpy spy(holder, &Holder::changed);
-    EXPECT_FALSE(run(holder->getGeneralsetting(nullptr)));
-    EXPECT_FALSE(holder->loading());
-    EXPECT_EQ(spy.count(), 1);
-
-    server().setFault("general_setting", standin::Fault::Malformed);
-    spy.clear();
-    EXPECT_TRUE(failsWith<core::FormatError>(holder->getGeneralsetting(nullptr)));
-    EXPECT_FALSE(holder->loading());
-    EXPECT_EQ(spy.count(), 1);
+    answerOnce("general_setting", settingsReply(200, Json::array({row("cached_key", "kept")})));
+    ASSERT_FALSE(run(holder->getGeneralsetting(nullptr)));
+    ASSERT_EQ(serverSetting("cached_key"), QStringLiteral("kept"));
+    for (const standin::Fault &fault :
+         {standin::Fault(standin::Fault::Http500), standin::Fault(standin::Fault::Malformed),
+          standin::Fault(standin::Fault::HtmlPage), standin::Fault(standin::Fault::WrongKind)}) {
+        SCOPED_TRACE(int(fault.kind));
+        server().setFault("general_setting", fault);
+        QSignalSpy spy(holder, &Holder::changed);
+        EXPECT_FALSE(run(holder->getGeneralsetting(nullptr)));
+        EXPECT_FALSE(holder->loading());
+        EXPECT_GE(spy.count(), 1);
+        EXPECT_EQ(serverSetting("cached_key"), QStringLiteral("kept"));
+    }
 }
 
 TEST_F(GeneralHolder, PlainLoadsStoreTheirReplyAndAFailureEndsTheFlag) {

@@ -165,7 +165,7 @@ struct TraceCapture {
 class GrantTest : public RoutinesTest {};
 
 TEST_F(GrantTest, TheOverlayShowsWhileTheGrantIsFetchedAndHidesHoweverItEnds) {
-    enum Ends { Grant, Refused, NoReply, Unreadable };
+    enum Ends { Grant, Refused, NoReply };
     struct Case {
         const char *what;
         standin::Fault fault;
@@ -175,8 +175,9 @@ TEST_F(GrantTest, TheOverlayShowsWhileTheGrantIsFetchedAndHidesHoweverItEnds) {
         {"a slow grant", standin::Fault::delay(400), Grant},
         {"a refusal", standin::Fault::Status400Envelope, Refused},
         {"HTTP 500", standin::Fault::Http500, NoReply},
-        {"a reply that is no JSON", standin::Fault::Malformed, Unreadable},
-        {"a grant of the wrong kind", standin::Fault::custom(200, R"({"status":200,"result":[1]})"), Unreadable},
+        {"a reply that is no JSON", standin::Fault::Malformed, NoReply},
+        {"a grant of the wrong kind", standin::Fault::custom(200, R"({"status":200,"result":[1]})"), NoReply},
+        {"an HTML page", standin::Fault::HtmlPage, NoReply},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,9 +203,6 @@ TEST_F(GrantTest, TheOverlayShowsWhileTheGrantIsFetchedAndHidesHoweverItEnds) {
         case NoReply:
             ASSERT_TRUE(outcome->value);
             EXPECT_FALSE(outcome->value->has_value());
-            break;
-        case Unreadable:
-            EXPECT_TRUE(outcome->failed);
             break;
         }
         server().clearFaults();

@@ -116,6 +116,52 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{standin::Fault::Malformed, 200, false, 0},
                       FaultCase{standin::Fault::custom(200, "[]"), 200, true, 0}));
 
+// What a client meets behind a captive portal or a web server's error page, and JSON whose
+// fields are all of other kinds than any operation's.
+TEST_F(ServerTest, HtmlAndWrongKindFaultsAnswer200WithWhatTheySay) {
+    server().setFault("get_type", standin::Fault::HtmlPage);
+    auto html = postRaw("get_type", "{}");
+    EXPECT_EQ(html.status, 200);
+    EXPECT_EQ(html.header("Content-Type").rfind("text/html", 0), 0u) << html.header("Content-Type");
+    EXPECT_EQ(html.body.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_TRUE(Json::parse(html.body, nullptr, false).is_discarded());
+
+    server().setFault("get_type", standin::Fault::WrongKind);
+    const Json wrong = postRaw("get_type", "{}").json();
+    EXPECT_TRUE(wrong["status"].is_string());
+    EXPECT_TRUE(wrong["message"].is_number());
+    EXPECT_TRUE(wrong["result"].is_number());
+}
+
+TEST_F(ServerTest, NoAnswerHoldsTheRequestUntilTheFaultsAreCleared) {
+    server().setFault("get_type", standin::Fault::NoAnswer);
+    httplib::Client impatient("127.0.0.1", server().port());
+    impatient.set_read_timeout(0, 300'000);
+    EXPECT_FALSE(impatient.Post("/admin_panel/public/api/get_type", "{}", "application/json"));
+
+    std::atomic<int> status{0};
+    std::thread waiting([&] {
+        httplib::Client patient("127.0.0.1", server().port());
+        patient.set_read_timeout(5, 0);
+        auto reply = patient.Post("/admin_panel/public/api/get_type", "{}", "application/json");
+        status = reply ? reply->status : -1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(status.load(), 0) << "answered while the fault was set";
+    server().clearFaults();
+    waiting.join();
+    EXPECT_EQ(status.load(), 504);
+    EXPECT_EQ(postRaw("get_type", "{}").json()["status"], 200);
+}
+
+TEST_F(ServerTest, AFaultOnStarHitsEveryPath) {
+    server().setFault("*", standin::Fault::HtmlPage);
+    for (const char *word : {"get_type", "section_list", "general_setting"})
+        EXPECT_EQ(postRaw(word, "{}").body.rfind("<!DOCTYPE", 0), 0u) << word;
+    server().clearFaults();
+    EXPECT_EQ(postRaw("get_type", "{}").json()["status"], 200);
+}
+
 TEST_F(ServerTest, DelayFaultAnswersNormallyAfterTheDelay) {
     server().setFault("get_type", standin::Fault::delay(300));
     const auto start = std::chrono::steady_clock::now();

@@ -151,10 +151,30 @@ TEST_F(Frame, ABriefLossReturnsToANewFrameAtTheFirstPoll) {
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
     links->setLinks({ConnectivityResult::None});
     ASSERT_EQ(top(), QStringLiteral("NoInternet"));
-    // Still within the holder's 3-second grace: the screen says the connection is back.
-    EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("Connection restored"));
-    // Its poll starts with its first frame and finds the flag raised at the first tick.
-    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 1000ms));
+    // Within the holder's 3-second grace the link is still down: the screen says so and stays.
+    advance(1000ms);
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("NoInternet")});
+    EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("No internet connection"));
+    // The link back before the grace ran out: the next poll brings a new frame.
+    links->setLinks({ConnectivityResult::Wifi});
+    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 250ms));
+}
+
+TEST_F(Frame, ALastingLossKeepsTheNoConnectionScreenUntilTheLinkReturns) {
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    links->setLinks({ConnectivityResult::None});
+    ASSERT_EQ(top(), QStringLiteral("NoInternet"));
+    // Across the grace, when the holder goes offline, and long after.
+    for (const std::chrono::milliseconds step : {200ms, 2800ms, 200ms, 10000ms}) {
+        advance(step);
+        EXPECT_EQ(routes(), QStringList{QStringLiteral("NoInternet")});
+        EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("No internet connection"));
+    }
+    links->setLinks({ConnectivityResult::Ethernet});
+    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 250ms));
+    advance(600ms);
+    EXPECT_TRUE(waitFor([this] { return frame() && !frame()->tabs().isEmpty(); }));
 }
 
 TEST_F(Frame, OfflineTheScreenWaitsAndRetryDoesNothingUntilTheLinkReturns) {

@@ -2,12 +2,14 @@
 // start.
 #include <QQuickItem>
 
+#include "common/viewerinput.h"
 #include "main/approot.h"
 #include "platform/fakeapplicationexit.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/fakekeepawake.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
+#include "provider/sectiondataprovider.h"
 #include "core/record.h"
 #include "provider/titledownloads.h"
 #include "subscription/unrecordedpayments.h"
@@ -236,6 +238,51 @@ TEST_F(Starts, TheSplashWaitsForTheIntroStepNoLongerThanFiveSeconds) {
     ASSERT_TRUE(advanceUntil([] { return top() != QStringLiteral("Splash"); }, 6000ms));
     EXPECT_GE(clock.nowMs() - start, 5000);
     EXPECT_EQ(top(), QStringLiteral("Bottombar"));
+}
+
+TEST_F(Starts, TheSplashWaitsForItsOwnSettingsNoLongerThanFiveSecondsEither) {
+    // The settings request gets no answer: the splash decides at its bound with what the store
+    // holds, rather than when the client gives the request up.
+    server().setFault("general_setting", standin::Fault::NoAnswer);
+    const qint64 start = clock.nowMs();
+    launch();
+    ASSERT_TRUE(advanceUntil([] { return top() != QStringLiteral("Splash"); }, 6000ms));
+    EXPECT_GE(clock.nowMs() - start, 4900);
+    EXPECT_LE(clock.nowMs() - start, 5500);
+    EXPECT_EQ(top(), QStringLiteral("Bottombar"));
+    server().clearFaults();
+}
+
+// A backend that answers every request with an HTML page (a captive portal, a web server's
+// error page) still lets the viewer reach a screen that says so and offers a retry; once the
+// real backend answers again, the retry brings the home page.
+TEST_F(Starts, AgainstAnHtmlPageForEveryRequestTheViewerRetriesIntoTheHome) {
+    storeSeen();
+    server().setFault("*", standin::Fault::HtmlPage);
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    QQuickItem *root = window->view.rootObject();
+    QQuickItem *failed = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        failed = testsupport::findItem(root, QStringLiteral("homeLoadFailed"));
+        return failed && failed->isVisible();
+    }));
+    QQuickItem *title = testsupport::findItem(failed, QStringLiteral("noDataTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("shownText").toString(), QStringLiteral("Cannot reach the service"));
+    QQuickItem *retry = testsupport::findItem(failed, QStringLiteral("retryButton"));
+    ASSERT_NE(retry, nullptr);
+    ASSERT_TRUE(retry->isVisible());
+
+    server().clearFaults();
+    testsupport::click(retry);
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem *scroller = testsupport::findItem(root, QStringLiteral("homeScroller"));
+        return scroller && scroller->isVisible() && !Holders::sectionData()->sectionList().isEmpty() &&
+               !Holders::sectionData()->loadingSection();
+    }));
+    EXPECT_FALSE(failed->isVisible());
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ bool parseMultipart(const std::string &body, const std::string &contentType,
 
 bool matchesPath(const std::string &key, const std::string &path) {
     if (key.empty()) return false;
+    if (key == "*") return true;
     if (key.front() == '/') return key == path;
     return path.size() > key.size() && path.compare(path.size() - key.size(), key.size(), key) == 0 &&
            path[path.size() - key.size() - 1] == '/';
@@ -635,6 +636,8 @@ struct Server::Impl {
 
     std::mutex faultMutex;
     std::map<std::string, Fault> faults;
+    std::atomic<bool> stopping{false};
+    std::atomic<unsigned> faultEpoch{0};  // moves on whenever faults are cleared
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
 
@@ -656,6 +659,16 @@ struct Server::Impl {
             journal.pop_front();
         }
         return takeFaultLocked(e.path);
+    }
+
+    // Until the faults are cleared (clearFault, clearFaults, reset), the server stops or the
+    // fault's own bound has passed.
+    void holdUnanswered(const Fault &fault) {
+        const auto bound = std::chrono::milliseconds(fault.delayMs > 0 ? fault.delayMs : 30000);
+        const auto until = std::chrono::steady_clock::now() + bound;
+        const unsigned epoch = faultEpoch.load();
+        while (!stopping.load() && faultEpoch.load() == epoch && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     std::optional<Fault> takeFaultLocked(const std::string &path) {
@@ -698,6 +711,13 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
         badMultipart = !parseMultipart(req.body, contentType, entry.parts);
     std::optional<Fault> mediaFault;
     if (auto fault = recordAndTakeFault(entry)) {
+        if (fault->kind == Fault::NoAnswer) {
+            holdUnanswered(*fault);
+            // Whoever still waits (hardly anyone: the client gives up first) learns nothing useful.
+            res.status = 504;
+            res.set_content(jsonMessage(504, "No answer (simulated)"), "application/json");
+            return;
+        }
         // Media faults time their own pauses while they send; every other kind answers after the wait.
         const bool mediaKind = fault->kind == Fault::Throttle || fault->kind == Fault::CutOff ||
                                fault->kind == Fault::Stall || fault->kind == Fault::NoLength ||
@@ -717,10 +737,21 @@ void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
             res.status = 200;
             res.set_content("{\"status\": 200, \"message\": \"ok\", \"result\": [", "application/json");
             return;
+        case Fault::HtmlPage:
+            res.status = 200;
+            res.set_content("<!DOCTYPE html>\n<html><head><title>Sign in to the network</title></head>"
+                            "<body><h1>Welcome</h1><p>Accept the terms to use this network.</p></body></html>\n",
+                            "text/html; charset=utf-8");
+            return;
+        case Fault::WrongKind:
+            res.status = 200;
+            res.set_content(R"({"status":"200","message":7,"result":7})", "application/json");
+            return;
         case Fault::Custom:
             res.status = fault->status;
             res.set_content(fault->body, "application/json");
             return;
+        case Fault::NoAnswer:
         case Fault::Delay:
             break;
         case Fault::Throttle:
@@ -1014,6 +1045,7 @@ Server::~Server() {
 
 int Server::start(int port, const std::string &dataDir) {
     if (running()) return d->port;
+    d->stopping = false;
     d->dataDir = dataDir.empty() ? defaultDataDir() : dataDir;
     std::error_code ec;
     std::filesystem::create_directories(d->dataDir, ec);
@@ -1113,6 +1145,7 @@ std::string accessLogLine(const std::string &method, const std::string &path, in
 
 void Server::stop() {
     if (!d->thread.joinable()) return;
+    d->stopping = true;
     d->http.stop();
     d->thread.join();
 }
@@ -1174,11 +1207,13 @@ void Server::setFault(const std::string &path, const Fault &fault) {
 void Server::clearFault(const std::string &path) {
     std::lock_guard lock(d->faultMutex);
     d->faults.erase(path);
+    ++d->faultEpoch;
 }
 
 void Server::clearFaults() {
     std::lock_guard lock(d->faultMutex);
     d->faults.clear();
+    ++d->faultEpoch;
 }
 
 void Server::reset() {

@@ -40,7 +40,7 @@ QCoro::Task<nlohmann::json> call(QUrl url, nlohmann::json body) {
     HttpReply reply;
     try {
         reply = co_await HttpClient::post(url, QByteArray::fromStdString(body.dump()), QByteArrayLiteral("application/json"));
-    } catch (const core::TransportError &e) {
+    } catch (const core::RequestFailure &e) {
         throw IdentityError(kNetwork, QString::fromUtf8(e.what()));
     }
     if (!reply.ok()) {

@@ -5,12 +5,20 @@
 
 namespace core {
 
+// A request that gave the caller nothing it can use: no reply, or a reply it cannot read. Call
+// sites that recover from a failed request catch this, so an unreadable reply (a captive
+// portal's page, a server's error page, JSON of other kinds) takes the same path as a lost one.
+class RequestFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A request that did not produce a usable HTTP reply: connection, time-out, TLS,
 // or a status outside 2xx.
-class TransportError : public std::runtime_error {
+class TransportError : public RequestFailure {
 public:
     explicit TransportError(const QString &message, int httpStatus = 0)
-        : std::runtime_error(message.toStdString()), m_httpStatus(httpStatus) {}
+        : RequestFailure(message.toStdString()), m_httpStatus(httpStatus) {}
     // 0 when no HTTP status was received at all.
     int httpStatus() const { return m_httpStatus; }
 
@@ -23,10 +31,10 @@ private:
 inline constexpr qsizetype kMaxReplyBytes = 16 * 1024 * 1024;
 
 // A reply whose JSON does not have the kinds its reader expects.
-class FormatError : public std::runtime_error {
+class FormatError : public RequestFailure {
 public:
     explicit FormatError(std::string message, std::string path = {})
-        : std::runtime_error(message), m_message(std::move(message)), m_path(std::move(path)) {
+        : RequestFailure(message), m_message(std::move(message)), m_path(std::move(path)) {
         rebuild();
     }
     const char *what() const noexcept override { return m_full.c_str(); }

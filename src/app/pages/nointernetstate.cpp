@@ -11,11 +11,15 @@
 
 NoInternetState::NoInternetState(QObject *parent) : QObject(parent) {}
 
-bool NoInternetState::online() const { return connectivityProvider && connectivityProvider->isOnline(); }
+bool NoInternetState::online() const { return connectivityProvider && connectivityProvider->linkUp(); }
 
 void NoInternetState::start() {
     connectivityProvider = Holders::connectivity();
-    connect(connectivityProvider, &Holder::changed, this, &NoInternetState::changed);
+    m_shownOnline = online();
+    connect(connectivityProvider, &Holder::changed, this, [this] {
+        m_shownOnline = online();
+        emit changed();
+    });
     emit changed();
     FirstFrame::after(this, [this] { _setTimer(); });
 }
@@ -27,7 +31,13 @@ void NoInternetState::_setTimer() {
     QPointer<NoInternetState> state(this);
     QPointer<ConnectivityProvider> connectivity(connectivityProvider);
     connect(timer, &core::ClockTimer::timeout, timer, [timer, state, connectivity] {
-        if (!connectivity || !connectivity->isOnline()) return;
+        const bool up = connectivity && connectivity->linkUp();
+        // The holder tells only its flag: a link that comes and goes within its grace is seen here.
+        if (state && up != state->m_shownOnline) {
+            state->m_shownOnline = up;
+            emit state->changed();
+        }
+        if (!up) return;
         timer->stop();
         timer->deleteLater();
         if (state && PageGuard(state->m_page))

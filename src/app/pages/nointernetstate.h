@@ -10,7 +10,8 @@ class ClockTimer;
 }
 
 // The page that stands in for the whole navigation while the network is gone. It polls the
-// connectivity holder and brings a new main frame back as soon as the holder is online.
+// connectivity holder and brings a new main frame back as soon as a link is up again; the
+// holder's grace before it goes offline does not count as a return.
 class NoInternetState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,4 +42,5 @@ private:
     QPointer<ConnectivityProvider> connectivityProvider;
     // Not tied to the page's closing: it stops once a tick finds the network back.
     QPointer<core::ClockTimer> pollTimer;
+    bool m_shownOnline = false;
 };

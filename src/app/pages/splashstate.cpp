@@ -1,5 +1,9 @@
 #include "pages/splashstate.h"
 
+#include <QCoro/QCoroSignal>
+#include <algorithm>
+
+#include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "main/myappstate.h"
@@ -22,17 +26,46 @@ void SplashState::start() {
 
 QCoro::Task<> SplashState::_getData() {
     QPointer<SplashState> guard(this);
+    m_deadline = core::Clock::instance().nowMs() + std::chrono::milliseconds(kIntroWait).count();
     if (connectivityProvider && connectivityProvider->isOnline() && generalProvider) {
-        try {
-            co_await generalProvider->getGeneralsetting(m_page);
-        } catch (const std::exception &error) {
-            // Settings that cannot be read must not hold the start on the splash: the next
-            // page decides with what the store already knows.
-            TRACE("Splash getGeneralsetting failed", QString::fromUtf8(error.what()));
+        // Not awaited: a request the backend leaves unanswered would hold the splash until the
+        // client gives it up, far past the bound.
+        core::spawn(fetchSettings(), "Splash getGeneralsetting");
+        if (!guard) co_return;
+        const std::chrono::milliseconds left = remainingWait();
+        if (!m_settingsSettled && left.count() > 0) {
+            auto *limit = new core::ClockTimer;
+            limit->setSingleShot(true);
+            connect(this, &SplashState::settingsSettled, limit, &core::ClockTimer::timeout);
+            connect(this, &QObject::destroyed, limit, &core::ClockTimer::timeout);
+            limit->start(left);
+            co_await qCoro(limit, &core::ClockTimer::timeout);
+            limit->stop();
+            limit->deleteLater();
         }
     }
     if (!guard || !PageGuard(m_page)) co_return;
     core::spawn(isFirstCheck(), "Splash isFirstCheck");
+}
+
+QCoro::Task<> SplashState::fetchSettings() {
+    QPointer<SplashState> guard(this);
+    QPointer<GeneralProvider> general = generalProvider;
+    try {
+        co_await general->getGeneralsetting(m_page);
+    } catch (const std::exception &error) {
+        // Settings that cannot be read must not hold the start on the splash: the next page
+        // decides with what the store already knows.
+        TRACE("Splash getGeneralsetting failed", QString::fromUtf8(error.what()));
+    }
+    if (!guard) co_return;
+    m_settingsSettled = true;
+    emit settingsSettled();
+}
+
+std::chrono::milliseconds SplashState::remainingWait() const {
+    if (!m_deadline) return kIntroWait;
+    return std::chrono::milliseconds(std::max<qint64>(0, *m_deadline - core::Clock::instance().nowMs()));
 }
 
 QCoro::Task<> SplashState::isFirstCheck() {
@@ -40,7 +73,8 @@ QCoro::Task<> SplashState::isFirstCheck() {
     Holders::home()->setLoading();
     // Deciding before the start-up has fetched the intro pages and the settings would never
     // show the intro on a normal start.
-    co_await MyAppState::waitForIntroStep(kIntroWait);
+    const std::chrono::milliseconds left = remainingWait();
+    if (left.count() > 0) co_await MyAppState::waitForIntroStep(left);
     if (!guard) co_return;
     const QString onboarding = Utils::configByStatus(QStringLiteral("on_boarding_screen_status"));
     seen = sharedPre.read(QStringLiteral("seen")).value_or(QStringLiteral("0"));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QtQml/qqml.h>
 #include <chrono>
+#include <optional>
 
 #include "utils/sharedpre.h"
 
@@ -11,14 +12,16 @@ class ConnectivityProvider;
 class GeneralProvider;
 
 // The first page: it waits for the start-up's intro pages and server settings, then replaces
-// itself with the intro pages or the main frame.
+// itself with the intro pages or the main frame. The whole wait, its own settings request
+// included, is bounded: past the bound it decides with the settings the store already holds.
 class SplashState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The splash page; its route is the one replaced.
     Q_PROPERTY(QObject *page MEMBER m_page)
 public:
-    // How long the splash waits for the start-up's intro step before it decides with what it has.
+    // How long the splash waits, from its first frame, for the settings and the start-up's intro
+    // step before it decides with what it has.
     static constexpr std::chrono::seconds kIntroWait{5};
 
     explicit SplashState(QObject *parent = nullptr);
@@ -33,7 +36,16 @@ public:
     // intro pages are held; "Bottombar" otherwise.
     static QString nextPage(const QString &onboardingStatus, const QString &seen, qsizetype introPages);
 
+signals:
+    void settingsSettled();
+
 private:
+    QCoro::Task<> fetchSettings();
+    // What is left of the bound; the whole bound before the wait has started.
+    std::chrono::milliseconds remainingWait() const;
+
+    std::optional<qint64> m_deadline;
+    bool m_settingsSettled = false;
     QPointer<QObject> m_page;
     QPointer<GeneralProvider> generalProvider;
     QPointer<ConnectivityProvider> connectivityProvider;

@@ -51,6 +51,8 @@ QCoro::Task<> ConnectivityProvider::initConnectivity() {
             Qt::UniqueConnection);
 }
 
+bool ConnectivityProvider::linkUp() const { return m_isOnline && !(offlineTimer && offlineTimer->isActive()); }
+
 void ConnectivityProvider::_handleStatus(const QList<ConnectivityResult> &results) {
     if (usable(results)) {
         if (offlineTimer) offlineTimer->stop();

@@ -12,7 +12,9 @@ class ClockTimer;
 
 // Whether the machine is online. The flag rises as soon as a mobile, Wi-Fi or Ethernet link is
 // reported and drops only after 3 seconds without one; every offline report restarts the 3
-// seconds and an online report within them cancels the drop.
+// seconds and an online report within them cancels the drop. `linkUp` tells the grace apart:
+// online with no drop pending, so a screen that waits for the link does not take the grace for
+// its return.
 class ConnectivityProvider : public Holder {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +28,9 @@ public:
     static ConnectivityProvider *create(QQmlEngine *, QJSEngine *);
 
     bool isOnline() const { return m_isOnline; }
+    // Online and the last report named a usable link. Changes within the grace are not
+    // notified (the flag itself has not changed): a screen that needs them polls.
+    bool linkUp() const;
 
     // One check, then watching every change report. A platform error of the check is logged
     // and watching still starts; any other failure passes on and nothing is watched.

@@ -49,7 +49,7 @@ QCoro::Task<> GeneralProvider::getGeneralsetting(QObject *context) {
             TRACE("getGeneralsetting vapidKeyForWeb set", !Constant::vapidKeyForWeb->isEmpty());
             if (page.stillShown()) AdHelper::getAds();
         }
-    } catch (const core::TransportError &error) {
+    } catch (const core::RequestFailure &error) {
         TRACE("getGeneralsetting failed", QString::fromUtf8(error.what()));
     } catch (...) {
         if (guard) {

@@ -48,8 +48,8 @@ public:
     // Fetches the server settings and caches every row in the settings store (beside the local
     // keys, never over them), then reads the app description and the web push key, and the ad
     // settings while `context` still exists. With settings already held the loading flag drops
-    // at once. A transport failure is logged and the load ends normally; a reply that does not
-    // decode passes on.
+    // at once. A failed request (no reply, or one that cannot be read) is logged and the load
+    // ends normally with the cached settings in place.
     QCoro::Task<> getGeneralsetting(QObject *context);
     QCoro::Task<> getIntroPages();
     QCoro::Task<> getPages();

@@ -47,8 +47,8 @@ QCoro::Task<> MySpaceProvider::request(const char *traceName, Catch catching, Fe
         if (!guard) co_return;
         m_successModel = std::move(reply);
         paging::traceReply(traceName, m_successModel);
-    } catch (const core::TransportError &error) {
-        if (catching != Catch::Transport) {
+    } catch (const core::RequestFailure &error) {
+        if (catching != Catch::Failure) {
             if (guard) {
                 m_updateLoading = false;
                 notifyListeners();
@@ -69,7 +69,7 @@ QCoro::Task<> MySpaceProvider::request(const char *traceName, Catch catching, Fe
 }
 
 QCoro::Task<> MySpaceProvider::changeUserMode(QString kidsStatus) {
-    return request("changeUserMode", Catch::Transport,
+    return request("changeUserMode", Catch::Failure,
                    [kidsStatus = std::move(kidsStatus)](ApiService &api) { return api.addRemoveKidsMode(kidsStatus); });
 }
 
@@ -80,7 +80,7 @@ QCoro::Task<> MySpaceProvider::parentControlCheckPassword(QString pin) {
 }
 
 QCoro::Task<> MySpaceProvider::getUpdatePCStatus(QString status) {
-    return request("getUpdatePCStatus", Catch::Transport,
+    return request("getUpdatePCStatus", Catch::Failure,
                    [status = std::move(status)](ApiService &api) { return api.updatePCStatus(status); });
 }
 

@@ -33,18 +33,19 @@ public:
     QCoro::Task<> getProfile(QObject *context);
     QCoro::Task<> getWatchlist();
     QCoro::Task<> getContinueWatching();
-    // "1" switches to the kids profile, "0" leaves it. A transport failure is logged and ends
-    // with no reply held (no status); the caller switches only on status 200.
+    // "1" switches to the kids profile, "0" leaves it. A failed request (no reply, or one that
+    // cannot be read) is logged and ends with no reply held (no status); the caller switches
+    // only on status 200.
     QCoro::Task<> changeUserMode(QString kidsStatus);
     QCoro::Task<> parentControlCheckPassword(QString pin);
-    // "1" locks, "0" unlocks; transport failures as for changeUserMode.
+    // "1" locks, "0" unlocks; failed requests as for changeUserMode.
     QCoro::Task<> getUpdatePCStatus(QString status);
     Q_INVOKABLE void setUpdateLoading();
     // Forgets the lists and the last reply; the profile and the flag stay.
     void clearProvider();
 
 private:
-    enum class Catch { Transport, Nothing };
+    enum class Catch { Failure, Nothing };
     template <class Fetch>
     QCoro::Task<> request(const char *traceName, Catch catching, Fetch fetch);
 

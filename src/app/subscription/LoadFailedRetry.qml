@@ -5,6 +5,10 @@ import Velmora
 Column {
     id: root
 
+    // Interface-text keys of what failed and what to do.
+    property string titleKey: "page_load_failed"
+    property string subtitleKey: "page_load_failed_desc"
+
     signal retry()
 
     spacing: 16
@@ -12,8 +16,8 @@ Column {
     NoData {
         width: parent.width
         height: implicitHeight / 2
-        titleKey: "page_load_failed"
-        subtitleKey: "page_load_failed_desc"
+        titleKey: root.titleKey
+        subtitleKey: root.subtitleKey
     }
     ActionButton {
         objectName: "retryButton"

@@ -145,7 +145,7 @@ QCoro::Task<std::optional<VdoCipherModel>> getVdoCipherOTP(QObject *context, QSt
     VdoCipherModel reply;
     try {
         reply = co_await ApiService().generateCipherOTP(vdocipherId);
-    } catch (const core::TransportError &error) {
+    } catch (const core::RequestFailure &error) {
         TRACE("getVdoCipherOTP failed", QString::fromUtf8(error.what()));
         co_return std::nullopt;
     }

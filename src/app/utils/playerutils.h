@@ -30,8 +30,8 @@ void setSubtitleURLs(const QString &label1, const QString &label2, const QString
 void clearQualitySubtitle();
 
 // Fetches the DRM playback grant with the busy overlay shown. The reply whatever its status (a
-// message of a refused one shows as a toast); absent after a transport failure. A reply that
-// cannot be read fails on to the caller. The overlay is hidden on every way out.
+// message of a refused one shows as a toast); absent after a failed request (no reply, or one
+// that cannot be read). The overlay is hidden on every way out.
 QCoro::Task<std::optional<VdoCipherModel>> getVdoCipherOTP(QObject *context, QString vdocipherId);
 
 // Whether the detail pages start their trailer by themselves (server setting "auto_play_trailer").

@@ -110,7 +110,7 @@ QCoro::Task<HttpReply> HttpClient::getCapped(QUrl url, qint64 maxBytes, HttpHead
     std::optional<HttpReply> result;
     try {
         result = co_await finish(std::move(reply));
-    } catch (const core::TransportError &) {
+    } catch (const core::RequestFailure &) {
         if (!*tooLarge) throw;
     }
     if (*tooLarge) throw core::FormatError("reply larger than " + std::to_string(maxBytes) + " bytes");

@@ -44,7 +44,7 @@ struct JournalEntry {
     const FormPart *part(const std::string &name) const;
 };
 
-// A failure the server produces on demand for one path.
+// A failure the server produces on demand for one path ("*": every path).
 //   server.setFault("get_type", standin::Fault::Http500);
 //   server.setFault("section_list", standin::Fault::delay(500));
 //   server.setFault("get_banner", standin::Fault::custom(200, "[]").onlyTimes(1));
@@ -53,6 +53,10 @@ struct Fault {
         Http500,           // HTTP 500 with a well-formed envelope body
         Status400Envelope, // HTTP 200 with {"status":400,"message":...} and nothing else
         Malformed,         // HTTP 200 with a body that is not JSON
+        HtmlPage,          // HTTP 200 with an HTML page, as a captive portal or a web server's error page
+        WrongKind,         // HTTP 200 with JSON whose every field is of another kind: {"status":"200","message":7,"result":7}
+        NoAnswer,          // no reply: the request is held until faults are cleared, the server stops
+                           // or delayMs (30 s when 0) has passed; the client's time-out comes first
         Delay,             // the normal reply, after delayMs
         Custom,            // HTTP `status` with `body` as it stands
         // Media transfers (paths under /media/):

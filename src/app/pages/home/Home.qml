@@ -36,6 +36,15 @@ Item {
         subtitleKey: "no_video_show"
     }
 
+    LoadFailed {
+        objectName: "homeLoadFailed"
+        anchors.fill: parent
+        anchors.topMargin: Theme.appBarHeight
+        visible: homeState.pageView === "failed"
+        titleKey: "service_unreachable"
+        onRetry: homeState.retry()
+    }
+
     Flickable {
         id: scroller
         objectName: "homeScroller"

@@ -66,6 +66,13 @@ HomeState::~HomeState() = default;
 
 QString HomeState::pageView() const {
     if (homeProvider->loading()) return QStringLiteral("shimmer");
+    // Nothing to show and the reason is a failed request: say so and offer the retry, rather
+    // than an empty page that looks like a catalogue without titles.
+    if (m_typesFailed) return QStringLiteral("failed");
+    // The banner alone is no page: without the rows the failure shows too.
+    if (m_sectionsFailed && !sectionDataProvider->loadingBanner() && !sectionDataProvider->loadingSection() &&
+        sectionDataProvider->sectionList().isEmpty())
+        return QStringLiteral("failed");
     if (!isOk(homeProvider->sectionTypeModel().status)) return QStringLiteral("empty");
     return QStringLiteral("page");
 }
@@ -268,9 +275,17 @@ QCoro::Task<> HomeState::getData() {
         co_return;
     }
     homeProvider->setLoading();
-    {
+    m_typesFailed = false;
+    try {
         QCoro::Task<> types = homeProvider->getSectionType();
         co_await std::move(types);
+    } catch (const core::RequestFailure &e) {
+        TRACE("Home getSectionType failed", QString::fromUtf8(e.what()));
+        if (!guard) co_return;
+        // The holder has lowered its flag; what it held before stays on screen.
+        m_typesFailed = homeProvider->sectionTypeModel().result.isEmpty();
+        emit changed();
+        co_return;
     }
     if (!guard) co_return;
     const SectionTypeModel &types = homeProvider->sectionTypeModel();
@@ -279,8 +294,14 @@ QCoro::Task<> HomeState::getData() {
         core::spawn(getTabData(-1, types), "Home getTabData");
     emit changed();
 
-    QCoro::Task<> lists = loadMoreSheetLists();
-    co_await std::move(lists);
+    try {
+        QCoro::Task<> lists = loadMoreSheetLists();
+        co_await std::move(lists);
+    } catch (const core::RequestFailure &e) {
+        // Only the more sheet shows these lists; the page itself is whole without them, and a
+        // refresh asks for them again.
+        TRACE("Home sheet lists failed", QString::fromUtf8(e.what()));
+    }
     if (!guard) co_return;
     Utils::getCurrencySymbol();
 }
@@ -292,6 +313,7 @@ QCoro::Task<> HomeState::loadMoreSheetLists() {
 
 QCoro::Task<> HomeState::getTabData(int position, std::optional<SectionTypeModel> types) {
     QPointer<HomeState> guard(this);
+    m_sectionsFailed = false;
     try {
         sectionDataProvider->clearOldData();
         sectionDataProvider->setLoading();
@@ -306,8 +328,11 @@ QCoro::Task<> HomeState::getTabData(int position, std::optional<SectionTypeModel
         const rec::Json typeId(QString::number(selection.typeId).toStdString());
         co_await core::whenAll(sectionDataProvider->getSectionBanner(typeId, selection.flag),
                                sectionDataProvider->getSectionList(typeId, selection.flag, 1));
-    } catch (const core::TransportError &e) {
+    } catch (const core::RequestFailure &e) {
         TRACE("getTabData Error :====>  ", QString::fromUtf8(e.what()));
+        if (!guard) co_return;
+        m_sectionsFailed = true;
+        emit changed();
     }
 }
 
@@ -348,10 +373,20 @@ void HomeState::refresh() {
     }, "Home refresh");
 }
 
+void HomeState::retry() {
+    if (homeProvider->loading() || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
+    if (m_typesFailed) {
+        core::spawn(getData(), "Home retry getData");
+        return;
+    }
+    if (m_sectionsFailed)
+        core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel()), "Home retry getTabData");
+}
+
 QCoro::Task<> HomeState::refreshBody() {
     QPointer<HomeState> guard(this);
     co_await getData();
-    if (!guard) co_return;
+    if (!guard || m_typesFailed) co_return;
     core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel()), "Home refresh getTabData");
 }
 

@@ -30,8 +30,9 @@ class RefreshRunner;
 class HomeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The page body: "shimmer" while the types load, "empty" when no types could be had,
-    // "page" otherwise.
+    // The page body: "shimmer" while the types load, "failed" when the first load got no usable
+    // reply (the error state with its retry), "empty" when no types could be had, "page"
+    // otherwise.
     Q_PROPERTY(QString pageView READ pageView NOTIFY changed)
     // No banner, no section and nothing loading: the empty state in place of the rows.
     Q_PROPERTY(bool showEmptyPage READ showEmptyPage NOTIFY changed)
@@ -108,6 +109,8 @@ public:
     Q_INVOKABLE void endReached();
     // The viewer pulled the page down past its top, or pressed F5.
     Q_INVOKABLE void refresh();
+    // The error state's retry (its button, F5 or a pull): the part that failed loads again.
+    Q_INVOKABLE void retry();
     // The page's own scroll: towards its end (content moving up) or towards its start.
     Q_INVOKABLE void pageScrolled(bool towardsEnd);
     Q_INVOKABLE void selectType(int position);
@@ -162,6 +165,9 @@ private:
     PagingTrigger m_paging;
     InFlightGuard m_playGuard;
     bool m_carouselHeld = false;
+    // The last load of the types, or of the selected tab's first page, got no usable reply.
+    bool m_typesFailed = false;
+    bool m_sectionsFailed = false;
     bool m_wasOnline = false;
     bool m_started = false;
 };

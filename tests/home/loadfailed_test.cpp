@@ -1,0 +1,148 @@
+// The home page when its first load gets no usable reply: the error state in place of
+// placeholders or an empty catalogue, and a retry (its button, F5, a pull) that loads the page
+// once the backend is back.
+#include <QQuickItem>
+#include <QtTest/QTest>
+#include <functional>
+
+#include "common/backendfailures.h"
+#include "common/viewerinput.h"
+#include "core/task.h"
+#include "provider/holders.h"
+#include "provider/homeprovider.h"
+#include "provider/sectiondataprovider.h"
+#include "support.h"
+#include "utils/navigator.h"
+
+using namespace hometest;
+
+namespace {
+
+bool settledLoads() {
+    SectionDataProvider *data = Holders::sectionData();
+    return !Holders::home()->loading() && !data->loadingBanner() && !data->loadingSection() && !data->loadMore();
+}
+
+bool homeShown(const HomeState *state) {
+    return state->pageView() == QLatin1String("page") && settledLoads() && !Holders::sectionData()->sectionList().isEmpty();
+}
+
+// The calls of the first load, each failing alone ("connection refused" takes the whole backend).
+const struct {
+    const char *name;
+    const char *word;
+} kFirstLoad[] = {
+    {"content types", "get_type"},
+    {"sections of the home tab", "section_list"},
+};
+
+TEST_F(HomeTest, EveryBackendFailureOfTheFirstLoadShowsTheErrorStateAndRetryLoadsTheHome) {
+    for (const auto &call : kFirstLoad) {
+        for (const auto &failure : backendfailures::kFailures) {
+            SCOPED_TRACE(std::string(call.name) + " meets " + failure.name);
+            TearDown();
+            SetUp();
+            {
+                backendfailures::Outage outage(server(), call.word, failure.kind);
+                state->start();
+                ASSERT_TRUE(waitUntil([&] { return state->pageView() == QLatin1String("failed") && settledLoads(); }));
+                // Retry does not pretend while the backend is still away.
+                state->retry();
+                ASSERT_TRUE(waitUntil([&] { return state->pageView() == QLatin1String("failed") && settledLoads(); }));
+            }
+            state->retry();
+            ASSERT_TRUE(waitUntil([&] { return homeShown(state); }));
+            EXPECT_FALSE(Holders::home()->sectionTypeModel().result.isEmpty());
+            EXPECT_FALSE(state->showEmptyPage());
+        }
+    }
+}
+
+TEST_F(HomeTest, ARefreshThatFailsWithTheHomeShownKeepsWhatIsShown) {
+    loadHome();
+    ASSERT_TRUE(waitUntil([&] { return homeShown(state); }));
+    const auto shown = Holders::sectionData()->sectionList().size();
+    {
+        backendfailures::Outage outage(server(), "get_type", backendfailures::Kind::HtmlPage);
+        core::runTask(state->getData());
+        ASSERT_TRUE(waitUntil([] { return settledLoads(); }));
+        EXPECT_EQ(state->pageView(), QLatin1String("page"));
+        EXPECT_EQ(Holders::sectionData()->sectionList().size(), shown);
+    }
+}
+
+class HomeLoadFailedWindow : public HomeTest {
+public:
+    void SetUp() override {
+        HomeTest::SetUp();
+        // The page makes its own state.
+        delete state;
+        state = nullptr;
+    }
+    QQuickItem *openHome() {
+        Navigator::instance().pushPage(QStringLiteral("Home"));
+        QQuickItem *page = nullptr;
+        waitUntil([&] {
+            page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
+            return page != nullptr;
+        });
+        return page;
+    }
+    void pressF5() { QTest::keyClick(&window->view, Qt::Key_F5); }
+    // A drag down from the middle of the page, past the pull's displacement.
+    void pullDown(QQuickItem *over) {
+        QPoint at = over->mapToScene(QPointF(over->width() / 2, over->height() / 3)).toPoint();
+        QTest::mousePress(&window->view, Qt::LeftButton, {}, at);
+        for (int step = 0; step < 20; ++step) {
+            at.ry() += 15;
+            QTest::mouseMove(&window->view, at, 10);
+        }
+        QTest::mouseRelease(&window->view, Qt::LeftButton, {}, at, 10);
+    }
+};
+
+TEST_F(HomeLoadFailedWindow, TheErrorStateSaysTheServiceCannotBeReachedAndEachRetryLoadsTheHome) {
+    const struct {
+        const char *name;
+        std::function<void(HomeLoadFailedWindow &, QQuickItem *failed)> retry;
+    } retries[] = {
+        {"the retry button",
+         [](HomeLoadFailedWindow &, QQuickItem *failed) { testsupport::click(findItem(failed, QStringLiteral("retryButton"))); }},
+        {"F5", [](HomeLoadFailedWindow &t, QQuickItem *) { t.pressF5(); }},
+        {"a pull", [](HomeLoadFailedWindow &t, QQuickItem *failed) { t.pullDown(failed); }},
+    };
+    for (const auto &r : retries) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        window->view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window->view));
+        QQuickItem *page = nullptr;
+        QQuickItem *failed = nullptr;
+        {
+            backendfailures::Outage outage(server(), "*", backendfailures::Kind::HtmlPage);
+            page = openHome();
+            ASSERT_NE(page, nullptr);
+            failed = findItem(page, QStringLiteral("homeLoadFailed"));
+            ASSERT_NE(failed, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return failed->isVisible() && settledLoads(); }));
+            EXPECT_FALSE(findItem(page, QStringLiteral("homeScroller"))->isVisible());
+            EXPECT_FALSE(findItem(page, QStringLiteral("homeShimmer"))->property("active").toBool());
+            QQuickItem *title = findItem(failed, QStringLiteral("noDataTitle"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->property("shownText").toString(), QStringLiteral("Cannot reach the service"));
+            QQuickItem *button = findItem(failed, QStringLiteral("retryButton"));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+        }
+        settle(50);
+        r.retry(*this, failed);
+        ASSERT_TRUE(waitUntil([&] {
+            return findItem(page, QStringLiteral("homeScroller"))->isVisible() && settledLoads() &&
+                   !Holders::sectionData()->sectionList().isEmpty();
+        }, 15000));
+        EXPECT_FALSE(failed->isVisible());
+    }
+}
+
+}  // namespace
