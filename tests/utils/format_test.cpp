@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFont>
+#include <QTextLayout>
 
 #include "core/clock.h"
 #include "utils/formatutils.h"
@@ -138,3 +140,36 @@ TEST(Format, ConvertHalfStopToVLine) {
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Drama,Comedy,War")), QStringLiteral("Drama |Comedy |War"));
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Solo")), QStringLiteral("Solo"));
 }
+
+// Where the cursor stands before character `index` of `line`, laid out as a right-to-left
+// paragraph: the leading edge of that character as drawn.
+static qreal cursorXInRightToLeftLine(const QString &line, int index) {
+    QTextLayout layout(line, QFont(QStringLiteral("Noto Sans")));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine row = layout.createLine();
+    row.setLineWidth(2000);
+    layout.endLayout();
+    return row.cursorToX(index);
+}
+
+TEST(Format, AnIsolatedPhoneNumberKeepsItsPlusInFrontInsideRightToLeftText) {
+    const QString number = QStringLiteral("+15550101");
+    const QString lead = QStringLiteral("رقم الجوال ");
+    // Bare, the "+" takes the line's direction and is drawn after the digits ("15550101+").
+    const QString bare = lead + number;
+    const int barePlus = int(lead.size());
+    EXPECT_GT(cursorXInRightToLeftLine(bare, barePlus), cursorXInRightToLeftLine(bare, barePlus + 1));
+    // Isolated, the number reads left to right: the "+" is drawn left of the first digit, and the
+    // last digit left of the Arabic words.
+    const QString shown = lead + Utils::isolated(number);
+    const int plus = int(lead.size()) + 1;
+    EXPECT_LT(cursorXInRightToLeftLine(shown, plus), cursorXInRightToLeftLine(shown, plus + 1));
+    EXPECT_LT(cursorXInRightToLeftLine(shown, plus + 1), cursorXInRightToLeftLine(shown, plus + 8));
+    EXPECT_LT(cursorXInRightToLeftLine(shown, plus + 8), cursorXInRightToLeftLine(shown, 0));
+    EXPECT_EQ(Utils::isolated(QString()), QString());
+    EXPECT_EQ(Utils::isolated(number).size(), number.size() + 2);
+}
+
