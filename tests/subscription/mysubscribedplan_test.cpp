@@ -9,8 +9,7 @@
 #include "provider/mysubscribedplanprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "subscription/mysubscribedplanstate.h"
-#include "utils/assets.h"
-#include "utils/translations.h"
+#include "common/quickwindow.h"
 
 using namespace planstest;
 
@@ -60,7 +59,7 @@ TEST(MySubscribedPlanRules, BenefitIcons) {
 }
 
 TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
-    if (!Translations::instance().isLoaded()) ASSERT_TRUE(Translations::instance().load(Assets::localesFolder()));
+    testsupport::useBuildData();  // the interface texts, in English
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until 16 Dec 2026");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")), "Valid until 05 Jan 2027");

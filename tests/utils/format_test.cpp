@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include "core/clock.h"
@@ -141,9 +142,8 @@ TEST(Format, ConvertHalfStopToVLine) {
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Solo")), QStringLiteral("Solo"));
 }
 
-// Where the cursor stands before character `index` of `line`, laid out as a right-to-left
-// paragraph: the leading edge of that character as drawn.
-static qreal cursorXInRightToLeftLine(const QString &line, int index) {
+// Where character `index` of `line` is drawn, its left edge, when the line reads right to left.
+static qreal glyphXInRightToLeftLine(const QString &line, int index) {
     QTextLayout layout(line, QFont(QStringLiteral("Noto Sans")));
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
@@ -152,7 +152,8 @@ static qreal cursorXInRightToLeftLine(const QString &line, int index) {
     QTextLine row = layout.createLine();
     row.setLineWidth(2000);
     layout.endLayout();
-    return row.cursorToX(index);
+    const QList<QGlyphRun> runs = row.glyphRuns(index, 1);
+    return runs.isEmpty() ? -1 : runs.first().boundingRect().left();
 }
 
 TEST(Format, AnIsolatedPhoneNumberKeepsItsPlusInFrontInsideRightToLeftText) {
@@ -161,15 +162,15 @@ TEST(Format, AnIsolatedPhoneNumberKeepsItsPlusInFrontInsideRightToLeftText) {
     // Bare, the "+" takes the line's direction and is drawn after the digits ("15550101+").
     const QString bare = lead + number;
     const int barePlus = int(lead.size());
-    EXPECT_GT(cursorXInRightToLeftLine(bare, barePlus), cursorXInRightToLeftLine(bare, barePlus + 1));
-    // Isolated, the number reads left to right: the "+" is drawn left of the first digit, and the
-    // last digit left of the Arabic words.
+    EXPECT_GT(glyphXInRightToLeftLine(bare, barePlus), glyphXInRightToLeftLine(bare, barePlus + 1));
+    // Isolated, the number reads left to right: the "+" is drawn left of the first digit, the
+    // first digit left of the last, and the number left of the Arabic words.
     const QString shown = lead + Utils::isolated(number);
     const int plus = int(lead.size()) + 1;
-    EXPECT_LT(cursorXInRightToLeftLine(shown, plus), cursorXInRightToLeftLine(shown, plus + 1));
-    EXPECT_LT(cursorXInRightToLeftLine(shown, plus + 1), cursorXInRightToLeftLine(shown, plus + 8));
-    EXPECT_LT(cursorXInRightToLeftLine(shown, plus + 8), cursorXInRightToLeftLine(shown, 0));
+    ASSERT_GE(glyphXInRightToLeftLine(shown, plus), 0);
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus), glyphXInRightToLeftLine(shown, plus + 1));
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus + 1), glyphXInRightToLeftLine(shown, plus + 8));
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus + 8), glyphXInRightToLeftLine(shown, 0));
     EXPECT_EQ(Utils::isolated(QString()), QString());
     EXPECT_EQ(Utils::isolated(number).size(), number.size() + 2);
 }
-
