@@ -80,11 +80,14 @@ TEST_F(DetailMirroring, AnEpisodeRowReadsFromItsStartEdgeWithItsProgress) {
         QQuickItem *row = findItem(page, QStringLiteral("episodeRow4"));
         const QRectF picture = sceneRect(findItem(row, QStringLiteral("episodePicture")));
         const QRectF name = sceneRect(findItem(row, QStringLiteral("episodeName")));
+        const QRectF duration = sceneRect(findItem(row, QStringLiteral("episodeDuration")));
         const QRectF rowArea = sceneRect(row);
         EXPECT_TRUE(rowArea.contains(name));
         if (rtl) {
             EXPECT_NEAR(picture.right(), rowArea.right(), 0.5);
             EXPECT_LE(name.right(), picture.left());
+            // The running time under the name, at the same start edge.
+            EXPECT_NEAR(duration.right(), name.right(), 0.5);
         } else {
             EXPECT_NEAR(picture.left(), rowArea.left(), 0.5);
             EXPECT_GE(name.left(), picture.right());
@@ -143,6 +146,10 @@ TEST_F(DetailMirroring, TheShowPageKeepsItsStartAndEndEdgesInBothDirections) {
                 else EXPECT_LT(area.right(), fab.left());
             }
         }
+        // The category line's text starts at the start edge too.
+        const QRectF categories = sceneRect(findItem(findItem(page, QStringLiteral("detailCategories")), QStringLiteral("detailLineText")));
+        if (rtl) EXPECT_NEAR(categories.right(), whole.right() - 15, 1.0);
+        else EXPECT_NEAR(categories.left(), whole.left() + 15, 1.0);
         // The heading's words stand at the start edge of its line.
         QQuickItem *heading = findItem(page, QStringLiteral("episodesHeading"));
         ASSERT_TRUE(heading);

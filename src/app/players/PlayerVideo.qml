@@ -175,11 +175,12 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     ControlButton {
                         objectName: "seekBackward"
+                        // Right to left the row puts it at the right; its picture stays as drawn
+                        // (it carries the digits "10").
                         anchors.centerIn: parent
                         visible: !state.ended && !page.live
                         icon: "ic_seek_left.png"
                         iconSize: 45
-                        mirrorIcon: page.mirrored
                         padding: 4
                         onClicked: state.seekBackwardPressed()
                         tip: "Backward 10 sec"
@@ -205,7 +206,6 @@ FocusScope {
                         visible: !state.ended && !page.live
                         icon: "ic_seek_right.png"
                         iconSize: 45
-                        mirrorIcon: page.mirrored
                         padding: 4
                         onClicked: state.seekForwardPressed()
                         tip: "Forward 10 sec"
@@ -422,7 +422,7 @@ FocusScope {
                     anchors.centerIn: parent
                     spacing: 6
                     visible: !PlayerProvider.seekForward
-                    MyImage { width: 45; height: 45; name: "ic_seek_left.png"; mirrored: page.mirrored; color: "white"; fit: "contain" }
+                    MyImage { width: 45; height: 45; name: "ic_seek_left.png"; color: "white"; fit: "contain" }
                     MyText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: PlayerProvider.seekText || ""
@@ -441,7 +441,7 @@ FocusScope {
                         text: PlayerProvider.seekText || ""
                         fontsize: 15; fontweight: Font.DemiBold; maxline: 1
                     }
-                    MyImage { width: 45; height: 45; name: "ic_seek_right.png"; mirrored: page.mirrored; color: "white"; fit: "contain" }
+                    MyImage { width: 45; height: 45; name: "ic_seek_right.png"; color: "white"; fit: "contain" }
                 }
             }
         }

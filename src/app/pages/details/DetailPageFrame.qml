@@ -221,20 +221,18 @@ FocusScope {
                     { name: "detailCategories", text: root.pageState.categoryLine },
                     { name: "detailLanguages", text: root.pageState.languageLine }
                 ]
-                delegate: Flickable {
+                // At the reading start, scrolling sideways when longer than the page.
+                delegate: StartStrip {
                     id: line
                     required property var modelData
                     objectName: modelData.name
                     x: root.bandX
                     width: root.bandWidth
                     height: lineText.implicitHeight + 4
-                    contentWidth: lineText.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    interactive: contentWidth > width
-                    clip: true
+                    item: lineText
                     MyText {
                         id: lineText
+                        objectName: "detailLineText"
                         text: line.modelData.text
                         color: Theme.greyText
                         fontsize: 14
@@ -251,6 +249,8 @@ FocusScope {
                 x: root.bandX
                 width: root.bandWidth
                 textFormat: Text.RichText
+                // Set, so that right to left it is mirrored to the start edge like the lines above.
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 color: Theme.grey
                 font.family: Theme.fontFamily
