@@ -357,7 +357,10 @@ TEST_F(SettingsTest, PickingALanguageSwitchesStoresAndClosesTheSheet) {
     ASSERT_NE(state, nullptr);
     const QVariantList languages = SettingsState::languages();
     ASSERT_EQ(languages.size(), 14);
-    EXPECT_EQ(languages.at(10).toMap().value("name").toString(), "Portuguese (Brazil)");
+    // Each by its own name.
+    EXPECT_EQ(languages.at(2).toMap().value("name").toString(), QString::fromUtf8("العربية"));
+    EXPECT_EQ(languages.at(7).toMap().value("name").toString(), QString::fromUtf8("हिन्दी"));
+    EXPECT_EQ(languages.at(10).toMap().value("name").toString(), QString::fromUtf8("Português (Brasil)"));
 
     // The catalogue as the application sets it up, keeping the choice in the settings.
     ASSERT_TRUE(app::loadInterfaceTexts());

@@ -84,14 +84,17 @@ TEST_F(CommentSheet, OpensOnTheClipsCommentsWithItsCountInTheHeader) {
     EXPECT_FALSE(sheet()->isOwn(QVariant()));
 }
 
-TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndTheSingularWord) {
+TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndThePluralWordUntilItHasOne) {
     openSheetOn(204, 0);
     EXPECT_EQ(sheet()->headerCount(), QStringLiteral("0"));
-    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comment"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comments"));
     QQuickItem *empty = Navigator::instance().currentPage()->findChild<QQuickItem *>(QStringLiteral("clipComments"))
                             ->findChild<QQuickItem *>(QStringLiteral("listEmpty"));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isVisible());
+    addOwn(QStringLiteral("First!"));
+    EXPECT_EQ(sheet()->headerCount(), QStringLiteral("1"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comment"));
 }
 
 TEST_F(CommentSheet, ABlankCommentSendsNothingAndTwoQuickSendsSendOne) {
@@ -135,6 +138,9 @@ TEST_F(CommentSheet, RepliesOfACommentAreListedAndAReplyGoesToThatComment) {
     const qint64 parentId = *holder()->commentList().at(parentRow).id;
     EXPECT_EQ(sheet()->replyCount(2), QStringLiteral("2"));
     EXPECT_EQ(sheet()->replyCount(0), QString());
+    // "Reply" (the action) under a comment without replies, then "1 Reply", "2 Replies".
+    const std::pair<int, const char *> words[] = {{0, "reply"}, {1, "reply_one"}, {2, "replies"}};
+    for (const auto &[total, key] : words) EXPECT_EQ(sheet()->replyLinkKey(total), QLatin1String(key)) << total;
 
     sheet()->showReplies(parentRow);
     EXPECT_TRUE(sheet()->repliesMode());

@@ -80,11 +80,14 @@ TEST_F(DetailMirroring, AnEpisodeRowReadsFromItsStartEdgeWithItsProgress) {
         QQuickItem *row = findItem(page, QStringLiteral("episodeRow4"));
         const QRectF picture = sceneRect(findItem(row, QStringLiteral("episodePicture")));
         const QRectF name = sceneRect(findItem(row, QStringLiteral("episodeName")));
+        const QRectF duration = sceneRect(findItem(row, QStringLiteral("episodeDuration")));
         const QRectF rowArea = sceneRect(row);
         EXPECT_TRUE(rowArea.contains(name));
         if (rtl) {
             EXPECT_NEAR(picture.right(), rowArea.right(), 0.5);
             EXPECT_LE(name.right(), picture.left());
+            // The running time under the name, at the same start edge.
+            EXPECT_NEAR(duration.right(), name.right(), 0.5);
         } else {
             EXPECT_NEAR(picture.left(), rowArea.left(), 0.5);
             EXPECT_GE(name.left(), picture.right());
@@ -96,6 +99,63 @@ TEST_F(DetailMirroring, AnEpisodeRowReadsFromItsStartEdgeWithItsProgress) {
             EXPECT_NEAR(done.right(), whole.right(), 0.5);
         else
             EXPECT_NEAR(done.left(), whole.left(), 0.5);
+        Navigator::instance().pop();
+        settle(50);
+    }
+}
+
+// The show page's edges in both reading directions: the episodes heading reads from the start
+// edge, the comments button floats at the end edge and the sections below the watch button keep
+// out of its column on that side.
+TEST_F(DetailMirroring, TheShowPageKeepsItsStartAndEndEdgesInBothDirections) {
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        openShow(109, 2, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *page = Navigator::instance().currentPage();
+        ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("episodeDownload0")) != nullptr; }));
+        settle(100);
+        const QRectF whole = sceneRect(page);
+        const QRectF fab = sceneRect(findItem(page, QStringLiteral("commentsFab")));
+        struct Edge {
+            const char *name;
+            // "start": its start side at the page's start padding; "end": at the page's end side;
+            // "clear": entirely on the start side of the comments button.
+            const char *kind;
+        };
+        const Edge edges[] = {
+            {"commentsFab", "end"},      {"episodesSection", "start"}, {"episodeDownload0", "clear"},
+            {"featureButtons", "start"}, {"relatedVideoShow", "clear"}, {"detailCategories", "start"},
+        };
+        for (const Edge &edge : edges) {
+            SCOPED_TRACE(edge.name);
+            QQuickItem *item = findItem(page, QLatin1String(edge.name));
+            ASSERT_TRUE(item);
+            const QRectF area = sceneRect(item);
+            const QLatin1String kind(edge.kind);
+            if (kind == QLatin1String("start")) {
+                if (rtl) EXPECT_NEAR(area.right(), whole.right() - 15, 1.0);
+                else EXPECT_NEAR(area.left(), whole.left() + 15, 1.0);
+            } else if (kind == QLatin1String("end")) {
+                if (rtl) EXPECT_NEAR(area.left(), whole.left() + 16, 1.0);
+                else EXPECT_NEAR(area.right(), whole.right() - 16, 1.0);
+            } else {
+                if (rtl) EXPECT_GT(area.left(), fab.right());
+                else EXPECT_LT(area.right(), fab.left());
+            }
+        }
+        // The category line's text starts at the start edge too.
+        const QRectF categories = sceneRect(findItem(findItem(page, QStringLiteral("detailCategories")), QStringLiteral("detailLineText")));
+        if (rtl) EXPECT_NEAR(categories.right(), whole.right() - 15, 1.0);
+        else EXPECT_NEAR(categories.left(), whole.left() + 15, 1.0);
+        // The heading's words stand at the start edge of its line.
+        QQuickItem *heading = findItem(page, QStringLiteral("episodesHeading"));
+        ASSERT_TRUE(heading);
+        QQuickItem *label = findItem(heading, QStringLiteral("myTextLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->property("effectiveHorizontalAlignment").toInt(), int(rtl ? Qt::AlignRight : Qt::AlignLeft));
         Navigator::instance().pop();
         settle(50);
     }

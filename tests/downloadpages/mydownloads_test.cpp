@@ -113,6 +113,12 @@ TEST_F(MyDownloadsTest, RowsOfMoviesAndShows) {
     QQuickItem *movieRow = findItem(page, QStringLiteral("downloadRow0"));
     EXPECT_TRUE(shown(findItem(movieRow, QStringLiteral("downloadPlay"))));
     EXPECT_EQ(findItem(movieRow, QStringLiteral("downloadCorner"))->property("icon"), "ic_more.png");
+    // The corner button stands at the row's middle height, beside its texts.
+    for (QQuickItem *row : {showRow, movieRow}) {
+        QQuickItem *corner = findItem(row, QStringLiteral("downloadCorner"));
+        const qreal rowMiddle = row->mapToScene(QPointF(0, row->height() / 2)).y();
+        EXPECT_NEAR(corner->mapToScene(QPointF(0, corner->height() / 2)).y(), rowMiddle, 1.0) << row->objectName().toStdString();
+    }
 }
 
 TEST_F(MyDownloadsTest, AMoviePlaysFromItsStoredFile) {

@@ -141,7 +141,8 @@ TEST_F(MySpacePageTest, TheHeaderFollowsAProfileThatAnswersLate) {
     EXPECT_EQ(state->maskedContact(), QStringLiteral("-"));
     core::runTask(Holders::profile()->getProfile(nullptr));
     QQuickItem *contact = findItem(page, QStringLiteral("maskedContact"));
-    EXPECT_EQ(contact->property("text").toString(), Utils::convertToStar(QStringLiteral("+15550100")));
+    // Drawn as a left-to-right run whatever the interface's direction.
+    EXPECT_EQ(contact->property("text").toString(), Utils::isolated(Utils::convertToStar(QStringLiteral("+15550100"))));
 }
 
 TEST_F(MySpacePageTest, SignedOutFetchesNothingAndOffersHelpByMail) {

@@ -277,6 +277,15 @@ TEST_F(ProfileSwitchTest, WrongPinIsRefusedThenTheRightOneLeavesTheKidsProfile) 
 
     QTest::keyClick(&window.view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return lastToast() == QLatin1String("Wrong PIN"); }));
+    // Told just above the PIN sheet, where the viewer is looking, not at the top of the window.
+    QQuickItem *toast = findItem(window.view.rootObject(), QStringLiteral("toast"));
+    QQuickItem *pinSheet = findItem(window.view.rootObject(), QStringLiteral("parentPinSheet"));
+    ASSERT_TRUE(toast && pinSheet);
+    ASSERT_TRUE(waitUntil([&] { return toast->isVisible(); }));
+    const qreal sheetTop = pinSheet->mapToScene(QPointF(0, 0)).y();
+    const qreal toastBottom = toast->mapToScene(QPointF(0, toast->height())).y();
+    EXPECT_LE(toastBottom, sheetTop);
+    EXPECT_GE(toastBottom, sheetTop - 40);
     const auto check = server().lastRequest("parent_control_check_password");
     ASSERT_TRUE(check);
     EXPECT_EQ(field(*check, "password"), "1357");

@@ -1,5 +1,6 @@
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "players/cannotwatchstate.h"
 #include "provider/holders.h"
@@ -42,22 +43,29 @@ protected:
 }  // namespace
 
 TEST_F(DeviceLimit, BackingOutOfTheDialogClosesThePlayerWithFalse) {
-    occupySlot();
-    Result result = open(request(QStringLiteral("Video")));
-    ASSERT_TRUE(waitDialog());
-    EXPECT_FALSE(dialogState()->devices().isEmpty());
-    auto *title = window->find<QQuickItem>(QStringLiteral("cannotWatchTitle"));
-    ASSERT_TRUE(title);
-    EXPECT_TRUE(title->isVisible());
-    EXPECT_FALSE(controller()->initialized);
+    // No barrier tap or stray click answers it: only the back request (Escape) or its close button.
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "close button" : "Escape");
+        occupySlot();
+        Result result = open(request(QStringLiteral("Video")));
+        ASSERT_TRUE(waitDialog());
+        EXPECT_FALSE(dialogState()->devices().isEmpty());
+        auto *title = window->find<QQuickItem>(QStringLiteral("cannotWatchTitle"));
+        auto *close = window->find<QQuickItem>(QStringLiteral("cannotWatchClose"));
+        ASSERT_TRUE(title && close);
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_FALSE(controller()->initialized);
 
-    // No barrier tap or stray click answers it: only the back request does.
-    pressKey(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
-    EXPECT_EQ(**result, QVariant(false));
-    settle();
-    EXPECT_TRUE(server().requests("add_video_view").empty());
-    EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
+        if (byButton) testsupport::click(close);
+        else pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+        EXPECT_EQ(**result, QVariant(false));
+        settle();
+        EXPECT_TRUE(server().requests("add_video_view").empty());
+        EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
+        freeSlot();
+    }
 }
 
 // The page lists the devices that keep this one from watching, never this one itself.

@@ -18,6 +18,7 @@
 #include "utils/constant.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
+#include "utils/translations.h"
 #include "webservice/httpclient.h"
 
 using namespace playertest;
@@ -169,6 +170,55 @@ TEST_F(PlayerControls, DragsAndTheWheelChangeVolumeOnTheRightAndBrightnessOnTheL
     clock.advance(1ms);
     EXPECT_FALSE(holder()->showVolumeBar());
     EXPECT_FALSE(holder()->showBrightnessBar());
+}
+
+// Right to left the player reads from the right: the bar fills from the right edge and a click
+// seeks by its distance from there, back 10 s stands right of forward 10 s, the brightness bar
+// and its wheel half lead at the right.
+TEST_F(PlayerControls, TheControlsReadFromTheStartEdgeInBothDirections) {
+    play();
+    controller()->dur = 600s;
+    controller()->tick(150s);
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    struct Case {
+        const char *language;
+        bool rtl;
+    };
+    for (const Case &c : {Case{"en", false}, Case{"ar", true}}) {
+        SCOPED_TRACE(c.language);
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        if (!state()->showControls()) state()->toggleControls();
+        settle(50);
+        QQuickItem *page = Navigator::instance().currentPage();
+        const auto rect = [&](const char *name) {
+            QQuickItem *item = testsupport::findItem(page, QLatin1String(name));
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const qreal middle = page->width() / 2;
+        const QRectF back = rect("seekBackward"), forward = rect("seekForward");
+        ASSERT_FALSE(back.isEmpty() || forward.isEmpty());
+        EXPECT_EQ(back.center().x() > forward.center().x(), c.rtl);
+        EXPECT_EQ(rect("brightnessBar").center().x() > middle, c.rtl);
+        EXPECT_EQ(rect("volumeBar").center().x() < middle, c.rtl);
+
+        // A quarter played: the fill starts at the reading start.
+        QQuickItem *bar = testsupport::findItem(page, QStringLiteral("playerProgress"));
+        ASSERT_TRUE(bar);
+        const QRectF played = rect("playerProgressPlayed");
+        const QRectF track = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        EXPECT_NEAR(played.width(), track.width() / 4, 1.0);
+        if (c.rtl) EXPECT_NEAR(played.right(), track.right(), 1.0);
+        else EXPECT_NEAR(played.left(), track.left(), 1.0);
+
+        // Three quarters from the reading start is three quarters of the running time.
+        const qreal along = 0.75 * bar->width();
+        testsupport::click(bar, QPointF(c.rtl ? bar->width() - along : along, bar->height() / 2));
+        ASSERT_FALSE(controller()->seeks.isEmpty());
+        EXPECT_NEAR(double(controller()->seeks.last()), 450000.0, 2000.0);
+        controller()->tick(150s);
+    }
 }
 
 TEST_F(PlayerControls, MutingKeepsTheLevelToComeBackTo) {

@@ -69,7 +69,9 @@ void PlayerFixture::SetUp() {
     });
 
     window = std::make_unique<testsupport::QuickWindow>();
-    window->show("Item { id: host; Component.onCompleted: Navigator.attach(host) }");
+    // Mirrored as the application's root is, so right-to-left layouts can be checked here.
+    window->show("Item { id: host; LayoutMirroring.enabled: Translations.rightToLeft; "
+                 "LayoutMirroring.childrenInherit: true; Component.onCompleted: Navigator.attach(host) }");
     window->view.requestActivate();
     PageRegistry::instance().registerPage(QStringLiteral("Base"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/GradLine.qml")));
     core::spawn(Navigator::instance().push(QStringLiteral("Base")), "test base page");

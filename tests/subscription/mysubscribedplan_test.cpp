@@ -9,6 +9,7 @@
 #include "provider/mysubscribedplanprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "subscription/mysubscribedplanstate.h"
+#include "common/quickwindow.h"
 
 using namespace planstest;
 
@@ -58,14 +59,15 @@ TEST(MySubscribedPlanRules, BenefitIcons) {
 }
 
 TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
+    testsupport::useBuildData();  // the interface texts, in English
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid upto 16 Dec 2026");
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")), "Valid upto 05 Jan 2027");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until 16 Dec 2026");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")), "Valid until 05 Jan 2027");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(0, "2026-12-16")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(ProfileModel()), "-");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")), "Valid upto 16 März 2026");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")), "Valid until 16 März 2026");
     QLocale::setDefault(QLocale::c());
 }
 
@@ -103,7 +105,7 @@ TEST_F(MySubscribedPlanTest, ShowsTheCurrentPlanAndTheLockedUpcomingOne) {
     ASSERT_EQ(state->upcomingPlans().size(), 1);
     EXPECT_EQ(state->upcomingPlans()[0].toMap().value("name").toString(), "Premium");
     // The validity follows the profile, which loads after the plans.
-    ASSERT_TRUE(waitUntil([&] { return state->validity().startsWith("Valid upto "); }));
+    ASSERT_TRUE(waitUntil([&] { return state->validity().startsWith("Valid until "); }));
     QQuickItem *page = nav.currentPage();
     EXPECT_TRUE(shown(findItem(page, "upcomingHeading")));
     EXPECT_TRUE(shown(findItem(findItem(page, "upcomingPlan0"), "lockBadge")));

@@ -63,7 +63,7 @@ TEST_F(PlansTest, AViewerWithoutAPlanBuysOneAndSeesItAsCurrent) {
     ASSERT_TRUE(waitUntil([&] { return myPlan->view() == "plan"; }));
     EXPECT_EQ(myPlan->currentPlan().value("name").toString(), "Basic");
     EXPECT_EQ(myPlan->topTitleText(), "Monthly pack activated through");
-    ASSERT_TRUE(waitUntil([&] { return myPlan->validity().startsWith("Valid upto "); }));
+    ASSERT_TRUE(waitUntil([&] { return myPlan->validity().startsWith("Valid until "); }));
 
     nav.pushPage(QStringLiteral("SubscriptionHistory"), {{"pageType", "history"}, {"prevPage", ""}, {"reqData", ""}});
     auto *history = stateOf<SubscriptionHistoryState>(nav.currentPage());

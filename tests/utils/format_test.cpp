@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFont>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include "core/clock.h"
 #include "utils/formatutils.h"
@@ -137,4 +140,37 @@ TEST(Format, ConvertHalfStopToVLine) {
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Drama, Comedy")), QStringLiteral("Drama | Comedy"));
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Drama,Comedy,War")), QStringLiteral("Drama |Comedy |War"));
     EXPECT_EQ(Utils::convertHalfStopToVLine(QStringLiteral("Solo")), QStringLiteral("Solo"));
+}
+
+// Where character `index` of `line` is drawn, its left edge, when the line reads right to left.
+static qreal glyphXInRightToLeftLine(const QString &line, int index) {
+    QTextLayout layout(line, QFont(QStringLiteral("Noto Sans")));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine row = layout.createLine();
+    row.setLineWidth(2000);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = row.glyphRuns(index, 1);
+    return runs.isEmpty() ? -1 : runs.first().boundingRect().left();
+}
+
+TEST(Format, AnIsolatedPhoneNumberKeepsItsPlusInFrontInsideRightToLeftText) {
+    const QString number = QStringLiteral("+15550101");
+    const QString lead = QStringLiteral("رقم الجوال ");
+    // Bare, the "+" takes the line's direction and is drawn after the digits ("15550101+").
+    const QString bare = lead + number;
+    const int barePlus = int(lead.size());
+    EXPECT_GT(glyphXInRightToLeftLine(bare, barePlus), glyphXInRightToLeftLine(bare, barePlus + 1));
+    // Isolated, the number reads left to right: the "+" is drawn left of the first digit, the
+    // first digit left of the last, and the number left of the Arabic words.
+    const QString shown = lead + Utils::isolated(number);
+    const int plus = int(lead.size()) + 1;
+    ASSERT_GE(glyphXInRightToLeftLine(shown, plus), 0);
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus), glyphXInRightToLeftLine(shown, plus + 1));
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus + 1), glyphXInRightToLeftLine(shown, plus + 8));
+    EXPECT_LT(glyphXInRightToLeftLine(shown, plus + 8), glyphXInRightToLeftLine(shown, 0));
+    EXPECT_EQ(Utils::isolated(QString()), QString());
+    EXPECT_EQ(Utils::isolated(number).size(), number.size() + 2);
 }

@@ -1,5 +1,6 @@
 // The page frame of the browser layout in router mode: its bar, menu, paging and footer.
 #include <QGuiApplication>
+#include <functional>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -10,11 +11,13 @@
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "common/viewerinput.h"
 #include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
+#include "utils/translations.h"
 #include "webpages/webcommanstate.h"
 
 using namespace webpagestest;
@@ -87,6 +90,104 @@ TEST_F(Shell, FramesAnAddressPageWithItsBarMenuAndFooter) {
         return !findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).isEmpty();
     }));
     shoot(QStringLiteral("web_shell_menu"));
+}
+
+// In both reading directions the menu drops under its button with its own entries in the
+// interface language, and the footer's brand column (logo, social links) starts where its texts do.
+TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    const auto scene = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    struct Case {
+        const char *language;
+        bool rtl;
+        const char *home;
+    };
+    for (const Case &c : {Case{"en", false, "Home"}, Case{"ar", true, "الرئيسية"}}) {
+        SCOPED_TRACE(c.language);
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        QPointer<QQuickItem> frame = open(QStringLiteral("/bycast/3"));
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 1; }));
+        EXPECT_EQ(menuNames(frame).first(), QString::fromUtf8(c.home));
+
+        QQuickItem *button = findItem(frame, QStringLiteral("webMenuButton"));
+        ASSERT_TRUE(button);
+        const QRectF under = scene(button);
+        EXPECT_EQ(under.center().x() > window.view.width() / 2, c.rtl);
+        testsupport::click(button);
+        QList<QQuickItem *> entries;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+            return !entries.isEmpty() && entries.first()->width() > 0;
+        }));
+        const QRectF menu = scene(entries.first());
+        EXPECT_GE(menu.top(), under.bottom() - 10);
+        EXPECT_TRUE(menu.left() <= under.center().x() && under.center().x() <= menu.right())
+            << menu.left() << ".." << menu.right() << " button at " << under.center().x();
+        QTest::keyClick(&window.view, Qt::Key_Escape);
+        settle(100);
+
+        QQuickItem *logo = nullptr, *description = nullptr;
+        QList<QQuickItem *> links;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            logo = findItem(frame, QStringLiteral("footerLogo"));
+            description = findItem(frame, QStringLiteral("footerDescription"));
+            links = findItems(frame, QStringLiteral("footerSocialLink"));
+            return logo && description && !links.isEmpty() && description->width() > 0;
+        }));
+        settle(50);
+        const QRectF column = scene(description);
+        // The social link nearest the reading start.
+        QRectF lead = scene(links.first());
+        for (QQuickItem *link : links) {
+            const QRectF area = scene(link);
+            if (c.rtl ? area.right() > lead.right() : area.left() < lead.left()) lead = area;
+        }
+        if (c.rtl) {
+            EXPECT_NEAR(scene(logo).right(), column.right(), 1.0);
+            EXPECT_NEAR(lead.right(), column.right(), 1.0);
+        } else {
+            EXPECT_NEAR(scene(logo).left(), column.left(), 1.0);
+            EXPECT_NEAR(lead.left(), column.left(), 1.0);
+        }
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        settle(100);
+    }
+}
+
+// The search address opened first has no words to search for: the error page says so once, in
+// the interface language, with the reason below it to copy.
+TEST_F(Shell, AnAddressThatCannotBeBuiltTellsItsReasonOnce) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    WebRouter::instance().enable(QStringLiteral("/search"));
+    WebRouter::instance().start();
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        page = findItem(window.view.rootObject(), QStringLiteral("webErrorPage"));
+        return page && page->isVisible();
+    }));
+    settle(100);
+    const QString reason = page->property("error").toString();
+    ASSERT_FALSE(reason.isEmpty());
+    // Every visible text of the page, as drawn.
+    QStringList texts;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) texts << item->property("text").toString();
+        for (QQuickItem *child : item->childItems()) collect(child);
+    };
+    collect(page);
+    EXPECT_EQ(texts.count(reason), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_opened"))));
+    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_found"))));
+    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("goto_home"))));
+    EXPECT_NE(Translations::instance().text(QStringLiteral("page_not_opened")), QStringLiteral("This page could not be opened."));
 }
 
 TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {

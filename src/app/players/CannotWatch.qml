@@ -64,7 +64,8 @@ FocusScope {
                 width: parent.width
                 text: "device_limit_reached_desc"
                 multilanguage: true
-                color: Theme.grey
+                // Grey does not read on the orange top of the page.
+                color: Qt.rgba(1, 1, 1, 0.9)
                 fontsize: 14
                 textalign: Text.AlignHCenter
                 maxline: 25
@@ -99,7 +100,7 @@ FocusScope {
                 id: retry
                 objectName: "cannotWatchRetry"
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: Math.max(page.width / 2, label.implicitWidth + 40)
+                width: Math.min(parent.width, Math.max(220, label.implicitWidth + 64))
                 height: 45
                 focus: true
                 activeFocusOnTab: true
@@ -136,6 +137,24 @@ FocusScope {
                     onClicked: state.retry()
                 }
             }
+        }
+    }
+
+    // A way out besides Escape: the same answer as the back request.
+    IconButton {
+        objectName: "cannotWatchClose"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 16
+        icon: "ic_close.png"
+        iconSize: 18
+        padding: 9
+        onClicked: state.leave()
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, 0.35)
         }
     }
 }

@@ -25,6 +25,10 @@ FocusScope {
     }
 
     readonly property bool playerShown: state.contentStarted && state.initialized && !state.showLoadingView
+    // Right to left the page reads from the right: back 10 s and the brightness lead at the right,
+    // and the gestures' halves and thirds follow them.
+    readonly property bool mirrored: LayoutMirroring.enabled
+    function readingX(x, w) { return mirrored ? w - x : x }
     readonly property bool live: state.isLive
 
     Rectangle {
@@ -74,7 +78,7 @@ FocusScope {
                 lastY = mouse.y
             }
             if (dragging) {
-                state.verticalDragUpdate(mouse.x, width, mouse.y - lastY)
+                state.verticalDragUpdate(page.readingX(mouse.x, width), width, mouse.y - lastY)
                 lastY = mouse.y
             }
         }
@@ -87,13 +91,13 @@ FocusScope {
         onDoubleClicked: mouse => {
             if (mouse.button !== Qt.LeftButton) return
             if (mouse.x < width / 3 || mouse.x > width * 2 / 3) {
-                state.doubleTapAt(mouse.x, width)
+                state.doubleTapAt(page.readingX(mouse.x, width), width)
             } else {
                 page.toggleFullScreen()
                 state.pointerActivity()
             }
         }
-        onWheel: wheel => state.wheelAt(wheel.x, width, wheel.angleDelta.y)
+        onWheel: wheel => state.wheelAt(page.readingX(wheel.x, width), width, wheel.angleDelta.y)
     }
 
     // ---- The player view's layers ----
@@ -171,6 +175,8 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     ControlButton {
                         objectName: "seekBackward"
+                        // Right to left the row puts it at the right; its picture stays as drawn
+                        // (it carries the digits "10").
                         anchors.centerIn: parent
                         visible: !state.ended && !page.live
                         icon: "ic_seek_left.png"
@@ -729,6 +735,8 @@ FocusScope {
             radius: 2
             color: Qt.rgba(0.6, 0.6, 0.6, 0.6)
             Rectangle {
+                objectName: "playerProgressPlayed"
+                anchors.left: parent.left  // the start edge: right to left it fills from the right
                 width: parent.width * seekBar.fraction
                 height: parent.height
                 radius: 2
@@ -736,8 +744,9 @@ FocusScope {
             }
         }
         Rectangle {
+            objectName: "playerProgressKnob"
             visible: seekBar.enabled && (seekMouse.containsMouse || seekMouse.pressed)
-            x: seekBar.width * seekBar.fraction - width / 2
+            x: page.readingX(seekBar.width * seekBar.fraction, seekBar.width) - width / 2
             anchors.verticalCenter: parent.verticalCenter
             width: 12; height: 12; radius: 6
             color: "#FFFAA134"
@@ -748,7 +757,7 @@ FocusScope {
             hoverEnabled: true
             enabled: seekBar.enabled && seekBar.duration > 0
             cursorShape: Qt.PointingHandCursor
-            function msAt(x) { return Math.max(0, Math.min(1, x / width)) * seekBar.duration }
+            function msAt(x) { return Math.max(0, Math.min(1, page.readingX(x, width) / width)) * seekBar.duration }
             onPressed: mouse => seekBar.dragMs = msAt(mouse.x)
             onPositionChanged: mouse => {
                 seekBar.hovering()

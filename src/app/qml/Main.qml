@@ -40,6 +40,7 @@ Item {
     ToastHost {
         anchors.fill: parent
         z: 20
+        routes: routeHost
     }
 
     Loader {

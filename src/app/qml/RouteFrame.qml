@@ -23,6 +23,8 @@ FocusScope {
     signal entered()
 
     readonly property bool modal: kind !== "page"
+    // Where the sheet or dialog begins, from the top of the window (the toast shows above it).
+    readonly property real contentTop: area.y
 
     anchors.fill: parent
     focus: true

@@ -3,18 +3,36 @@ import Velmora
 
 // Shows the messenger's toast near the top of the window: black text of size 16 on white, and
 // under it, when the toast has one, a detail line of size 14 in grey in the interface language.
+// While a sheet or a dialog is open the toast shows just above it, where the viewer is looking
+// (a wrong PIN is told beside the PIN).
 Item {
     id: root
 
     readonly property var toast: Messenger.toast
+    // The navigator's routes, one frame each, the top one highest.
+    property Item routes
+    property Item topRoute: null
+    readonly property real modalTop: topRoute && topRoute.modal ? topRoute.contentTop : -1
+
+    function findTopRoute() {
+        let top = null
+        const frames = routes ? routes.children : []
+        for (let i = 0; i < frames.length; ++i)
+            if (frames[i].visible && (!top || frames[i].z >= top.z)) top = frames[i]
+        topRoute = top
+    }
+    Connections {
+        target: Navigator
+        function onStackChanged() { root.findTopRoute() }
+    }
+    onRoutesChanged: findTopRoute()
 
     Rectangle {
         id: box
         objectName: "toast"
         visible: root.toast.serial !== undefined
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 48
+        y: root.modalTop > 0 ? Math.max(48, root.modalTop - height - 16) : 48
         readonly property string detail: box.visible && root.toast.detail ? root.toast.detail : ""
         width: Math.min(Math.max(text.implicitWidth, detailText.visible ? detailText.implicitWidth : 0) + 32,
                         parent.width - 48)

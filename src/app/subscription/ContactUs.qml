@@ -114,10 +114,11 @@ FocusScope {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        // A readable column in the middle of a wide window; its buttons and fields span it.
         Column {
             id: column
-            x: 20
-            width: scroller.width - 40
+            width: Math.min(scroller.width - 40, 560)
+            x: (scroller.width - width) / 2
             spacing: 0
 
             MyText {
@@ -135,7 +136,7 @@ FocusScope {
             Item { width: 1; height: 15 }
             SupportButton {
                 objectName: "phoneButton"
-                text: pageState.supportPhone
+                text: ViewUtils.isolated(pageState.supportPhone)
                 onPressed: pageState.launchPhone()
             }
             Item { width: 1; height: 25 }

@@ -10,6 +10,7 @@
 #include "provider/mysubscribedplanprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/subscriptionprovider.h"
+#include "utils/translations.h"
 #include "subscription/plandates.h"
 #include "subscription/subscriptionstate.h"
 #include "utils/constant.h"
@@ -127,8 +128,8 @@ QString MySubscribedPlanState::validityOf(const ProfileModel &profile) {
     if (record.isBuy.value_or(0) != 1 || expiry.isEmpty()) return QStringLiteral("-");
     const std::optional<QDateTime> moment = plandates::parse(expiry);
     // Not a date: shown as the backend sent it.
-    if (!moment) return QStringLiteral("Valid upto ") + expiry;
-    return QStringLiteral("Valid upto ") + QLocale().toString(moment->date(), QStringLiteral("dd MMM yyyy"));
+    const QString date = moment ? QLocale().toString(moment->date(), QStringLiteral("dd MMM yyyy")) : expiry;
+    return Translations::instance().text(TEXT_KEY("valid_until")).arg(date);
 }
 
 QVariantMap MySubscribedPlanState::planView(const subscriptionmodel::Result &plan, const QString &currencySymbol) {

@@ -105,4 +105,9 @@ QString convertHalfStopToVLine(const QString &text) {
     return out.replace(QLatin1Char(','), QStringLiteral(" |"));
 }
 
+QString isolated(const QString &text) {
+    if (text.isEmpty()) return text;
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 }  // namespace Utils

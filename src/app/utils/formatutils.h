@@ -23,5 +23,8 @@ QString convertToStar(const QString &text);
 double getPercentage(qint64 total, qint64 part);
 // "Drama,Comedy" becomes "Drama |Comedy".
 QString convertHalfStopToVLine(const QString &text);
+// The text set apart from the writing direction around it (between U+2068 and U+2069): a phone
+// number keeps its "+" in front of its digits inside a right-to-left line. Empty stays empty.
+QString isolated(const QString &text);
 
 }  // namespace Utils

@@ -1,5 +1,7 @@
 #include "utils/viewutils.h"
 
+#include "utils/formatutils.h"
+
 #include <QtMath>
 #include <algorithm>
 
@@ -127,3 +129,5 @@ QList<int> ViewUtils::getVisibleIndexes(qreal offset, qreal viewportWidth, int i
     for (int i = first; i <= last; ++i) visible.append(i);
     return visible;
 }
+
+QString ViewUtils::isolated(const QString &text) { return Utils::isolated(text); }

@@ -48,6 +48,9 @@ public:
     static QList<TileSpan> groupedTileSpans(int itemCount);
     Q_INVOKABLE static QVariantList buildGroupedTiles(int itemCount);
 
+    // The text set apart from the writing direction around it (see Utils::isolated).
+    Q_INVOKABLE static QString isolated(const QString &text);
+
     // Positions of the items of a horizontal row that are at least partly in view.
     Q_INVOKABLE static QList<int> getVisibleIndexes(qreal offset, qreal viewportWidth,
                                                     int itemCount, qreal itemWidth,

@@ -290,7 +290,8 @@ Rectangle {
     Popup {
         id: menuPopup
         objectName: "webMenu"
-        x: 16
+        // Under its button, which right to left stands at the right edge.
+        x: Translations.rightToLeft ? shell.width - width - 16 : 16
         y: 70
         width: shell.width / 2
         padding: 6

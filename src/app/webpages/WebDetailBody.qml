@@ -41,7 +41,7 @@ Column {
 
         DetailTrailerHeader {
             objectName: "detailHeader"
-            x: root.startX(width)
+            x: (parent.width - width) / 2
             width: boxWidth
             height: implicitHeight
             pageState: root.pageState

@@ -54,7 +54,7 @@ WebPanelFrame {
     MyText {
         objectName: "otpPhone"
         width: page.column.width
-        text: otpState.phone
+        text: ViewUtils.isolated(otpState.phone)
         fontsize: 16
         fontweight: Font.Bold
         textalign: Text.AlignHCenter

@@ -20,6 +20,7 @@
 #include "routes/webrouter.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
+#include "utils/translations.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
@@ -42,6 +43,8 @@ WebCommanState::WebCommanState(QObject *parent)
     // The menu follows the content types, the user button the profile.
     connect(m_home.data(), &HomeProvider::changed, this, &WebCommanState::changed);
     connect(m_profile.data(), &ProfileProvider::changed, this, &WebCommanState::changed);
+    // The menu's own entries read in the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &WebCommanState::changed);
     // The back button follows the history.
     connect(&WebRouter::instance(), &WebRouter::changed, this, &WebCommanState::changed);
     // A page above the shell closed: session, profile and server settings may have changed.
@@ -59,14 +62,14 @@ void WebCommanState::setPageType(const QString &word) {
 }
 
 QVariantList WebCommanState::menu() const {
-    QVariantList entries{QVariantMap{{QStringLiteral("id"), kHomeId}, {QStringLiteral("name"), QStringLiteral("Home")}}};
+    QVariantList entries{QVariantMap{{QStringLiteral("id"), kHomeId}, {QStringLiteral("name"), Translations::instance().text(TEXT_KEY("bottommenu1"))}}};
     if (m_home) {
         for (const auto &type : m_home->sectionTypeModel().result)
             entries << QVariantMap{{QStringLiteral("id"), type.id.has_value() ? QVariant(*type.id) : QVariant()},
                                    {QStringLiteral("name"), type.name.value_or(QString())}};
     }
     if (m_rentMenu == QLatin1String("1") && Constant::userIsKid == false)
-        entries << QVariantMap{{QStringLiteral("id"), kStoreId}, {QStringLiteral("name"), QStringLiteral("Store")}};
+        entries << QVariantMap{{QStringLiteral("id"), kStoreId}, {QStringLiteral("name"), Translations::instance().text(TEXT_KEY("stor"))}};
     return entries;
 }
 

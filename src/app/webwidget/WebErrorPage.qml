@@ -7,9 +7,8 @@ Rectangle {
     id: page
     objectName: "webErrorPage"
 
-    // Why the page could not be built.
+    // Why the page could not be built (a technical reason, in English).
     property string error: ""
-    readonly property string shownError: error !== "" ? error : "This page could not be opened."
 
     color: Theme.background
 
@@ -25,7 +24,8 @@ Rectangle {
             objectName: "errorTitle"
             anchors.centerIn: parent
             width: parent.width - 32
-            text: "404 Page Not Found!"
+            text: "page_not_found"
+            multilanguage: true
             color: "red"
             fontweight: Font.DemiBold
             fontsize: 20
@@ -60,23 +60,11 @@ Rectangle {
                 fit: "contain"
             }
             Item { width: 1; height: 8 }
-            // The reason once more as selectable text, so it can be copied into a report.
-            TextEdit {
-                objectName: "errorSelectable"
-                width: parent.width
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                horizontalAlignment: TextEdit.AlignHCenter
-                text: page.shownError
-                color: Theme.greyText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-            }
             MyText {
                 objectName: "errorText"
                 width: parent.width
-                text: page.shownError
+                text: "page_not_opened"
+                multilanguage: true
                 color: Theme.white
                 fontweight: Font.Medium
                 fontsize: 16
@@ -84,13 +72,28 @@ Rectangle {
                 maxline: 10
                 overflow: Text.ElideRight
             }
+            // The reason, once, as selectable text so that it can be copied into a report.
+            TextEdit {
+                objectName: "errorReason"
+                visible: page.error !== ""
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignHCenter
+                text: page.error
+                color: Theme.greyText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
             Button {
                 objectName: "goHome"
                 anchors.horizontalCenter: parent.horizontalCenter
                 flat: true
                 focusPolicy: Qt.StrongFocus
                 contentItem: MyText {
-                    text: "Go to Home"
+                    text: "goto_home"
+                    multilanguage: true
                     color: Theme.accent
                     fontweight: Font.DemiBold
                     fontsize: 16

@@ -71,6 +71,8 @@ Column {
         Item {
             implicitHeight: 70
             MyImage {
+                objectName: "footerLogo"
+                anchors.left: parent.left  // the start edge, with the column's texts
                 width: 70
                 height: 70
                 name: "appicon.png"
@@ -98,13 +100,10 @@ Column {
             visible: footerState.showSocial
             spacing: 10
             Heading { text: "Connect with us!" }
-            Flickable {
+            StartStrip {
                 width: parent.width
                 height: 44
-                contentWidth: socialRow.width
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
+                item: socialRow
                 Row {
                     id: socialRow
                     spacing: 10

@@ -318,14 +318,20 @@ Rectangle {
                     profile: WebEngineProfile { offTheRecord: true }
                 }
             }
+            // A dark disc under the white cross: the hosted page below it is mostly white.
             IconButton {
                 objectName: "phoneDialogClose"
-                anchors { top: parent.top; right: parent.right; margins: 6 }
+                anchors { top: parent.top; right: parent.right; margins: 8 }
                 icon: "ic_close.png"
                 iconSize: 14
-                padding: 6
-                shadow: true
+                padding: 8
                 onClicked: loginState.closePhoneDialog()
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Qt.rgba(0, 0, 0, 0.75)
+                }
             }
         }
     }

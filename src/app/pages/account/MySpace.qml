@@ -153,7 +153,7 @@ Item {
                     objectName: "maskedContact"
                     visible: space.planView === "plan"
                     width: parent.width
-                    text: space.maskedContact
+                    text: ViewUtils.isolated(space.maskedContact)
                     color: Theme.greyText
                     fontsize: 13
                 }

@@ -75,7 +75,7 @@ Item {
             MyText {
                 objectName: "maskedContact"
                 width: parent.width
-                text: account.maskedContact
+                text: ViewUtils.isolated(account.maskedContact)
                 fontsize: 16
                 fontweight: Font.DemiBold
                 textalign: Text.AlignHCenter

@@ -194,7 +194,7 @@ Rectangle {
             }
             SettingsRow {
                 objectName: "row_contact"; visible: page.shown("contact"); width: parent.width
-                icon: "ic_sms"; label: "Contact Us"; translate: false
+                icon: "ic_sms"; label: "contact_us"
                 onTapped: settings.contactUs()
             }
             Repeater {

@@ -485,15 +485,17 @@ QCoro::Task<> SettingsState::checkPINAndUpdate() {
 // ---- interface language -------------------------------------------------------------------------
 
 QVariantList SettingsState::languages() {
+    // Each language by its own name: a viewer who reads only that language finds it.
     static const char *const table[][2] = {
-        {"English", "en"},   {"Afrikaans", "af"},  {"Arabic", "ar"},     {"German", "de"},
-        {"Spanish", "es"},   {"French", "fr"},     {"Gujarati", "gu"},   {"Hindi", "hi"},
-        {"Indonesian", "id"}, {"Dutch", "nl"},     {"Portuguese (Brazil)", "pt"},
-        {"Albanian", "sq"},  {"Turkish", "tr"},    {"Vietnamese", "vi"},
+        {"English", "en"},          {"Afrikaans", "af"},          {"العربية", "ar"},
+        {"Deutsch", "de"},          {"Español", "es"},            {"Français", "fr"},
+        {"ગુજરાતી", "gu"},          {"हिन्दी", "hi"},             {"Bahasa Indonesia", "id"},
+        {"Nederlands", "nl"},       {"Português (Brasil)", "pt"}, {"Shqip", "sq"},
+        {"Türkçe", "tr"},           {"Tiếng Việt", "vi"},
     };
     QVariantList out;
     for (const auto &row : table)
-        out << QVariantMap{{QStringLiteral("name"), QLatin1String(row[0])}, {QStringLiteral("code"), QLatin1String(row[1])}};
+        out << QVariantMap{{QStringLiteral("name"), QString::fromUtf8(row[0])}, {QStringLiteral("code"), QLatin1String(row[1])}};
     return out;
 }
 

@@ -345,7 +345,8 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     text: {
                         const count = row.sheetState ? row.sheetState.replyCount(row.totalReply) : ""
-                        return (count.length > 0 ? count + " " : "") + (Translations.texts["reply"] ?? "reply")
+                        const key = row.sheetState ? row.sheetState.replyLinkKey(row.totalReply) : "reply"
+                        return (count.length > 0 ? count + " " : "") + (Translations.texts[key] ?? key)
                     }
                     color: row.actionColor
                     fontsize: 12

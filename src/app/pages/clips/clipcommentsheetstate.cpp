@@ -90,14 +90,21 @@ qint64 headerNumber(const ClipsProvider *holder, const std::optional<Subject> &s
 QString ClipCommentSheetState::headerCount() const { return Utils::withSuffix(headerNumber(m_holder, subject())); }
 
 QString ClipCommentSheetState::headerKey() const {
-    const bool one = headerNumber(m_holder, subject()) <= 1;
-    if (repliesMode()) return one ? QStringLiteral("reply") : QStringLiteral("replies");
+    // "0 Comments", "1 Comment", "2 Comments"; the reply count names the noun, not the verb.
+    const bool one = headerNumber(m_holder, subject()) == 1;
+    if (repliesMode()) return one ? QStringLiteral("reply_one") : QStringLiteral("replies");
     return one ? QStringLiteral("comment") : QStringLiteral("comments");
 }
 
 bool ClipCommentSheetState::isOwn(const QVariant &userId) const {
     return Constant::userID && !userId.isNull() && userId.isValid() &&
            QString::number(userId.toLongLong()) == *Constant::userID;
+}
+
+QString ClipCommentSheetState::replyLinkKey(const QVariant &totalReply) const {
+    const qint64 n = totalReply.toLongLong();
+    if (n < 1) return QStringLiteral("reply");
+    return n == 1 ? QStringLiteral("reply_one") : QStringLiteral("replies");
 }
 
 QString ClipCommentSheetState::replyCount(const QVariant &totalReply) const {

@@ -55,6 +55,8 @@ public:
     Q_INVOKABLE bool isOwn(const QVariant &userId) const;
     // The count before the word "reply" under a comment: empty below one.
     Q_INVOKABLE QString replyCount(const QVariant &totalReply) const;
+    // The word after that count: "reply" (the action) below one, else the singular or plural noun.
+    Q_INVOKABLE QString replyLinkKey(const QVariant &totalReply) const;
 
     Q_INVOKABLE void send();
     Q_INVOKABLE void showReplies(int row);

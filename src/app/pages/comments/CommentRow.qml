@@ -114,7 +114,7 @@ Item {
                 }
                 Text {
                     objectName: "commentReply"
-                    text: "Reply"
+                    text: Translations.texts["reply"] ?? "Reply"
                     color: row.secondary
                     font.family: Theme.fontFamily
                     font.pixelSize: row.isReply ? 11 : 12
@@ -149,7 +149,9 @@ Item {
             Text {
                 objectName: "repliesToggle"
                 visible: !row.isReply && row.replyCount > 0
-                text: row.repliesShown ? "Hide replies" : "View " + row.replyCount + " replies"
+                text: row.repliesShown ? Translations.texts["hide_replies"]
+                      : row.replyCount === 1 ? Translations.texts["view_reply_one"]
+                      : Translations.texts["view_replies"].arg(row.replyCount)
                 color: row.secondary
                 font.family: Theme.fontFamily
                 font.pixelSize: 12

@@ -91,7 +91,8 @@ FocusScope {
         anchors.top: box.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter
-        text: "Comments"
+        text: "comments"
+        multilanguage: true
         fontsize: 11
         fontweight: Font.Medium
     }

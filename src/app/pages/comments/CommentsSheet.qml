@@ -83,7 +83,7 @@ FocusScope {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Comments"
+                text: Translations.texts["comments"] ?? "Comments"
                 color: sheet.accent
                 font.family: Theme.fontFamily
                 font.pixelSize: 18

@@ -33,7 +33,9 @@ FocusScope {
 
     DetailWatchButton {
         parent: frame.watchAreaSlot
-        width: parent ? parent.width : 0
+        // Under the centred title, as wide as its label asks and never wider than the column.
+        width: parent ? Math.min(parent.width, implicitWidth) : 0
+        x: parent ? (parent.width - width) / 2 : 0
         pageState: detailState
         trailerOnly: detailState.channelOriginal
     }

@@ -14,6 +14,12 @@ FocusScope {
     readonly property bool isShow: contentType === "show"
     readonly property int viewState: pageState.viewState
     readonly property real sidePadding: 15
+    // The comments button floats at the end edge over the lower part of the page: the sections
+    // from the rent tag down keep out of its column, so it never covers an episode's download
+    // button or a related title's caption. The top of the page stays centred on the window.
+    readonly property real endPadding: Math.max(sidePadding, commentsFab.width + 2 * commentsFab.anchors.rightMargin)
+    readonly property real bandX: LayoutMirroring.enabled ? endPadding : sidePadding
+    readonly property real bandWidth: Math.max(0, width - sidePadding - endPadding)
 
     // Where the controls of the page go.
     readonly property alias watchAreaSlot: watchArea
@@ -80,7 +86,7 @@ FocusScope {
 
             DetailTrailerHeader {
                 objectName: "detailHeader"
-                x: 12
+                x: (parent.width - width) / 2
                 width: boxWidth
                 height: implicitHeight
                 pageState: root.pageState
@@ -180,8 +186,8 @@ FocusScope {
             Column {
                 objectName: "premiumTag"
                 visible: root.pageState.premiumTag
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 spacing: 2
                 MyText {
                     text: "primetag"
@@ -205,8 +211,8 @@ FocusScope {
                 id: rentExpiry
                 objectName: "rentExpirySlot"
                 visible: !root.pageState.channelOriginal
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 height: childrenRect.height
             }
 
@@ -215,20 +221,18 @@ FocusScope {
                     { name: "detailCategories", text: root.pageState.categoryLine },
                     { name: "detailLanguages", text: root.pageState.languageLine }
                 ]
-                delegate: Flickable {
+                // At the reading start, scrolling sideways when longer than the page.
+                delegate: StartStrip {
                     id: line
                     required property var modelData
                     objectName: modelData.name
-                    x: root.sidePadding
-                    width: column.width - 2 * root.sidePadding
+                    x: root.bandX
+                    width: root.bandWidth
                     height: lineText.implicitHeight + 4
-                    contentWidth: lineText.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    interactive: contentWidth > width
-                    clip: true
+                    item: lineText
                     MyText {
                         id: lineText
+                        objectName: "detailLineText"
                         text: line.modelData.text
                         color: Theme.greyText
                         fontsize: 14
@@ -242,9 +246,11 @@ FocusScope {
             Text {
                 id: description
                 objectName: "detailDescription"
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 textFormat: Text.RichText
+                // Set, so that right to left it is mirrored to the start edge like the lines above.
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 color: Theme.grey
                 font.family: Theme.fontFamily
@@ -261,8 +267,8 @@ FocusScope {
             Item {
                 id: featureButtons
                 objectName: "featureButtonsSlot"
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 height: childrenRect.height
             }
 
@@ -272,11 +278,13 @@ FocusScope {
             Column {
                 objectName: "episodesSection"
                 visible: root.isShow && !root.pageState.channelOriginal && root.pageState.seasons.length > 0
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 topPadding: 20
                 spacing: 0
                 MyText {
+                    objectName: "episodesHeading"
+                    width: parent.width  // the start edge, mirrored with the layout
                     text: "episodes"
                     multilanguage: true
                     fontsize: 17
@@ -305,21 +313,21 @@ FocusScope {
             }
 
             RelatedVideoShow {
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 pageState: root.pageState
                 pageFlickable: body
             }
 
             CastCrew {
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 pageState: root.pageState
             }
 
             DetailDirector {
-                x: root.sidePadding
-                width: parent.width - 2 * root.sidePadding
+                x: root.bandX
+                width: root.bandWidth
                 pageState: root.pageState
             }
         }

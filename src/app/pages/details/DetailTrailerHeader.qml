@@ -11,10 +11,16 @@ Item {
     // The show page keeps the trailer's proportions and crops it; the video page stretches it.
     property bool cropTrailer: false
 
-    readonly property real boxWidth: Math.max(0, Responsive.windowWidth - 24)
+    // The box keeps the picture's proportions across the window, but never takes more than
+    // 45 % of the window's height: the title, the watch button and the actions below it must
+    // show in the first screen of a wide window too.
+    readonly property real fullWidth: Math.max(0, Responsive.windowWidth - 24)
+    readonly property real maxHeight: Responsive.windowHeight > 0 ? Responsive.windowHeight * 0.45 : Infinity
+    readonly property real boxHeight: Math.min(Dimens.responsiveHeight(Responsive.windowWidth, 24), maxHeight)
+    readonly property real boxWidth: Math.min(fullWidth, boxHeight * 1.91)
 
     implicitWidth: boxWidth
-    implicitHeight: Dimens.responsiveHeight(Responsive.windowWidth, 24)
+    implicitHeight: boxHeight
 
     DetailRoundedClip {
         anchors.fill: parent

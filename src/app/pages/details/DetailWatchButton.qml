@@ -16,6 +16,9 @@ FocusScope {
     readonly property bool labelIsKey: trailerOnly || pageState.watchLabelIsKey
     readonly property real progress: trailerOnly ? -1 : pageState.watchProgress
 
+    // Sized to its label, not to the window: pages give it at least `minWidth` up to their column.
+    readonly property real minWidth: 320
+    implicitWidth: Math.max(minWidth, content.implicitWidth + 64)
     implicitHeight: 46
     activeFocusOnTab: true
 
@@ -34,6 +37,7 @@ FocusScope {
         clip: true
 
         Row {
+            id: content
             anchors.centerIn: parent
             spacing: 10
             MyImage {

@@ -134,6 +134,7 @@ Item {
                         overflow: Text.ElideRight
                     }
                     Row {
+                        anchors.left: parent.left  // the start edge, under the name, mirrored with the layout
                         spacing: 10
                         MyText {
                             objectName: "episodeDuration"

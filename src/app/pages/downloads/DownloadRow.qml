@@ -47,6 +47,7 @@ FocusScope {
         objectName: "downloadPicture"
         width: row.pictureWidth
         height: 110
+        anchors.left: parent.left  // the start edge, mirrored with the layout
         anchors.verticalCenter: parent.verticalCenter
         layer.enabled: true
         layer.effect: OpacityMask {
@@ -80,8 +81,9 @@ FocusScope {
 
     Column {
         id: details
-        x: picture.width + 12
-        width: Math.min(row.width * 0.66, row.width - x) - corner.width - 8
+        anchors.left: picture.right
+        anchors.leftMargin: 12
+        width: Math.min(row.width * 0.66, row.width - picture.width - 12) - corner.width - 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
 
@@ -129,9 +131,11 @@ FocusScope {
         id: corner
         objectName: "downloadCorner"
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 4
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
         icon: row.cornerIcon
+        // The chevron points the reading way.
+        mirrorIcon: LayoutMirroring.enabled && row.cornerIcon === "ic_viewall.png"
         iconSize: 20
         onClicked: row.cornerClicked()
     }

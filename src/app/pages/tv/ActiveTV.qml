@@ -136,7 +136,9 @@ Rectangle {
             Rectangle {
                 id: confirmButton
                 objectName: "tvConfirm"
-                width: parent.width
+                // As wide as its label asks (and at least the code boxes), in the middle.
+                width: Math.min(parent.width, Math.max(codeField.width, 240, confirmLabel.implicitWidth + 64))
+                anchors.horizontalCenter: parent.horizontalCenter
                 height: 52
                 radius: 26
                 color: Theme.accent
@@ -153,6 +155,7 @@ Rectangle {
                 Keys.onEnterPressed: tvState.confirm()
                 Keys.onSpacePressed: tvState.confirm()
                 MyText {
+                    id: confirmLabel
                     anchors.centerIn: parent
                     text: "confirm"
                     multilanguage: true
