@@ -117,12 +117,14 @@ TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
         const QRectF under = scene(button);
         EXPECT_EQ(under.center().x() > window.view.width() / 2, c.rtl);
         testsupport::click(button);
-        QList<QQuickItem *> entries;
+        // Measured as found: a menu of the frame left behind may go at any turn of the event loop.
+        QRectF menu;
         ASSERT_TRUE(testsupport::waitUntil([&] {
-            entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
-            return !entries.isEmpty() && entries.first()->width() > 0;
+            const QList<QQuickItem *> entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+            if (entries.isEmpty() || entries.first()->width() <= 0) return false;
+            menu = scene(entries.first());
+            return true;
         }));
-        const QRectF menu = scene(entries.first());
         EXPECT_GE(menu.top(), under.bottom() - 10);
         EXPECT_TRUE(menu.left() <= under.center().x() && under.center().x() <= menu.right())
             << menu.left() << ".." << menu.right() << " button at " << under.center().x();
@@ -138,6 +140,11 @@ TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
             return logo && description && !links.isEmpty() && description->width() > 0;
         }));
         settle(50);
+        ASSERT_TRUE(frame);
+        logo = findItem(frame, QStringLiteral("footerLogo"));
+        description = findItem(frame, QStringLiteral("footerDescription"));
+        links = findItems(frame, QStringLiteral("footerSocialLink"));
+        ASSERT_TRUE(logo && description && !links.isEmpty());
         const QRectF column = scene(description);
         // The social link nearest the reading start.
         QRectF lead = scene(links.first());
