@@ -19,6 +19,7 @@
 #include "utils/objectstore.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
+#include "common/waitingpayment.h"
 
 using namespace startuptest;
 using namespace std::chrono_literals;
@@ -118,15 +119,9 @@ TEST_F(Starts, AListedDeviceOpensTheViewersOwnBoxes) {
 }
 
 TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewer) {
-    UnrecordedPayment paid;
-    paid.userId = QStringLiteral("1");
-    paid.payType = QStringLiteral("Package");
-    paid.itemId = QStringLiteral("1");
-    paid.title = QStringLiteral("Basic");
-    paid.orderId = QStringLiteral("1317516161355555");
-    paid.gateway = QStringLiteral("paypal");
-    paid.amount = QStringLiteral("99");
-    UnrecordedPayments::instance().keep(paid);
+    testsupport::keepWaitingPlanPayment(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Basic"),
+                                        QStringLiteral("1317516161355555"), QStringLiteral("paypal"),
+                                        QStringLiteral("99"));
     registerDevice(ids.stable);
     storeSession(QStringLiteral("1"));
     storeSeen();

@@ -23,6 +23,7 @@
 #include "utils/navigationutils.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
+#include "common/waitingpayment.h"
 
 namespace {
 
@@ -339,15 +340,10 @@ TEST_F(AllPaymentTest, AResumedCheckoutRecordsOnlyAKeptPaymentOfItsOrderId) {
     settle(100);
     EXPECT_EQ(server().requestCount("add_transaction"), 0);
 
-    UnrecordedPayment paid;
-    paid.userId = QString::number(standin::Server::kFreeUserId);
-    paid.payType = "Package";
-    paid.itemId = "2";
-    paid.title = "Standard";
-    paid.orderId = "1317316161312345";
-    paid.gateway = "stripe";
-    paid.amount = "199";
-    UnrecordedPayments::instance().keep(paid);
+    testsupport::keepWaitingPlanPayment(QString::number(standin::Server::kFreeUserId),
+                                        QStringLiteral("2"), QStringLiteral("Standard"),
+                                        QStringLiteral("1317316161312345"), QStringLiteral("stripe"),
+                                        QStringLiteral("199"));
     nav.reset();
     nav.pushPage("Caller");
     nav.pushPage("AllPayment", {{"payType", "Package"}, {"itemId", "2"}, {"price", "199"}, {"title", "Standard"},

@@ -16,6 +16,7 @@
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 #include "utils/sharedpre.h"
+#include "common/waitingpayment.h"
 
 namespace {
 
@@ -153,15 +154,11 @@ TEST_F(PaymentJourney, OnlyAnAppliedCouponGoesWithThePurchase) {
 }
 
 TEST_F(PaymentJourney, AKeptPaymentIsRecordedAtTheNextStartOnlyForTheViewerWhoPaid) {
-    UnrecordedPayment kept;
-    kept.userId = QString::number(standin::Server::kFreeUserId);
-    kept.payType = "Package";
-    kept.itemId = "1";
-    kept.title = "Basic";
-    kept.orderId = "1317416161377777";
-    kept.gateway = "paypal";
-    kept.amount = "99";
-    UnrecordedPayments::instance().keep(kept);
+    UnrecordedPayment kept =
+        testsupport::keepWaitingPlanPayment(QString::number(standin::Server::kFreeUserId),
+                                            QStringLiteral("1"), QStringLiteral("Basic"),
+                                            QStringLiteral("1317416161377777"), QStringLiteral("paypal"),
+                                            QStringLiteral("99"));
 
     Constant::userID = QStringLiteral("999");
     core::runTask(UnrecordedPayments::instance().retryAll());

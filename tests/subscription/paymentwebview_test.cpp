@@ -15,6 +15,7 @@
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "webview/fakewebengine.h"
+#include "common/waitingpayment.h"
 
 namespace {
 
@@ -116,14 +117,9 @@ TEST_F(ReturnPagesTest, TheSuccessPageRecordsOnlyAPaidCheckoutAndOnlyOnce) {
     for (const QString &key : Utils::payParamKeys()) EXPECT_FALSE(pref.read(key).has_value()) << key.toStdString();
 
     // Another viewer's payment waiting on this installation is theirs to record, not this session's.
-    UnrecordedPayment theirs;
-    theirs.userId = QString::number(standin::Server::kDemoUserId);
-    theirs.payType = "Package";
-    theirs.itemId = "1";
-    theirs.orderId = "2427327272465432";
-    theirs.gateway = "stripe";
-    theirs.amount = "89.1";
-    UnrecordedPayments::instance().keep(theirs);
+    testsupport::keepWaitingPlanPayment(QString::number(standin::Server::kDemoUserId), QStringLiteral("1"),
+                                        std::nullopt, QStringLiteral("2427327272465432"), QStringLiteral("stripe"),
+                                        QStringLiteral("89.1"));
     Utils::savePayParams("USD", "1", "Basic", "Package", "2427327272465432", "89.1", "basic_monthly", "", "");
     nav.reset();
     stubs->opened.clear();
@@ -134,16 +130,10 @@ TEST_F(ReturnPagesTest, TheSuccessPageRecordsOnlyAPaidCheckoutAndOnlyOnce) {
     UnrecordedPayments::instance().forget("2427327272465432");
 
     // A checkout whose payment was seen and is still waiting to be recorded.
-    UnrecordedPayment paid;
-    paid.userId = QString::number(standin::Server::kFreeUserId);
-    paid.payType = "Package";
-    paid.itemId = "1";
-    paid.title = "Basic";
-    paid.orderId = "1317216161354321";
-    paid.gateway = "stripe";
-    paid.amount = "89.1";
-    paid.coupon = "WELCOME10";
-    UnrecordedPayments::instance().keep(paid);
+    testsupport::keepWaitingPlanPayment(QString::number(standin::Server::kFreeUserId),
+                                        QStringLiteral("1"), QStringLiteral("Basic"),
+                                        QStringLiteral("1317216161354321"), QStringLiteral("stripe"),
+                                        QStringLiteral("89.1"), QStringLiteral("WELCOME10"));
     Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "89.1", "basic_monthly", "", "");
     nav.reset();
     stubs->opened.clear();
