@@ -262,6 +262,14 @@ TEST_F(WebPhonePanel, TheConfirmedCodeSignsTheNumberInClosesBothPanelsAndGoesHom
     EXPECT_FALSE(LoadingOverlay::instance().isShown());
 }
 
+TEST_F(WebPhonePanel, ThePanelWaitsUntilItsFirstCodeIsAskedFor) {
+    // Made but not yet started, as the panel is until its first frame: no code can be typed yet.
+    WebOTPVerifyState unstarted;
+    EXPECT_TRUE(unstarted.loadingOTP());
+    open();
+    EXPECT_FALSE(state->loadingOTP());
+}
+
 TEST_F(WebPhonePanel, AnEmptyCodeAsksForOneAndAWrongOneReturnsToTheField) {
     open();
     state->confirm();

@@ -88,11 +88,22 @@ protected:
         QGuiApplication::sendEvent(&window.view, &wheel);
         settle(30);
     }
+    // Where `item` rests once a wheel's flick has run out.
+    QPointF restingPlace(QQuickItem *item) {
+        QPointF last = item->mapToScene(QPointF(0, 0));
+        for (int i = 0; i < 100; ++i) {
+            settle(50);
+            const QPointF now = item->mapToScene(QPointF(0, 0));
+            if (now == last) break;
+            last = now;
+        }
+        return last;
+    }
     // Scrolls the page with the wheel until `item` is wholly in the window.
     void reveal(QQuickItem *item) {
         QQuickItem *page = top();
         for (int i = 0; i < 40; ++i) {
-            const QPointF topLeft = item->mapToScene(QPointF(0, 0));
+            const QPointF topLeft = restingPlace(item);
             if (topLeft.y() >= 75 && topLeft.y() + item->height() <= window.view.height()) return;
             wheelDown(page);
         }
@@ -136,15 +147,21 @@ TEST_F(RouterWalk, StartMenuStoreDetailsPlayBackListNextPageSignInAndBackOnTheSa
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return details->viewState() == DetailPageState::ViewState::Page; }));
 
-    // Play, then back to the same details.
+    // Play, then back to the same details, which reads its titles again.
     click(shown(QStringLiteral("watchNowButton"), top()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name == "PlayerVideo"; }));
+    server().setFault("get_releted_content", standin::Fault::custom(200, titles(100, 12, 1, true).dump()));
     QTest::keyClick(&window.view, Qt::Key_Escape);
     ASSERT_TRUE(testsupport::waitUntil([&] { return at("/details/1/1/1/0", "WebContentVideoDetails"); }));
     EXPECT_EQ(nav.depth(), 1);
+    details = top()->findChild<WebContentVideoDetailsState *>();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return details->viewState() == DetailPageState::ViewState::Page && details->related().size() == 12;
+    }));
+    settle(100);
 
     // The related titles' list, and its next page at the end of the scroll.
-    server().setFault("get_releted_content", standin::Fault::custom(200, titles(100, 12, 1, true).dump()));
     QQuickItem *viewAll = shown(QStringLiteral("relatedViewAll"), top());
     ASSERT_NE(viewAll, nullptr);
     reveal(viewAll);

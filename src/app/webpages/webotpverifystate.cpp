@@ -41,14 +41,18 @@ void WebOTPVerifyState::setCode(const QString &text) {
     emit codeChanged();
 }
 
-bool WebOTPVerifyState::loadingOTP() const { return Holders::general()->loadingOTP(); }
+// Until the first request is made the panel is waiting too: a code typed and confirmed before
+// it would go to the service with no verification to check it against.
+bool WebOTPVerifyState::loadingOTP() const { return !m_requested || Holders::general()->loadingOTP(); }
 
 void WebOTPVerifyState::start() { core::spawn(codeSend(false), "WebOTPVerify codeSend"); }
 
 QCoro::Task<> WebOTPVerifyState::codeSend(bool isResend) {
     QPointer<WebOTPVerifyState> self(this);
     m_resend = isResend;
+    m_requested = true;
     Holders::general()->setLoadingOTP(true);
+    emit changed();
     if (!PageGuard(this)) co_return;
     auth::PhoneVerificationCallbacks callbacks;
     callbacks.codeSent = [self](QString verificationId, std::optional<int>) {

@@ -61,6 +61,7 @@ private:
     QString m_code;
     std::optional<QString> m_verificationId;
     bool m_resend = false;
+    bool m_requested = false;
     bool m_signingIn = false;
     QString m_deviceToken;
 };
