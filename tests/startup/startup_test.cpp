@@ -132,13 +132,15 @@ TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewe
     ASSERT_TRUE(waitFor([] { return server().requestCount("section_list") > 0; }));
     ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
     const int rows = server().requestCount("section_list");
+    const int profiles = server().requestCount("get_profile");
     const auto posts = server().requests("add_transaction");
     ASSERT_EQ(posts.size(), 1u);
     const rec::Json body = rec::Json::parse(posts[0].body);
     EXPECT_EQ(body["transaction_id"], "1317516161355555");
     EXPECT_EQ(body["user_id"], "1");
-    // Once recorded, the home rows are asked for again.
+    // Once recorded, the home rows and the viewer's plan are asked for again.
     EXPECT_TRUE(waitFor([rows] { return server().requestCount("section_list") > rows; }));
+    EXPECT_TRUE(waitFor([profiles] { return server().requestCount("get_profile") > profiles; }));
 }
 
 // A failing step is logged and the chain goes on; none of them signs the viewer out, however the

@@ -46,11 +46,12 @@ QList<BottombarState::Tab> BottombarState::tabsFor(const QString &rentStatus, st
 
 BottombarState::BottombarState(QObject *parent)
     : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)) {
-    // A purchase paid earlier has just been recorded behind the viewer's back: the home rows' tags
-    // and the continue-watching row catch up with it.
+    // A purchase paid earlier has just been recorded behind the viewer's back: the home rows' tags,
+    // the continue-watching row and the viewer's plan catch up with it.
     connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this, [this] {
         if (!PageGuard(m_page)) return;
         core::spawn(getHomeTabData(), "Bottombar home after a kept payment");
+        core::spawn(reloadProfile(), "Bottombar plan after a kept payment");
     });
 }
 
@@ -187,6 +188,16 @@ QCoro::Task<> BottombarState::getHomeTabData() {
     co_await sections->getSectionBanner(rec::Json("0"), QStringLiteral("1"));
     if (!guard) co_return;
     co_await sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1);
+}
+
+QCoro::Task<> BottombarState::reloadProfile() {
+    if (!Constant::userID) co_return;
+    try {
+        co_await Holders::profile()->getProfile(m_page);
+    } catch (const std::exception &error) {
+        // The plan catches up at the profile's next load.
+        TRACE("Bottombar getProfile failed", describe(error));
+    }
 }
 
 void BottombarState::onBackPressed() {

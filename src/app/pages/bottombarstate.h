@@ -65,6 +65,7 @@ public:
     QCoro::Task<> _getData();
     QCoro::Task<> _onItemTapped(int index);
     QCoro::Task<> getHomeTabData();
+    QCoro::Task<> reloadProfile();
 
 signals:
     void changed();
