@@ -198,9 +198,9 @@ TEST_F(ProfileEditTest, TheCameraIsNotThereAndChangesNothing) {
     EXPECT_FALSE(state->pictureIsFile());
 }
 
-// Choose from Gallery, clicked as the viewer does, without the module Qt's file dialog is built on:
-// a toast says what is missing and nothing opens.
-TEST_F(ProfileEditTest, ChooseFromGalleryWithoutTheDialogModuleSaysWhatIsMissing) {
+// Choose from Gallery, clicked as the viewer does: the file picker opens over the window; without
+// the module Qt's file dialog is built on, a toast says what is missing and nothing opens.
+TEST_F(ProfileEditTest, ChooseFromGalleryOpensThePickerOrSaysWhatIsMissing) {
     ASSERT_NE(openFor(standin::Server::kDemoUserId), nullptr);
     QQuickItem *page = nav.currentPage();
     auto *dialog = page->findChild<QObject *>(QStringLiteral("galleryDialog"));
@@ -221,6 +221,14 @@ TEST_F(ProfileEditTest, ChooseFromGalleryWithoutTheDialogModuleSaysWhatIsMissing
     ASSERT_TRUE(waitUntil([] { return lastToast().contains(QLatin1String("qml6-module-qt-labs-folderlistmodel")); }));
     settle(100);
     EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_TRUE(testsupport::overlayShown(page).isEmpty());
+
+    chooseGallery();
+    EXPECT_TRUE(waitUntil([&] {
+        return dialog->property("visible").toBool() && !testsupport::overlayShown(page).isEmpty();
+    }));
+    QMetaObject::invokeMethod(dialog, "close");
+    EXPECT_TRUE(waitUntil([&] { return testsupport::overlayShown(page).isEmpty(); }));
 }
 
 // ---- avatar picker ------------------------------------------------------------------------

@@ -82,4 +82,15 @@ QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name) {
     return out;
 }
 
+QList<QQuickItem *> overlayShown(QQuickItem *page) {
+    QList<QQuickItem *> shown;
+    QQuickWindow *window = page ? page->window() : nullptr;
+    if (!window) return shown;
+    for (QQuickItem *layer : window->contentItem()->childItems())
+        if (QByteArray(layer->metaObject()->className()) == "QQuickOverlay")
+            for (QQuickItem *item : layer->childItems())
+                if (item->isVisible() && item->width() > 0 && item->height() > 0) shown << item;
+    return shown;
+}
+
 }  // namespace testsupport

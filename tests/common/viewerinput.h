@@ -22,4 +22,6 @@ void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers 
 void typeText(QWindow *window, const QString &text);
 // The visible items named `name` under `root`, top to bottom as the viewer sees them.
 QList<QQuickItem *> shownItems(QQuickItem *root, const QString &name);
+// What Qt Quick shows over the pages of `page`'s window (popups, its own file dialog).
+QList<QQuickItem *> overlayShown(QQuickItem *page);
 }  // namespace testsupport

@@ -232,6 +232,27 @@ TEST_F(CashPaymentTest, CashOpensTheDialogOnceWithTheLocalAmountAndTheServersIns
     EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("amount")->data, "10");
 }
 
+// Upload Screenshot, clicked as the viewer does: the file picker opens over the window.
+TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
+    payFor("3", "Premium", "10");
+    core::runTask(Holders::payment()->getPaymentOption());
+    server().setCountry("KE");
+    auto *cash = new CashPayment(caller);
+    cash->start();
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "CashPaymentDialog"; }));
+    QQuickItem *dialog = Navigator::instance().currentPage();
+    auto *picker = dialog->findChild<QObject *>("screenshotDialog");
+    ASSERT_NE(picker, nullptr);
+    testsupport::settle(400);  // the dialog's opening
+    ASSERT_TRUE(testsupport::overlayShown(dialog).isEmpty());
+
+    testsupport::click(findItem(dialog, "cashUpload"));
+    EXPECT_TRUE(waitUntil([&] { return picker->property("visible").toBool() && !testsupport::overlayShown(dialog).isEmpty(); }));
+    QMetaObject::invokeMethod(picker, "close");
+    EXPECT_TRUE(waitUntil([&] { return testsupport::overlayShown(dialog).isEmpty(); }));
+    EXPECT_EQ(Navigator::instance().current().name, "CashPaymentDialog");
+}
+
 // Upload Screenshot, clicked as the viewer does, without the module Qt's file dialog is built on:
 // a toast says what is missing and nothing opens.
 TEST_F(CashPaymentTest, UploadScreenshotWithoutTheDialogModuleSaysWhatIsMissing) {

@@ -29,6 +29,9 @@ FocusScope {
     FileDialog {
         id: picker
         objectName: "screenshotDialog"
+        // Found when the page is already in the window: left to itself the dialog looks for it
+        // while the page is still being made, finds none and then never shows.
+        parentWindow: dialog.Window.window
         title: "Upload Screenshot"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.heic)"]

@@ -19,6 +19,9 @@ Rectangle {
     FileDialog {
         id: fileDialog
         objectName: "galleryDialog"
+        // Found when the page is already in the window: left to itself the dialog looks for it
+        // while the page is still being made, finds none and then never shows.
+        parentWindow: page.Window.window
         title: Translations.texts["choosegallry"] || "choosegallry"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
