@@ -248,6 +248,8 @@ TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
 
     testsupport::click(findItem(dialog, "cashUpload"));
     EXPECT_TRUE(waitUntil([&] { return picker->property("visible").toBool() && !testsupport::overlayShown(dialog).isEmpty(); }));
+    // It starts where pictures are kept, not in whatever folder the program was started from.
+    EXPECT_EQ(picker->property("currentFolder").toUrl(), FileDialogCheck::picturesFolder());
     QMetaObject::invokeMethod(picker, "close");
     EXPECT_TRUE(waitUntil([&] { return testsupport::overlayShown(dialog).isEmpty(); }));
     EXPECT_EQ(Navigator::instance().current().name, "CashPaymentDialog");

@@ -34,6 +34,7 @@ FocusScope {
         parentWindow: dialog.Window.window
         title: "Upload Screenshot"
         fileMode: FileDialog.OpenFile
+        currentFolder: FileDialogCheck.picturesFolder()
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.heic)"]
         onAccepted: cashState.pickFile(selectedFile)
     }

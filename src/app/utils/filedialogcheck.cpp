@@ -1,7 +1,9 @@
 #include "utils/filedialogcheck.h"
 
 #include <QQmlComponent>
+#include <QDir>
 #include <QQmlEngine>
+#include <QStandardPaths>
 
 #include "core/trace.h"
 #include "utils/messenger.h"
@@ -36,4 +38,9 @@ bool FileDialogCheck::canOpen() {
                            "(Debian package qml6-module-qt-labs-folderlistmodel).")
                 .arg(m_checked));
     return m_available;
+}
+
+QUrl FileDialogCheck::picturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqml.h>
 
 // Asked before a file dialog opens. Qt's own (non-native) file dialog is built on a QML module
@@ -16,6 +17,8 @@ public:
 
     // True when a file dialog can open in this engine; otherwise shows why it cannot.
     Q_INVOKABLE bool canOpen();
+    // Where a picture is looked for first: the viewer's pictures folder, or their home.
+    Q_INVOKABLE static QUrl picturesFolder();
 
     // The module the dialog needs. Tests name one that does not exist.
     static QString requiredModule();

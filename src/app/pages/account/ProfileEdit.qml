@@ -24,6 +24,7 @@ Rectangle {
         parentWindow: page.Window.window
         title: Translations.texts["choosegallry"] || "choosegallry"
         fileMode: FileDialog.OpenFile
+        currentFolder: FileDialogCheck.picturesFolder()
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"]
         onAccepted: editState.pickFile(selectedFile)
     }
