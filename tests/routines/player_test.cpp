@@ -251,7 +251,8 @@ TEST_F(GrantTest, StreamAddressesAreLoggedWithoutTheirQuery) {
     const QString log = LogCapture::all().join('\n');
     if (kDeveloperLog) EXPECT_TRUE(LogCapture::developerLog().join('\n').contains(QStringLiteral("cdn.example/live.m3u8")));
     else EXPECT_EQ(LogCapture::developerLog(), QStringList{});
-    EXPECT_FALSE(log.contains(QStringLiteral("SIGNED123"))) << log.toStdString();
+    // Addresses may be logged in lower case: the signature is not there in any case.
+    EXPECT_FALSE(log.contains(QStringLiteral("SIGNED123"), Qt::CaseInsensitive)) << log.toStdString();
 }
 
 TEST(PlaybackSettings, TrailersPlayByThemselvesOnlyWhenTheSettingIsOne) {
