@@ -444,7 +444,8 @@ TEST_F(CommentsSheet, LikeFlipsAtOnceTakesTheBackendsCountAndRollsBackOnFailure)
     EXPECT_FALSE(top(first.id)->isLiked);
     ASSERT_TRUE(testsupport::waitUntil([&] { return top(first.id)->isLiked; }));
     EXPECT_EQ(top(first.id)->likes, 4);
-    EXPECT_EQ(snacks.count(), 0);
+    ASSERT_EQ(snacks.count(), 1);
+    EXPECT_EQ(snacks.at(0).at(0).toString(), QStringLiteral("Like failed"));
 }
 
 TEST_F(CommentsSheet, CountsAreReportedOnlyWhenTheOpenerAsks) {

@@ -52,14 +52,18 @@ TEST(HostWindow, OpensTheRootAndQuitsWhenClosed) {
 }
 
 TEST(HostWindow, TheDataFolderLiesBesideTheProgramWhateverTheWorkingFolder) {
+    // Asked from another working folder (the tests run from the program's own).
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     Assets::setDataFolder(QString());
     EXPECT_EQ(Assets::dataFolder(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")));
+    QDir::setCurrent(before);
 
     // The program itself, started from another folder, finds its texts and reaches its home
     // screen: the stand-in hears the home screen open.
     standin::Server server;
     ASSERT_GT(server.start(0), 0);
-    QTemporaryDir elsewhere;
     // The data folder of an earlier version, open to every local user.
     const QString data = QDir(elsewhere.path()).filePath(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(data));

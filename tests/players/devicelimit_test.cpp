@@ -108,7 +108,7 @@ TEST_F(DeviceLimit, ARefusedRetryShowsTheServersMessageAndAGrantedOneGoesOnPlayi
     EXPECT_FALSE(result->has_value());
 }
 
-TEST_F(DeviceLimit, OfflineARetryDoesNothing) {
+TEST_F(DeviceLimit, OfflineARetryAsksNothingAndSaysThereIsNoConnection) {
     occupySlot();
     open(request(QStringLiteral("Video")));
     ASSERT_TRUE(waitDialog());
@@ -117,6 +117,42 @@ TEST_F(DeviceLimit, OfflineARetryDoesNothing) {
     core::runTask(dialogState()->retryTask());
     EXPECT_EQ(server().requestCount("add_remove_device_watching"), before);
     EXPECT_TRUE(Messenger::instance().toast().isEmpty());
+    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("kind")), QStringLiteral("fail"));
+    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")), QStringLiteral("no_internet"));
+    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("translate")), true);
+}
+
+// However the slot request fails, the page says so and stays usable: the next tap asks again and
+// a slot then granted goes on playing.
+TEST_F(DeviceLimit, AFailedRetrySaysSoAndTheNextTapAsksAgain) {
+    const struct {
+        const char *what;
+        standin::Fault fault;
+    } cases[] = {
+        {"HTTP 500", standin::Fault::Http500},
+        {"an HTML page", standin::Fault::HtmlPage},
+        {"JSON of the wrong kinds", standin::Fault::WrongKind},
+    };
+    occupySlot();
+    open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitDialog());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Messenger::instance().clear();
+        const int before = server().requestCount("add_remove_device_watching");
+        server().setFault("add_remove_device_watching", c.fault);
+        core::runTask(dialogState()->retryTask());
+        server().clearFaults();
+        EXPECT_EQ(server().requestCount("add_remove_device_watching"), before + 1);
+        EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("kind")), QStringLiteral("fail"));
+        EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")), QStringLiteral("page_load_failed_desc"));
+        EXPECT_FALSE(Holders::player()->loading());
+        EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("WebDialogs"));
+    }
+    freeSlot();
+    core::runTask(dialogState()->retryTask());
+    ASSERT_TRUE(waitPlaying());
+    EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("PlayerVideo"));
 }
 
 TEST(DeviceLimitLayout, TheColumnNarrowsOnWideWindows) {

@@ -80,7 +80,7 @@ TEST_F(HomeHolders, ContentTypesAreLoadedAndAFailedLoadEndsItsPlaceholder) {
     EXPECT_EQ(holder->sectionTypeModel().result.size(), 4);  // no reset before the request
 }
 
-TEST_F(HomeHolders, LookupListsAreLoadedAndAFailedOneKeepsTheLastReplySilently) {
+TEST_F(HomeHolders, LookupListsAreLoadedAndAFailedOneKeepsTheLastReplyAndReachesTheCaller) {
     HomeProvider *holder = Holders::home();
     ASSERT_FALSE(run(holder->getLanguage()));
     ASSERT_FALSE(run(holder->getChannel()));

@@ -2,6 +2,7 @@
 #include <QLoggingCategory>
 
 #include "core/errors.h"
+#include "core/trace.h"
 #include "platform/fakescreencapture.h"
 #include "platform/platformservices.h"
 #include "support.h"
@@ -141,26 +142,40 @@ TEST(PlaybackLists, SubtitlesOfOneLabelBecomeOneEntryWithTheLaterAddress) {
     EXPECT_TRUE(Constant::subtitleUrls.isEmpty());
 }
 
-// Every developer-log line written while it exists. Other categories still log in a release
-// build, which has no developer log: their lines are not the developer log's.
-struct TraceCapture {
-    TraceCapture() {
-        lines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("velmora.trace.debug=true"));
+// Every line the build writes while it exists, whatever its category, the developer log's with
+// every level turned on. A release build keeps no developer log (its trace sites are compiled
+// away) but its other categories still write: those lines must keep secrets out as well.
+struct LogCapture {
+    LogCapture() {
+        all().clear();
+        developerLog().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.*.debug=true"));
         previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &line) {
-            if (context.category && qstrcmp(context.category, "velmora.trace") == 0) lines().append(line);
+            all().append(line);
+            if (context.category && qstrcmp(context.category, "velmora.trace") == 0) developerLog().append(line);
         });
     }
-    ~TraceCapture() {
+    ~LogCapture() {
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
     }
-    static QStringList &lines() {
+    static QStringList &all() {
+        static QStringList captured;
+        return captured;
+    }
+    static QStringList &developerLog() {
         static QStringList captured;
         return captured;
     }
     QtMessageHandler previous;
 };
+
+// Whether this build writes the developer log: test and application are built alike.
+#ifdef VELMORA_NO_TRACE
+constexpr bool kDeveloperLog = false;
+#else
+constexpr bool kDeveloperLog = true;
+#endif
 
 class GrantTest : public RoutinesTest {};
 
@@ -213,28 +228,31 @@ TEST_F(GrantTest, TheOverlayShowsWhileTheGrantIsFetchedAndHidesHoweverItEnds) {
 }
 
 TEST_F(GrantTest, TheGrantIsNeverWrittenToTheLog) {
-    std::optional<VdoCipherModel> reply;
-    {
-        TraceCapture capture;
-        reply = core::runTask(Utils::getVdoCipherOTP(caller, QStringLiteral("drm-2")));
-        ASSERT_TRUE(reply && reply->result && reply->result->otp);
-        if (!TraceCapture::lines().join('\n').contains(QStringLiteral("drm-2")))
-            GTEST_SKIP() << "this build writes no developer log";
-        for (const QString &line : TraceCapture::lines()) {
-            EXPECT_FALSE(line.contains(*reply->result->otp)) << line.toStdString();
-            EXPECT_FALSE(line.contains(*reply->result->playbackInfo)) << line.toStdString();
-        }
+    LogCapture capture;
+    const std::optional<VdoCipherModel> reply = core::runTask(Utils::getVdoCipherOTP(caller, QStringLiteral("drm-2")));
+    ASSERT_TRUE(reply && reply->result && reply->result->otp && reply->result->playbackInfo);
+    // The request is traced where there is a developer log, so the capture is seen at work there;
+    // a release build writes none of it.
+    if (kDeveloperLog)
+        EXPECT_TRUE(LogCapture::developerLog().join('\n').contains(QStringLiteral("drm-2")))
+            << LogCapture::all().join('\n').toStdString();
+    else
+        EXPECT_EQ(LogCapture::developerLog(), QStringList{});
+    for (const QString &line : LogCapture::all()) {
+        EXPECT_FALSE(line.contains(*reply->result->otp)) << line.toStdString();
+        EXPECT_FALSE(line.contains(*reply->result->playbackInfo)) << line.toStdString();
     }
 }
 
 TEST_F(GrantTest, StreamAddressesAreLoggedWithoutTheirQuery) {
-    TraceCapture capture;
+    LogCapture capture;
     stubs->closeWith(QStringLiteral("PlayerVideo"), false);
     core::runTask(Utils::openPlayer(caller, request("external", "https://cdn.example/live.m3u8?token=SIGNED123")));
-    const QString log = TraceCapture::lines().join('\n');
-    if (log.isEmpty()) GTEST_SKIP() << "this build writes no developer log";
-    EXPECT_TRUE(log.contains(QStringLiteral("cdn.example/live.m3u8")));
-    EXPECT_FALSE(log.contains(QStringLiteral("SIGNED123"))) << log.toStdString();
+    const QString log = LogCapture::all().join('\n');
+    if (kDeveloperLog) EXPECT_TRUE(LogCapture::developerLog().join('\n').contains(QStringLiteral("cdn.example/live.m3u8")));
+    else EXPECT_EQ(LogCapture::developerLog(), QStringList{});
+    // Addresses may be logged in lower case: the signature is not there in any case.
+    EXPECT_FALSE(log.contains(QStringLiteral("SIGNED123"), Qt::CaseInsensitive)) << log.toStdString();
 }
 
 TEST(PlaybackSettings, TrailersPlayByThemselvesOnlyWhenTheSettingIsOne) {

@@ -98,12 +98,17 @@ TEST_F(ShareTest, TheTextMessageCarriesThePercentEncodedText) {
         << sent.toStdString();
     EXPECT_FALSE(sent.contains(QLatin1Char(' ')));
     EXPECT_EQ(QUrl::fromPercentEncoding(sent.mid(10).toUtf8()), Utils::shareText(titleWithSigns()));
+    EXPECT_EQ(clipboard->text(), QString());
+    EXPECT_TRUE(Messenger::instance().snackBar().isEmpty());
 
-    // A machine that cannot send messages: the sheet closes and nothing else happens.
+    // A machine that cannot send messages: the sheet closes, the text goes to the clipboard and a
+    // snack bar says so.
     launcher->succeed = false;
+    clipboard->setText(QString());
     choose(QStringLiteral("sms"));
     EXPECT_EQ(nav.depth(), 1);
-    EXPECT_TRUE(Messenger::instance().snackBar().isEmpty());
+    EXPECT_EQ(clipboard->text(), Utils::shareText(titleWithSigns()));
+    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")).toString(), QStringLiteral("link_copied"));
 }
 
 TEST_F(ShareTest, InstagramAndMoreBothHandTheTextToTheSystemShare) {

@@ -2,6 +2,7 @@
 // start.
 #include <QQuickItem>
 
+#include "common/backendfailures.h"
 #include "common/viewerinput.h"
 #include "main/approot.h"
 #include "platform/fakeapplicationexit.h"
@@ -144,16 +145,22 @@ TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewe
 }
 
 // A failing step is logged and the chain goes on; none of them signs the viewer out, however the
-// step fails: an error status, a body that is not JSON, JSON of the wrong kind, a refusal.
+// step fails: an error status, a body that is not JSON, an HTML page, JSON of the wrong kind, a
+// refusal, no answer at all.
 TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
+    using backendfailures::Kind;
     const struct {
         const char *name;
-        standin::Fault fault;
+        std::optional<standin::Fault> fault;  // or else the shared failure `kind`
+        Kind kind = Kind::Http500;
     } faults[] = {
         {"HTTP 500", standin::Fault::Http500},
         {"not JSON", standin::Fault::Malformed},
         {"a list, not an object", standin::Fault::custom(200, "[]")},
         {"status 400", standin::Fault::Status400Envelope},
+        {"an HTML page", std::nullopt, Kind::HtmlPage},
+        {"JSON of the wrong kinds", std::nullopt, Kind::WrongKind},
+        {"no answer until the time-out", std::nullopt, Kind::NoAnswer},
     };
     const struct {
         const char *name;
@@ -179,12 +186,17 @@ TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
             registerDevice(ids.stable);
             storeSession(QStringLiteral("1"));
             storeSeen();
-            if (*c.failing) server().setFault(c.failing, f.fault);
+            std::optional<backendfailures::Outage> outage;
+            if (*c.failing && f.fault) server().setFault(c.failing, *f.fault);
+            else if (*c.failing) outage.emplace(server(), c.failing, f.kind);
             ids.stableFails = c.stableFails;
             ids.plainFails = c.plainFails;
             if (c.keepAwakeFails) keepAwake->failing = true;
 
             launch();
+            // A step that gets no answer waits for the client's time-out, which runs on the app clock.
+            if (outage && f.kind == Kind::NoAnswer)
+                advanceUntil([this] { return appState() && appState()->property("startupDone").toBool(); }, 5000ms);
             if (!settle({QStringLiteral("Bottombar")})) {
                 ADD_FAILURE() << "ended on " << routes().join(QStringLiteral(", ")).toStdString();
                 continue;

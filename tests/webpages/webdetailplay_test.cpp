@@ -137,13 +137,23 @@ TEST(WebDetailPlay, WithoutLoadedEpisodesOnlyTheShowsTrailerPlays) {
     }
 }
 
-TEST(WebDetailPlay, LoadedEpisodesWithoutAChosenOneStartNothing) {
-    for (const QString &word : {kShow, kStartOver, kTrailer}) {
-        for (int position : {-1, 2}) {
+// Loaded episodes with no place chosen in them (a season's list being redone): the show's trailer
+// still plays, and a tap on an episode play says it has none rather than doing nothing.
+TEST(WebDetailPlay, LoadedEpisodesWithoutAChosenOnePlayTheTrailerAndSayAnEpisodeIsMissing) {
+    for (int position : {-1, 2}) {
+        SCOPED_TRACE(position);
+        const auto trailer = webdetailplay::showPlan(show(), {episode(1001), episode(1002)}, position, kTrailer, kPage);
+        ASSERT_TRUE(trailer.plan.playable);
+        EXPECT_FALSE(trailer.needsGate);
+        EXPECT_EQ(trailer.plan.model.playType, kTrailer);
+        EXPECT_EQ(trailer.plan.model.videoUrl, kTrailerMp4);
+        EXPECT_EQ(trailer.plan.model.episodeId, 0);
+        EXPECT_EQ(trailer.plan.model.currentEpiPos, -1);
+        for (const QString &word : {kShow, kStartOver}) {
             const auto p = webdetailplay::showPlan(show(), {episode(1001), episode(1002)}, position, word, kPage);
-            EXPECT_FALSE(p.plan.playable) << word.toStdString() << position;
-            EXPECT_TRUE(p.plan.missingKey.isEmpty());
-            EXPECT_FALSE(p.needsGate);
+            EXPECT_FALSE(p.plan.playable) << word.toStdString();
+            EXPECT_EQ(p.plan.missingKey, QStringLiteral("episode_not_found")) << word.toStdString();
+            EXPECT_FALSE(p.needsGate) << word.toStdString();
         }
     }
 }

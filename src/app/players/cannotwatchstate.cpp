@@ -33,10 +33,22 @@ void CannotWatchState::retry() { core::spawn(retryTask(), "CannotWatch retry"); 
 
 QCoro::Task<> CannotWatchState::retryTask() {
     PlayerProvider *holder = Holders::player();
-    if (!Holders::connectivity()->isOnline() || holder->loading()) co_return;
+    if (holder->loading()) co_return;
+    // Offline no slot can be asked for: the tap says why instead of doing nothing.
+    if (!Holders::connectivity()->isOnline()) {
+        Messenger::instance().showSnackbar(QStringLiteral("fail"), QStringLiteral("no_internet"), true);
+        co_return;
+    }
     QPointer<CannotWatchState> self(this);
     Messenger::instance().showToast(QStringLiteral("Checking..."));
-    co_await holder->addRemoveDevice(1);
+    try {
+        co_await holder->addRemoveDevice(1);
+    } catch (const std::exception &e) {
+        // No usable answer: the holder has lowered its flag, so the next tap asks again.
+        TRACE("CannotWatch retry failed", QString::fromUtf8(e.what()));
+        if (self) Messenger::instance().showSnackbar(QStringLiteral("fail"), QStringLiteral("page_load_failed_desc"), true);
+        co_return;
+    }
     if (!self) co_return;
     if (holder->isDeviceAdded()) {
         close(true);

@@ -30,11 +30,19 @@ QCoro::Task<> runShareSheet(QPointer<QObject> context, ShareModel model) {
     // The sheet has closed; what was chosen happens for the page that opened it.
     const QString row = chosen.toString();
     const QString text = shareText(model);
+    bool copy = row == kCopyLink;
     if (row == kSms) {
-        co_await redirectToUrl(QStringLiteral("sms:&body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+        try {
+            co_await redirectToUrl(QStringLiteral("sms:&body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+        } catch (const std::exception &error) {
+            // No program takes text messages here: the text is not lost, it goes to the clipboard.
+            TRACE("share by message failed", QString::fromUtf8(error.what()));
+            copy = true;
+        }
     } else if (row == kInstagram || row == kMore) {
         shareApp(text);
-    } else if (row == kCopyLink) {
+    }
+    if (copy) {
         platform::PlatformServices::clipboard().setText(text);
         if (PageGuard(context)) showSnackbar(QString(), QStringLiteral("link_copied"), true);
     }

@@ -53,8 +53,6 @@ QCoro::Task<> WebContentShowDetailsState::openPlayer(QString playType) {
         show, episodes, at, playType,
         {.videoId = videoId(), .videoType = videoType(), .subVideoType = subVideoType(), .typeId = typeId()});
     detailplay::Plan &plan = planned.plan;
-    // Episodes are loaded but none is chosen: nothing starts.
-    if (!plan.playable && plan.missingKey.isEmpty()) co_return;
     if (planned.needsGate) {
         const episodebyseasonmodel::Result &episode = episodes.at(at);
         const bool allowed = co_await Utils::checkSubsRentLogin(

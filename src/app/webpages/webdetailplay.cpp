@@ -58,7 +58,9 @@ ShowPlan showPlan(const contentdetailmodel::Result &show, const QList<episodebys
     plan.trailer = trailer;
     PlayerModel &m = plan.model;
 
-    if (episodes.isEmpty()) {
+    // No episode to start: none loaded, or the loaded ones without a place chosen in them (a
+    // season's list being redone). The tap says so; the show's trailer needs no episode.
+    if (position < 0 || position >= episodes.size()) {
         if (!trailer) {
             plan.missingKey = QStringLiteral("episode_not_found");
             return out;
@@ -82,14 +84,12 @@ ShowPlan showPlan(const contentdetailmodel::Result &show, const QList<episodebys
         m.uploadType = text(show.trailerType);
         m.videoThumb = text(show.landscape);
         m.securityKey = QString();
-        m.currentEpiPos = position;
+        m.currentEpiPos = -1;
         m.episodeList = episodes;
         plan.playable = !m.videoUrl.isEmpty();
         plan.missingKey = QStringLiteral("trailer_not_found");
         return out;
     }
-    // Episodes are loaded but none is chosen yet: nothing to play.
-    if (position < 0 || position >= episodes.size()) return out;
 
     const episodebyseasonmodel::Result &episode = episodes.at(position);
     out.needsGate = !trailer;

@@ -385,6 +385,8 @@ QCoro::Task<> CommentsSheetState::like(qint64 id) {
         again->likes = oldLikes;
     }
     publish();
+    // The heart flipping back alone is easily missed: the viewer is told the like did not go through.
+    if (!answer) emit snack(QStringLiteral("Like failed"));
 }
 
 // ---- reply bar and threads ------------------------------------------------------------------
