@@ -127,13 +127,17 @@ TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewe
     storeSession(QStringLiteral("1"));
     storeSeen();
     // The backend answers late: the home is already shown without the purchase.
-    server().setFault("add_transaction", standin::Fault::delay(1500));
+    server().setFault("add_transaction", standin::Fault::delay(3000));
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
     ASSERT_TRUE(waitFor([] { return server().requestCount("section_list") > 0; }));
-    ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return !Holders::profile()->loading(); }));
+    testsupport::settle(300);
+    // What the start itself asked for, counted while the recording still waits for its answer.
+    ASSERT_FALSE(UnrecordedPayments::instance().all().isEmpty());
     const int rows = server().requestCount("section_list");
     const int profiles = server().requestCount("get_profile");
+    ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
     const auto posts = server().requests("add_transaction");
     ASSERT_EQ(posts.size(), 1u);
     const rec::Json body = rec::Json::parse(posts[0].body);
