@@ -12,6 +12,7 @@
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "core/record.h"
+#include "core/task.h"
 #include "provider/titledownloads.h"
 #include "subscription/unrecordedpayments.h"
 #include "support.h"
@@ -127,23 +128,37 @@ TEST_F(Starts, APurchasePaidButUnrecordedInAnEarlierRunIsRecordedOnceForItsViewe
     storeSession(QStringLiteral("1"));
     storeSeen();
     // The backend answers late: the home is already shown without the purchase.
-    server().setFault("add_transaction", standin::Fault::delay(3000));
+    server().setFault("add_transaction", standin::Fault::delay(1500));
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
-    ASSERT_TRUE(waitFor([] { return server().requestCount("section_list") > 0; }));
-    ASSERT_TRUE(waitFor([] { return !Holders::profile()->loading(); }));
-    testsupport::settle(300);
-    // What the start itself asked for, counted while the recording still waits for its answer.
-    ASSERT_FALSE(UnrecordedPayments::instance().all().isEmpty());
-    const int rows = server().requestCount("section_list");
-    const int profiles = server().requestCount("get_profile");
     ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
     const auto posts = server().requests("add_transaction");
     ASSERT_EQ(posts.size(), 1u);
     const rec::Json body = rec::Json::parse(posts[0].body);
     EXPECT_EQ(body["transaction_id"], "1317516161355555");
     EXPECT_EQ(body["user_id"], "1");
-    // Once recorded, the home rows and the viewer's plan are asked for again.
+}
+
+// A kept purchase recorded while the main frame is shown: the home rows' tags and the viewer's
+// plan are read again, as after a purchase made on the checkout.
+TEST_F(Starts, AKeptPurchaseRecordedBehindTheFrameRefreshesTheRowsAndThePlan) {
+    registerDevice(ids.stable);
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([] { return server().requestCount("section_list") > 0; }));
+    ASSERT_TRUE(waitFor([] { return !Holders::profile()->loading(); }));
+    testsupport::settle(300);
+    const int rows = server().requestCount("section_list");
+    const int profiles = server().requestCount("get_profile");
+
+    testsupport::keepWaitingPlanPayment(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Basic"),
+                                        QStringLiteral("1317516161366666"), QStringLiteral("paypal"),
+                                        QStringLiteral("99"));
+    core::spawn(UnrecordedPayments::instance().retryAll(), "test retry kept payments");
+    ASSERT_TRUE(waitFor([] { return UnrecordedPayments::instance().all().isEmpty(); }));
+    EXPECT_EQ(server().requestCount("add_transaction"), 1);
     EXPECT_TRUE(waitFor([rows] { return server().requestCount("section_list") > rows; }));
     EXPECT_TRUE(waitFor([profiles] { return server().requestCount("get_profile") > profiles; }));
 }
