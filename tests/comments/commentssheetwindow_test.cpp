@@ -11,6 +11,7 @@
 
 #include "common/viewerinput.h"
 #include "common/quickwindow.h"
+#include "common/shownwords.h"
 #include "common/stubpages.h"
 #include "pages/comments/commentssheetstate.h"
 #include "provider/holders.h"
@@ -124,6 +125,24 @@ TEST_F(CommentsSheetWindow, TheSheetDrawsTheCommentsAndOpensAThread) {
     // The video page never shows a badge.
     nav.pop();
     EXPECT_FALSE(findItem(nav.currentPage(), "commentsBadge")->isVisible());
+}
+
+TEST_F(CommentsSheetWindow, TheSheetSpeaksTheInterfaceLanguage) {
+    openHost(false);
+    tapFab();
+    state->replyTo(state->comments()[0].id);
+    const QString author = state->replyToName();
+    ASSERT_FALSE(author.isEmpty());
+    using W = testsupport::ShownWord;
+    testsupport::expectShownWords(sheet, {
+        {"replyingTo", "replying_to", "Replying to %1", W::Text, author},
+        {"commentHint", "reply_to", "Reply to %1", W::Text, author},
+        {"editTitle", "edit_comment", "Edit Comment"},
+        {"editCancel", "cancel", "Cancel"},
+        {"editSave", "save", "Save"},
+    }, QStringLiteral("es"));
+    state->clearReply();
+    testsupport::expectShownWords(sheet, {{"commentHint", "add_a_comment", "Add a comment\u2026"}}, QStringLiteral("es"));
 }
 
 TEST_F(CommentsSheetWindow, TheShowPagesBadgeAppearsOnlyAfterALoad) {
