@@ -268,7 +268,7 @@ Column {
         MyText {
             objectName: "footerRights"
             anchors.centerIn: parent
-            text: "© " + new Date().getFullYear() + " Velmora. All rights reserved."
+            text: Translations.texts["footer_copyright"].arg(new Date().getFullYear())
             color: Theme.greyText
             fontsize: 13
         }
