@@ -280,6 +280,13 @@ TEST_F(PlaceholderTest, TheDetailPlaceholderStartsAtTheReadingStartInBothDirecti
                                         "LayoutMirroring.enabled: ") +
                                  (rtl ? "true" : "false") + "\nDetailMobileShimmer { contentType: \"show\" }\n}",
                              w, 800));
+        // The cast grid's first tile too, in a row shorter than the window.
+        QList<QQuickItem *> tiles;
+        collect(window.find(QStringLiteral("detailCast")), QStringLiteral("shimmerTile"), tiles);
+        ASSERT_FALSE(tiles.isEmpty());
+        const QRectF first = tiles.first()->mapRectToScene(QRectF(0, 0, tiles.first()->width(), tiles.first()->height()));
+        if (rtl) EXPECT_NEAR(first.right(), w - 20, 0.5);
+        else EXPECT_NEAR(first.left(), 20, 0.5);
         for (const Box &box : boxes) {
             SCOPED_TRACE(box.name);
             QQuickItem *item = window.find(QLatin1String(box.name));
