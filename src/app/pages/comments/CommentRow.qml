@@ -29,15 +29,20 @@ Item {
 
     readonly property int avatarSize: isReply ? 24 : 35
 
+    // Anchored rather than placed, so that right to left the row reads from the right edge: the
+    // picture there, the time and heart at the left, a reply indented from the right.
     Item {
         id: body
-        x: row.isReply ? 50 : 0
+        anchors.left: parent.left
+        anchors.leftMargin: row.isReply ? 50 : 0
+        anchors.right: parent.right
         y: row.isReply ? 3 : 8
-        width: row.width - x
         implicitHeight: Math.max(avatar.height, texts.implicitHeight)
 
         Item {
             id: avatar
+            objectName: "commentAvatar"
+            anchors.left: parent.left
             width: row.avatarSize
             height: row.avatarSize
             Rectangle {
@@ -162,6 +167,7 @@ Item {
 
         Column {
             id: side
+            objectName: "commentSide"
             visible: !row.isReply
             anchors.right: parent.right
             width: visible ? Math.max(timeText.implicitWidth, 40) : 0
