@@ -166,6 +166,13 @@ TEST_F(CommentsSheetWindow, ACommentRowReadsFromItsStartEdgeInBothDirections) {
         QQuickItem *row = avatars[0]->parentItem()->parentItem();
         const QRectF area = scene(row), picture = scene(avatars[0]);
         const QRectF words = scene(findItem(row, "commentText")), side = scene(findItem(row, "commentSide"));
+        // The reply link and the replies toggle stand at the words' start edge, the words
+        // themselves align there.
+        const QRectF actions = scene(findItem(row, "commentActions"));
+        QQuickItem *author = findItem(row, "commentAuthor");
+        EXPECT_EQ(author->property("effectiveHorizontalAlignment").toInt(), int(rtl ? Qt::AlignRight : Qt::AlignLeft));
+        if (rtl) EXPECT_NEAR(actions.right(), words.right(), 0.5);
+        else EXPECT_NEAR(actions.left(), words.left(), 0.5);
         if (rtl) {
             EXPECT_NEAR(picture.right(), area.right(), 0.5);
             EXPECT_LE(words.right(), picture.left());

@@ -80,6 +80,8 @@ Item {
                 text: row.userName
                 // A name is another viewer's text: never markup.
                 textFormat: Text.PlainText
+                // Set, so that right to left it mirrors to the start edge whatever the words.
+                horizontalAlignment: Text.AlignLeft
                 color: row.accent
                 font.family: Theme.fontFamily
                 font.pixelSize: row.isReply ? 12 : 14
@@ -95,8 +97,11 @@ Item {
                 font.pixelSize: row.isReply ? 12 : 14
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
             }
             Row {
+                objectName: "commentActions"
+                anchors.left: parent.left
                 spacing: row.isReply ? 12 : 10
                 Row {
                     visible: row.isReply
@@ -153,6 +158,7 @@ Item {
             }
             Text {
                 objectName: "repliesToggle"
+                anchors.left: parent.left
                 visible: !row.isReply && row.replyCount > 0
                 text: row.repliesShown ? Translations.texts["hide_replies"]
                       : row.replyCount === 1 ? Translations.texts["view_reply_one"]
