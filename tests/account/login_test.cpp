@@ -8,6 +8,7 @@
 
 #include "auth/oauthflowrunner.h"
 #include "auth/signinerror.h"
+#include "common/shownwords.h"
 #include "core/task.h"
 #include "pages/account/loginsocialstate.h"
 #include "provider/generalprovider.h"
@@ -17,7 +18,9 @@
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
+#include "utils/pageregistry.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 #include "webview/fakewebengine.h"
 
 using namespace accounttest;
@@ -78,6 +81,29 @@ protected:
     LoginSocialState *state = nullptr;
     std::unique_ptr<FakeWebEngine> engine;
 };
+
+class SignInPage : public AccountTest {};
+
+// The consent line under the sign-in button, its links included, reads in the interface language.
+TEST_F(SignInPage, TheConsentLineSpeaksTheInterfaceLanguage) {
+    PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the page itself
+    QQuickItem *login = open(QStringLiteral("LoginSocial"));
+    ASSERT_NE(login, nullptr);
+    QQuickItem *line = testsupport::findItem(login, QStringLiteral("consentLine"));
+    ASSERT_NE(line, nullptr);
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    for (const char *language : {"en", "ar", "vi"}) {
+        SCOPED_TRACE(language);
+        Translations::instance().setLanguage(QLatin1String(language));
+        const auto text = [&](const char *key) { return testsupport::catalogueText(QLatin1String(language), QLatin1String(key)); };
+        const QString shown = line->property("text").toString();
+        EXPECT_TRUE(shown.startsWith(text("consent_terms").section(QLatin1Char('%'), 0, 0))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("<a href=\"privacy\"><u>") + text("privacy_policy") + QStringLiteral("</u></a>")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("<a href=\"terms\"><u>") + text("terms_and_conditions") + QStringLiteral("</u></a>")));
+    }
+}
 
 TEST_F(LoginTest, PhoneSignInPostsTheFormStoresTheSessionAndOpensTheMainFrame) {
     state->setPhone(QStringLiteral("7700 900-123"));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/backendfailures.h"
+#include "common/shownwords.h"
 #include "core/task.h"
 #include "main/approot.h"
 #include "pages/account/settingsstate.h"
@@ -168,6 +169,18 @@ TEST_F(SettingsTest, AGuestSeesTheSignInLabelAndRowsThatNeedAViewerOpenSignIn) {
     state->openWatchlist();
     ASSERT_TRUE(waitUntil([&] { return openedPages().contains("LoginSocial"); }));
     EXPECT_FALSE(openedPages().contains("MyWatchlist"));
+}
+
+TEST_F(SettingsTest, TheFootOfThePageSpeaksTheInterfaceLanguage) {
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    const QString version = state->property("appVersion").toString();
+    ASSERT_FALSE(version.isEmpty());
+    using W = testsupport::ShownWord;
+    testsupport::expectShownWords(page, {
+        {"poweredBy", "powered_by", "POWERED BY"},
+        {"appVersion", "app_version", "App Version: %1", W::Text, version},
+    }, QStringLiteral("tr"));
 }
 
 TEST_F(SettingsTest, TheSignedInAccountRowOpensTheProfileEditor) {

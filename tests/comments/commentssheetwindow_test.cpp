@@ -11,6 +11,7 @@
 
 #include "common/viewerinput.h"
 #include "common/quickwindow.h"
+#include "common/shownwords.h"
 #include "common/stubpages.h"
 #include "pages/comments/commentssheetstate.h"
 #include "provider/holders.h"
@@ -18,6 +19,7 @@
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
+#include "utils/translations.h"
 #include "webservice/dioclient.h"
 
 namespace {
@@ -124,6 +126,65 @@ TEST_F(CommentsSheetWindow, TheSheetDrawsTheCommentsAndOpensAThread) {
     // The video page never shows a badge.
     nav.pop();
     EXPECT_FALSE(findItem(nav.currentPage(), "commentsBadge")->isVisible());
+}
+
+TEST_F(CommentsSheetWindow, TheSheetSpeaksTheInterfaceLanguage) {
+    openHost(false);
+    tapFab();
+    state->replyTo(state->comments()[0].id);
+    const QString author = state->replyToName();
+    ASSERT_FALSE(author.isEmpty());
+    using W = testsupport::ShownWord;
+    testsupport::expectShownWords(sheet, {
+        {"replyingTo", "replying_to", "Replying to %1", W::Text, author},
+        {"commentHint", "reply_to", "Reply to %1", W::Text, author},
+        {"editTitle", "edit_comment", "Edit Comment"},
+        {"editCancel", "cancel", "Cancel"},
+        {"editSave", "save", "Save"},
+    }, QStringLiteral("es"));
+    state->clearReply();
+    testsupport::expectShownWords(sheet, {{"commentHint", "add_a_comment", "Add a comment\u2026"}}, QStringLiteral("es"));
+}
+
+// A comment row reads from the start edge: picture, then the words, then time and heart at the
+// end edge, none over another.
+TEST_F(CommentsSheetWindow, ACommentRowReadsFromItsStartEdgeInBothDirections) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    openHost(false);
+    tapFab();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 3; }));
+    const auto scene = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        testsupport::settle(100);
+        const QList<QQuickItem *> avatars = shownItems(sheet, "commentAvatar");
+        ASSERT_FALSE(avatars.isEmpty());
+        QQuickItem *row = avatars[0]->parentItem()->parentItem();
+        const QRectF area = scene(row), picture = scene(avatars[0]);
+        const QRectF words = scene(findItem(row, "commentText")), side = scene(findItem(row, "commentSide"));
+        // The reply link and the replies toggle stand at the words' start edge, the words
+        // themselves align there.
+        const QRectF actions = scene(findItem(row, "commentActions"));
+        QQuickItem *author = findItem(row, "commentAuthor");
+        EXPECT_EQ(author->property("effectiveHorizontalAlignment").toInt(), int(rtl ? Qt::AlignRight : Qt::AlignLeft));
+        if (rtl) EXPECT_NEAR(actions.right(), words.right(), 0.5);
+        else EXPECT_NEAR(actions.left(), words.left(), 0.5);
+        if (rtl) {
+            EXPECT_NEAR(picture.right(), area.right(), 0.5);
+            EXPECT_LE(words.right(), picture.left());
+            EXPECT_NEAR(side.left(), area.left(), 0.5);
+            EXPECT_GE(words.left(), side.right());
+        } else {
+            EXPECT_NEAR(picture.left(), area.left(), 0.5);
+            EXPECT_GE(words.left(), picture.right());
+            EXPECT_NEAR(side.right(), area.right(), 0.5);
+            EXPECT_LE(words.right(), side.left());
+        }
+    }
 }
 
 TEST_F(CommentsSheetWindow, TheShowPagesBadgeAppearsOnlyAfterALoad) {

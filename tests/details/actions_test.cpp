@@ -11,6 +11,7 @@
 #include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "support.h"
+#include "utils/translations.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
@@ -283,6 +284,9 @@ TEST_F(DetailActions, TheRentButtonPaysAndReloadsOrShowsTheRental) {
     DetailPageState *s = state();
     EXPECT_EQ(s->rentButton(), QStringLiteral("rent"));
     EXPECT_EQ(s->rentLabel(), QStringLiteral("$124 for Rent"));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(s->rentLabel(), QStringLiteral("استئجار بـ $124"));
+    Translations::instance().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(s->rentTag(), QStringLiteral("badge"));
 
     const int before = server().requestCount("content_detail");

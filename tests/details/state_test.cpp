@@ -79,7 +79,8 @@ TEST_F(DetailState, TheSameTitleAgainServesTheHeldDetailAndReloadsRelated) {
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(state()->viewState(), ViewState::Page);
     EXPECT_EQ(detailRequests(), 1);
-    EXPECT_EQ(server().requestCount("get_releted_content"), 2);
+    // The held detail shows at once; the related titles are asked for again.
+    EXPECT_TRUE(waitUntil([&] { return server().requestCount("get_releted_content") == 2; }));
 
     // Pull-to-refresh always asks for both.
     core::ManualClock clock;

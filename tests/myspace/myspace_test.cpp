@@ -5,6 +5,7 @@
 #include <QQmlProperty>
 #include <QtTest/QTest>
 
+#include "common/shownwords.h"
 #include "model/playermodel.h"
 #include "pages/account/myspacestate.h"
 #include "platform/fakeurllauncher.h"
@@ -226,6 +227,13 @@ TEST_F(MySpacePageTest, RightToLeftTheCardsAndThePlanLineStartAtTheRight) {
         ASSERT_TRUE(item && item->isVisible()) << name;
         EXPECT_GT(item->mapToScene(QPointF(0, 0)).x(), middle) << name;
     }
+}
+
+TEST_F(MySpacePageTest, TheKidsCardSpeaksTheInterfaceLanguage) {
+    signInAs(standin::Server::kDemoUserId);
+    ASSERT_NE(openTab(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+    testsupport::expectShownWords(page, {{"kidsCard/cardLabel", "kids", "Kids"}}, QStringLiteral("nl"));
 }
 
 TEST_F(MySpacePageTest, ViewAllOpensTheListsAndRefreshesTheRow) {

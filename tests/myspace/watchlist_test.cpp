@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include "common/backendfailures.h"
+#include "common/quickwindow.h"
 #include "core/task.h"
 #include "model/playermodel.h"
 #include "pages/account/mywatchliststate.h"
@@ -61,6 +62,7 @@ TEST(WatchlistRows, SheetEntriesFollowThePositionAndTheKind) {
 }
 
 TEST(WatchlistRows, RowShowsPictureYearDurationAndProgress) {
+    testsupport::useBuildData();  // the duration's unit is an interface text
     const QVariantMap film = MyWatchlistState::rowInfoOf(title(10 * 60 * 1000));
     EXPECT_EQ(film.value("picture"), QStringLiteral("https://img.example/land.jpg"));
     EXPECT_EQ(film.value("year"), QStringLiteral("2021"));

@@ -12,6 +12,7 @@
 #include "downloads/playbackcopy.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "common/shownwords.h"
 #include "common/stubpages.h"
 #include "common/viewerinput.h"
 #include "support.h"
@@ -278,6 +279,36 @@ TEST_F(PlayerControls, TheOptionsSheetOffersWhatTheListsHold) {
     EXPECT_EQ(routeArg("kind").toString(), QStringLiteral("subtitle"));
     EXPECT_EQ(routeArg("labels").toStringList(), QStringList{QStringLiteral("English")});
     EXPECT_EQ(routeArg("current").toString(), QStringLiteral("English"));
+}
+
+// The controls' tool tips and the options sheet read in the interface language.
+TEST_F(PlayerControls, TheControlsSpeakTheInterfaceLanguage) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    Constant::resolutionsUrls = {{QStringLiteral("320p"), mediaUrl(QStringLiteral("/media/video/320.mp4"))}};
+    play();
+    if (!state()->showControls()) state()->toggleControls();
+    settle(50);
+    using W = testsupport::ShownWord;
+    testsupport::expectShownWords(Navigator::instance().currentPage(), {
+        {"playerBack", "tip_exit_player", "Exit Player", W::ToolTip},
+        {"seekBackward", "tip_backward_10", "Backward 10 sec", W::ToolTip},
+        {"centerPlay", "tip_play_pause", "Play/Pause", W::ToolTip},
+        {"seekForward", "tip_forward_10", "Forward 10 sec", W::ToolTip},
+        {"playerOptions", "tip_quality_subtitles", "Quality/Subtitles change", W::ToolTip},
+        {"playerFit", "tip_change_fit", "Change Fit Mode", W::ToolTip},
+        {"playerSpeed", "tip_playback_speed", "Playback Speed", W::ToolTip},
+    });
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    const auto arabic = [](const char *key) { return testsupport::catalogueText(QStringLiteral("ar"), QLatin1String(key)); };
+    state()->openOptions();
+    ASSERT_TRUE(waitUntil([&] { return routeName() == QLatin1String("CupertinoOptionsDialog"); }));
+    EXPECT_EQ(routeArg("titles").toStringList(), (QStringList{arabic("quality"), arabic("subtitles")}));
+    QQuickItem *cancel = testsupport::findItem(Navigator::instance().currentPage(), QStringLiteral("sheetCancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->property("text").toString(), arabic("cancel"));
 }
 
 TEST_F(PlayerControls, AFullPlayOffersQualityFirst) {

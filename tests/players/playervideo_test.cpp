@@ -6,6 +6,7 @@
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "support.h"
+#include "utils/translations.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
 
@@ -309,4 +310,30 @@ TEST_F(PlayerVideoPage, KeysPlayPauseSeekAndChangeTheVolume) {
     pressKey(Qt::Key_M);
     EXPECT_TRUE(Holders::player()->isMuted());
     EXPECT_EQ(controller()->volume, 0.0);
+}
+
+// The arrows move along the bar as drawn: right to left the bar runs from the right edge, so
+// Left goes on and Right goes back.
+TEST_F(PlayerVideoPage, ArrowKeysSeekAlongTheBarInTheReadingDirection) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    struct Case {
+        const char *language;
+        int key;
+        qint64 landsAt;  // from 20 s
+    };
+    const Case cases[] = {{"en", Qt::Key_Right, 30000}, {"en", Qt::Key_Left, 10000},
+                          {"ar", Qt::Key_Left, 30000},  {"ar", Qt::Key_Right, 10000}};
+    open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitPlaying());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.key == Qt::Key_Left ? " left" : " right"));
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        controller()->tick(20s);
+        controller()->seeks.clear();
+        pressKey(c.key);
+        ASSERT_FALSE(controller()->seeks.isEmpty());
+        EXPECT_EQ(controller()->seeks.last(), c.landsAt);
+    }
 }

@@ -263,6 +263,42 @@ TEST_F(PlaceholderTest, EachGoesWithoutAWarning) {
     }
 }
 
+// The detail placeholder read right to left: each box stands as far from the right edge as it
+// stands from the left one left to right.
+TEST_F(PlaceholderTest, TheDetailPlaceholderStartsAtTheReadingStartInBothDirections) {
+    struct Box {
+        const char *name;
+        qreal inset;  // from the start edge of the window
+    };
+    const Box boxes[] = {{"detailPoster", 20},      {"detailPosterLines", 97}, {"detailSeasonSelector", 20},
+                         {"detailTitleLine", 20},   {"detailRating", 20},      {"detailTagRow", 20},
+                         {"detailRelatedHeading", 20}, {"detailCastHeading", 20}, {"detailCastTabs", 20}};
+    const int w = 900;
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        ASSERT_TRUE(showFlat(QByteArray("Item { anchors.fill: parent; LayoutMirroring.childrenInherit: true; "
+                                        "LayoutMirroring.enabled: ") +
+                                 (rtl ? "true" : "false") + "\nDetailMobileShimmer { contentType: \"show\" }\n}",
+                             w, 800));
+        // The cast grid's first tile too, in a row shorter than the window.
+        QList<QQuickItem *> tiles;
+        collect(window.find(QStringLiteral("detailCast")), QStringLiteral("shimmerTile"), tiles);
+        ASSERT_FALSE(tiles.isEmpty());
+        const QRectF first = tiles.first()->mapRectToScene(QRectF(0, 0, tiles.first()->width(), tiles.first()->height()));
+        if (rtl) EXPECT_NEAR(first.right(), w - 20, 0.5);
+        else EXPECT_NEAR(first.left(), 20, 0.5);
+        for (const Box &box : boxes) {
+            SCOPED_TRACE(box.name);
+            QQuickItem *item = window.find(QLatin1String(box.name));
+            ASSERT_TRUE(item);
+            const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            ASSERT_GT(area.width(), 0);
+            if (rtl) EXPECT_NEAR(area.right(), w - box.inset, 0.5);
+            else EXPECT_NEAR(area.left(), box.inset, 0.5);
+        }
+    }
+}
+
 TEST_F(PlaceholderTest, TheFeedTabShowsNoBackArrow) {
     for (const bool hideBack : {false, true}) {
         ASSERT_TRUE(showFlat(QByteArray("ClipsShimmer { hideBack: ") + (hideBack ? "true" : "false") + " }",

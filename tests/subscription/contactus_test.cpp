@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "auth/identityuser.h"
+#include "common/quickwindow.h"
+#include "common/shownwords.h"
 #include "core/clock.h"
 #include "core/task.h"
 #include "planssupport.h"
@@ -12,10 +14,12 @@
 #include "utils/messenger.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 
 using namespace planstest;
 
 TEST(ContactUsRules, Validators) {
+    testsupport::useBuildData();  // the refusals are interface texts
     EXPECT_EQ(ContactUsState::validateName(""), "Enter your name");
     EXPECT_EQ(ContactUsState::validateName("A"), "Name is too short");
     EXPECT_EQ(ContactUsState::validateName("Al"), "");
@@ -101,6 +105,39 @@ TEST_F(ContactUsTest, ValidationFailuresShowUnderTheFieldsAndSendNothing) {
     EXPECT_EQ(state->messageError(), "Message must be at least 10 characters");
     EXPECT_TRUE(shown(findItem(nav.currentPage(), "nameFieldError")));
     EXPECT_EQ(server().requestCount("create"), 0);
+}
+
+// The page, its refusals under the fields and its toasts read in the interface language.
+TEST_F(ContactUsTest, TheFormSpeaksTheInterfaceLanguage) {
+    signInAs(2);
+    ContactUsState *state = openContact();
+    ASSERT_NE(state, nullptr);
+    using W = testsupport::ShownWord;
+    const std::vector<W> words{
+        {"nameFieldInput", "contact_full_name", "Full name", W::Placeholder},
+        {"emailFieldInput", "contact_email_address", "Email address", W::Placeholder},
+        {"subjectFieldInput", "contact_subject", "Subject", W::Placeholder},
+        {"messageFieldArea", "contact_message", "Message", W::Placeholder},
+        {"sendButtonLabel", "send_message", "Send message"},
+        {"contactOr", "or", "OR"},
+        {"nameFieldError", "contact_name_too_short", "Name is too short"},
+        {"emailFieldError", "contact_email_invalid", "Enter a valid email"},
+        {"subjectFieldError", "contact_enter_subject", "Enter subject"},
+        {"messageFieldError", "contact_message_too_short", "Message must be at least 10 characters"},
+    };
+    testsupport::expectShownWords(nav.currentPage(), words, QStringLiteral("de"), [&] {
+        fill(state, "N", "nia@", "", "short");
+        core::runTask(state->submitForm());
+    });
+    // A toast too, here the one of a refused send.
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    server().setFault("create", standin::Fault::custom(401, "{}"));
+    fill(state, "Nia", "nia@velmora.example", "Billing", "My card was charged twice.");
+    core::runTask(state->submitForm());
+    EXPECT_EQ(lastToast(), testsupport::catalogueText(QStringLiteral("ar"), QStringLiteral("contact_unauthorized")));
 }
 
 TEST_F(ContactUsTest, SignedOutOpensSignInAndKeepsTheForm) {

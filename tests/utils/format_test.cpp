@@ -5,8 +5,10 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+#include "common/quickwindow.h"
 #include "core/clock.h"
 #include "utils/formatutils.h"
+#include "utils/translations.h"
 
 namespace {
 constexpr qint64 kSec = 1000;
@@ -21,6 +23,7 @@ struct Row {
 }  // namespace
 
 TEST(Format, ConvertTimeToText) {
+    testsupport::useBuildData();  // the units are interface texts
     const Row<qint64, const char *> rows[] = {
         {0, "0"},
         {-5, "0"},
@@ -47,6 +50,7 @@ TEST(Format, ConvertTimeToText) {
 }
 
 TEST(Format, ConvertInMin) {
+    testsupport::useBuildData();  // the units are interface texts
     const Row<qint64, const char *> rows[] = {
         {0, "00 min"},
         {-1, "00 min"},
@@ -63,6 +67,30 @@ TEST(Format, ConvertInMin) {
         {3 * kHr + 30 * kSec, "180 min"},
     };
     for (const auto &row : rows) EXPECT_EQ(Utils::convertInMin(row.in), QString::fromUtf8(row.out)) << row.in;
+}
+
+// The units read in the interface language, the numbers as they are.
+TEST(Format, DurationUnitsSpeakTheInterfaceLanguage) {
+    testsupport::useBuildData();
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    const struct {
+        const char *language;
+        const char *long_;
+        const char *inMin;
+        const char *underAMinute;
+    } rows[] = {
+        {"ar", "2 س 5 د 9 ث", "05 د", "30 ث"},
+        {"de", "2 Std. 5 Min. 9 Sek.", "05 Min.", "30 Sek."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.language);
+        Translations::instance().setLanguage(QLatin1String(row.language));
+        EXPECT_EQ(Utils::convertTimeToText(2 * kHr + 5 * kMin + 9 * kSec).toStdString(), row.long_);
+        EXPECT_EQ(Utils::convertInMin(5 * kMin).toStdString(), row.inMin);
+        EXPECT_EQ(Utils::convertInMin(30 * kSec).toStdString(), row.underAMinute);
+    }
 }
 
 TEST(Format, WithSuffix) {

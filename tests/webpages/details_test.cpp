@@ -112,6 +112,34 @@ TEST_F(WebDetails, AVideoAddressLoadsThatTitleAndItsWatchButtonPlaysItOnce) {
     EXPECT_FALSE(Constant::subtitleUrls.isEmpty());
 }
 
+// Opened by its address the page is built before anything loads: while the reply is on its way
+// it shows the placeholder, never the empty state, in both kinds of title.
+TEST_F(WebDetails, WhileTheTitleLoadsThePlaceholderShows) {
+    for (const char *location : {"/details/1/1/1", "/details/2/2/101"}) {
+        SCOPED_TRACE(location);
+        server().setFault("content_detail", standin::Fault::delay(1500));
+        WebRouter::instance().enable(QLatin1String(location));
+        WebRouter::instance().start();
+        DetailPageState *state = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            QQuickItem *page = Navigator::instance().currentPage();
+            state = page ? page->findChild<DetailPageState *>() : nullptr;
+            return state && server().requestCount("content_detail") > 0;
+        }));
+        settle(300);
+        QQuickItem *page = Navigator::instance().currentPage();
+        EXPECT_EQ(state->viewState(), DetailPageState::ViewState::Loading);
+        EXPECT_TRUE(findItem(page, QStringLiteral("detailPlaceholder"))->isVisible());
+        EXPECT_FALSE(findItem(page, QStringLiteral("detailEmpty"))->isVisible());
+        server().clearFaults();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return state->viewState() == DetailPageState::ViewState::Page; }));
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        settle();
+        server().clearJournal();
+    }
+}
+
 TEST_F(WebDetails, RightToLeftTheBodyStartsAtTheRightEdge) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }

@@ -2,6 +2,7 @@
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
+#include "common/shownwords.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "routes/webrouter.h"
@@ -161,6 +162,22 @@ TEST_F(Footer, TheDownloadHeadingWrapsInsideItsColumn) {
         EXPECT_LE(childRight, right + 0.5);
     }
     EXPECT_LE(right, window.view.width());
+}
+
+TEST_F(Footer, TheHeadingsSpeakTheInterfaceLanguage) {
+    QQuickItem *footer = openFramedPage();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        QQuickItem *social = findItem(footer, QStringLiteral("footerSocial"));
+        QQuickItem *types = findItem(footer, QStringLiteral("footerCategories"));
+        return social && social->isVisible() && types && types->isVisible();
+    }));
+    testsupport::expectShownWords(footer, {
+        {"footerSocial/footerHeading", "footer_connect_with_us", "Connect with us!"},
+        {"footerHelp/footerHeading", "footer_help", "HELP"},
+        {"footerCategories/footerHeading", "footer_browse_categories", "BROWSE CATEGORIES"},
+        {"footerDownload/footerHeading", "footer_download_app", "DOWNLOAD THE APP FOR STREAMING"},
+    }, QStringLiteral("hi"));
 }
 
 TEST_F(Footer, SwitchesToFourColumnsAtAWidthOf800) {

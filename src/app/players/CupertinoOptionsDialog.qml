@@ -7,7 +7,7 @@ PlayerActionSheet {
     objectName: "cupertinoOptionsDialog"
 
     required property var titles
-    cancelLabel: "Cancel"
+    cancelLabel: Translations.texts["cancel"]
 
     rows: titles.map((title, index) => ({ text: title, result: index, current: true }))
 }

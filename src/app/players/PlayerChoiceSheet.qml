@@ -9,7 +9,7 @@ PlayerActionSheet {
     required property string current
 
     objectName: kind + "Sheet"
-    cancelLabel: "Cancel"
+    cancelLabel: Translations.texts["cancel"]
     focusIndex: Math.max(0, labels.indexOf(current))
     rows: labels.map((label, index) => ({ text: label, result: index, current: label === current }))
 }

@@ -34,7 +34,7 @@ Item {
         onClicked: root.exitRequested()
         HoverHandler { id: exitHover }
         ToolTip.visible: exitHover.hovered
-        ToolTip.text: "Exit Player"
+        ToolTip.text: Translations.texts["tip_exit_player"]
         ToolTip.delay: 500
     }
 
@@ -45,7 +45,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 36; height: 36; name: "ic_seek_left.png"; color: "white"; fit: "contain"
             HoverHandler { id: backHover }
-            ToolTip.visible: backHover.hovered; ToolTip.text: "Backward 10 sec"; ToolTip.delay: 500
+            ToolTip.visible: backHover.hovered; ToolTip.text: Translations.texts["tip_backward_10"]; ToolTip.delay: 500
         }
         Column {
             id: block
@@ -53,7 +53,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 140
             HoverHandler { id: blockHover }
-            ToolTip.visible: blockHover.hovered; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+            ToolTip.visible: blockHover.hovered; ToolTip.text: Translations.texts["tip_play_pause"]; ToolTip.delay: 500
             Item {
                 visible: root.isDownload
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -79,7 +79,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 36; height: 36; name: "ic_seek_right.png"; color: "white"; fit: "contain"
             HoverHandler { id: forwardHover }
-            ToolTip.visible: forwardHover.hovered; ToolTip.text: "Forward 10 sec"; ToolTip.delay: 500
+            ToolTip.visible: forwardHover.hovered; ToolTip.text: Translations.texts["tip_forward_10"]; ToolTip.delay: 500
         }
     }
 
@@ -107,7 +107,7 @@ Item {
         spacing: 16
         Repeater {
             model: [{ name: "playerRetry", key: "retry", localised: true, filled: true },
-                    { name: "playerClose", key: "Close", localised: false, filled: false }]
+                    { name: "playerClose", key: "close", localised: true, filled: false }]
             delegate: Rectangle {
                 required property var modelData
                 objectName: modelData.name
@@ -155,7 +155,7 @@ Item {
             MyImage {
                 width: 24; height: 24; name: "ic_play.png"; color: "white"; fit: "contain"
                 HoverHandler { id: playHover }
-                ToolTip.visible: playHover.hovered; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+                ToolTip.visible: playHover.hovered; ToolTip.text: Translations.texts["tip_play_pause"]; ToolTip.delay: 500
             }
             MyText { anchors.verticalCenter: parent.verticalCenter; text: "00:00:00" }
             Item { width: parent.width - 24 * 3 - 2 * 70 - 12 * 5; height: 1 }
@@ -163,12 +163,12 @@ Item {
             MyImage {
                 width: 24; height: 24; name: "ic_screen_default.png"; color: "white"; fit: "contain"
                 HoverHandler { id: fitHover }
-                ToolTip.visible: fitHover.hovered; ToolTip.text: "Change Fit Mode"; ToolTip.delay: 500
+                ToolTip.visible: fitHover.hovered; ToolTip.text: Translations.texts["tip_change_fit"]; ToolTip.delay: 500
             }
             MyImage {
                 width: 24; height: 24; name: "ic_wave.png"; color: "white"; fit: "contain"
                 HoverHandler { id: speedHover }
-                ToolTip.visible: speedHover.hovered; ToolTip.text: "Playback Speed"; ToolTip.delay: 500
+                ToolTip.visible: speedHover.hovered; ToolTip.text: Translations.texts["tip_playback_speed"]; ToolTip.delay: 500
             }
         }
     }

@@ -8,8 +8,9 @@ import Velmora
 // Mouse: moving it shows the controls; a click shows or hides them; a double click seeks back
 // (left third) or forward (right third) and toggles full screen in the middle; a vertical drag
 // or the wheel changes the brightness (left half) or the volume (right half); the Back button
-// leaves. Keys: Escape leaves (full screen first), Space plays or pauses, Left and Right seek,
-// Up and Down change the volume, M mutes, F toggles full screen, Tab walks the controls.
+// leaves. Keys: Escape leaves (full screen first), Space plays or pauses, Left and Right seek
+// along the bar (mirrored right to left), Up and Down change the volume, M mutes, F toggles full
+// screen, Tab walks the controls.
 FocusScope {
     id: page
     objectName: "playerVideo"
@@ -183,7 +184,7 @@ FocusScope {
                         iconSize: 45
                         padding: 4
                         onClicked: state.seekBackwardPressed()
-                        tip: "Backward 10 sec"
+                        tip: Translations.texts["tip_backward_10"]
                     }
                 }
                 CenterPlayButton {
@@ -195,7 +196,7 @@ FocusScope {
                     finished: state.ended
                     onPressed: state.centrePlayPressed()
                     HoverHandler { id: centreHover }
-                    ToolTip.visible: centreHover.hovered; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+                    ToolTip.visible: centreHover.hovered; ToolTip.text: Translations.texts["tip_play_pause"]; ToolTip.delay: 500
                 }
                 Item {
                     width: 45; height: 45
@@ -208,7 +209,7 @@ FocusScope {
                         iconSize: 45
                         padding: 4
                         onClicked: state.seekForwardPressed()
-                        tip: "Forward 10 sec"
+                        tip: Translations.texts["tip_forward_10"]
                     }
                 }
             }
@@ -237,7 +238,7 @@ FocusScope {
                     icon: "back.png"
                     iconSize: 20
                     onClicked: state.backRequested()
-                    tip: "Exit Player"
+                    tip: Translations.texts["tip_exit_player"]
                 }
                 Row {
                     id: topRight
@@ -249,7 +250,7 @@ FocusScope {
                         icon: "ic_comment.png"
                         iconSize: 22
                         onClicked: state.openComments()
-                        tip: "Comments"
+                        tip: Translations.texts["comments"]
                     }
                     FocusScope {
                         id: subtitleSwitch
@@ -274,7 +275,7 @@ FocusScope {
                         Keys.onReturnPressed: state.subtitleToggle()
                         Keys.onEnterPressed: state.subtitleToggle()
                         Keys.onSpacePressed: state.subtitleToggle()
-                        ToolTip.visible: subtitleMouse.containsMouse; ToolTip.text: "Subtitles ON/OFF"; ToolTip.delay: 500
+                        ToolTip.visible: subtitleMouse.containsMouse; ToolTip.text: Translations.texts["tip_subtitles_on_off"]; ToolTip.delay: 500
                     }
                     ControlButton {
                         objectName: "playerOptions"
@@ -282,7 +283,7 @@ FocusScope {
                         icon: "ic_more.png"
                         iconSize: 23
                         onClicked: state.openOptions()
-                        tip: "Quality/Subtitles change"
+                        tip: Translations.texts["tip_quality_subtitles"]
                     }
                 }
             }
@@ -338,7 +339,7 @@ FocusScope {
                         Keys.onReturnPressed: state.playPauseButton()
                         Keys.onEnterPressed: state.playPauseButton()
                         Keys.onSpacePressed: state.playPauseButton()
-                        ToolTip.visible: playMouse.containsMouse; ToolTip.text: "Play/Pause"; ToolTip.delay: 500
+                        ToolTip.visible: playMouse.containsMouse; ToolTip.text: Translations.texts["tip_play_pause"]; ToolTip.delay: 500
                     }
                     MyText {
                         objectName: "playerPosition"
@@ -368,7 +369,7 @@ FocusScope {
                             iconSize: 22
                             rotation: PlayerProvider.boxFit === PlayerProvider.Fill ? 90 : 0
                             onClicked: state.changeFit()
-                            tip: "Change Fit Mode"
+                            tip: Translations.texts["tip_change_fit"]
                         }
                         ControlButton {
                             objectName: "playerSpeed"
@@ -376,7 +377,7 @@ FocusScope {
                             icon: "ic_wave.png"
                             iconSize: 22
                             onClicked: state.openSpeedSheet()
-                            tip: "Playback Speed"
+                            tip: Translations.texts["tip_playback_speed"]
                         }
                     }
                 }
@@ -492,7 +493,7 @@ FocusScope {
                     MyText {
                         objectName: "countdownText"
                         width: parent.width
-                        text: "Playing in " + state.countdownSeconds + " sec"
+                        text: Translations.texts["playing_in_sec"].arg(state.countdownSeconds)
                         fontsize: 12; maxline: 1
                     }
                     Item {
@@ -585,11 +586,12 @@ FocusScope {
         case Qt.Key_K:
             state.playPausePlayer()
             break
+        // The arrows follow the bar: right to left it runs from the right, so Left moves on.
         case Qt.Key_Left:
-            state.keySeek(false)
+            state.keySeek(page.mirrored)
             break
         case Qt.Key_Right:
-            state.keySeek(true)
+            state.keySeek(!page.mirrored)
             break
         case Qt.Key_Up:
             state.changeVolumeBy(0.1)

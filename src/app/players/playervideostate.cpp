@@ -18,6 +18,7 @@
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/playerutils.h"
+#include "utils/translations.h"
 #include "webservice/httpclient.h"
 
 namespace {
@@ -812,17 +813,17 @@ QCoro::Task<> PlayerVideoState::optionsDialog() {
     QList<OptionItem> items;
     if (!m_qualities.isEmpty()) {
         items.append({OptionItem::action([this] { core::spawn(qualityDialog(), "PlayerVideo quality sheet"); }),
-                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), QStringLiteral("Quality"), std::nullopt});
+                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), Translations::instance().text(TEXT_KEY("quality")), std::nullopt});
     }
     if (!m_subtitles.isEmpty()) {
         items.append({OptionItem::action([this] { core::spawn(subtitleDialog(), "PlayerVideo subtitle sheet"); }),
-                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), QStringLiteral("Subtitles"), std::nullopt});
+                      QString::fromLatin1(OptionItem::kVideoCollectionIcon), Translations::instance().text(TEXT_KEY("subtitles")), std::nullopt});
     }
     QStringList titles;
     for (const OptionItem &item : items) titles.append(item.title);
     const QVariant chosen = co_await Navigator::instance().showBottomSheet(
         QStringLiteral("CupertinoOptionsDialog"),
-        {{QStringLiteral("titles"), titles}, {QStringLiteral("cancelLabel"), QStringLiteral("Cancel")}});
+        {{QStringLiteral("titles"), titles}, {QStringLiteral("cancelLabel"), Translations::instance().text(TEXT_KEY("cancel"))}});
     if (!self) co_return;
     bool ok = false;
     const int index = chosen.toInt(&ok);

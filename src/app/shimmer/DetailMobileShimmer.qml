@@ -4,6 +4,7 @@ import Velmora
 // A detail page while it loads: the trailer header, then over its lower part the poster row,
 // the season selector ("show" only), the title lines, the watch button, the action buttons, the
 // description, the tabs, the related titles and the cast. The page puts it in a vertical scroll view.
+// Every box keeps to the start edge through anchors, so that right to left it mirrors whole.
 Item {
     id: root
 
@@ -63,25 +64,29 @@ Item {
             height: Math.max(85, posterLines.height)
             ShimmerWidget {
                 objectName: "detailPoster"
+                anchors.left: parent.left
                 width: 65
                 height: 85
                 color: ShimmerUtils.tile
             }
             Column {
                 id: posterLines
-                x: 65 + 12
+                objectName: "detailPosterLines"
+                anchors.left: parent.left
+                anchors.leftMargin: 65 + 12
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - x
+                width: parent.width - anchors.leftMargin
                 LineBar { width: parent.width; height: 20 }
                 Item { width: 1; height: 5 }
                 Row {
+                    anchors.left: parent.left
                     LineBar { width: 80; height: 15 }
                     Item { width: 10; height: 1 }
                     LineBar { width: 80; height: 15 }
                     Item { width: 10; height: 1 }
                 }
                 Item { width: 1; height: 5 }
-                LineBar { width: 80; height: 15 }
+                LineBar { anchors.left: parent.left; width: 80; height: 15 }
             }
         }
         Item { width: 1; height: 15 }
@@ -89,7 +94,8 @@ Item {
         Row {
             objectName: "detailSeasonSelector"
             visible: root.show
-            x: 20
+            anchors.left: parent.left
+            anchors.leftMargin: 20
             height: 30
             spacing: 5
             LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 18 }
@@ -97,13 +103,15 @@ Item {
         }
 
         Item { width: 1; height: 11 }
-        LineBar { x: 20; width: 100; height: 18 }
+        LineBar { objectName: "detailTitleLine"; anchors.left: parent.left; anchors.leftMargin: 20; width: 100; height: 18 }
         Item { width: 1; height: 2 }
-        LineBar { x: 20; width: 150; height: 13 }
+        LineBar { anchors.left: parent.left; anchors.leftMargin: 20; width: 150; height: 13 }
 
         Item { width: 1; height: 8 }
         Row {
-            x: 20
+            objectName: "detailRating"
+            anchors.left: parent.left
+            anchors.leftMargin: 20
             LineBar { anchors.verticalCenter: parent.verticalCenter; width: 20; height: 20; circle: true }
             LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 16 }
         }
@@ -151,6 +159,8 @@ Item {
             }
             Item { width: 1; height: 18 }
             Row {
+                objectName: "detailTagRow"
+                anchors.left: parent.left
                 spacing: 5
                 LineBar { width: 80; height: 25 }
                 LineBar { anchors.verticalCenter: parent.verticalCenter; width: 80; height: 15 }
@@ -162,11 +172,12 @@ Item {
                     id: pair
                     width: root.inner
                     height: 30
-                    LineBar { anchors.verticalCenter: pair.verticalCenter; width: 100; height: 16 }
+                    LineBar { anchors.left: pair.left; anchors.verticalCenter: pair.verticalCenter; width: 100; height: 16 }
                     LineBar {
-                        x: 105
+                        anchors.left: pair.left
+                        anchors.leftMargin: 105
                         anchors.verticalCenter: pair.verticalCenter
-                        width: pair.width - x
+                        width: pair.width - 105
                         height: 15
                     }
                 }
@@ -205,16 +216,18 @@ Item {
 
         // Related titles.
         Item { width: 1; height: 25 }
-        LineBar { x: 20; width: 60; height: 18 }
+        LineBar { objectName: "detailRelatedHeading"; anchors.left: parent.left; anchors.leftMargin: 20; width: 60; height: 18 }
         Item { width: 1; height: 12 }
         ShimmerLandscapeListView { objectName: "detailRelated" }
         Item { width: 1; height: 25 }
 
         // Cast.
-        LineBar { x: 20; width: 60; height: 18 }
+        LineBar { objectName: "detailCastHeading"; anchors.left: parent.left; anchors.leftMargin: 20; width: 60; height: 18 }
         Item { width: 1; height: 2 }
         Row {
-            x: 20
+            objectName: "detailCastTabs"
+            anchors.left: parent.left
+            anchors.leftMargin: 20
             spacing: 10
             LineBar { anchors.verticalCenter: parent.verticalCenter; width: 100; height: 18 }
             Rectangle {

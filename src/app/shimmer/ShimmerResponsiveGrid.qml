@@ -23,11 +23,14 @@ Item {
     Grid {
         x: 20
         y: 8
+        // As wide as its rows may be, so that right to left a short last row starts at the right.
+        width: root.width - 40
         columns: root.columns
         spacing: 8
         Repeater {
             model: root.count
             ShimmerWidget {
+                objectName: "shimmerTile"
                 width: root.cellWidth
                 height: root.cellHeight
                 radius: 4

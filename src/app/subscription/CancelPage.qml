@@ -13,7 +13,8 @@ Rectangle {
     }
     MyText {
         anchors.centerIn: parent
-        text: "Payment Cancelled."
+        text: "payment_cancelled"
+        multilanguage: true
         fontsize: 18
         fontweight: Font.Bold
     }

@@ -32,7 +32,7 @@ FocusScope {
         // Found when the page is already in the window: left to itself the dialog looks for it
         // while the page is still being made, finds none and then never shows.
         parentWindow: dialog.Window.window
-        title: "Upload Screenshot"
+        title: Translations.texts["upload_screenshot"]
         fileMode: FileDialog.OpenFile
         currentFolder: FileDialogCheck.picturesFolder()
         nameFilters: ["Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.heic)"]
@@ -56,7 +56,7 @@ FocusScope {
         MyText {
             objectName: "cashTitle"
             width: parent.width
-            text: "Cash Payment"
+            text: Translations.texts["cash_payment"]
             color: Theme.white
             fontweight: Font.Bold
             fontsize: 18
@@ -75,7 +75,7 @@ FocusScope {
                 spacing: 6
                 MyText {
                     width: parent.width
-                    text: "Amount To Pay"
+                    text: Translations.texts["amount_to_pay"]
                     color: Theme.greyText
                     fontsize: 13
                     textalign: Text.AlignHCenter
@@ -126,7 +126,7 @@ FocusScope {
             objectName: "cashUpload"
             width: parent.width
             height: 44
-            text: "Upload Screenshot"
+            text: Translations.texts["upload_screenshot"]
             focus: true
             onClicked: if (FileDialogCheck.canOpen()) picker.open()
             // Centred both ways, as on the paid button.
@@ -157,7 +157,7 @@ FocusScope {
                 objectName: "cashCancel"
                 width: (parent.width - parent.spacing) / 2
                 height: 44
-                text: "Cancel"
+                text: Translations.texts["cancel"]
                 onClicked: Navigator.popRouteOf(dialog)
                 // Centred both ways, as on the paid button.
                 contentItem: Item {
@@ -183,7 +183,7 @@ FocusScope {
                 objectName: "cashPaid"
                 width: (parent.width - parent.spacing) / 2
                 height: 44
-                text: "I Have Paid"
+                text: Translations.texts["i_have_paid"]
                 enabled: !cashState.uploading
                 onClicked: cashState.paid()
                 contentItem: Item {

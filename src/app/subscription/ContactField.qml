@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora
 
-// A field of the contact form: its label as the hint, its validation text under it.
+// A field of the contact form: its label as the hint, its validation text under it. `hint` is
+// an interface-text key.
 Column {
     id: root
 
     property string text
     property string hint
+    readonly property string shownHint: Translations.texts[hint] ?? hint
     property string error
     property bool readOnly: false
     property bool multiline: false
@@ -35,7 +37,7 @@ Column {
             rightPadding: 14
             topPadding: 12
             bottomPadding: 12
-            placeholderText: root.hint
+            placeholderText: root.shownHint
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.6)
             selectByMouse: true
             activeFocusOnTab: root.multiline
@@ -62,7 +64,7 @@ Column {
             rightPadding: 14
             topPadding: 12
             bottomPadding: 12
-            placeholderText: root.hint
+            placeholderText: root.shownHint
             placeholderTextColor: Qt.rgba(1, 1, 1, 0.6)
             selectByMouse: true
             activeFocusOnTab: !root.multiline

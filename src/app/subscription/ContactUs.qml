@@ -141,8 +141,10 @@ FocusScope {
             }
             Item { width: 1; height: 25 }
             MyText {
+                objectName: "contactOr"
                 width: parent.width
-                text: "OR"
+                text: "or"
+                multilanguage: true
                 color: "white"
                 fontweight: Font.DemiBold
                 textalign: Text.AlignHCenter
@@ -176,7 +178,7 @@ FocusScope {
                     ContactField {
                         objectName: "nameField"
                         width: parent.width
-                        hint: "Full name"
+                        hint: "contact_full_name"
                         text: pageState.name
                         error: pageState.nameError
                         readOnly: pageState.nameReadOnly
@@ -185,7 +187,7 @@ FocusScope {
                     ContactField {
                         objectName: "emailField"
                         width: parent.width
-                        hint: "Email address"
+                        hint: "contact_email_address"
                         keyboard: "email"
                         text: pageState.email
                         error: pageState.emailError
@@ -195,7 +197,7 @@ FocusScope {
                     ContactField {
                         objectName: "subjectField"
                         width: parent.width
-                        hint: "Subject"
+                        hint: "contact_subject"
                         text: pageState.subject
                         error: pageState.subjectError
                         onEdited: value => pageState.subject = value
@@ -203,7 +205,7 @@ FocusScope {
                     ContactField {
                         objectName: "messageField"
                         width: parent.width
-                        hint: "Message"
+                        hint: "contact_message"
                         multiline: true
                         text: pageState.message
                         error: pageState.messageError
@@ -215,8 +217,7 @@ FocusScope {
                         width: parent.width
                         height: 46
                         radius: 8
-                        label: "Send message"
-                        translate: false
+                        label: "send_message"
                         busy: pageState.busy
                         onClicked: pageState.send()
                     }

@@ -24,7 +24,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: "Payment"
+        title: Translations.texts["payment"]
         z: 1
     }
     Item {

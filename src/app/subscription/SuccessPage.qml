@@ -13,7 +13,8 @@ Rectangle {
     }
     MyText {
         anchors.centerIn: parent
-        text: "Payment Successful."
+        text: "payment_successful"
+        multilanguage: true
         fontsize: 18
         fontweight: Font.Bold
     }

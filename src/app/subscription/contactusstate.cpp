@@ -17,6 +17,7 @@
 #include "utils/pageguard.h"
 #include "utils/sharedpre.h"
 #include "utils/snackbarutils.h"
+#include "utils/translations.h"
 #include "webservice/dioclient.h"
 #include "webservice/httpclient.h"
 
@@ -24,6 +25,9 @@ namespace {
 const QString kValidationFailed = QStringLiteral("Validation failed (422). Please check the fields.");
 
 qsizetype characters(const QString &text) { return text.toUcs4().size(); }
+
+// What the viewer reads, in the interface language.
+QString textOf(const QString &key) { return Translations::instance().text(key); }
 
 }  // namespace
 
@@ -79,7 +83,7 @@ QCoro::Task<> ContactUsState::submitForm() {
     emit unfocusRequested();
     const QUrl endpoint = contactEndpoint();
     if (endpoint.isEmpty()) {
-        Utils::showToast(QStringLiteral("Contact form is not configured yet."));
+        Utils::showToast(textOf(TEXT_KEY("contact_not_configured")));
         co_return;
     }
     if (!validate()) co_return;
@@ -104,15 +108,15 @@ QCoro::Task<> ContactUsState::submitForm() {
         TRACE("ContactUs status", reply.status);
         if (reply.ok()) {
             sent = true;
-            outcome = QStringLiteral("Message sent successfully!");
+            outcome = textOf(TEXT_KEY("contact_sent"));
         } else if (reply.status == 422) {
             outcome = firstValidationError(reply.body);
         } else if (reply.status == 401) {
-            outcome = QStringLiteral("Unauthorized. Please log in again.");
+            outcome = textOf(TEXT_KEY("contact_unauthorized"));
         } else if (reply.status == 404) {
             outcome = QStringLiteral("Endpoint not found (404). Check your API route.");
         } else {
-            outcome = QStringLiteral("Failed to send: ") + QString::number(reply.status);
+            outcome = textOf(TEXT_KEY("contact_send_failed")).arg(reply.status);
         }
     } catch (const std::exception &e) {
         outcome = QStringLiteral("Error: ") + QString::fromUtf8(e.what());
@@ -138,7 +142,7 @@ void ContactUsState::launchPhone() {
     link.setScheme(QStringLiteral("tel"));
     link.setPath(supportPhone());
     if (supportPhone().isEmpty() || !platform::PlatformServices::urlLauncher().launch(link))
-        Utils::showToast(QStringLiteral("Could not launch phone dialer"));
+        Utils::showToast(textOf(TEXT_KEY("contact_no_dialer")));
 }
 
 void ContactUsState::launchEmail() {
@@ -146,31 +150,31 @@ void ContactUsState::launchEmail() {
     link.setScheme(QStringLiteral("mailto"));
     link.setPath(supportEmail());
     if (supportEmail().isEmpty() || !platform::PlatformServices::urlLauncher().launch(link))
-        Utils::showToast(QStringLiteral("Could not open email app"));
+        Utils::showToast(textOf(TEXT_KEY("contact_no_mail_app")));
 }
 
 QString ContactUsState::validateName(const QString &value) {
-    if (value.isEmpty()) return QStringLiteral("Enter your name");
-    if (characters(value) < 2) return QStringLiteral("Name is too short");
+    if (value.isEmpty()) return textOf(TEXT_KEY("contact_enter_name"));
+    if (characters(value) < 2) return textOf(TEXT_KEY("contact_name_too_short"));
     return QString();
 }
 
 QString ContactUsState::validateEmail(const QString &value) {
     static const QRegularExpression pattern(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    if (value.isEmpty()) return QStringLiteral("Enter your email");
-    if (!pattern.match(value).hasMatch()) return QStringLiteral("Enter a valid email");
+    if (value.isEmpty()) return textOf(TEXT_KEY("contact_enter_email"));
+    if (!pattern.match(value).hasMatch()) return textOf(TEXT_KEY("contact_email_invalid"));
     return QString();
 }
 
 QString ContactUsState::validateSubject(const QString &value) {
-    if (value.isEmpty()) return QStringLiteral("Enter subject");
-    if (characters(value) < 3) return QStringLiteral("Subject is too short");
+    if (value.isEmpty()) return textOf(TEXT_KEY("contact_enter_subject"));
+    if (characters(value) < 3) return textOf(TEXT_KEY("contact_subject_too_short"));
     return QString();
 }
 
 QString ContactUsState::validateMessage(const QString &value) {
-    if (value.isEmpty()) return QStringLiteral("Enter message");
-    if (characters(value) < 10) return QStringLiteral("Message must be at least 10 characters");
+    if (value.isEmpty()) return textOf(TEXT_KEY("contact_enter_message"));
+    if (characters(value) < 10) return textOf(TEXT_KEY("contact_message_too_short"));
     return QString();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/trace.h"
+#include "utils/translations.h"
 
 namespace Utils {
 
@@ -17,6 +18,9 @@ constexpr qint64 kHour = 60 * kMinute;
 constexpr qint64 kDayUs = 86'400'000'000;
 
 QString stars() { return QStringLiteral("********"); }
+
+// A number with its unit ("%1 min") in the interface language.
+QString unit(const QString &key) { return Translations::instance().text(key); }
 }  // namespace
 
 QString convertTimeToText(qint64 milliseconds) {
@@ -29,17 +33,17 @@ QString convertTimeToText(qint64 milliseconds) {
     const qint64 seconds = (milliseconds % kMinute) / kSecond;
 
     QStringList parts;
-    if (hours >= 1) parts << QString::number(hours) + QStringLiteral(" hr");
-    if (minutesPresent) parts << QString::number(minutes) + QStringLiteral(" min");
-    if (secondsPresent) parts << QString::number(seconds) + QStringLiteral(" sec");
+    if (hours >= 1) parts << unit(TEXT_KEY("duration_hr")).arg(hours);
+    if (minutesPresent) parts << unit(TEXT_KEY("duration_min")).arg(minutes);
+    if (secondsPresent) parts << unit(TEXT_KEY("duration_sec")).arg(seconds);
     return parts.join(QLatin1Char(' '));
 }
 
 QString convertInMin(qint64 milliseconds) {
-    if (milliseconds <= 0) return QStringLiteral("00 min");
+    if (milliseconds <= 0) return unit(TEXT_KEY("duration_min")).arg(QStringLiteral("00"));
     const qint64 minutes = milliseconds / kMinute;
-    if (minutes < 1) return QString::number(milliseconds / kSecond) + QStringLiteral(" sec");
-    return QStringLiteral("%1 min").arg(minutes, 2, 10, QLatin1Char('0'));
+    if (minutes < 1) return unit(TEXT_KEY("duration_sec")).arg(milliseconds / kSecond);
+    return unit(TEXT_KEY("duration_min")).arg(minutes, 2, 10, QLatin1Char('0'));
 }
 
 QString withSuffix(qint64 count) {

@@ -153,7 +153,7 @@ WebPanelFrame {
                 id: search
                 objectName: "countrySearch"
                 width: parent.width
-                placeholderText: "Search country"
+                placeholderText: Translations.texts["search_country"]
                 placeholderTextColor: Theme.grey
                 color: "white"
                 font.family: Theme.fontFamily

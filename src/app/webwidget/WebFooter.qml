@@ -25,7 +25,10 @@ Column {
         Component.onCompleted: start()
     }
 
+    // `text` is an interface-text key.
     component Heading: MyText {
+        objectName: "footerHeading"
+        multilanguage: true
         // Wraps within its column instead of running past the window.
         width: parent ? parent.width : implicitWidth
         color: Theme.white
@@ -99,7 +102,7 @@ Column {
             objectName: "footerSocial"
             visible: footerState.showSocial
             spacing: 10
-            Heading { text: "Connect with us!" }
+            Heading { text: "footer_connect_with_us" }
             StartStrip {
                 width: parent.width
                 height: 44
@@ -144,7 +147,7 @@ Column {
             objectName: "footerHelp"
             visible: footerState.showHelp
             spacing: 10
-            Heading { text: "HELP" }
+            Heading { text: "footer_help" }
             Repeater {
                 model: footerState.helpPages
                 LinkItem {
@@ -165,7 +168,7 @@ Column {
             objectName: "footerCategories"
             visible: footerState.showTypes
             spacing: 10
-            Heading { text: "BROWSE CATEGORIES" }
+            Heading { text: "footer_browse_categories" }
             Grid {
                 columns: 2
                 columnSpacing: 10
@@ -190,7 +193,7 @@ Column {
         Column {
             objectName: "footerDownload"
             spacing: 10
-            Heading { text: "DOWNLOAD THE APP FOR STREAMING" }
+            Heading { text: "footer_download_app" }
             Badge {
                 objectName: "footerPlayStore"
                 big: footer.wide
@@ -265,7 +268,7 @@ Column {
         MyText {
             objectName: "footerRights"
             anchors.centerIn: parent
-            text: "© " + new Date().getFullYear() + " Velmora. All rights reserved."
+            text: Translations.texts["footer_copyright"].arg(new Date().getFullYear())
             color: Theme.greyText
             fontsize: 13
         }

@@ -180,8 +180,10 @@ Rectangle {
                 linkColor: "white"
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
-                text: "By continuing, I understand and agree with <a href=\"privacy\"><u>Privacy Policy</u></a> and "
-                      + "<a href=\"terms\"><u>Terms and Conditions</u></a> of " + loginState.appName + "."
+                text: Translations.texts["consent_terms"]
+                      .arg("<a href=\"privacy\"><u>" + Translations.texts["privacy_policy"] + "</u></a>")
+                      .arg("<a href=\"terms\"><u>" + Translations.texts["terms_and_conditions"] + "</u></a>")
+                      .arg(loginState.appName)
                 onLinkActivated: link => link === "terms" ? loginState.openTerms() : loginState.openPrivacy()
                 HoverHandler {
                     cursorShape: consent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
@@ -255,7 +257,7 @@ Rectangle {
                 id: search
                 objectName: "countrySearch"
                 width: parent.width
-                placeholderText: "Search country"
+                placeholderText: Translations.texts["search_country"]
                 placeholderTextColor: Theme.grey
                 color: "white"
                 font.family: Theme.fontFamily

@@ -351,7 +351,7 @@ Item {
                 }
                 ProfileCard {
                     objectName: "kidsCard"
-                    label: "Kids"
+                    label: Translations.texts["kids"]
                     packagedPicture: "kids.png"
                     selected: space.kidsProfileActive
                     onTapped: space.tapKidsCard()

@@ -255,8 +255,9 @@ Rectangle {
                     MyImage { anchors.fill: parent; anchors.margins: 10; name: "appicon.png"; fit: "contain" }
                 }
                 MyText {
+                    objectName: "poweredBy"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "POWERED BY"; color: Theme.grey; fontsize: 11; letterSpacing: 1.5
+                    text: "powered_by"; multilanguage: true; color: Theme.grey; fontsize: 11; letterSpacing: 1.5
                 }
                 MyNetworkImage {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -268,7 +269,7 @@ Rectangle {
                 MyText {
                     objectName: "appVersion"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "App Version: " + settings.appVersion; color: Theme.grey; fontsize: 12
+                    text: Translations.texts["app_version"].arg(settings.appVersion); color: Theme.grey; fontsize: 12
                 }
             }
         }

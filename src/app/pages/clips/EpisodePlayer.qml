@@ -106,7 +106,7 @@ Item {
             onPressed: itemState.centrePressed()
         }
         ToolTip.visible: centreHover.hovered && itemState.showControls
-        ToolTip.text: "Play/Pause"
+        ToolTip.text: Translations.texts["tip_play_pause"]
         ToolTip.delay: 600
         HoverHandler { id: centreHover }
     }
@@ -191,7 +191,7 @@ Item {
                 TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: itemState.changeSpeed() }
                 HoverHandler { id: speedHover; cursorShape: Qt.PointingHandCursor }
                 ToolTip.visible: speedHover.hovered
-                ToolTip.text: "Playback Speed"
+                ToolTip.text: Translations.texts["tip_playback_speed"]
                 ToolTip.delay: 600
             }
         }

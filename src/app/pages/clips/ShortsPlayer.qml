@@ -71,7 +71,7 @@ Item {
             onPressed: itemState.centrePressed()
         }
         ToolTip.visible: centreHover.hovered && itemState.showControls
-        ToolTip.text: "Play/Pause"
+        ToolTip.text: Translations.texts["tip_play_pause"]
         ToolTip.delay: 600
         HoverHandler { id: centreHover }
     }

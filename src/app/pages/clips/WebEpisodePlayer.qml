@@ -196,7 +196,7 @@ Item {
                 onClicked: itemState.toggleFullScreen()
             }
             ToolTip.visible: controlsArea.containsMouse
-            ToolTip.text: "Fullscreen/Halfscreen"
+            ToolTip.text: Translations.texts["tip_fullscreen_halfscreen"]
             ToolTip.delay: 600
         }
     }
@@ -245,7 +245,7 @@ Item {
                         onClicked: itemState.playPausePressed()
                     }
                     ToolTip.visible: playPauseArea.containsMouse
-                    ToolTip.text: "Play/Pause"
+                    ToolTip.text: Translations.texts["tip_play_pause"]
                     ToolTip.delay: 600
                 }
                 MyText {
@@ -296,7 +296,7 @@ Item {
                     onClicked: itemState.changeSpeed()
                 }
                 ToolTip.visible: speedArea.containsMouse
-                ToolTip.text: "Playback Speed"
+                ToolTip.text: Translations.texts["tip_playback_speed"]
                 ToolTip.delay: 600
             }
         }

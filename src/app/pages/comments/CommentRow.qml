@@ -29,15 +29,20 @@ Item {
 
     readonly property int avatarSize: isReply ? 24 : 35
 
+    // Anchored rather than placed, so that right to left the row reads from the right edge: the
+    // picture there, the time and heart at the left, a reply indented from the right.
     Item {
         id: body
-        x: row.isReply ? 50 : 0
+        anchors.left: parent.left
+        anchors.leftMargin: row.isReply ? 50 : 0
+        anchors.right: parent.right
         y: row.isReply ? 3 : 8
-        width: row.width - x
         implicitHeight: Math.max(avatar.height, texts.implicitHeight)
 
         Item {
             id: avatar
+            objectName: "commentAvatar"
+            anchors.left: parent.left
             width: row.avatarSize
             height: row.avatarSize
             Rectangle {
@@ -75,6 +80,8 @@ Item {
                 text: row.userName
                 // A name is another viewer's text: never markup.
                 textFormat: Text.PlainText
+                // Set, so that right to left it mirrors to the start edge whatever the words.
+                horizontalAlignment: Text.AlignLeft
                 color: row.accent
                 font.family: Theme.fontFamily
                 font.pixelSize: row.isReply ? 12 : 14
@@ -90,8 +97,11 @@ Item {
                 font.pixelSize: row.isReply ? 12 : 14
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
             }
             Row {
+                objectName: "commentActions"
+                anchors.left: parent.left
                 spacing: row.isReply ? 12 : 10
                 Row {
                     visible: row.isReply
@@ -148,6 +158,7 @@ Item {
             }
             Text {
                 objectName: "repliesToggle"
+                anchors.left: parent.left
                 visible: !row.isReply && row.replyCount > 0
                 text: row.repliesShown ? Translations.texts["hide_replies"]
                       : row.replyCount === 1 ? Translations.texts["view_reply_one"]
@@ -162,6 +173,7 @@ Item {
 
         Column {
             id: side
+            objectName: "commentSide"
             visible: !row.isReply
             anchors.right: parent.right
             width: visible ? Math.max(timeText.implicitWidth, 40) : 0

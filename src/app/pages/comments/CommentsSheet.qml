@@ -181,7 +181,8 @@ FocusScope {
                 anchors.leftMargin: 16
                 anchors.right: closeReply.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Replying to " + pageState.replyToName
+                objectName: "replyingTo"
+                text: Translations.texts["replying_to"].arg(pageState.replyToName)
                 textFormat: Text.PlainText
                 color: sheet.secondary
                 font.family: Theme.fontFamily
@@ -247,8 +248,9 @@ FocusScope {
                         anchors.fill: parent
                         verticalAlignment: Text.AlignVCenter
                         visible: input.text.length === 0
-                        text: !pageState.signedIn ? "Sign in to comment"
-                            : pageState.replying ? "Reply to " + pageState.replyToName : "Add a comment\u2026"
+                        text: !pageState.signedIn ? Translations.texts["sign_in_to_comment"]
+                            : pageState.replying ? Translations.texts["reply_to"].arg(pageState.replyToName)
+                            : Translations.texts["add_a_comment"]
                         textFormat: Text.PlainText
                         color: sheet.secondary
                         font: input.font
@@ -308,7 +310,8 @@ FocusScope {
                 anchors.margins: 20
                 spacing: 16
                 Text {
-                    text: "Edit Comment"
+                    objectName: "editTitle"
+                    text: Translations.texts["edit_comment"]
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
@@ -345,13 +348,13 @@ FocusScope {
                     spacing: 8
                     Button {
                         objectName: "editCancel"
-                        text: "Cancel"
+                        text: Translations.texts["cancel"]
                         flat: true
                         onClicked: editor.close()
                     }
                     Button {
                         objectName: "editSave"
-                        text: "Save"
+                        text: Translations.texts["save"]
                         onClicked: {
                             pageState.editComment(editor.commentId, editField.text)
                             editor.close()

@@ -10,6 +10,7 @@
 #include "pages/details/detailplayrequest.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/translations.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -82,7 +83,7 @@ QString DetailPageState::rentButton() const {
 QString DetailPageState::rentLabel() const {
     const auto *record = ownRecord();
     if (!record) return {};
-    return currencySymbol() + QString::number(num(record->price)) + QStringLiteral(" for Rent");
+    return Translations::instance().text(TEXT_KEY("price_for_rent")).arg(currencySymbol() + QString::number(num(record->price)));
 }
 
 QString DetailPageState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }

@@ -281,6 +281,9 @@ QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
         detailFailure);
     QCoro::Task<> relatedLoad = captureFailure(
         holder->getRelatedContent(ids.typeId, ids.videoType, ids.videoId, ids.subVideoType), relatedFailure);
+    // A page built before its holder was loading (opened by its address) shows the placeholder
+    // while the reply is on its way, not the empty state.
+    scheduleRedraw();
     co_await core::whenAll(std::move(detail), std::move(relatedLoad));
 
     if (*relatedFailure) qWarning().noquote() << "Related titles failed:" << describe(*relatedFailure);
