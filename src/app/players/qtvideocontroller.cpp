@@ -36,7 +36,9 @@ QtVideoController::~QtVideoController() {
     // Whoever waits learns of the release, not of the stop.
     disconnect(&m_player, nullptr, this, nullptr);
     disconnect(&m_frames, nullptr, this, nullptr);
-    m_player.stop();
+    // No stop first: it waits (up to a second, on this thread) for the pipeline to pause, and
+    // the video output of every other player starting meanwhile gives up after a second of a
+    // blocked main thread. The player's own end takes the pipeline down without that wait.
     m_player.setVideoSink(nullptr);
 }
 
