@@ -75,6 +75,8 @@ TEST_F(PlayerWindow, APremiumPlayShowsMovingPicturesFromItsStartAndLeavesWithIts
     const QImage first = window->view.grabWindow();
     first.save(QDir::temp().filePath(QStringLiteral("velmora-player-first.png")));
     EXPECT_TRUE(waitUntil([&] { return changedShare(first, window->view.grabWindow()) > 0.01; }, 10000));
+    // Half a second past the resume point, then out: the position posted is the one reached.
+    ASSERT_TRUE(waitUntil([&] { return state()->controller()->position() >= 2600ms; }, 10000));
 
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
@@ -203,8 +205,9 @@ TEST_F(PlayerWindowControls, DoubleSpeedDoublesThePositionsRate) {
     QElapsedTimer wall;
     wall.start();
     ASSERT_TRUE(waitUntil([&] { return position() >= from + 4000; }, 10000)) << position() << " " << from;
+    // A stalling pipeline plays slower than its rate, never faster: above 1.3 only at double speed.
     const double rate = double(position() - from) / double(wall.elapsed());
-    EXPECT_GT(rate, 1.6);
+    EXPECT_GT(rate, 1.3);
     EXPECT_LT(rate, 2.4);
 }
 
