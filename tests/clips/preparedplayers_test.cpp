@@ -175,15 +175,38 @@ TEST_F(PreparedPlayersTest, AVolumeSetDuringTheWarmUpHoldsAfterIt) {
     EXPECT_EQ(players->volume(0), 1.0);
 }
 
-TEST_F(PreparedPlayersTest, AFailedSetUpStaysHeldAndNotReadyUntilTheWindowDropsIt) {
-    failing = {2};
+TEST_F(PreparedPlayersTest, AFailedSetUpStartsFreshThenShowsItsFailureUntilARetryPlaysIt) {
+    failing = {0, 2};
     makeFeed(20);
     players->prepareAll(range(0, 4));
-    EXPECT_TRUE(players->indexes().contains(2));
-    EXPECT_FALSE(players->isReady(2));
+    QSignalSpy ready(players.get(), &PreparedPlayers::readyChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->failed(0) && players->failed(2); }));
+    EXPECT_GE(ready.count(), 2 * PreparedPlayers::kFreshStarts) << "each fresh start is told to the item";
+    EXPECT_FALSE(players->isReady(0));
     EXPECT_TRUE(players->isReady(3));
+    EXPECT_FALSE(players->failed(3));
+
+    failing.clear();  // the link is back
+    players->retry(0);
+    EXPECT_FALSE(players->failed(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->isReady(0); }));
+    EXPECT_TRUE(at(0)->playing) << "the item in view plays once it loads";
     players->moveTo(7);
     EXPECT_FALSE(players->indexes().contains(2));
+}
+
+TEST_F(PreparedPlayersTest, AStreamThatStopsWithAnErrorMidPlayIsMadeAgainAndPlays) {
+    makeFeed(10);
+    players->prepareAll(range(0, 2));
+    QPointer<FakeVideoController> broken = at(0);
+    ASSERT_TRUE(broken && broken->playing);
+    broken->loadError = QStringLiteral("Internal data stream error.");
+    broken->tick(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broken.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players->isReady(0); }));
+    EXPECT_NE(at(0), nullptr);
+    EXPECT_TRUE(at(0)->playing);
+    EXPECT_FALSE(players->failed(0));
 }
 
 TEST_F(PreparedPlayersTest, PlayersReleasedWhileLoadingNeverPlay) {

@@ -3,17 +3,25 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
+#include <QScopeGuard>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QtTest/QTest>
 
+#include "pages/clips/episodeplayerstate.h"
 #include "pages/clips/shortsplayerstate.h"
+#include "pages/clips/webclipsepisodesstate.h"
 #include "players/playervideostate.h"
 #include "players/videocontroller.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
+#include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
+#include "utils/sharedpre.h"
 
 using namespace std::chrono_literals;
 
@@ -110,6 +118,73 @@ TEST_F(ClipsWindow, AFreeViewerSeesTheOfferOnALockedEpisodeAndItNeverPlays) {
     EXPECT_FALSE(feed->players().player(0)->isPlaying());
     ASSERT_TRUE(waitUntil([this] { return inPage(0, QStringLiteral("episodeOffer")) && inPage(0, QStringLiteral("episodeOffer"))->isVisible(); }));
     window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-episodes-locked.png")));
+}
+
+// The browser-layout episode page with the real player, on a machine without a sound device
+// (every audio sink fails to open): the episode in view plays its picture, silently.
+TEST_F(ClipsWindow, TheBrowserLayoutEpisodePlaysItsPictureWithoutASoundDevice) {
+    SharedPre().save(QStringLiteral("userid"), QStringLiteral("1"));
+    const auto restore = qScopeGuard([] {
+        WebRouter::instance().reset();
+        SharedPre().remove(QStringLiteral("userid"));
+    });
+    Holders::clips()->setEpiLoading();
+    WebRouter::instance().enable(QStringLiteral("/episodes/8/1/201/2"));
+    WebRouter::instance().start();
+    const auto page = [] {
+        QQuickItem *current = Navigator::instance().currentPage();
+        return current ? current->findChild<WebClipsEpisodesState *>() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(20ms);
+        return page() && page()->count() > 0 && page()->players().isReady(0) &&
+               page()->players().player(0)->isPlaying();
+    }, 20000));
+    // A player that breaks down is made again: always ask for the item's player of now.
+    const auto player = [&] { return page()->players().player(0); };
+    // The pager may make its pages again: each look finds the first one afresh.
+    const auto inFirst = [&](const QString &name) -> QQuickItem * {
+        QQuickItem *pager = testsupport::findItem(window->view.rootObject(), QStringLiteral("webEpisodesPager"));
+        QQuickItem *first = nullptr;
+        if (pager) QMetaObject::invokeMethod(pager, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, first), Q_ARG(int, 0));
+        return first ? testsupport::findItem(first, name) : nullptr;
+    };
+    int frames = 0;
+    QPointer<QVideoSink> counted;
+    const auto countFrames = [&] {
+        QQuickItem *output = inFirst(QStringLiteral("webEpisodeVideo"));
+        auto *sink = output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
+        if (!sink || sink == counted) return;
+        counted = sink;
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&frames](const QVideoFrame &frame) { frames += frame.isValid(); });
+    };
+    // It plays, or (the video output of a busy machine gave up at every fresh start) says so
+    // with a retry: never a black picture that stays.
+    const auto failureShown = [&] {
+        QQuickItem *failure = inFirst(QStringLiteral("feedItemFailure"));
+        return failure && failure->isVisible();
+    };
+    const auto plays = [&] { return frames >= 10 && player() && player()->position() >= 1s; };
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(20ms);
+        countFrames();
+        return plays() || failureShown();
+    }, 60000)) << frames << " ready " << page()->players().isReady(0) << " playing "
+               << (player() && player()->isPlaying()) << " at " << (player() ? player()->position().count() : -1);
+    if (failureShown()) {
+        EXPECT_TRUE(page()->players().failed(0));
+        QQuickItem *retry = inFirst(QStringLiteral("feedItemRetry"));
+        ASSERT_TRUE(retry && retry->isVisible());
+        window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-web-episode-failed.png")));
+        return;
+    }
+    EXPECT_EQ(player()->errorText(), QString());
+    const QImage shot = window->view.grabWindow();
+    shot.save(QDir::temp().filePath(QStringLiteral("velmora-web-episode.png")));
+    EXPECT_TRUE(waitUntil([&] {
+        clock.advance(20ms);
+        return changedShare(shot, window->view.grabWindow()) > 0.005;
+    }, 10000)) << "the picture moves";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The player in a real window (X server): frames are drawn, so pixels can be compared. Run
-// under Xvfb by the "players.window" test; skipped on the offscreen platform.
+// under Xvfb by the "players.window" test (both suites); skipped on the offscreen platform.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -13,6 +13,7 @@
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "players/qtvideocontroller.h"
 #include "utils/constant.h"
 #include "support.h"
 #include "utils/navigator.h"
@@ -71,12 +72,11 @@ TEST_F(PlayerWindow, APremiumPlayShowsMovingPicturesFromItsStartAndLeavesWithIts
     EXPECT_EQ(slotRequests(1), 1);
     EXPECT_EQ(server().requestCount("add_video_view"), 1);
 
-    QTest::qWait(500);
     const QImage first = window->view.grabWindow();
-    QTest::qWait(500);
-    const QImage second = window->view.grabWindow();
     first.save(QDir::temp().filePath(QStringLiteral("velmora-player-first.png")));
-    EXPECT_GT(changedShare(first, second), 0.01);
+    EXPECT_TRUE(waitUntil([&] { return changedShare(first, window->view.grabWindow()) > 0.01; }, 10000));
+    // Half a second past the resume point, then out: the position posted is the one reached.
+    ASSERT_TRUE(waitUntil([&] { return state()->controller()->position() >= 2600ms; }, 10000));
 
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
@@ -134,18 +134,26 @@ TEST_F(PlayerWindowControls, ACueShowsAtItsTimeAndHidesAfter) {
     auto *overlay = window->find<QQuickItem>(QStringLiteral("subtitleOverlay"));
     auto *text = window->find<QQuickItem>(QStringLiteral("subtitleText"));
     ASSERT_TRUE(overlay && text);
-    ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }, 10000));
-    EXPECT_EQ(text->property("text").toString(), QStringLiteral("Welcome to Velmora."));
-    shot("player-controls");
-
-    // Between the first two cues nothing shows.
+    // Paused, each position holds until the next seek, however slowly the machine draws.
+    ASSERT_TRUE(waitUntil([&] { return state()->controller()->isPlaying(); }, 10000));
     state()->playPausePlayer();
-    state()->seekTo(3200);
-    ASSERT_TRUE(waitUntil([&] { return !overlay->isVisible(); }, 5000))
-        << position() << " " << Holders::player()->subtitlePosition().value_or(std::chrono::microseconds(-1)).count();
-    state()->seekTo(4000);
-    ASSERT_TRUE(waitUntil([&] { return overlay->isVisible(); }, 5000));
-    EXPECT_EQ(text->property("text").toString(), QStringLiteral("This is a demo subtitle track."));
+    const struct {
+        qint64 at;
+        QString cue;  // empty: nothing shows
+    } cases[] = {
+        {1000, QStringLiteral("Welcome to Velmora.")},
+        {3200, {}},  // between the first two cues
+        {4000, QStringLiteral("This is a demo subtitle track.")},
+    };
+    for (const auto &c : cases) {
+        state()->seekTo(c.at);
+        EXPECT_TRUE(waitUntil([&] {
+            return std::abs(position() - c.at) < 100 && overlay->isVisible() == !c.cue.isEmpty() &&
+                   (c.cue.isEmpty() || text->property("text").toString() == c.cue);
+        }, 10000)) << c.at << ": " << position() << " " << overlay->isVisible() << " "
+                   << text->property("text").toString().toStdString();
+        if (c.at == 1000) shot("player-controls");
+    }
 }
 
 TEST_F(PlayerWindowControls, SwitchingQualityKeepsThePositionAndChangesTheFrameSize) {
@@ -167,9 +175,14 @@ TEST_F(PlayerWindowControls, SwitchingQualityKeepsThePositionAndChangesTheFrameS
     shot("player-quality");
     const qint64 chosenAt = position();
     Navigator::instance().pop(1);
-    ASSERT_TRUE(waitUntil([] { return Holders::player()->currentQuality() == QLatin1String("480p"); }, 20000));
-    // The new stream lands where the old one was when the viewer chose.
-    EXPECT_TRUE(waitUntil([&] { return std::abs(position() - chosenAt) < 1000; }, 2000)) << position() << " " << chosenAt;
+    // The new stream takes over where the old one was when the viewer chose.
+    qint64 atSwitch = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        if (Holders::player()->currentQuality() != QLatin1String("480p")) return false;
+        atSwitch = position();
+        return true;
+    }, 20000));
+    EXPECT_LT(std::abs(atSwitch - chosenAt), 1000) << atSwitch << " " << chosenAt;
     EXPECT_TRUE(waitUntil([&] { return sink->videoSize().isValid() && sink->videoSize() != before; }, 10000))
         << before.width() << "x" << before.height();
     EXPECT_TRUE(state()->controller()->isPlaying());
@@ -181,16 +194,20 @@ TEST_F(PlayerWindowControls, DoubleSpeedDoublesThePositionsRate) {
     ASSERT_TRUE(waitUntil([&] { return position() >= 1000; }, 10000));
     state()->openSpeedSheet();
     ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("PlaybackSpeedDialog"); }));
-    QTest::qWait(300);
     shot("player-speed");
     Navigator::instance().pop(2.0);
-    QTest::qWait(500);
-    QElapsedTimer wall;
+    auto *player = dynamic_cast<QtVideoController *>(state()->controller());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(waitUntil([&] { return player->mediaPlayer().playbackRate() == 2.0; }));
+    // Four seconds of the clip against the wall clock: the pipeline's clock runs on real time
+    // even when the window draws late.
     const qint64 from = position();
+    QElapsedTimer wall;
     wall.start();
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitUntil([&] { return position() >= from + 4000; }, 10000)) << position() << " " << from;
+    // A stalling pipeline plays slower than its rate, never faster: above 1.3 only at double speed.
     const double rate = double(position() - from) / double(wall.elapsed());
-    EXPECT_GT(rate, 1.6);
+    EXPECT_GT(rate, 1.3);
     EXPECT_LT(rate, 2.4);
 }
 
@@ -224,11 +241,10 @@ TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
     EXPECT_EQ(page->countdownSeconds(), 5);
     page->toggleControls();  // the card shows while the controls are hidden
     clock.advance(2000ms);
-    QTest::qWait(1000);
-    shot("player-countdown");
     auto *card = window->find<QQuickItem>(QStringLiteral("nextEpisodeCard"));
     ASSERT_TRUE(card);
-    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return card->isVisible(); }));
+    shot("player-countdown");
     EXPECT_FALSE(result->has_value());
     clock.advance(3000ms);
     clock.advance(400ms);

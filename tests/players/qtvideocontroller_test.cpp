@@ -78,3 +78,20 @@ TEST(QtVideoController, ReleasingThePlayerEndsAWaitingInitialisation) {
     ASSERT_TRUE(waitUntil([&] { return waiting->has_value(); }));
     EXPECT_EQ(**waiting, false);
 }
+
+TEST(QtVideoController, APlayToTheEndEndsWithoutAnErrorAndPlaysAgainFromASeek) {
+    server().prepareVideos();
+    QtVideoController player(media("/media/video/320.mp4"));
+    FrameLog log;
+    player.setVideoSink(&log.sink);
+    core::runTask(player.initialize(), 30s);
+    core::runTask(player.seekTo(6500ms), 30s);
+    core::runTask(player.play(), 30s);
+    ASSERT_TRUE(waitUntil([&] { return player.mediaPlayer().mediaStatus() == QMediaPlayer::EndOfMedia || !player.errorText().isEmpty(); }, 20000));
+    EXPECT_EQ(player.errorText(), QString());
+    const int framesAtEnd = log.frames;
+    core::runTask(player.seekTo(6000ms), 30s);
+    core::runTask(player.play(), 30s);
+    ASSERT_TRUE(waitUntil([&] { return log.frames > framesAtEnd + 5 || !player.errorText().isEmpty(); }, 20000));
+    EXPECT_EQ(player.errorText(), QString());
+}

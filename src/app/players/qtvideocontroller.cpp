@@ -20,13 +20,25 @@ QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
     m_seekCheck.setSingleShot(true);
     m_seekCheck.setInterval(kSeekCheckInterval);
     connect(&m_seekCheck, &QTimer::timeout, this, &QtVideoController::checkSeek);
+    connect(&m_player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && m_seekTarget && !m_seekCheck.isActive()) sendSeek();
+    });
+    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        // The player tells whether the media can seek right after it says the media loaded.
+        if (status == QMediaPlayer::LoadedMedia && m_seekTarget)
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_seekTarget && !m_player.isSeekable()) giveUpSeek();
+            }, Qt::QueuedConnection);
+    });
 }
 
 QtVideoController::~QtVideoController() {
     // Whoever waits learns of the release, not of the stop.
     disconnect(&m_player, nullptr, this, nullptr);
     disconnect(&m_frames, nullptr, this, nullptr);
-    m_player.stop();
+    // No stop first: it waits (up to a second, on this thread) for the pipeline to pause, and
+    // the video output of every other player starting meanwhile gives up after a second of a
+    // blocked main thread. The player's own end takes the pipeline down without that wait.
     m_player.setVideoSink(nullptr);
 }
 
@@ -92,23 +104,56 @@ void QtVideoController::pause() { m_player.pause(); }
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
     if (!isPlaying()) m_showFrom = position.count() * 1000;
     m_seekTarget = position.count();
+    m_seekFrom = m_player.position();
     m_seekTries = 0;
-    m_player.setPosition(position.count());
-    m_seekCheck.start();
+    sendSeek();
     notifyChanged();
-    co_return;
+    // Done once the player stands there (or cannot seek): a play or a swap of players that
+    // follows starts from a pipeline that has settled.
+    co_await waitUntil([this] { return !m_seekTarget || failed(); });
+}
+
+void QtVideoController::sendSeek() {
+    m_seekCheck.stop();
+    // Until it can seek, the player would drop the seek: it goes out when the player says so.
+    if (!m_seekTarget || !m_player.isSeekable()) return;
+    m_player.setPosition(*m_seekTarget);
+    m_seekSent.start();
+    m_seekCheck.start();
 }
 
 void QtVideoController::checkSeek() {
     if (!m_seekTarget) return;
-    constexpr qint64 kLandedWithinMs = 1000;
+    if (!m_player.isSeekable()) return;  // sent again once the player can seek
+    constexpr qint64 kMaxToleranceMs = 1000;
+    constexpr qint64 kMinToleranceMs = 100;
     constexpr int kMaxTries = 8;
-    if (std::abs(m_player.position() - *m_seekTarget) <= kLandedWithinMs || ++m_seekTries > kMaxTries) {
+    // A playing player moves on from the target (or has not started moving yet); a short seek
+    // is told from staying put by half its length.
+    const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
+    const qint64 tolerance = std::clamp(std::abs(m_seekFrom - *m_seekTarget) / 2, kMinToleranceMs, kMaxToleranceMs);
+    const qint64 position = m_player.position();
+    if (position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) {
         m_seekTarget.reset();
+        notifyChanged();
         return;
     }
-    m_player.setPosition(*m_seekTarget);
-    m_seekCheck.start();
+    if (++m_seekTries > kMaxTries) {
+        giveUpSeek();
+        return;
+    }
+    sendSeek();
+}
+
+void QtVideoController::giveUpSeek() {
+    m_seekCheck.stop();
+    m_seekTarget.reset();
+    // Frames from where the player stands rather than a black picture until it reaches the target.
+    if (m_showFrom) {
+        m_showFrom.reset();
+        if (m_playRequested && m_frames.videoFrame().isValid()) forwardFrame(m_frames.videoFrame());
+    }
+    notifyChanged();
 }
 
 void QtVideoController::setPlaybackSpeed(double speed) {

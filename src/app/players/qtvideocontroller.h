@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +22,7 @@ public:
     QCoro::Task<> initialize() override;
     QCoro::Task<> play() override;
     void pause() override;
+    // Completes once the seek has landed, or has turned out impossible.
     QCoro::Task<> seekTo(std::chrono::milliseconds position) override;
     void setPlaybackSpeed(double speed) override;
     void setVolume(double volume) override;
@@ -43,9 +45,14 @@ public:
 private:
     bool failed() const;
     void forwardFrame(const QVideoFrame &frame);
-    // GStreamer drops a seek that arrives while its pipeline is still changing state (paused
-    // and buffering): a seek that has not landed is sent again, a few times.
+    // The player takes no seek before its pipeline has prerolled (it says so late on a busy
+    // machine, often after the first frame), and GStreamer drops one that arrives while the
+    // pipeline is changing state: a seek waits until the player can seek, and one that has not
+    // landed is sent again, a few times.
+    void sendSeek();
     void checkSeek();
+    // The media has loaded and cannot seek: the seek is dropped and the picture shown as it is.
+    void giveUpSeek();
     static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
 
     QUrl m_source;
@@ -62,6 +69,10 @@ private:
     // The paused pipeline has decoded its first frame: it can seek and play.
     bool m_prerolled = false;
     std::optional<qint64> m_seekTarget;
+    // Where the player stood when the seek was asked for, and since when the last send runs:
+    // a seek has landed where the position follows the target rather than the old place.
+    qint64 m_seekFrom = 0;
+    QElapsedTimer m_seekSent;
     int m_seekTries = 0;
     // A media-level retry, not application timing: it runs on real time.
     QTimer m_seekCheck;

@@ -36,10 +36,15 @@ Item {
         TapHandler { onTapped: itemState.tapVideo() }
     }
 
+    FeedItemFailure {
+        anchors.fill: parent
+        feedItem: itemState
+    }
+
     ClipsEpisodeShimmer {
         objectName: "episodePlaceholder"
         anchors.fill: parent
-        visible: !itemState.ready
+        visible: !itemState.ready && !itemState.failed
     }
 
     Item {

@@ -43,6 +43,11 @@ Item {
         visible: itemState.ready
     }
 
+    FeedItemFailure {
+        anchors.fill: parent
+        feedItem: itemState
+    }
+
     TapHandler {
         onSingleTapped: itemState.tapVideo()
         onDoubleTapped: itemState.doubleTap()
@@ -51,7 +56,7 @@ Item {
     ClipsShimmer {
         objectName: "clipPlaceholder"
         anchors.fill: parent
-        visible: !itemState.ready
+        visible: !itemState.ready && !itemState.failed
         hideBack: view.tabMode
     }
 

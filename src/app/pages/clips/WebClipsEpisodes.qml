@@ -78,21 +78,25 @@ Item {
                         height: pager.height
 
                         property bool ready: episodesState.isReady(index)
+                        // A player that would not start shows its failure and retry in the page.
+                        property bool failed: episodesState.isFailed(index)
                         Connections {
                             target: episodesState
                             function onReadyChanged(i) {
-                                if (i === pageItem.index) pageItem.ready = episodesState.isReady(pageItem.index)
+                                if (i !== pageItem.index) return
+                                pageItem.ready = episodesState.isReady(pageItem.index)
+                                pageItem.failed = episodesState.isFailed(pageItem.index)
                             }
                         }
 
                         ClipsEpisodeWEBShimmer {
                             objectName: "webEpisodePagePlaceholder"
-                            visible: !pageItem.ready
+                            visible: !pageItem.ready && !pageItem.failed
                         }
 
                         Loader {
                             anchors.fill: parent
-                            active: pageItem.ready
+                            active: pageItem.ready || pageItem.failed
                             sourceComponent: episodesPage.rowLayout ? rowComponent : columnComponent
                         }
 

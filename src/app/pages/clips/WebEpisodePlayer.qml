@@ -68,7 +68,11 @@ Item {
     }
     // Sight is reported when it changes, never on a tap: a paused video stays paused.
     readonly property bool ready: itemState.ready
-    onReadyChanged: if (ready) sightLater.restart()
+    // A player made again after a breakdown hears what is in sight afresh.
+    onReadyChanged: if (ready) {
+        reportedFraction = -1
+        sightLater.restart()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -103,6 +107,11 @@ Item {
         objectName: "webEpisodeTapArea"
         anchors.fill: parent
         onClicked: if (!itemState.locked) itemState.tapVideo()
+    }
+
+    FeedItemFailure {
+        anchors.fill: parent
+        feedItem: itemState
     }
 
     Item {

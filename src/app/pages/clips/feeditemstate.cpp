@@ -88,6 +88,11 @@ void FeedItemState::attach() {
 bool FeedItemState::active() const { return m_feed && m_feed->current() == m_index; }
 bool FeedItemState::ready() const { return m_player && m_player->isInitialized(); }
 bool FeedItemState::playing() const { return m_player && m_player->isPlaying(); }
+bool FeedItemState::failed() const { return m_feed && m_index >= 0 && m_feed->players().failed(m_index); }
+
+void FeedItemState::retryPlayer() {
+    if (failed()) m_feed->players().retry(m_index);
+}
 
 bool FeedItemState::finished() const {
     if (!m_player) return false;

@@ -25,6 +25,8 @@ class FeedItemState : public QObject {
     // The feed's player of the item can play: the page shows the item, not the placeholder.
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    // The item's player broke down and would not start again: the item says so, with a retry.
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // The centre play/pause button.
     Q_PROPERTY(bool showControls READ showControls NOTIFY changed)
     // The position has reached a duration of at least one second (the replay form).
@@ -50,6 +52,7 @@ public:
     bool active() const;
     bool ready() const;
     bool playing() const;
+    bool failed() const;
     bool showControls() const { return m_showControls; }
     bool finished() const;
     bool muted() const;
@@ -63,6 +66,7 @@ public:
     // After the first frame: the centre button, shown at first, hides.
     Q_INVOKABLE virtual void start();
     Q_INVOKABLE void tapVideo();
+    Q_INVOKABLE void retryPlayer();
     Q_INVOKABLE void centrePressed();
     // The progress bar was dragged to `fraction` of the item.
     Q_INVOKABLE void seekToFraction(double fraction);

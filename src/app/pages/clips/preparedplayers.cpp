@@ -2,6 +2,7 @@
 
 #include <QVideoSink>
 #include <algorithm>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/task.h"
@@ -43,14 +44,71 @@ void PreparedPlayers::prepare(int index) {
     const int count = m_feed.count ? m_feed.count() : 0;
     if (index < 0 || index >= count || find(index)) return;
     auto entry = std::make_unique<Entry>();
-    entry->serial = m_nextSerial++;
     entry->index = index;
-    const QUrl source = m_feed.source ? m_feed.source(index) : QUrl();
-    entry->player = PlayerVideoState::createVideoController(source);
-    if (QVideoSink *sink = m_sinks.value(index)) entry->player->setVideoSink(sink);
+    entry->source = m_feed.source ? m_feed.source(index) : QUrl();
+    makePlayer(entry.get());
     const quint64 serial = entry->serial;
     m_entries.push_back(std::move(entry));
     core::spawn(setUp(serial), "PreparedPlayers setUp");
+}
+
+void PreparedPlayers::makePlayer(Entry *entry) {
+    entry->serial = m_nextSerial++;
+    entry->ready = false;
+    entry->warming = false;
+    entry->player = PlayerVideoState::createVideoController(entry->source);
+    if (QVideoSink *sink = m_sinks.value(entry->index)) entry->player->setVideoSink(sink);
+    const quint64 serial = entry->serial;
+    // A stream that stops with an error mid-play (a busy machine can make the video output
+    // give up at the start) would leave a black, silent item.
+    connect(entry->player.get(), &VideoController::changed, this, [this, serial] {
+        Entry *e = findSerial(serial);
+        if (e && e->ready && !e->player->errorText().isEmpty())
+            QMetaObject::invokeMethod(this, [this, serial] { brokeDown(serial); }, Qt::QueuedConnection);
+    });
+}
+
+void PreparedPlayers::brokeDown(quint64 serial) {
+    Entry *entry = findSerial(serial);
+    if (!entry || entry->failed) return;  // made again already, or told
+    TRACE(QStringLiteral("PreparedPlayers player broke down at index"),
+          QStringLiteral("%1: %2").arg(entry->index).arg(entry->player->errorText()));
+    std::unique_ptr<VideoController> broken = std::move(entry->player);
+    broken->disconnect(this);
+    if (entry->freshStarts >= kFreshStarts) {
+        entry->failed = true;
+        entry->ready = false;
+        entry->player = std::move(broken);  // kept, not ready, until a retry or the release
+        emit readyChanged(entry->index);
+        return;
+    }
+    ++entry->freshStarts;
+    entry->playOn = broken->isPlaying();
+    makePlayer(entry);
+    const int index = entry->index;
+    const quint64 fresh = entry->serial;
+    emit readyChanged(index);
+    broken.reset();
+    core::spawn(setUp(fresh), "PreparedPlayers setUp");
+}
+
+bool PreparedPlayers::failed(int index) const {
+    Entry *e = find(index);
+    return e && e->failed;
+}
+
+void PreparedPlayers::retry(int index) {
+    Entry *entry = find(index);
+    if (!entry || !entry->failed) return;
+    entry->failed = false;
+    entry->freshStarts = 0;
+    std::unique_ptr<VideoController> broken = std::move(entry->player);
+    broken->disconnect(this);
+    makePlayer(entry);
+    const quint64 fresh = entry->serial;
+    emit readyChanged(index);
+    broken.reset();
+    core::spawn(setUp(fresh), "PreparedPlayers setUp");
 }
 
 void PreparedPlayers::prepareAll(const QList<int> &indexes) {
@@ -71,9 +129,10 @@ QCoro::Task<> PreparedPlayers::setUp(quint64 serial) {
         emit readyChanged(index);
         entry = self ? self->findSerial(serial) : nullptr;
         if (!entry) co_return;
+        const bool playOn = std::exchange(entry->playOn, false);
         if (index != m_current) {
             co_await warmUp(serial);
-        } else if (playable(index)) {
+        } else if (playable(index) || playOn) {
             entry->player->setVolume(entry->volume);
             QCoro::Task<> play = entry->player->play();
             co_await std::move(play);
@@ -81,10 +140,13 @@ QCoro::Task<> PreparedPlayers::setUp(quint64 serial) {
             entry->player->pause();
         }
     } catch (const std::exception &error) {
-        // The player stays held, not ready; its page shows the placeholder until the window
-        // drops it.
         TRACE(QStringLiteral("PreparedPlayers set-up failed at index"),
               QStringLiteral("%1: %2").arg(index).arg(QString::fromUtf8(error.what())));
+        // Made again, or its page shows the failure; a player released meanwhile is no concern.
+        if (self && self->findSerial(serial))
+            QMetaObject::invokeMethod(self, [self, serial] {
+                if (self) self->brokeDown(serial);
+            }, Qt::QueuedConnection);
     }
 }
 

@@ -30,6 +30,9 @@ public:
     static constexpr std::chrono::milliseconds kWarmUp{150};
     // How long a page change settles before the players follow it.
     static constexpr std::chrono::milliseconds kSettle{120};
+    // A player that breaks down (it fails to load, or its stream stops with an error) is made
+    // again this many times before its page shows the failure.
+    static constexpr int kFreshStarts = 2;
 
     struct Feed {
         std::function<int()> count;
@@ -71,6 +74,11 @@ public:
     double volume(int index) const;
     void setVolume(int index, double volume);
 
+    // The item's player broke down again after its fresh starts: its page says so and offers a
+    // retry, which starts the item's player over.
+    bool failed(int index) const;
+    void retry(int index);
+
     // Where the frames of the item's player go; kept for a player created later.
     void setVideoSink(int index, QVideoSink *sink);
     // Forgets `sink` for the item, unless another sink has replaced it.
@@ -90,11 +98,19 @@ private:
         bool ready = false;
         bool warming = false;
         double volume = 1.0;
+        QUrl source;
+        int freshStarts = 0;
+        bool failed = false;
+        // The player broke down while it played in view: the fresh one plays on when ready.
+        bool playOn = false;
     };
 
     Entry *find(int index) const;
     Entry *findSerial(quint64 serial) const;
     QCoro::Task<> setUp(quint64 serial);
+    // A new player of the entry, under a new serial: whatever waits on the old one lets go.
+    void makePlayer(Entry *entry);
+    void brokeDown(quint64 serial);
     QCoro::Task<> warmUp(quint64 serial);
     bool playable(int index) const { return !m_feed.playable || m_feed.playable(index); }
 

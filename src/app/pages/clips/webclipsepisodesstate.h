@@ -34,6 +34,7 @@ public:
 
     // The page's player of `index` can play: the page shows the episode, not its placeholder.
     Q_INVOKABLE bool isReady(int index) const { return players().isReady(index); }
+    Q_INVOKABLE bool isFailed(int index) const { return players().failed(index); }
 
     QString seriesName() const;
     bool likeShown() const;
