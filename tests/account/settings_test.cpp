@@ -43,7 +43,7 @@ std::string field(const standin::JournalEntry &entry, const std::string &name) {
 
 using testsupport::findItem;
 
-std::string formOf(const standin::JournalEntry &entry) {
+std::string fieldsOf(const standin::JournalEntry &entry) {
     std::string out;
     for (const auto &p : entry.parts) out += (out.empty() ? "" : " | ") + p.name + "=" + p.data;
     return out;
@@ -262,12 +262,12 @@ TEST_F(SettingsTest, TurningTheLockOnOffersSetPinAndTellsTheAccount) {
     EXPECT_TRUE(state->showSetPin());
     const std::string user = "user_id=" + Constant::userID->toStdString();
     ASSERT_TRUE(server().lastRequest("update_profile"));
-    EXPECT_EQ(formOf(*server().lastRequest("update_profile")), user + " | parent_control_status=1");
+    EXPECT_EQ(fieldsOf(*server().lastRequest("update_profile")), user + " | parent_control_status=1");
 
     core::runTask(state->toggleParentLockTask());
     EXPECT_FALSE(state->showSetPin());
     EXPECT_FALSE(Utils::checkParentLock());
-    EXPECT_EQ(formOf(*server().lastRequest("update_profile")), user + " | parent_control_status=0");
+    EXPECT_EQ(fieldsOf(*server().lastRequest("update_profile")), user + " | parent_control_status=0");
 }
 
 TEST_F(SettingsTest, TheSetPinSheetTakesExactlyFourDigitsThenOffersChangePin) {
@@ -513,7 +513,7 @@ TEST_F(SettingsSignOutTest, SignOutDropsThisDeviceAndTheSessionAndKeepsTheLocalF
                                 ",\"device_type\":2,\"device_token\":\"windows_device\",\"device_id\":\"dev-1\"}");
     auto status = server().lastRequest("update_profile");
     ASSERT_TRUE(status);
-    EXPECT_EQ(formOf(*status), "user_id=" + std::to_string(user) + " | parent_control_status=0");
+    EXPECT_EQ(fieldsOf(*status), "user_id=" + std::to_string(user) + " | parent_control_status=0");
 
     EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
     EXPECT_EQ(SharedPre().readBool(QStringLiteral("USER_IS_KID")), true);

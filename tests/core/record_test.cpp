@@ -55,10 +55,10 @@ struct Amounts {
     std::optional<double> total;
     static constexpr auto fields = std::tuple{rec::numberFromText("total", &Amounts::total)};
 };
-struct Holder {
+struct AmountsHolder {
     std::optional<Amounts> amounts;
     static constexpr auto fields = std::tuple{
-        rec::field("amounts", &Holder::amounts, rec::AbsentReadsAsEmpty | rec::EmptyObjectWhenAbsent)};
+        rec::field("amounts", &AmountsHolder::amounts, rec::AbsentReadsAsEmpty | rec::EmptyObjectWhenAbsent)};
 };
 
 using ItemList = PagedEnvelope<Item>;
@@ -238,13 +238,13 @@ TEST(RecordReading, DeviationFields) {
 
 TEST(RecordReading, AbsentNestedRecordCanReadAsEmpty) {
     for (const char *json : {R"({})", R"({"amounts": null})", R"({"amounts": {}})"}) {
-        auto h = read<Holder>(json);
+        auto h = read<AmountsHolder>(json);
         ASSERT_TRUE(h.amounts.has_value()) << json;
         EXPECT_EQ(h.amounts->total, 0.0) << json;
     }
-    EXPECT_EQ(read<Holder>(R"({"amounts": {"total": "2.5"}})").amounts->total, 2.5);
-    EXPECT_TRUE(fails<Holder>(R"({"amounts": []})"));
-    EXPECT_EQ(rec::writeJson(Holder{}), rec::Json::parse(R"({"amounts": {}})"));
+    EXPECT_EQ(read<AmountsHolder>(R"({"amounts": {"total": "2.5"}})").amounts->total, 2.5);
+    EXPECT_TRUE(fails<AmountsHolder>(R"({"amounts": []})"));
+    EXPECT_EQ(rec::writeJson(AmountsHolder{}), rec::Json::parse(R"({"amounts": {}})"));
 }
 
 TEST(RecordWriting, AbsentValuesFollowTheWriterRules) {

@@ -6,13 +6,13 @@
 
 namespace {
 QStringList g_lines;
-void capture(QtMsgType, const QMessageLogContext &, const QString &message) { g_lines << message; }
+void captureLine(QtMsgType, const QMessageLogContext &, const QString &message) { g_lines << message; }
 }  // namespace
 
 TEST(TraceRelease, TraceSitesWriteAndEvaluateNothing) {
     QLoggingCategory::setFilterRules(QStringLiteral("velmora.trace.debug=true"));
     g_lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
     int evaluated = 0;
     const auto userId = [&] { ++evaluated; return QStringLiteral("42"); };
     TRACE("user_id", userId());

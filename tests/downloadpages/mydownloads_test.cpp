@@ -21,8 +21,6 @@ QStringList titleIds(const utils::Box &box) {
     return ids;
 }
 
-bool exists(const std::optional<QString> &path) { return QFileInfo::exists(path.value_or(QString())); }
-
 }  // namespace
 
 TEST(DownloadedTitles, ReleaseYearOfStoredTexts) {

@@ -12,8 +12,6 @@ using downloads::SessionItem;
 
 namespace {
 
-bool exists(const std::optional<QString> &path) { return QFileInfo::exists(path.value_or(QString())); }
-
 QList<qint64> episodeIds(const std::optional<QList<EpisodeItem>> &list) {
     QList<qint64> ids;
     if (list)

@@ -3,8 +3,10 @@
 // and filled by the test, their files in the download folder, and the screens they open as stubs.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QQuickItem>
 #include <memory>
+#include <optional>
 
 #include "common/quickwindow.h"
 #include "common/stubpages.h"
@@ -22,6 +24,8 @@ using testsupport::waitUntil;
 using testsupport::settle;
 // The first item named `name` under `root`, repeater delegates included.
 using testsupport::findItem;
+// Whether a stored record's file is on disk (an absent path is not).
+inline bool exists(const std::optional<QString> &path) { return QFileInfo::exists(path.value_or(QString())); }
 // Whether the item and every item above it are visible.
 bool shown(QQuickItem *item);
 

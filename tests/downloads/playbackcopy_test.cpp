@@ -31,7 +31,7 @@ namespace {
 const QByteArray kKey = "000102030405060708090a0b0c0d0e0f";
 const QByteArray kIv = "6b6579697669766b6579697669766b65";
 
-bool waitUntil(const std::function<bool()> &done, int ms = 15000) {
+bool waitForPlayback(const std::function<bool()> &done, int ms = 15000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -205,7 +205,7 @@ TEST_F(PlaybackCopy, TheCopyPlays) {
     mediaPlayer.setVideoSink(&sink);
     mediaPlayer.setSource(QUrl::fromLocalFile(*result));
     mediaPlayer.play();
-    EXPECT_TRUE(waitUntil([&] { return mediaPlayer.position() > 300 || mediaPlayer.error() != QMediaPlayer::NoError; }));
+    EXPECT_TRUE(waitForPlayback([&] { return mediaPlayer.position() > 300 || mediaPlayer.error() != QMediaPlayer::NoError; }));
     EXPECT_EQ(mediaPlayer.error(), QMediaPlayer::NoError) << mediaPlayer.errorString().toStdString();
     EXPECT_GT(mediaPlayer.position(), 300);
     mediaPlayer.stop();
@@ -256,7 +256,7 @@ TEST_F(PlaybackCopy, APlayerClosingMidCopyCancelsIt) {
         }(stored, page, &finished, &result),
         "cancelled copy");
     delete page;
-    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    ASSERT_TRUE(waitForPlayback([&] { return finished; }));
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(copiesLeft().isEmpty());
 }

@@ -14,7 +14,7 @@ namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-DownloadItem movie() {
+DownloadItem movieItem() {
     DownloadItem d;
     d.id = 12;
     d.securityKey = QStringLiteral("6162636465666768696a6b6c6d6e6f70");
@@ -45,7 +45,7 @@ DownloadItem movie() {
     return d;
 }
 
-EpisodeItem episode() {
+EpisodeItem episodeItem() {
     EpisodeItem e;
     e.id = 88;
     e.showId = 40;
@@ -110,12 +110,12 @@ TEST(DownloadRecords, StoredFormIsFrozen) {
 }
 
 TEST(DownloadRecords, RecordsReadBackFieldByField) {
-    const DownloadItem m = movie();
+    const DownloadItem m = movieItem();
     const DownloadItem back = utils::BoxAdapter<DownloadItem>::decode(utils::BoxAdapter<DownloadItem>::encode(m));
     EXPECT_EQ(back, m);
     EXPECT_EQ(back.description, m.description);
 
-    DownloadItem show = movie();
+    DownloadItem show = movieItem();
     show.securityIVKey.reset();
     show.session.reset();
     const DownloadItem showBack =
@@ -124,7 +124,7 @@ TEST(DownloadRecords, RecordsReadBackFieldByField) {
     EXPECT_FALSE(showBack.session.has_value());
     EXPECT_TRUE(back.session.has_value() && back.session->isEmpty());
 
-    const EpisodeItem e = episode();
+    const EpisodeItem e = episodeItem();
     const EpisodeItem eBack = utils::BoxAdapter<EpisodeItem>::decode(utils::BoxAdapter<EpisodeItem>::encode(e));
     EXPECT_EQ(eBack, e);
     EXPECT_EQ(eBack.subVideoType, rec::AnyJson("odd"));
@@ -196,7 +196,7 @@ TEST(DownloadRecords, MapFormsKeepTheirKeysAndHideTheKeys) {
     EXPECT_EQ(season().toJson().dump(),
               R"({"id":5,"show_id":9,"sessionPosition":0,"name":"S1","status":1,"is_download":1,"episode":[]})");
     std::vector<std::string> keys;
-    const rec::Json movieJson = movie().toJson();
+    const rec::Json movieJson = movieItem().toJson();
     for (const auto &[k, v] : movieJson.items()) keys.push_back(k);
     const std::vector<std::string> expected = {
         "id", "name", "securityKey", "securityIVKey", "description", "videoUrl", "savedDir", "savedFile",
@@ -204,22 +204,22 @@ TEST(DownloadRecords, MapFormsKeepTheirKeysAndHideTheKeys) {
         "isDownload", "videoDuration", "stopTime", "videoUploadType", "trailerUploadType", "trailerUrl",
         "releaseYear", "landscapeImg", "thumbnailImg", "session"};
     EXPECT_EQ(keys, expected);
-    DownloadItem show = movie();
+    DownloadItem show = movieItem();
     show.session.reset();
     EXPECT_EQ(show.toJson()["session"], rec::Json::array());
-    const rec::Json ej = episode().toJson();
+    const rec::Json ej = episodeItem().toJson();
     EXPECT_EQ(ej["name"], "The Show");
     EXPECT_EQ(ej["description"], "Pilot");
     EXPECT_EQ(ej["type_id"], 4);
     EXPECT_EQ(ej["video_type"], 2);
 
-    for (const QVariantMap &view : {movie().toVariant(), episode().toVariant()}) {
+    for (const QVariantMap &view : {movieItem().toVariant(), episodeItem().toVariant()}) {
         EXPECT_FALSE(view.contains(QStringLiteral("securityKey")));
         EXPECT_FALSE(view.contains(QStringLiteral("securityIVKey")));
         const QString all = QVariant(view).toString() + view.keys().join(QLatin1Char(','));
         EXPECT_FALSE(all.contains(QStringLiteral("6162636465")));
     }
-    EXPECT_EQ(movie().toVariant().value(QStringLiteral("savedFile")).toString(), *movie().savedFile);
+    EXPECT_EQ(movieItem().toVariant().value(QStringLiteral("savedFile")).toString(), *movieItem().savedFile);
 }
 
 TEST(DownloadBoxes, NamesFollowTheSession) {
@@ -248,9 +248,9 @@ TEST(DownloadBoxes, AListSkipsAnUnreadableEntryAndKnowsWhereEachRecordIs) {
     store.openBox(QStringLiteral("DOWNLOADS_list"));
     const utils::Box box = store.box(QStringLiteral("DOWNLOADS_list"));
     box.clear();
-    box.add(movie());
+    box.add(movieItem());
     box.add(0, hex("05 00"));  // damaged
-    DownloadItem second = movie();
+    DownloadItem second = movieItem();
     second.id = 13;
     box.add(second);
     box.add(season());  // another type

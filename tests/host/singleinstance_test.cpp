@@ -18,7 +18,7 @@
 
 namespace {
 
-int eventsSent(const standin::Server &server, const std::string &event) {
+int trackedEvents(const standin::Server &server, const std::string &event) {
     int count = 0;
     for (const auto &entry : server.journal())
         if (entry.path.ends_with("/track-event") && entry.body.find("event=" + event + "&") != std::string::npos) ++count;
@@ -49,7 +49,7 @@ TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClient) {
     first.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
     ASSERT_TRUE(first.waitForStarted());
     // Running once its start-up has told the backend it opened.
-    ASSERT_TRUE(waitFor([&] { return eventsSent(server, "home_open") > 0; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return trackedEvents(server, "home_open") > 0; }, 60000))
         << first.readAllStandardError().toStdString();
 
     QProcess second;
@@ -63,7 +63,7 @@ TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClient) {
     EXPECT_EQ(second.exitCode(), 0);
 
     // The details page sends its event as it opens.
-    ASSERT_TRUE(waitFor([&] { return eventsSent(server, "video_open") == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return trackedEvents(server, "video_open") == 1; }, 20000));
     EXPECT_GE(since.elapsed(), 6500);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();

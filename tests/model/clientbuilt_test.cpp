@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool sameJson(const rec::Json &a, std::string_view b) {
+bool sameMeaning(const rec::Json &a, std::string_view b) {
     return nlohmann::json::parse(a.dump()) == nlohmann::json::parse(b);
 }
 
@@ -31,7 +31,7 @@ TEST(PlayerModel, VideoRequestWritesAbsentPartsAsNullAndAnEmptyEpisodeList) {
     m.isPremium = 1;
     m.videoUrl = QStringLiteral("https://cdn.example/v320.mp4");
     m.uploadType = QStringLiteral("server_video");
-    EXPECT_TRUE(sameJson(m.toJson(), R"({
+    EXPECT_TRUE(sameMeaning(m.toJson(), R"({
         "playType": "Video", "videoId": 12, "isLive": false, "videoTitle": "Title", "videoType": 1,
         "subVideoType": 0, "typeId": 3, "episodeId": 0, "stopTime": 4500, "isPremium": 1, "isBuy": 0,
         "isRent": 0, "rentBuy": 0, "videoUrl": "https://cdn.example/v320.mp4", "trailerUrl": "",
@@ -58,21 +58,21 @@ TEST(PlayerModel, ShowRequestWritesItsEpisodesGrantAndEmbedParts) {
     ASSERT_EQ(j["episodeList"].size(), 1u);
     EXPECT_EQ(j["episodeList"][0]["id"], 7);
     EXPECT_EQ(j["episodeList"][0].size(), 33u);
-    EXPECT_TRUE(sameJson(j["cipherMediaDetails"], R"({"otp": "o", "playbackInfo": "p", "message": null})"));
+    EXPECT_TRUE(sameMeaning(j["cipherMediaDetails"], R"({"otp": "o", "playbackInfo": "p", "message": null})"));
     EXPECT_EQ(j["embedUrl"], "https://player.example/embed/1");
     EXPECT_EQ(j["webHeaders"], rec::Json::object());
 }
 
 TEST(ShareModel, WritesItsSixKeys) {
     ShareModel s{QStringLiteral("details"), QStringLiteral("T"), 5, 2, 0, 9};
-    EXPECT_TRUE(sameJson(s.toJson(), R"({"newpage": "details", "videotitle": "T", "videoid": 5, "videotype": 2,
+    EXPECT_TRUE(sameMeaning(s.toJson(), R"({"newpage": "details", "videotitle": "T", "videoid": 5, "videotype": 2,
                                          "subvideotype": 0, "typeid": 9})"));
 }
 
 TEST(RentStoreTab, WritesItsFourKeys) {
-    EXPECT_TRUE(sameJson(typemodel::Result{1, QStringLiteral("Video"), 1, 0}.toJson(),
+    EXPECT_TRUE(sameMeaning(typemodel::Result{1, QStringLiteral("Video"), 1, 0}.toJson(),
                          R"({"id": 1, "name": "Video", "type": 1, "isHome": 0})"));
-    EXPECT_TRUE(sameJson(typemodel::Result{}.toJson(), R"({"id": 0, "name": null, "type": null, "isHome": 0})"));
+    EXPECT_TRUE(sameMeaning(typemodel::Result{}.toJson(), R"({"id": 0, "name": null, "type": null, "isHome": 0})"));
 }
 
 namespace {

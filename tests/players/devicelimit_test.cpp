@@ -14,8 +14,6 @@ using namespace playertest;
 
 namespace {
 
-const QString kOtherDevice = QStringLiteral("tv-demo-living-room");
-
 class DeviceLimit : public PlayerFixture {
 protected:
     // Another device of the viewer holds the account's only slot.

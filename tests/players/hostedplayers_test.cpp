@@ -31,8 +31,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kOtherDevice = QStringLiteral("tv-demo-living-room");
-
 class HostedPlayers : public PlayerFixture {
 protected:
     void SetUp() override {

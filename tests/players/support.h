@@ -32,6 +32,9 @@ int slotRequests(int watchType);
 using testsupport::waitUntil;
 inline void settle(int ms = 200) { testsupport::settle(ms); }
 
+// The id of another device of the signed-in account.
+inline const QString kOtherDevice = QStringLiteral("tv-demo-living-room");
+
 // The result of an opened route, once it closed.
 using Result = std::shared_ptr<std::optional<QVariant>>;
 

@@ -3,7 +3,7 @@
 #include "routerflags.h"
 
 namespace {
-struct Case {
+struct FlagCase {
     QStringList in;
     bool router;
     QString initial;
@@ -11,7 +11,7 @@ struct Case {
 };
 
 TEST(RouterFlags, AreTakenOutBeforeLinkHandling) {
-    const QList<Case> cases{
+    const QList<FlagCase> cases{
         {{}, false, {}, {}},
         {{QStringLiteral("--router")}, true, {}, {}},
         {{QStringLiteral("velmora://open/a"), QStringLiteral("--router"),
@@ -22,7 +22,7 @@ TEST(RouterFlags, AreTakenOutBeforeLinkHandling) {
         {{QStringLiteral("--routerx"), QStringLiteral("-router")}, false, {},
          {QStringLiteral("--routerx"), QStringLiteral("-router")}},
     };
-    for (const Case &c : cases) {
+    for (const FlagCase &c : cases) {
         QStringList arguments = c.in;
         const RouterFlags flags = RouterFlags::take(arguments);
         EXPECT_EQ(flags.router, c.router) << c.in.join(' ').toStdString();

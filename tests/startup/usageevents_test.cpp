@@ -15,7 +15,7 @@ using namespace startuptest;
 
 namespace {
 
-QStringList &logged() {
+QStringList &usageLog() {
     static QStringList lines;
     return lines;
 }
@@ -27,9 +27,9 @@ protected:
         pointAt(QByteArray::fromStdString(server().apiRoot()));
         Constant::userID.reset();
         Constant::deviceId = QStringLiteral("desk-1");
-        logged().clear();
+        usageLog().clear();
         m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &msg) {
-            logged() << msg;
+            usageLog() << msg;
         });
     }
     void TearDown() override {
@@ -75,15 +75,15 @@ TEST_F(UsageEvents, TheFormCarriesTheSessionOfTheMomentEachFieldWhole) {
         EXPECT_TRUE(entries[0].path.ends_with("/track-event")) << entries[0].path;
         EXPECT_EQ(entries[0].header("Content-Type"), "application/x-www-form-urlencoded");
         EXPECT_EQ(entries[0].body, c.body);
-        EXPECT_TRUE(logged().contains(QStringLiteral("EVENT TRACKED => ") + QString::fromLatin1(c.event)))
-            << logged().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(usageLog().contains(QStringLiteral("EVENT TRACKED => ") + QString::fromLatin1(c.event)))
+            << usageLog().join(QLatin1Char('\n')).toStdString();
     }
 }
 
 TEST_F(UsageEvents, AnErrorStatusCountsAsSent) {
     server().setFault("track-event", {standin::Fault::Http500});
     core::runTask(trackEvent(QStringLiteral("heartbeat")));
-    EXPECT_TRUE(logged().contains(QStringLiteral("EVENT TRACKED => heartbeat")));
+    EXPECT_TRUE(usageLog().contains(QStringLiteral("EVENT TRACKED => heartbeat")));
     server().clearFaults();
 }
 
@@ -91,8 +91,8 @@ TEST_F(UsageEvents, NoBackendWritesTheErrorLineAndTheCallerCarriesOn) {
     // A port nobody listens on.
     pointAt("http://127.0.0.1:1/admin_panel/public/api/");
     core::runTask(trackEvent(QStringLiteral("heartbeat")));
-    ASSERT_EQ(logged().filter(QStringLiteral("TRACK ERROR => ")).size(), 1) << logged().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(logged().filter(QStringLiteral("EVENT TRACKED")).isEmpty());
+    ASSERT_EQ(usageLog().filter(QStringLiteral("TRACK ERROR => ")).size(), 1) << usageLog().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(usageLog().filter(QStringLiteral("EVENT TRACKED")).isEmpty());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 using namespace planstest;
 
 namespace {
-subscriptionmodel::Result plan(std::optional<QString> type, std::optional<QString> time) {
+subscriptionmodel::Result planOf(std::optional<QString> type, std::optional<QString> time) {
     subscriptionmodel::Result p;
     p.type = std::move(type);
     p.time = std::move(time);
@@ -46,8 +46,8 @@ TEST(MySubscribedPlanRules, TitleAndPeriod) {
         {std::nullopt, std::nullopt, "Subscription pack activated through", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(MySubscribedPlanState::titleFor(plan(c.type, c.time)), QLatin1String(c.title)) << c.type.value_or("-").toStdString();
-        EXPECT_EQ(MySubscribedPlanState::periodOf(plan(c.type, c.time)), QLatin1String(c.period));
+        EXPECT_EQ(MySubscribedPlanState::titleFor(planOf(c.type, c.time)), QLatin1String(c.title)) << c.type.value_or("-").toStdString();
+        EXPECT_EQ(MySubscribedPlanState::periodOf(planOf(c.type, c.time)), QLatin1String(c.period));
     }
 }
 
@@ -76,7 +76,7 @@ TEST(MySubscribedPlanRules, AnEmptyPlanHasADashForPriceAndAnEmptyPeriod) {
     EXPECT_EQ(view.value("price").toString(), "-");
     EXPECT_EQ(view.value("period").toString(), " per ");
     EXPECT_EQ(view.value("name").toString(), "");
-    subscriptionmodel::Result p = plan("Month", "3");
+    subscriptionmodel::Result p = planOf("Month", "3");
     p.price = rec::AnyJson("299");
     EXPECT_EQ(MySubscribedPlanState::planView(p, "$").value("price").toString(), "$299");
 }

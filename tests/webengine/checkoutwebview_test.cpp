@@ -24,9 +24,9 @@
 
 namespace {
 
-using Json = rec::Json;
+using RecJson = rec::Json;
 
-void shoot(QQuickView &view, const char *name) {
+void saveShot(QQuickView &view, const char *name) {
     const QString dir = qEnvironmentVariable("VELMORA_SHOTS");
     if (dir.isEmpty()) return;
     QTest::qWait(300);
@@ -105,11 +105,11 @@ protected:
                                   Q_ARG(QString, QStringLiteral("document.getElementById('%1').click()").arg(id)),
                                   Q_ARG(QJSValue, QJSValue()));
     }
-    Json userState(const char *list) const {
-        const Json state = Json::parse(server.stateJson());
-        for (const Json &u : state["users"])
+    RecJson userState(const char *list) const {
+        const RecJson state = RecJson::parse(server.stateJson());
+        for (const RecJson &u : state["users"])
             if (u["id"] == standin::Server::kFreeUserId) return u[list];
-        return Json::array();
+        return RecJson::array();
     }
 
     standin::Server server;
@@ -128,12 +128,12 @@ TEST_F(CheckoutWebView, APlanPaidWithACouponOnTheHostedPageIsRecordedAndLeadsToT
     const QString orderId = state->orderId();
     state->couponSubmitted("WELCOME10");
     ASSERT_TRUE(testsupport::waitUntil([&] { return state->finalAmount() == "89.1"; }));
-    shoot(window.view, "checkout_coupon");
+    saveShot(window.view, "checkout_coupon");
     choose("stripe");
 
     QObject *view = hostedPage("stripe");
     ASSERT_NE(view, nullptr);
-    shoot(window.view, "checkout_hosted");
+    saveShot(window.view, "checkout_hosted");
     EXPECT_EQ(server.lastRequest("create_stripe_checkout")->body, "amount=89.1&currency=USD&title=Basic");
 
     // A page whose address only mentions the success marker does not end the checkout.
@@ -153,8 +153,8 @@ TEST_F(CheckoutWebView, APlanPaidWithACouponOnTheHostedPageIsRecordedAndLeadsToT
     ASSERT_TRUE(testsupport::waitUntil([&] { return stubs.openedNames().contains("Bottombar"); }, 90000));
     const auto recorded = server.lastRequest("add_transaction");
     ASSERT_TRUE(recorded.has_value());
-    EXPECT_EQ(Json::parse(recorded->body),
-              Json::parse(QStringLiteral(R"({"user_id":"2","package_id":"1","description":"Basic","price":"89.1",
+    EXPECT_EQ(RecJson::parse(recorded->body),
+              RecJson::parse(QStringLiteral(R"({"user_id":"2","package_id":"1","description":"Basic","price":"89.1",
                                              "transaction_id":"%1","unique_id":"WELCOME10"})")
                               .arg(orderId)
                               .toStdString()));

@@ -137,7 +137,10 @@ TEST_F(Footer, ACategoryTapLoadsThatTypeAndScrollsBackUp) {
     QQuickItem *scroll = findItem(window.view.rootObject(), QStringLiteral("webScroll"));
     // The row is redrawn whenever the home holder notifies: click the category drawn now.
     click(findItems(footer, QStringLiteral("footerCategory")).value(1));
-    ASSERT_TRUE(testsupport::waitUntil([] { return server().requestCount("section_list") == 1; }));
+    // The type's banners and sections are asked for side by side: either may arrive first.
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        return server().requestCount("section_list") == 1 && server().requestCount("get_banner") >= 1;
+    }));
     EXPECT_EQ(Holders::home()->selectedIndex(), 1);  // the desktop's numbering
     const Json body = Json::parse(server().lastRequest("section_list")->body);
     EXPECT_EQ(body.at("is_home_screen"), "2");
