@@ -87,7 +87,9 @@ void BrowseTest::SetUp() {
     Messenger::instance().clear();
 
     window = std::make_unique<testsupport::QuickWindow>();
-    window->show("Item { id: host; Component.onCompleted: Navigator.attach(host) }");
+    // Laid out as the application's root lays out: right to left in a right-to-left language.
+    window->show("Item { id: host; LayoutMirroring.enabled: Translations.rightToLeft; "
+                 "LayoutMirroring.childrenInherit: true; Component.onCompleted: Navigator.attach(host) }");
     Navigator::instance().reset();
     PageRegistry::instance().registerPage(QStringLiteral("Caller"),
                                           QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));

@@ -175,7 +175,8 @@ TEST_F(WebLists, AnEmptyLanguageSectionSaysSo) {
 }
 
 TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
-    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(100, 12, 1, true).dump()).onlyTimes(1));
+    // A first page that fills the window: the second comes from the list's own wait.
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(100, 40, 1, true).dump()).onlyTimes(1));
     QQuickItem *page = go(QStringLiteral("/related/9/4/1"), {{"title", "customer_also_watch"}, {"newpage", "details"}},
                           QStringLiteral("WebViewAll"));
     ASSERT_NE(page, nullptr);
@@ -190,7 +191,7 @@ TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
     EXPECT_EQ(first["video_type"], 1);
     EXPECT_EQ(first["sub_video_type"], 0);
     EXPECT_EQ(first["page_no"], 1);
-    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(112, 12, 2, true).dump()).onlyTimes(1));
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(140, 12, 2, true).dump()).onlyTimes(1));
     advance(399ms);
     EXPECT_EQ(requests("get_releted_content"), 1);
     advance(1ms);
@@ -291,6 +292,37 @@ TEST_F(WebLists, ACastMemberWithoutInformationShowsADashAndAChannelWithoutTitles
     EXPECT_EQ(empty->property("titleKey").toString(), "no_cast_data_title");
     EXPECT_EQ(requests("cast_detail"), 1);
     EXPECT_EQ(requests("content_by_cast"), 1);
+}
+
+// A first page shorter than the window asks for the next page by itself; a page that fails is
+// not asked for again until the viewer scrolls.
+TEST_F(WebLists, AShortFirstPageAsksForTheNextAndAFailedPageWaitsForTheViewer) {
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        window.view.resize(width, 800);
+        server().clearJournal();
+        server().setFault("content_by_category", standin::Fault::custom(200, itemsPage(200, 4, 1, true).dump()).onlyTimes(1));
+        QQuickItem *page = go(QStringLiteral("/bycategory/3"), {{"title", "Drama"}, {"layouttype", "ByCategory"}},
+                              QStringLiteral("WebVideosByID"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 1 && !Holders::videoByID()->loading(); }));
+        server().setFault("content_by_category", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+        // Page 2 without any scroll; it fails.
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 2; }));
+        EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
+        ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::videoByID()->loadMore(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(requests("content_by_category"), 2);
+        // The viewer's key press at the end asks once more.
+        QQuickItem *area = scroller(page);
+        area->forceActiveFocus();
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 3; }));
+        EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
+        WebRouter::instance().reset();
+        nav.reset();
+        QTest::qWait(30);
+    }
 }
 
 }  // namespace

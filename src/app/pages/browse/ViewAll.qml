@@ -88,6 +88,8 @@ Rectangle {
                 DetailRoundedClip {
                     id: tileBox
                     objectName: "viewAllTile"
+                    // The tile at the cell's start edge: the gap after it is on the reading side.
+                    x: LayoutMirroring.enabled ? cell.width - width : 0
                     width: grid.tileWidth
                     height: grid.tileHeight
                     radius: page.continueList && page.shaders ? 6 : 0

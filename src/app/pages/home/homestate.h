@@ -170,4 +170,5 @@ private:
     bool m_sectionsFailed = false;
     bool m_wasOnline = false;
     bool m_started = false;
+    bool m_firstPageLoading = false;
 };
