@@ -5,6 +5,7 @@
 
 #include "common/viewerinput.h"
 #include "core/task.h"
+#include "pages/browse/findstate.h"
 #include "provider/findprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
@@ -145,7 +146,7 @@ TEST_F(BrowseWindow, SearchResultsArePostersInFullRowsFromTheReadingStart) {
         }
         shoot(QStringLiteral("browse_search_%1_%2").arg(c.width).arg(QLatin1String(c.language)));
         Navigator::instance().pop();
-        settle(100);
+        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "findPage") == nullptr; }));
     }
 }
 
@@ -158,12 +159,22 @@ TEST_F(BrowseWindow, TypingSearchesOnceAndShowsTheResultsUnderTheirHeading) {
         page = findItem(window->view.rootObject(), "findPage");
         return page && !findItems(page, "findTile").isEmpty();
     }, 15000));
+    // The titles listed before typing have filled the window.
+    ASSERT_TRUE(waitUntil([] {
+        return Holders::find()->searchDataList().size() >= 20 && !Holders::find()->loading() && !Holders::find()->loadMore();
+    }, 15000));
+    settle(200);
     server().clearJournal();
     server().setFault("search_content", standin::Fault::delay(400).onlyTimes(1));
     window->view.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window->view));
     testsupport::click(findItem(page, "searchField"));
+    // The pause on the app clock: a slow machine drawing between keys is no pause of the viewer.
+    useManualClock();
     testsupport::typeText(&window->view, QStringLiteral("har"));
+    settle(100);
+    EXPECT_EQ(requests("search_content"), 0);
+    clock->advance(FindState::kTypingPause);
     ASSERT_TRUE(waitUntil([] { return requests("search_content") == 1; }));
     EXPECT_EQ(lastBody("search_content")["name"], "har");
     EXPECT_TRUE(findItem(page, "findShimmer")->property("active").toBool());
@@ -186,7 +197,7 @@ TEST_F(BrowseWindow, AShortFirstPageOfHitsAsksForTheNextWithoutAScroll) {
         ASSERT_TRUE(waitUntil([] { return requests("search_content") >= 2; }, 15000));
         EXPECT_EQ(bodies("search_content").at(1)["page_no"], 2);
         Navigator::instance().pop();
-        settle(100);
+        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "findPage") == nullptr; }));
     }
 }
 
@@ -287,7 +298,7 @@ TEST_F(BrowseWindow, TheContinueWatchingListStartsAndFillsFromTheReadingStart) {
         EXPECT_TRUE(filled);
         shoot(QStringLiteral("browse_continue_%1").arg(QLatin1String(language)));
         Navigator::instance().pop();
-        settle(100);
+        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "viewAll") == nullptr; }));
     }
 }
 

@@ -43,6 +43,12 @@ protected:
         return page;
     }
 
+    // Closes the home and waits until its page is gone.
+    void closeHome() {
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), QStringLiteral("homePage")) == nullptr; }));
+    }
+
     // The home with its first rows and banner in.
     QQuickItem *openLoadedHome() {
         QQuickItem *page = openHome();
@@ -334,7 +340,8 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
         QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
         QQuickItem *bar = findItem(page, QStringLiteral("homeTypeBar"));
         ASSERT_TRUE(scroller && bar);
-        ASSERT_TRUE(bar->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->width() > 0; }));
+        settle(100);
         const QRectF barBox = sceneRect(bar);
         const QRectF view = sceneRect(scroller);
         ASSERT_TRUE(scroller->clip());
@@ -361,8 +368,7 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
             if (scroller->property("contentY").toReal() == before) break;
         }
         EXPECT_GT(seen, 20);
-        Navigator::instance().pop();
-        settle(100);
+        closeHome();
     }
 }
 
@@ -508,8 +514,7 @@ TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored)
         // The first tile moves out towards the reading start.
         if (rtl) EXPECT_GT(sceneRect(first).x(), startX);
         else EXPECT_LT(sceneRect(first).x(), startX);
-        Navigator::instance().pop();
-        settle(100);
+        closeHome();
     }
 }
 

@@ -98,6 +98,7 @@ Rectangle {
         flickable: scroller
         listEnd: body.childrenRect.y + body.childrenRect.height
         active: !scrollAnimation.running
+        loading: shell.pager !== null && shell.pager.loadMore === true
         onEndInSight: pageState.endReached()
     }
 

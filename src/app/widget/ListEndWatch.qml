@@ -19,6 +19,8 @@ Item {
     // needed in sight.
     property real listEnd: flickable ? flickable.originY + flickable.contentHeight : 0
     property bool active: true
+    // A further page is on its way: nothing is asked, and its placeholder is no end of the list.
+    property bool loading: false
     signal endInSight()
 
     // The viewer scrolled (wheel, keys, a drag at the end) even if the list could not move.
@@ -41,6 +43,7 @@ Item {
 
     onListEndChanged: look()
     onActiveChanged: if (active) look()
+    onLoadingChanged: if (!loading) look()
     onFlickableChanged: look()
     Component.onCompleted: look()
 
@@ -65,7 +68,7 @@ Item {
             const viewer = watch.byViewer
             watch.byViewer = false
             const f = watch.flickable
-            if (!watch.active || !f || !f.visible || f.height <= 0) return
+            if (!watch.active || watch.loading || !f || !f.visible || f.height <= 0) return
             if (f.contentY + f.height < watch.listEnd - 1) return
             if (!viewer && Math.abs(watch.askedAt - watch.listEnd) < 0.5) return
             watch.askedAt = watch.listEnd

@@ -16,6 +16,8 @@ GridView {
     property real tileHeight: 175
     // False while the grid must not ask for more (a scroll animation running).
     property bool pagingActive: true
+    // A further page is on its way.
+    property bool loadingMore: false
     signal endReached()
 
     readonly property real available: Math.max(0, width - spacing)
@@ -33,7 +35,10 @@ GridView {
     ListEndWatch {
         id: endWatch
         flickable: grid
+        // The footer (a page on its way) is no part of the list.
+        listEnd: grid.originY + grid.contentHeight - (grid.footerItem ? grid.footerItem.height : 0)
         active: grid.pagingActive
+        loading: grid.loadingMore
         onEndInSight: grid.endReached()
     }
 

@@ -69,6 +69,7 @@ Rectangle {
         // The search field keeps the keyboard.
         focus: false
         pagingActive: !scrollUp.running
+        loadingMore: findState.loadMore
         onEndReached: findState.endReached()
 
         delegate: Item {

@@ -74,6 +74,7 @@ Rectangle {
             maxPerRow: page.geo.maxPerRow
             spacing: page.geo.spacing
             tileHeight: page.geo.tileHeight
+            loadingMore: listState.loadMore
             onEndReached: listState.endReached()
 
             delegate: Item {

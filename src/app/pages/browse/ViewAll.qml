@@ -76,6 +76,7 @@ Rectangle {
             minWidth: page.continueList ? 195 : 125
             minPerRow: page.continueList ? 2 : 3
             tileHeight: page.continueList ? 195 / 1.91 : 175
+            loadingMore: listState.loadMore
             onEndReached: listState.endReached()
 
             delegate: Item {

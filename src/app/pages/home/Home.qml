@@ -194,6 +194,7 @@ Item {
         flickable: scroller
         listEnd: rowsEnd.y
         active: homeState.pageView === "page" && !scrollUp.running
+        loading: homeState.loadMore
         onEndInSight: homeState.endReached()
     }
 
