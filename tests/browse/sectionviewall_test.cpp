@@ -107,10 +107,13 @@ TEST_F(SectionViewAll, ClosingStopsEveryFurtherPageAndDropsTheOneOnItsWay) {
         SectionViewAllState *state = open(c.id, c.videoType, c.layout);
         core::runTask(state->getData());
         advance(200ms);
+        ASSERT_GT(shownRows(Holders::sectionViewAll(), "sectionDetailsList"), 0);
         close(state);
         advance(2000ms);
         EXPECT_EQ(requests("section_detail"), 1);
         EXPECT_TRUE(Holders::sectionViewAll()->sectionDetailsList().isEmpty());
+        // The rows QML reads too: the next section's screen starts from none.
+        EXPECT_TRUE(waitUntil([] { return shownRows(Holders::sectionViewAll(), "sectionDetailsList") == 0; }));
     }
     // A page still on its way when the screen closes is not kept for the next section.
     useManualClock();

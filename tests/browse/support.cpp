@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -54,6 +55,11 @@ QList<QQuickItem *> findItems(QQuickItem *root, const QString &name) {
     if (root->objectName() == name) out << root;
     for (QQuickItem *child : root->childItems()) out << findItems(child, name);
     return out;
+}
+
+int shownRows(QObject *holder, const char *property) {
+    const auto *model = qobject_cast<QAbstractItemModel *>(holder->property(property).value<QObject *>());
+    return model ? model->rowCount() : -1;
 }
 
 QStringList BrowseTest::stack() {

@@ -155,8 +155,11 @@ TEST_F(ViewAll, ThePlayerReturningTrueRedrawsWithoutAskingAgain) {
 TEST_F(ViewAll, ClosingEmptiesBothLists) {
     ViewAllState *state = open("continuewatching");
     core::runTask(state->getData());
+    ASSERT_GT(shownRows(Holders::viewAll(), "continueWatchingList"), 0);
     close(state);
     EXPECT_TRUE(Holders::viewAll()->continueWatchingList().isEmpty());
+    // The rows QML reads too: the next list screen starts from none.
+    EXPECT_TRUE(waitUntil([] { return shownRows(Holders::viewAll(), "continueWatchingList") == 0; }));
     EXPECT_FALSE(Holders::viewAll()->loading());
 }
 

@@ -1,5 +1,6 @@
 // The browse pages in a real window against the stand-in: what each draws once its list is in.
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
@@ -36,6 +37,14 @@ protected:
             return page != nullptr;
         });
         return page;
+    }
+
+    // Closes the current page and waits until it is destroyed, not only taken off the screen: its
+    // state empties the holder the next page of its kind reads.
+    void closePage() {
+        QPointer<QQuickItem> closing = Navigator::instance().currentPage();
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] { return closing.isNull(); }));
     }
 
     static bool loadedPictures(QQuickItem *root, const QString &tileName, int atLeast) {
@@ -101,13 +110,13 @@ TEST_F(BrowseWindow, SearchResultsArePostersInFullRowsFromTheReadingStart) {
         Navigator::instance().pushPage("Find", {{"fromPage", ""}});
         QQuickItem *page = nullptr;
         QList<QQuickItem *> tiles;
+        // Measured once the hits are in and their tiles built.
         ASSERT_TRUE(waitUntil([&] {
             page = findItem(window->view.rootObject(), "findPage");
-            tiles = page ? findItems(page, "findTile") : QList<QQuickItem *>();
+            if (!page || Holders::find()->loading() || Holders::find()->searchDataList().size() != 33) return false;
+            tiles = findItems(page, "findTile");
             return tiles.size() >= 20;
         }, 15000));
-        settle(100);
-        tiles = findItems(page, "findTile");
         std::sort(tiles.begin(), tiles.end(), [](QQuickItem *a, QQuickItem *b) {
             return a->property("index").toInt() < b->property("index").toInt();
         });
@@ -145,8 +154,7 @@ TEST_F(BrowseWindow, SearchResultsArePostersInFullRowsFromTheReadingStart) {
             EXPECT_NE(findItem(page, "searchVoice"), nullptr);
         }
         shoot(QStringLiteral("browse_search_%1_%2").arg(c.width).arg(QLatin1String(c.language)));
-        Navigator::instance().pop();
-        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "findPage") == nullptr; }));
+        closePage();
     }
 }
 
@@ -154,6 +162,11 @@ TEST_F(BrowseWindow, SearchResultsArePostersInFullRowsFromTheReadingStart) {
 // its results under their own heading.
 TEST_F(BrowseWindow, TypingSearchesOnceAndShowsTheResultsUnderTheirHeading) {
     Navigator::instance().pushPage("Find", {{"fromPage", ""}});
+    // The page opens on the placeholder, never on "no results" before its first search.
+    QQuickItem *opened = findItem(window->view.rootObject(), "findPage");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(findItem(opened, "findShimmer")->property("active").toBool());
+    EXPECT_FALSE(findItem(opened, "findNoData")->isVisible());
     QQuickItem *page = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         page = findItem(window->view.rootObject(), "findPage");
@@ -196,8 +209,7 @@ TEST_F(BrowseWindow, AShortFirstPageOfHitsAsksForTheNextWithoutAScroll) {
         Navigator::instance().pushPage("Find", {{"fromPage", ""}});
         ASSERT_TRUE(waitUntil([] { return requests("search_content") >= 2; }, 15000));
         EXPECT_EQ(bodies("search_content").at(1)["page_no"], 2);
-        Navigator::instance().pop();
-        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "findPage") == nullptr; }));
+        closePage();
     }
 }
 
@@ -266,9 +278,13 @@ TEST_F(BrowseWindow, TheContinueWatchingListStartsAndFillsFromTheReadingStart) {
         Holders::viewAll()->setLoading();
         QQuickItem *page = openPage("ViewAll", {{"title", "continuewatching"}}, "viewAll");
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return findItems(page, "viewAllTile").size() == 4; }, 15000));
-        settle(100);
-        QList<QQuickItem *> tiles = findItems(page, "viewAllTile");
+        // Measured once the list is in and its tiles built.
+        QList<QQuickItem *> tiles;
+        ASSERT_TRUE(waitUntil([&] {
+            if (Holders::viewAll()->loading() || Holders::viewAll()->continueWatchingList().size() != 4) return false;
+            tiles = findItems(page, "viewAllTile");
+            return tiles.size() == 4;
+        }, 15000));
         const auto box = [&](QQuickItem *item) {
             return item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
         };
@@ -297,8 +313,7 @@ TEST_F(BrowseWindow, TheContinueWatchingListStartsAndFillsFromTheReadingStart) {
         }
         EXPECT_TRUE(filled);
         shoot(QStringLiteral("browse_continue_%1").arg(QLatin1String(language)));
-        Navigator::instance().pop();
-        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), "viewAll") == nullptr; }));
+        closePage();
     }
 }
 

@@ -50,6 +50,9 @@ FindState::~FindState() {
 }
 
 QString FindState::listView() const {
+    // Until the first search is asked for (after the page's first frame) there is nothing to
+    // call empty: the page opens on the placeholder, not on "no results".
+    if (!m_asked) return QStringLiteral("shimmer");
     if (findProvider->loading() && !findProvider->loadMore()) return QStringLiteral("shimmer");
     if (findProvider->searchDataList().isEmpty()) return QStringLiteral("empty");
     return QStringLiteral("grid");
@@ -70,6 +73,7 @@ void FindState::start() {
 
 QCoro::Task<> FindState::getData() {
     QPointer<FindState> guard(this);
+    m_asked = true;
     co_await findProvider->getSearchContent(QString(), 1);
     if (guard) emit changed();
 }
@@ -100,6 +104,7 @@ void FindState::submit() {
 
 QCoro::Task<> FindState::getTabData() {
     m_typingPause->stop();
+    m_asked = true;
     m_searched = m_text;
     emit scrollToTop();
     // A page of the previous text still on its way is dropped by the holder.

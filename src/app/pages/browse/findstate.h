@@ -93,4 +93,5 @@ private:
     // The text whose hits are asked for or shown.
     QString m_searched;
     bool m_started = false;
+    bool m_asked = false;  // a search has been asked for
 };
