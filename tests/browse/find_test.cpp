@@ -193,7 +193,6 @@ TEST_F(Find, VoiceInputThatCannotStartLowersTheFlagAndSaysSo) {
 TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
     FindState *state = make<FindState>();
     core::runTask(state->getData());
-    ASSERT_GT(shownRows(Holders::find(), "searchDataList"), 0);
     state->startVoice();
     server().setFault("search_content", standin::Fault::delay(300).onlyTimes(1));
     state->textEdited("har");
@@ -204,9 +203,17 @@ TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
     EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
     settle(500);  // the reply of "har" comes after the screen closed
     EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
-    // The rows QML reads too: the next search screen starts from none.
-    EXPECT_EQ(shownRows(Holders::find(), "searchDataList"), 0);
     EXPECT_FALSE(Holders::find()->loading());
+}
+
+// The rows QML reads go with the screen: the next search screen does not build tiles for them.
+TEST_F(Find, ClosingLeavesNoRowsForTheNextScreen) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    ASSERT_GT(shownRows(Holders::find(), "searchDataList"), 0);
+    close(state);
+    settle(0);  // the list model follows on the next turn of the event loop
+    EXPECT_EQ(shownRows(Holders::find(), "searchDataList"), 0);
 }
 
 TEST_F(Find, RefreshSearchesTheFieldsTextAfterTheWait) {

@@ -109,11 +109,13 @@ TEST_F(SectionViewAll, ClosingStopsEveryFurtherPageAndDropsTheOneOnItsWay) {
         advance(200ms);
         ASSERT_GT(shownRows(Holders::sectionViewAll(), "sectionDetailsList"), 0);
         close(state);
+        // The rows QML reads too, on the next turn of the event loop: the next section's screen
+        // starts from none.
+        settle(0);
+        EXPECT_EQ(shownRows(Holders::sectionViewAll(), "sectionDetailsList"), 0);
         advance(2000ms);
         EXPECT_EQ(requests("section_detail"), 1);
         EXPECT_TRUE(Holders::sectionViewAll()->sectionDetailsList().isEmpty());
-        // The rows QML reads too: the next section's screen starts from none.
-        EXPECT_TRUE(waitUntil([] { return shownRows(Holders::sectionViewAll(), "sectionDetailsList") == 0; }));
     }
     // A page still on its way when the screen closes is not kept for the next section.
     useManualClock();

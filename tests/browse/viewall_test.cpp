@@ -158,8 +158,9 @@ TEST_F(ViewAll, ClosingEmptiesBothLists) {
     ASSERT_GT(shownRows(Holders::viewAll(), "continueWatchingList"), 0);
     close(state);
     EXPECT_TRUE(Holders::viewAll()->continueWatchingList().isEmpty());
-    // The rows QML reads too: the next list screen starts from none.
-    EXPECT_TRUE(waitUntil([] { return shownRows(Holders::viewAll(), "continueWatchingList") == 0; }));
+    // The rows QML reads too, on the next turn of the event loop: the next list starts from none.
+    settle(0);
+    EXPECT_EQ(shownRows(Holders::viewAll(), "continueWatchingList"), 0);
     EXPECT_FALSE(Holders::viewAll()->loading());
 }
 

@@ -33,16 +33,6 @@ protected:
 
     bool realWindow() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-    QQuickItem *openHome() {
-        Navigator::instance().pushPage(QStringLiteral("Home"));
-        QQuickItem *page = nullptr;
-        waitUntil([&] {
-            page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
-            return page != nullptr;
-        });
-        return page;
-    }
-
     // Closes the home and waits until its page is gone.
     void closeHome() {
         Navigator::instance().pop();
@@ -439,6 +429,51 @@ TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows
     stubs->opened.clear();
     QTest::keyClick(&window->view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+}
+
+// The slides rest while nobody can see them: the banner scrolled out of view, another page over
+// the home, the window minimised or hidden. Seen again, they turn again.
+TEST_F(HomeWindow, TheBannerTurnsOnlyWhileItCanBeSeen) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    auto *home = page->findChild<HomeState *>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_GE(home->bannerCount(), 2);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    // The pointer rests below the banner (over it, the slides hold still for the viewer).
+    const QPointF below(scroller->width() / 2, scroller->height() - 40);
+    QTest::mouseMove(&window->view, scroller->mapToScene(below).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return home->carouselTurning(); }));
+    const auto bannerShows = [&] { return sceneRect(banner).bottom() > sceneRect(scroller).top(); };
+
+    for (int i = 0; i < 40 && bannerShows(); ++i) testsupport::wheel(scroller, QPoint(0, -120), Qt::NoModifier, below);
+    ASSERT_FALSE(bannerShows());
+    EXPECT_FALSE(home->carouselTurning());
+    // A strip of it back in view is enough to be seen.
+    for (int i = 0; i < 40 && !bannerShows(); ++i) testsupport::wheel(scroller, QPoint(0, 40), Qt::NoModifier, below);
+    EXPECT_LT(sceneRect(banner).bottom(), sceneRect(scroller).top() + banner->height() / 2);
+    EXPECT_TRUE(home->carouselTurning());
+    for (int i = 0; i < 40 && scroller->property("contentY").toReal() > 0; ++i)
+        testsupport::wheel(scroller, QPoint(0, 120), Qt::NoModifier, below);
+
+    struct Case {
+        const char *what;
+        std::function<void()> hide, show;
+    };
+    const Case cases[] = {
+        {"another page over the home", [] { Navigator::instance().pushPage(QStringLiteral("SectionViewAll")); },
+         [] { Navigator::instance().pop(); }},
+        {"the window minimised", [&] { window->view.showMinimized(); }, [&] { window->view.showNormal(); }},
+        {"the window hidden", [&] { window->view.hide(); }, [&] { window->view.show(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hide();
+        EXPECT_TRUE(waitUntil([&] { return !home->carouselTurning(); }));
+        c.show();
+        EXPECT_TRUE(waitUntil([&] { return home->carouselTurning(); }));
+    }
 }
 
 // Right to left the rows start at the right: the ranked row's first number shows whole beside its

@@ -67,6 +67,16 @@ void HomeTest::resetHolders() {
     state = new HomeState(caller);
 }
 
+QQuickItem *HomeTest::openHome() {
+    Navigator::instance().pushPage(QStringLiteral("Home"));
+    QQuickItem *page = nullptr;
+    waitUntil([&] {
+        page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
+        return page != nullptr;
+    });
+    return page;
+}
+
 void HomeTest::SetUp() {
     server().reset();
     qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server().apiRoot()));

@@ -194,10 +194,17 @@ Item {
     HoverHandler {
         id: hover
     }
+    // Someone can see the slides turn: the banner is not scrolled out of the page's view, no
+    // page covers the home (the navigator hides covered pages, so `visible` falls), and the
+    // window is neither minimised nor hidden. A turn nobody sees redraws the window for nothing.
+    readonly property bool inView: !pageScroller
+                                   || (y + height > pageScroller.contentY && y < pageScroller.contentY + pageScroller.height)
+    readonly property bool seen: visible && inView && Window.visibility !== Window.Minimized
+                                 && Window.visibility !== Window.Hidden
     Binding {
         target: banner.home
         property: "carouselHeld"
-        value: hover.hovered || carousel.dragging || carousel.flicking
+        value: hover.hovered || carousel.dragging || carousel.flicking || !banner.seen
     }
 
     // Arrows at the sides while the pointer is over the banner, as the rows have. Each points

@@ -155,7 +155,9 @@ void HomeState::setCarouselHeld(bool held) {
     if (held == m_carouselHeld) return;
     m_carouselHeld = held;
     updateCarouselTimer();
-    emit changed();
+    // A signal of its own: the banner's own visibility, bound to the page's other properties, is
+    // part of what holds it.
+    emit carouselHeldChanged();
 }
 
 bool HomeState::carouselTurning() const { return m_carouselTimer->isActive(); }
