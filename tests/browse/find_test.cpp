@@ -1,6 +1,5 @@
-// The search screen's state: a search per change of the text with only the latest text's hits
-// shown, paging, voice input through the recogniser, and what closing leaves behind.
-#include <set>
+// The search screen's state: a search once typing pauses with only the latest text's hits shown,
+// paging, voice input through the recogniser, and what closing leaves behind.
 
 #include "core/task.h"
 #include "pages/browse/findstate.h"
@@ -44,27 +43,54 @@ TEST_F(Find, OpeningListsTheMostWatchedTitlesPageByPage) {
     EXPECT_EQ(Holders::find()->searchDataList().size(), 20);
 }
 
-TEST_F(Find, EveryChangeSearchesTheWholeTextAndOnlyTheLatestHitsShow) {
+TEST_F(Find, TypingSearchesTheWholeTextOnceItPausesAndOnlyTheLatestHitsShow) {
+    useManualClock();
     FindState *state = make<FindState>();
     core::runTask(state->getData());
     server().clearJournal();
-    // The first two searches answer last.
-    server().setFault("search_content", standin::Fault::delay(400).onlyTimes(2));
+    // Keystrokes closer together than the pause send nothing.
     state->textEdited("h");
+    clock->advance(FindState::kTypingPause - 1ms);
     state->textEdited("ha");
+    clock->advance(FindState::kTypingPause - 1ms);
     settle(50);
+    EXPECT_EQ(requests("search_content"), 0);
+    EXPECT_FALSE(state->showsResults());
+    clock->advance(1ms);
+    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 1; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "ha");
+    EXPECT_TRUE(state->showsResults());
+    // The reply of "ha" comes after the viewer typed on: it is dropped.
+    server().setFault("search_content", standin::Fault::delay(400).onlyTimes(1));
+    ASSERT_TRUE(waitUntil([] { return idle(); }));
+    server().clearJournal();
+    state->textEdited("h");
+    clock->advance(FindState::kTypingPause);
+    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 1; }));
     state->textEdited("har");
-    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 3; }));
+    clock->advance(FindState::kTypingPause);
+    ASSERT_TRUE(waitUntil([] { return requests("search_content") == 2; }));
     const std::vector<Json> sent = bodies("search_content");
-    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0]["name"], "h");
-    EXPECT_EQ(sent[1]["name"], "ha");
-    EXPECT_EQ(sent[2]["name"], "har");
+    EXPECT_EQ(sent[1]["name"], "har");
     for (const Json &b : sent) EXPECT_EQ(b["page_no"], 1);
-    settle(700);  // the late replies of "h" and "ha" have come
+    settle(600);  // the late reply of "h" has come
     ASSERT_FALSE(hitNames().isEmpty());
     for (const QString &name : hitNames()) EXPECT_TRUE(name.contains("har", Qt::CaseInsensitive)) << name.toStdString();
     EXPECT_TRUE(idle());
+}
+
+TEST_F(Find, EnterSearchesTheTypedTextWithoutWaitingAndOnlyOnce) {
+    useManualClock();
+    FindState *state = make<FindState>();
+    state->textEdited("harbor");
+    state->submit();
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "harbor");
+    clock->advance(FindState::kTypingPause);
+    state->submit();
+    settle(100);
+    EXPECT_EQ(requests("search_content"), 1);
 }
 
 TEST_F(Find, ANewTextWhileAFurtherPageLoadsShowsThePlaceholderNotNoResults) {
@@ -75,6 +101,7 @@ TEST_F(Find, ANewTextWhileAFurtherPageLoadsShowsThePlaceholderNotNoResults) {
     state->endReached();
     ASSERT_TRUE(state->loadMore());
     state->textEdited("har");
+    state->submit();
     EXPECT_FALSE(state->loadMore());
     EXPECT_EQ(state->listView(), "shimmer");
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 3; }));
@@ -85,28 +112,31 @@ TEST_F(Find, ANewTextWhileAFurtherPageLoadsShowsThePlaceholderNotNoResults) {
 }
 
 TEST_F(Find, TheCloseButtonAndDeletingSearchTheEmptyTextAgain) {
+    useManualClock();
     FindState *state = make<FindState>();
     state->textEdited("harbor");
+    clock->advance(FindState::kTypingPause);
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
     state->clearText();
     EXPECT_EQ(state->text(), "");
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 2; }));
     EXPECT_EQ(lastBody("search_content")["name"], "");
+    // A letter typed and deleted before the pause searches the empty text once.
     state->textEdited("x");
     state->textEdited("");
-    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 4; }));
-    // Both searches are on their way at once, so they may reach the server in either order.
-    const std::vector<Json> sent = bodies("search_content");
-    std::set<std::string> lastTwo{sent[2]["name"].get<std::string>(), sent[3]["name"].get<std::string>()};
-    EXPECT_EQ(lastTwo, (std::set<std::string>{"x", ""}));
+    clock->advance(FindState::kTypingPause);
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 3; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "");
+    EXPECT_FALSE(state->showsResults());
     state->submit();  // Enter searches nothing more
     settle(100);
-    EXPECT_EQ(requests("search_content"), 4);
+    EXPECT_EQ(requests("search_content"), 3);
 }
 
 TEST_F(Find, NoHitsShowTheEmptyState) {
     FindState *state = make<FindState>();
     state->textEdited("zzzz-nothing");
+    state->submit();
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
     EXPECT_EQ(state->listView(), "empty");
 }
@@ -166,6 +196,7 @@ TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
     state->startVoice();
     server().setFault("search_content", standin::Fault::delay(300).onlyTimes(1));
     state->textEdited("har");
+    state->submit();
     close(state);
     EXPECT_FALSE(speech->listening());
     EXPECT_FALSE(Holders::find()->isListening());
@@ -175,10 +206,21 @@ TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
     EXPECT_FALSE(Holders::find()->loading());
 }
 
+// The rows QML reads go with the screen: the next search screen does not build tiles for them.
+TEST_F(Find, ClosingLeavesNoRowsForTheNextScreen) {
+    FindState *state = make<FindState>();
+    core::runTask(state->getData());
+    ASSERT_GT(shownRows(Holders::find(), "searchDataList"), 0);
+    close(state);
+    settle(0);  // the list model follows on the next turn of the event loop
+    EXPECT_EQ(shownRows(Holders::find(), "searchDataList"), 0);
+}
+
 TEST_F(Find, RefreshSearchesTheFieldsTextAfterTheWait) {
     useManualClock();
     FindState *state = make<FindState>();
     state->textEdited("har");
+    clock->advance(FindState::kTypingPause);
     ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
     state->refresh();
     clock->advance(1499ms);

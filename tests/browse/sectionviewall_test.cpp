@@ -107,7 +107,12 @@ TEST_F(SectionViewAll, ClosingStopsEveryFurtherPageAndDropsTheOneOnItsWay) {
         SectionViewAllState *state = open(c.id, c.videoType, c.layout);
         core::runTask(state->getData());
         advance(200ms);
+        ASSERT_GT(shownRows(Holders::sectionViewAll(), "sectionDetailsList"), 0);
         close(state);
+        // The rows QML reads too, on the next turn of the event loop: the next section's screen
+        // starts from none.
+        settle(0);
+        EXPECT_EQ(shownRows(Holders::sectionViewAll(), "sectionDetailsList"), 0);
         advance(2000ms);
         EXPECT_EQ(requests("section_detail"), 1);
         EXPECT_TRUE(Holders::sectionViewAll()->sectionDetailsList().isEmpty());

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,6 +57,11 @@ QList<QQuickItem *> findItems(QQuickItem *root, const QString &name) {
     return out;
 }
 
+int shownRows(QObject *holder, const char *property) {
+    const auto *model = qobject_cast<QAbstractItemModel *>(holder->property(property).value<QObject *>());
+    return model ? model->rowCount() : -1;
+}
+
 QStringList BrowseTest::stack() {
     QStringList names;
     for (const RouteInfo &route : Navigator::instance().routes()) names << route.name;
@@ -87,7 +93,9 @@ void BrowseTest::SetUp() {
     Messenger::instance().clear();
 
     window = std::make_unique<testsupport::QuickWindow>();
-    window->show("Item { id: host; Component.onCompleted: Navigator.attach(host) }");
+    // Laid out as the application's root lays out: right to left in a right-to-left language.
+    window->show("Item { id: host; LayoutMirroring.enabled: Translations.rightToLeft; "
+                 "LayoutMirroring.childrenInherit: true; Component.onCompleted: Navigator.attach(host) }");
     Navigator::instance().reset();
     PageRegistry::instance().registerPage(QStringLiteral("Caller"),
                                           QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));

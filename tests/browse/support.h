@@ -34,6 +34,8 @@ using testsupport::waitUntil;
 using testsupport::settle;
 using testsupport::findItem;
 QList<QQuickItem *> findItems(QQuickItem *root, const QString &name);
+// The rows of the list model a holder gives QML under `property`.
+int shownRows(QObject *holder, const char *property);
 
 class BrowseTest : public ::testing::Test {
 protected:

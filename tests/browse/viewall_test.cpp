@@ -155,8 +155,12 @@ TEST_F(ViewAll, ThePlayerReturningTrueRedrawsWithoutAskingAgain) {
 TEST_F(ViewAll, ClosingEmptiesBothLists) {
     ViewAllState *state = open("continuewatching");
     core::runTask(state->getData());
+    ASSERT_GT(shownRows(Holders::viewAll(), "continueWatchingList"), 0);
     close(state);
     EXPECT_TRUE(Holders::viewAll()->continueWatchingList().isEmpty());
+    // The rows QML reads too, on the next turn of the event loop: the next list starts from none.
+    settle(0);
+    EXPECT_EQ(shownRows(Holders::viewAll(), "continueWatchingList"), 0);
     EXPECT_FALSE(Holders::viewAll()->loading());
 }
 

@@ -5,12 +5,18 @@
 #include <QQuickWindow>
 #include <QSet>
 
+#include <QtTest/QTest>
+
 #include "common/viewerinput.h"
+#include "core/task.h"
+#include "pages/bottombarstate.h"
+#include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
+#include "utils/translations.h"
 
 using namespace hometest;
 
@@ -27,14 +33,77 @@ protected:
 
     bool realWindow() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-    QQuickItem *openHome() {
-        Navigator::instance().pushPage(QStringLiteral("Home"));
-        QQuickItem *page = nullptr;
-        waitUntil([&] {
-            page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
-            return page != nullptr;
-        });
-        return page;
+    // Closes the home and waits until its page is gone.
+    void closeHome() {
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] { return findItem(window->view.rootObject(), QStringLiteral("homePage")) == nullptr; }));
+    }
+
+    // The home with its first rows and banner in.
+    QQuickItem *openLoadedHome() {
+        QQuickItem *page = openHome();
+        if (!page) return nullptr;
+        const bool loaded = waitUntil([&] {
+            SectionDataProvider *data = Holders::sectionData();
+            return data->sectionListModel().status && !data->loadingSection() && !data->loadingBanner() &&
+                   findItem(page, QStringLiteral("sectionRow_0")) != nullptr;
+        }, 20000);
+        settle(200);
+        return loaded ? page : nullptr;
+    }
+    static QRectF sceneRect(QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    static QQuickItem *tileAt(QQuickItem *row, int index) {
+        QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
+        QQuickItem *tile = nullptr;
+        if (tiles)
+            QMetaObject::invokeMethod(tiles, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, tile), Q_ARG(int, index));
+        return tile;
+    }
+    // The first shown row of the kind, or -1.
+    static int rowWhere(const std::function<bool(const sectionlistmodel::Result &)> &wanted) {
+        const auto &sections = Holders::sectionData()->sectionList();
+        for (int i = 0; i < sections.size(); ++i)
+            if (!sections.at(i).data.isEmpty() && wanted(sections.at(i))) return i;
+        return -1;
+    }
+    // Scrolls the page until `item` is in the window, clear of the app bar.
+    void bringIntoView(QQuickItem *scroller, QQuickItem *item) {
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp<qreal>(top - 120, 0, most));
+        settle(100);
+    }
+
+    void expectEveryPageAskedFromAShortFirstPage(int width) {
+        window->view.resize(width, 800);
+        server().clearJournal();
+        // Page 1 holds one short row.
+        const Json item = {{"id", 1}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0}, {"name", "One"},
+                           {"landscape", ""}};
+        const Json section = {{"id", 901}, {"type_id", 0}, {"video_type", 1}, {"sub_video_type", 0},
+                              {"title", "Short"}, {"screen_layout", "landscape"}, {"view_all", 0},
+                              {"is_title", 1}, {"data", Json::array({item})}};
+        answerOnce("section_list", {{"status", 200}, {"message", "ok"}, {"result", Json::array({section})},
+                                    {"total_rows", 15}, {"total_page", 3}, {"current_page", 1}, {"more_page", true}});
+        QQuickItem *page = openHome();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([] { return requests("section_list") >= 2; }, 20000));
+        ASSERT_TRUE(waitUntil([] { return !Holders::sectionData()->loadMore() && !Holders::sectionData()->loadingSection(); }));
+        // The viewer turns the wheel down to the end of the rows, for as long as pages come.
+        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+        for (int turn = 0; turn < 200 && Holders::sectionData()->morePage() == true; ++turn) {
+            testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, QPointF(scroller->width() / 2, scroller->height() / 2));
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(waitUntil([] { return Holders::sectionData()->morePage() == false; }, 20000));
+        std::vector<int> asked;
+        for (const auto &entry : server().journal())
+            if (entry.path.find("section_list") != std::string::npos) asked.push_back(body(entry)["page_no"].get<int>());
+        ASSERT_GE(asked.size(), 3u);
+        for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], int(i) + 1);
     }
 
     // Distinct colours in a rectangle of the window: a poster has many, a placeholder few.
@@ -247,6 +316,241 @@ TEST_F(HomeWindow, ThePageMadeAfreshNamesTheBannerWhosePictureItShows) {
     const QString expected = held->sectionBannerModel().result.at(held->currentBannerIndex()).name.value_or(QString());
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(name->property("text").toString(), expected);
+}
+
+// At a narrow and a wide window the rows keep their layout's tile sizes, nothing is wider than
+// the window, and the floating type bar sits below the rows: wherever the page is scrolled, no
+// tile or caption shows under it.
+TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        window->view.resize(width, 800);
+        QQuickItem *page = openLoadedHome();
+        ASSERT_NE(page, nullptr);
+        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+        QQuickItem *bar = findItem(page, QStringLiteral("homeTypeBar"));
+        ASSERT_TRUE(scroller && bar);
+        ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->width() > 0; }));
+        settle(100);
+        const QRectF barBox = sceneRect(bar);
+        const QRectF view = sceneRect(scroller);
+        ASSERT_TRUE(scroller->clip());
+        EXPECT_LE(view.bottom(), barBox.top());
+        int seen = 0;
+        for (int turn = 0; turn < 40; ++turn) {
+            for (const char *name : {"homeTile", "sectionTitle"}) {
+                for (QQuickItem *item : testsupport::shownItems(scroller, QLatin1String(name))) {
+                    const QRectF box = sceneRect(item);
+                    const QRectF shown = box.intersected(view);
+                    if (shown.isEmpty()) continue;
+                    ++seen;
+                    EXPECT_FALSE(shown.intersects(barBox)) << name << " at " << box.y();
+                    EXPECT_LE(box.width(), width) << name;
+                }
+            }
+            for (QQuickItem *tile : testsupport::shownItems(scroller, QStringLiteral("homeTile"))) {
+                const QVariantMap geo = tile->property("geo").toMap();
+                EXPECT_EQ(tile->width(), geo.value("tileWidth").toDouble());
+                EXPECT_EQ(tile->height(), geo.value("tileHeight").toDouble());
+            }
+            const qreal before = scroller->property("contentY").toReal();
+            testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, QPointF(width / 2.0, view.height() / 2));
+            if (scroller->property("contentY").toReal() == before) break;
+        }
+        EXPECT_GT(seen, 20);
+        closeHome();
+    }
+}
+
+// A first page of rows shorter than the window asks for the next page by itself, and the viewer
+// scrolling to the end of the rows asks for each page after it, once, in order.
+TEST_F(HomeWindow, AShortFirstPageAsksForTheNextAndTheEndOfTheRowsForEveryPageAfterAt900) {
+    expectEveryPageAskedFromAShortFirstPage(900);
+}
+
+TEST_F(HomeWindow, AShortFirstPageAsksForTheNextAndTheEndOfTheRowsForEveryPageAfterAt1920) {
+    expectEveryPageAskedFromAShortFirstPage(1920);
+}
+
+// Tapping Home again while scrolled down loads the rows afresh and shows the page from its top.
+TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -240));
+    ASSERT_GT(scroller->property("contentY").toReal(), 500);
+    ASSERT_TRUE(waitUntil([] { return !Holders::sectionData()->loadMore() && !Holders::sectionData()->loadingSection(); }));
+    server().clearJournal();
+    BottombarState frame;
+    core::spawn(frame.getHomeTabData(), "test home tapped again");
+    ASSERT_TRUE(waitUntil([] {
+        return requests("section_list") >= 1 && lastBody("section_list")["page_no"] == 1 &&
+               !Holders::sectionData()->loadingSection();
+    }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return scroller->property("contentY").toReal() == 0; }));
+    settle(100);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
+    EXPECT_NE(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
+}
+
+// The keyboard reaches a tile with Tab, shows where it is, and Enter opens it; the banner's dots
+// and arrows turn its slides.
+TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *carousel = findItem(page, QStringLiteral("bannerCarousel"));
+    ASSERT_TRUE(waitUntil([&] { return carousel->property("count").toInt() > 2; }));
+    QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_2"));
+    ASSERT_NE(dot, nullptr);
+    testsupport::click(dot);
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    QTest::mouseMove(&window->view, banner->mapToScene(QPointF(banner->width() / 2, banner->height() / 3)).toPoint());
+    QQuickItem *next = findItem(page, QStringLiteral("bannerRightArrow"));
+    ASSERT_TRUE(waitUntil([&] { return next->isVisible(); }));
+    testsupport::click(next);
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), 3);
+    testsupport::click(findItem(page, QStringLiteral("bannerLeftArrow")));
+    EXPECT_EQ(carousel->property("currentIndex").toInt(), 2);
+
+    QQuickItem *focused = nullptr;
+    for (int i = 0; i < 40 && !focused; ++i) {
+        QTest::keyClick(&window->view, Qt::Key_Tab);
+        QQuickItem *item = window->view.activeFocusItem();
+        if (item && item->objectName() == QLatin1String("homeTile")) focused = item;
+    }
+    ASSERT_NE(focused, nullptr);
+    QQuickItem *ring = findItem(focused, QStringLiteral("tileFocusRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
+    const QRectF box = sceneRect(focused);
+    EXPECT_GE(box.top(), 0);
+    EXPECT_LE(box.bottom(), window->view.height());
+    stubs->opened.clear();
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+}
+
+// The slides rest while nobody can see them: the banner scrolled out of view, another page over
+// the home, the window minimised or hidden. Seen again, they turn again.
+TEST_F(HomeWindow, TheBannerTurnsOnlyWhileItCanBeSeen) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    auto *home = page->findChild<HomeState *>();
+    ASSERT_NE(home, nullptr);
+    ASSERT_GE(home->bannerCount(), 2);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    // The pointer rests below the banner (over it, the slides hold still for the viewer).
+    const QPointF below(scroller->width() / 2, scroller->height() - 40);
+    QTest::mouseMove(&window->view, scroller->mapToScene(below).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return home->carouselTurning(); }));
+    const auto bannerShows = [&] { return sceneRect(banner).bottom() > sceneRect(scroller).top(); };
+
+    for (int i = 0; i < 40 && bannerShows(); ++i) testsupport::wheel(scroller, QPoint(0, -120), Qt::NoModifier, below);
+    ASSERT_FALSE(bannerShows());
+    EXPECT_FALSE(home->carouselTurning());
+    // A strip of it back in view is enough to be seen.
+    for (int i = 0; i < 40 && !bannerShows(); ++i) testsupport::wheel(scroller, QPoint(0, 40), Qt::NoModifier, below);
+    EXPECT_LT(sceneRect(banner).bottom(), sceneRect(scroller).top() + banner->height() / 2);
+    EXPECT_TRUE(home->carouselTurning());
+    for (int i = 0; i < 40 && scroller->property("contentY").toReal() > 0; ++i)
+        testsupport::wheel(scroller, QPoint(0, 120), Qt::NoModifier, below);
+
+    struct Case {
+        const char *what;
+        std::function<void()> hide, show;
+    };
+    const Case cases[] = {
+        {"another page over the home", [] { Navigator::instance().pushPage(QStringLiteral("SectionViewAll")); },
+         [] { Navigator::instance().pop(); }},
+        {"the window minimised", [&] { window->view.showMinimized(); }, [&] { window->view.showNormal(); }},
+        {"the window hidden", [&] { window->view.hide(); }, [&] { window->view.show(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hide();
+        EXPECT_TRUE(waitUntil([&] { return !home->carouselTurning(); }));
+        c.show();
+        EXPECT_TRUE(waitUntil([&] { return home->carouselTurning(); }));
+    }
+}
+
+// Right to left the rows start at the right: the ranked row's first number shows whole beside its
+// tile, the view-all chevron points along the row, continue-watching bars fill from the start
+// edge, and Shift+wheel moves a row on in its reading direction.
+TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored) {
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        QQuickItem *page = openLoadedHome();
+        ASSERT_NE(page, nullptr);
+        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+        const qreal width = window->view.width();
+
+        const int ranked = rowWhere([](const sectionlistmodel::Result &s) {
+            return HomeState::rowLayout(s.screenLayout.value_or(QString()), int(s.data.size())).value("kind") == "ranked";
+        });
+        ASSERT_GE(ranked, 0);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(ranked));
+        bringIntoView(scroller, row);
+        QQuickItem *tile = tileAt(row, 0);
+        ASSERT_NE(tile, nullptr);
+        QQuickItem *rank = findItem(tile, QStringLiteral("rankNumber"));
+        ASSERT_NE(rank, nullptr);
+        const QRectF tileBox = sceneRect(tile);
+        const QRectF rankBox = sceneRect(rank);
+        EXPECT_GE(rankBox.left(), 0);
+        EXPECT_LE(rankBox.right(), width);
+        if (rtl) {
+            EXPECT_GT(rankBox.right(), tileBox.right());
+            EXPECT_GT(tileBox.left(), width / 2);
+        } else {
+            EXPECT_LT(rankBox.left(), tileBox.left());
+            EXPECT_LT(tileBox.right(), width / 2);
+        }
+
+        const int withViewAll = rowWhere([](const sectionlistmodel::Result &s) { return s.viewAll.value_or(0) == 1; });
+        ASSERT_GE(withViewAll, 0);
+        QQuickItem *arrow = findItem(findItem(page, QStringLiteral("sectionRow_%1").arg(withViewAll)),
+                                     QStringLiteral("viewAllArrow"));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->property("mirrored").toBool(), rtl);
+
+        const int watching = rowWhere([](const sectionlistmodel::Result &s) { return s.videoType.value_or(0) == 8; });
+        ASSERT_GE(watching, 0) << "the signed-in viewer has a continue-watching row";
+        row = findItem(page, QStringLiteral("sectionRow_%1").arg(watching));
+        bringIntoView(scroller, row);
+        QQuickItem *fill = nullptr;
+        QQuickItem *bar = nullptr;
+        for (int i = 0; i < 6 && !(fill && fill->width() > 0); ++i) {
+            QQuickItem *t = tileAt(row, i);
+            bar = t ? findItem(t, QStringLiteral("progressBar")) : nullptr;
+            fill = bar ? findItem(bar, QStringLiteral("progressFill")) : nullptr;
+        }
+        ASSERT_TRUE(fill && fill->width() > 0 && fill->width() < bar->width());
+        if (rtl) EXPECT_NEAR(sceneRect(fill).right(), sceneRect(bar).right(), 0.5);
+        else EXPECT_NEAR(sceneRect(fill).left(), sceneRect(bar).left(), 0.5);
+
+        // Shift+wheel down over a row with more than the window holds moves it on.
+        const int plain = rowWhere([&](const sectionlistmodel::Result &s) {
+            const QVariantMap geo = HomeState::rowLayout(s.screenLayout.value_or(QString()), int(s.data.size()));
+            return geo.value("kind") == "plain" && s.data.size() * geo.value("tileWidth").toDouble() > width;
+        });
+        ASSERT_GE(plain, 0);
+        row = findItem(page, QStringLiteral("sectionRow_%1").arg(plain));
+        bringIntoView(scroller, row);
+        QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
+        QQuickItem *first = tileAt(row, 0);
+        ASSERT_TRUE(tiles && first);
+        const qreal startX = sceneRect(first).x();
+        testsupport::wheel(tiles, QPoint(0, -120), Qt::ShiftModifier);
+        // The first tile moves out towards the reading start.
+        if (rtl) EXPECT_GT(sceneRect(first).x(), startX);
+        else EXPECT_LT(sceneRect(first).x(), startX);
+        closeHome();
+    }
 }
 
 }  // namespace

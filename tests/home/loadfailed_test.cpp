@@ -79,15 +79,6 @@ public:
         delete state;
         state = nullptr;
     }
-    QQuickItem *openHome() {
-        Navigator::instance().pushPage(QStringLiteral("Home"));
-        QQuickItem *page = nullptr;
-        waitUntil([&] {
-            page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
-            return page != nullptr;
-        });
-        return page;
-    }
     void pressF5() { QTest::keyClick(&window->view, Qt::Key_F5); }
     // A drag down from the middle of the page, past the pull's displacement.
     void pullDown(QQuickItem *over) {

@@ -67,6 +67,16 @@ void HomeTest::resetHolders() {
     state = new HomeState(caller);
 }
 
+QQuickItem *HomeTest::openHome() {
+    Navigator::instance().pushPage(QStringLiteral("Home"));
+    QQuickItem *page = nullptr;
+    waitUntil([&] {
+        page = findItem(window->view.rootObject(), QStringLiteral("homePage"));
+        return page != nullptr;
+    });
+    return page;
+}
+
 void HomeTest::SetUp() {
     server().reset();
     qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server().apiRoot()));
@@ -85,7 +95,9 @@ void HomeTest::SetUp() {
     Messenger::instance().clear();
 
     window = std::make_unique<testsupport::QuickWindow>();
-    window->show("Item { id: host; Component.onCompleted: Navigator.attach(host) }");
+    // Laid out as the application's root lays out: right to left in a right-to-left language.
+    window->show("Item { id: host; LayoutMirroring.enabled: Translations.rightToLeft; "
+                 "LayoutMirroring.childrenInherit: true; Component.onCompleted: Navigator.attach(host) }");
     Navigator::instance().reset();
     PageRegistry::instance().registerPage(QStringLiteral("Caller"),
                                           QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));

@@ -49,6 +49,9 @@ protected:
     void loadHome();
     // Fresh holders, and a fresh screen that looks them up.
     void resetHolders();
+    // Opens the real home page on the navigator (it makes a state of its own); null when it never
+    // came.
+    QQuickItem *openHome();
 
     std::unique_ptr<testsupport::QuickWindow> window;
     std::unique_ptr<testsupport::StubPages> stubs;

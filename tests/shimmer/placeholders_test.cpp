@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
+#include <cmath>
 #include <functional>
 #include <QStringList>
 
@@ -140,15 +141,20 @@ std::vector<Screen> screens() {
          }},
         {"search", "FindShimmer {}",
          [](qreal w, qreal h) -> std::vector<Probe> {
-             const qreal u = (w - 16 + 4) / 6;
-             std::vector<Probe> probes{{8 + 2 * u, 100 + u, kTile, "big tile"},
-                                       {8 + 4 * u - 2, 100 + u, kBlack, "gap right of the big tile"},
-                                       {8 + 5 * u, 100 + u, kTile, "first small tile"},
-                                       {4, 100 + u, kBlack, "side inset"},
-                                       {8 + 2 * u, 96, kBlack, "top inset"}};
-             if (100 + 4.5 * u < h) {
-                 probes.push_back({8 + 5 * u, 100 + 3 * u - 2, kBlack, "gap between the stacked small tiles"});
-                 probes.push_back({8 + 5 * u, 100 + 4.5 * u, kTile, "second small tile"});
+             // Posters at least 140 wide, 8 apart, 16 in from the sides and 105 down.
+             const qreal available = w - 32;
+             const int n = ShimmerUtils::gridColumns(2, 140, 8, available, 40);
+             const qreal tw = ShimmerUtils::cellWidth(n, 8, available);
+             const qreal th = std::round(tw * 1.44);
+             std::vector<Probe> probes{{16 + tw / 2, 105 + th / 2, kTile, "first poster"},
+                                       {16 + tw + 4, 105 + th / 2, kBlack, "gap after the first poster"},
+                                       {16 + tw + 8 + tw / 2, 105 + th / 2, kTile, "second poster"},
+                                       {8, 105 + th / 2, kBlack, "side inset"},
+                                       {w - 8, 105 + th / 2, kBlack, "side inset at the far end"},
+                                       {16 + tw / 2, 100, kBlack, "top inset"}};
+             if (105 + th + 8 + th / 2 < h) {
+                 probes.push_back({16 + tw / 2, 105 + th + 4, kBlack, "gap between the rows"});
+                 probes.push_back({16 + tw / 2, 105 + th + 8 + th / 2, kTile, "second row"});
              }
              return probes;
          }},

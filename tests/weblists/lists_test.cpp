@@ -36,6 +36,15 @@ Json lastBody(const std::string &word) {
 
 int requests(const std::string &word) { return server().requestCount(word); }
 
+// The page numbers asked for on `word`, in order.
+std::vector<int> pagesAsked(const std::string &word) {
+    std::vector<int> pages;
+    for (const auto &entry : server().journal())
+        if (entry.path.size() >= word.size() && entry.path.compare(entry.path.size() - word.size(), word.size(), word) == 0)
+            pages.push_back(Json::parse(entry.body).value("page_no", 0));
+    return pages;
+}
+
 Json itemsPage(int firstId, int count, int current, bool more) {
     Json result = Json::array();
     for (int i = 0; i < count; ++i)
@@ -110,39 +119,39 @@ TEST_F(WebLists, ATitleSectionPagesOnceForEachEndOfTheScroll) {
     ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 2; }));
     scrollToTop(page);
     scrollToEnd(page);
+    scrollToTop(page);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionViewAll()->sectionDetailsList().size() >= 60; }));
     ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionViewAll()->loadMore(); }));
-    EXPECT_EQ(requests("section_detail"), 2);
-    EXPECT_EQ(lastBody("section_detail")["page_no"], 2);
-    EXPECT_EQ(Holders::sectionViewAll()->sectionDetailsList().size(), 60);
+    EXPECT_EQ(pagesAsked("section_detail"), (std::vector<int>{1, 2}));
     // The next end of the scroll asks for the next page.
     server().setFault("section_detail", standin::Fault::custom(200, itemsPage(61, 30, 3, false).dump()).onlyTimes(1));
     scrollToTop(page);
     scrollToEnd(page);
     ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 3; }));
-    EXPECT_EQ(lastBody("section_detail")["page_no"], 3);
+    EXPECT_EQ(pagesAsked("section_detail"), (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(WebLists, TheEndOfTheScrollNeverRepeatsAPageTheGenreTimerHasOnItsWay) {
     QQuickItem *page = go(QStringLiteral("/sections/%1/3").arg(kGenres), {{"title", "Genres"}},
                           QStringLiteral("WebSectionViewAll"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 1 && !Holders::sectionViewAll()->loading(); }));
-    QTest::qWait(30);
-    server().setFault("section_detail", standin::Fault::delay(300).onlyTimes(1));
+    // The pages after the first are slow; whoever asks for page 2 first (the timer, or the short
+    // first page in sight), the other waits for it.
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") >= 1; }));
+    server().setFault("section_detail", standin::Fault::delay(300));
     advance(400ms);
-    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 2; }));
-    // The viewer reaches the end of the page while the timer's page 2 is on its way.
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") >= 2; }));
+    // The viewer reaches the end of the page while page 2 is on its way.
     auto *frame = page->findChild<WebCommanState *>();
     ASSERT_NE(frame, nullptr);
     frame->endReached();
-    ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::sectionViewAll()->loadMore(); }));
-    QTest::qWait(50);
-    EXPECT_EQ(requests("section_detail"), 2);
-    EXPECT_EQ(lastBody("section_detail")["page_no"], 2);
-    // Once it is in, the end of the scroll takes page 3.
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionViewAll()->currentPage() == 2; }));
+    // Once it is in, the end of the scroll takes page 3; no page is ever asked twice.
     frame->endReached();
-    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") == 3; }));
-    EXPECT_EQ(lastBody("section_detail")["page_no"], 3);
+    ASSERT_TRUE(testsupport::waitUntil([] { return requests("section_detail") >= 3; }));
+    const std::vector<int> asked = pagesAsked("section_detail");
+    for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], int(i) + 1);
+    server().clearFaults();
 }
 
 TEST_F(WebLists, AGenreTileGoesToItsListByAddress) {
@@ -175,7 +184,8 @@ TEST_F(WebLists, AnEmptyLanguageSectionSaysSo) {
 }
 
 TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
-    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(100, 12, 1, true).dump()).onlyTimes(1));
+    // A first page that fills the window: the second comes from the list's own wait.
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(100, 40, 1, true).dump()).onlyTimes(1));
     QQuickItem *page = go(QStringLiteral("/related/9/4/1"), {{"title", "customer_also_watch"}, {"newpage", "details"}},
                           QStringLiteral("WebViewAll"));
     ASSERT_NE(page, nullptr);
@@ -190,7 +200,7 @@ TEST_F(WebLists, RelatedTitlesLoadTwoPagesAndATileReplacesTheList) {
     EXPECT_EQ(first["video_type"], 1);
     EXPECT_EQ(first["sub_video_type"], 0);
     EXPECT_EQ(first["page_no"], 1);
-    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(112, 12, 2, true).dump()).onlyTimes(1));
+    server().setFault("get_releted_content", standin::Fault::custom(200, itemsPage(140, 12, 2, true).dump()).onlyTimes(1));
     advance(399ms);
     EXPECT_EQ(requests("get_releted_content"), 1);
     advance(1ms);
@@ -291,6 +301,39 @@ TEST_F(WebLists, ACastMemberWithoutInformationShowsADashAndAChannelWithoutTitles
     EXPECT_EQ(empty->property("titleKey").toString(), "no_cast_data_title");
     EXPECT_EQ(requests("cast_detail"), 1);
     EXPECT_EQ(requests("content_by_cast"), 1);
+}
+
+// A first page shorter than the window asks for the next page by itself; a page that fails is
+// not asked for again until the viewer scrolls.
+TEST_F(WebLists, AShortFirstPageAsksForTheNextAndAFailedPageWaitsForTheViewer) {
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        window.view.resize(width, 800);
+        server().clearJournal();
+        // Page 1 is short and slow; the page after it fails.
+        server().setFault("content_by_category",
+                          standin::Fault::custom(200, itemsPage(200, 4, 1, true).dump()).after(300).onlyTimes(1));
+        QQuickItem *page = go(QStringLiteral("/bycategory/3"), {{"title", "Drama"}, {"layouttype", "ByCategory"}},
+                              QStringLiteral("WebVideosByID"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 1; }));
+        server().setFault("content_by_category", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+        // Page 2 without any scroll; it fails.
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 2; }));
+        EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
+        ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::videoByID()->loadMore(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(requests("content_by_category"), 2);
+        // The viewer's key press at the end asks once more.
+        QQuickItem *area = scroller(page);
+        area->forceActiveFocus();
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        ASSERT_TRUE(testsupport::waitUntil([] { return requests("content_by_category") == 3; }));
+        EXPECT_EQ(lastBody("content_by_category")["page_no"], 2);
+        WebRouter::instance().reset();
+        nav.reset();
+        QTest::qWait(30);
+    }
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ void FindProvider::clearProvider() {
     m_lastWords.clear();
     m_searchModel = SearchModel();
     m_searchDataList = QList<searchmodel::Result>();
+    emit listsReplaced();
 }
 
 QVariantMap FindProvider::searchModelValue() const { return rec::toVariant(m_searchModel); }

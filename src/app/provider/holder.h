@@ -14,4 +14,8 @@ public:
 
 signals:
     void changed();
+    // The holder's lists were replaced without notifying its observers (clearProvider): only its
+    // list models follow, so a closed screen's rows are not handed to the next screen's view,
+    // which would build their tiles and fetch their pictures only to drop them at its first load.
+    void listsReplaced();
 };

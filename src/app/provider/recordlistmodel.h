@@ -21,6 +21,9 @@ public:
     RecordListModel(Holder *holder, Source source, KeyFn keyOf, QObject *parent = nullptr)
         : KeyedListModel(fieldNames(), parent), m_source(std::move(source)), m_keyOf(std::move(keyOf)) {
         QObject::connect(holder, &Holder::changed, this, [this] { refresh(); });
+        // Queued: a screen clears its holder while it is being torn down, and its views must not
+        // see their rows go then.
+        QObject::connect(holder, &Holder::listsReplaced, this, [this] { refresh(); }, Qt::QueuedConnection);
         refresh();
     }
 

@@ -45,6 +45,7 @@ void SectionViewAllProvider::clearProvider() {
     m_sectionDetailsList = QList<sectiondetailmodel::Result>();
     m_loading = false;
     m_loadMore = false;
+    emit listsReplaced();
 }
 
 QVariantMap SectionViewAllProvider::sectionDetailModelValue() const { return rec::toVariant(m_sectionDetailModel); }

@@ -65,6 +65,7 @@ void ViewAllProvider::clearProvider() {
     m_continueWatchingList = QList<continuewatchingmodel::Result>();
     m_loading = false;
     m_loadMore = false;
+    emit listsReplaced();
 }
 
 QVariantMap ViewAllProvider::relatedContentModelValue() const { return rec::toVariant(m_relatedContentModel); }

@@ -1,34 +1,41 @@
 import QtQuick
 import Velmora
 
-// The search results while they load: nine tiles in the grouped pattern of the results, on a
-// six-column grid 4 apart, inset 8 at the sides and below and 100 at the top, under the search bar.
+// The search results while they load: the poster grid of the results, `side` in from the sides
+// and `gridTop` down, under the search bar, as many rows as fill `viewHeight`.
 Item {
     id: root
 
-    readonly property var tiles: ShimmerUtils.findTiles(9)
-    // A cell unit of a grid `gridWidth` wide: a tile spanning c units is c·unit − 4 across.
-    readonly property real gridWidth: Math.max(0, width - 16)
-    readonly property real unit: (gridWidth + 4) / 6
-    readonly property int unitsHigh: {
-        let most = 0
-        for (const t of tiles) most = Math.max(most, t.row + t.rows)
-        return most
-    }
+    property real side: 16
+    property real gridTop: 105
+    property real spacing: 8
+    property real leastWidth: 140
+    property real ratio: 1.44
+    property real viewHeight: Responsive.windowHeight
+
+    readonly property real available: Math.max(0, width - 2 * side)
+    readonly property int columns: ShimmerUtils.gridColumns(2, leastWidth, spacing, available, 40)
+    readonly property real tileWidth: ShimmerUtils.cellWidth(columns, spacing, available)
+    readonly property real tileHeight: Math.round(tileWidth * ratio)
+    readonly property int rows: Math.max(1, Math.ceil((viewHeight - gridTop) / (tileHeight + spacing)))
 
     width: parent ? parent.width : Responsive.windowWidth
-    height: 100 + unitsHigh * unit - 4 + 8
+    height: gridTop + rows * (tileHeight + spacing)
 
-    Repeater {
-        model: root.tiles
-        FindShimmerItem {
-            required property var modelData
-            required property int index
-            position: index
-            x: 8 + modelData.column * root.unit
-            y: 100 + modelData.row * root.unit
-            width: modelData.columns * root.unit - 4
-            height: modelData.rows * root.unit - 4
+    Grid {
+        x: root.side
+        y: root.gridTop
+        width: root.available
+        columns: root.columns
+        spacing: root.spacing
+        Repeater {
+            model: root.columns * root.rows
+            FindShimmerItem {
+                required property int index
+                position: index
+                width: root.tileWidth
+                height: root.tileHeight
+            }
         }
     }
 }

@@ -49,20 +49,11 @@ Rectangle {
 
             readonly property bool atEnd: contentHeight > 0 && contentY >= contentHeight - height - 1
             readonly property bool atStart: contentY <= 0
-            // The viewer's scroll reaching the end asks for the next page once. A change of the
-            // content's height alone (a placeholder going, a page coming in) asks for nothing.
-            property bool endAsked: false
-            onAtEndChanged: if (!atEnd) endAsked = false
-            onContentYChanged: {
-                // Read afresh: the binding of atEnd may not have seen this change yet.
-                const end = contentHeight > 0 && contentY >= contentHeight - height - 1
-                if (end && !endAsked) {
-                    endAsked = true
-                    pageState.endReached()
-                }
-            }
 
-            Keys.onDownPressed: contentY = Math.min(contentY + 60, Math.max(0, contentHeight - height))
+            Keys.onDownPressed: {
+                contentY = Math.min(contentY + 60, Math.max(0, contentHeight - height))
+                endWatch.viewerMoved()
+            }
             Keys.onUpPressed: contentY = Math.max(0, contentY - 60)
 
             Column {
@@ -98,6 +89,17 @@ Rectangle {
                 easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
             }
         }
+    }
+
+    // The framed list's next page while its end is in sight, whatever brought it there: the
+    // viewer's scroll, a page coming in that leaves the window unfilled, a larger window.
+    ListEndWatch {
+        id: endWatch
+        flickable: scroller
+        listEnd: body.childrenRect.y + body.childrenRect.height
+        active: !scrollAnimation.running
+        loading: shell.pager !== null && shell.pager.loadMore === true
+        onEndInSight: pageState.endReached()
     }
 
     function scrollUp() {

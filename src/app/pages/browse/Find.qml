@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora
 
-// The search screen: a search box with voice input over a grid of posters in groups of large
-// and small tiles.
+// The search screen: a search box with voice input over a grid of posters.
 Rectangle {
     id: page
     objectName: "findPage"
@@ -18,18 +17,26 @@ Rectangle {
         onScrollToTop: scrollUp.restart()
     }
 
-    // The placement of one group of twelve hits, in cells of a six-column grid 4 apart.
-    readonly property var groupTiles: ShimmerUtils.findTiles(12)
-    readonly property real gridWidth: Math.max(0, width - 16)
-    readonly property real unit: (gridWidth + 4) / 6
-    readonly property int hitCount: FindProvider.searchDataList.count
+    // Poster tiles fitted to the window, as in the home rows and the browse grids: as many a
+    // row as fit at least `posterWidth` wide, the row's width shared among them, 16 in from the
+    // sides. The placeholder draws the same grid.
+    readonly property real side: 16
+    readonly property real gridTop: 105
+    readonly property real posterWidth: 140
+    readonly property real posterRatio: 1.44
 
     Loader {
         objectName: "findShimmer"
         anchors.left: parent.left
         anchors.right: parent.right
         active: findState.listView === "shimmer"
-        sourceComponent: FindShimmer {}
+        sourceComponent: FindShimmer {
+            side: page.side
+            gridTop: page.gridTop
+            leastWidth: page.posterWidth
+            ratio: page.posterRatio
+            viewHeight: page.height
+        }
     }
 
     NoData {
@@ -37,37 +44,85 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 105
+        anchors.topMargin: page.gridTop
         anchors.bottom: parent.bottom
         visible: findState.listView === "empty"
         titleKey: "no_search_title"
         subtitleKey: "no_search_desc"
     }
 
-    Flickable {
+    BrowseGrid {
         id: results
         objectName: "findResults"
         anchors.fill: parent
-        anchors.topMargin: 105
+        anchors.topMargin: page.gridTop
+        // Each cell holds its tile in its middle with half a gap on each side.
+        anchors.leftMargin: page.side - spacing / 2
+        anchors.rightMargin: page.side - spacing / 2
         visible: findState.listView === "grid"
-        contentWidth: width
-        contentHeight: hits.height + (findState.loadMore ? 80 : 0) + 8
-        boundsBehavior: Flickable.DragOverBounds
+        model: FindProvider.searchDataList
+        minWidth: page.posterWidth
+        minPerRow: 2
+        maxPerRow: 40
+        spacing: 8
+        tileHeight: Math.round(tileWidth * page.posterRatio)
+        // The search field keeps the keyboard.
+        focus: false
+        pagingActive: !scrollUp.running
+        loadingMore: findState.loadMore
+        onEndReached: findState.endReached()
 
-        onContentYChanged: if (atYEnd && (moving || flicking || dragging)) findState.endReached()
-        onMovementEnded: if (atYEnd) findState.endReached()
-        // The wheel scrolls the results from anywhere over them (a handler on the Flickable
-        // itself would keep every turn from it); a turn down at the end asks for more.
-        MouseArea {
-            objectName: "findWheel"
-            z: -1
+        delegate: Item {
+            id: cell
+            required property int index
+            required property var thumbnail
+            required property var isPremium
+            required property var isRent
+            required property var price
+            width: results.cellWidth
+            height: results.cellHeight
+
+            Item {
+                id: tile
+                objectName: "findTile"
+                readonly property int index: cell.index
+                x: (cell.width - width) / 2
+                width: results.tileWidth
+                height: results.tileHeight
+
+                RoundPicture {
+                    anchors.fill: parent
+                    radius: 6
+                    url: cell.thumbnail || ""
+                }
+                RentPremiumTag {
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.topMargin: 8
+                    isPremium: cell.isPremium || 0
+                    isRent: cell.isRent || 0
+                    price: cell.price || 0
+                    currencySymbol: findState.currencySymbol
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: findState.open(cell.index)
+                }
+            }
+        }
+
+        footer: Item {
             width: results.width
-            height: Math.max(results.contentHeight, results.height)
-            acceptedButtons: Qt.NoButton
-            onWheel: wheel => {
-                const maxY = Math.max(0, results.contentHeight - results.height)
-                results.contentY = Math.max(0, Math.min(maxY, results.contentY - wheel.angleDelta.y))
-                if (wheel.angleDelta.y < 0 && results.contentY >= maxY - 1) findState.endReached()
+            height: findState.loadMore ? 80 : 8
+            BusyIndicator {
+                objectName: "findLoadMore"
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                visible: findState.loadMore
+                running: visible
+                palette.dark: Theme.accent
             }
         }
 
@@ -75,82 +130,25 @@ Rectangle {
             id: scrollUp
             target: results
             property: "contentY"
-            to: 0
+            to: results.originY
             duration: 100
             easing.type: Easing.Linear
         }
+    }
 
-        Item {
-            id: hits
-            x: 8
-            width: page.gridWidth
-            height: {
-                const groups = Math.ceil(page.hitCount / 12)
-                if (groups === 0) return 0
-                const last = (page.hitCount - 1) % 12
-                let rows = 0
-                for (let i = 0; i <= last; ++i)
-                    rows = Math.max(rows, page.groupTiles[i].row + page.groupTiles[i].rows)
-                return ((groups - 1) * 18 + rows) * page.unit - 4
-            }
-
-            Repeater {
-                model: FindProvider.searchDataList
-                delegate: Item {
-                    id: tile
-                    objectName: "findTile"
-                    required property int index
-                    required property var thumbnail
-                    required property var isPremium
-                    required property var isRent
-                    required property var price
-                    // A tile on its way out has index -1 and keeps its last place.
-                    readonly property var place: page.groupTiles[Math.max(0, index) % 12]
-                    readonly property bool large: place.columns === 4
-
-                    x: place.column * page.unit
-                    y: (Math.floor(index / 12) * 18 + place.row) * page.unit
-                    width: place.columns * page.unit - 4
-                    height: place.rows * page.unit - 4
-
-                    RoundPicture {
-                        anchors.fill: parent
-                        radius: 6
-                        url: tile.thumbnail || ""
-                    }
-                    RentPremiumTag {
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.topMargin: 8
-                        isPremium: tile.isPremium || 0
-                        isRent: tile.isRent || 0
-                        price: tile.price || 0
-                        currencySymbol: findState.currencySymbol
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: findState.open(tile.index)
-                    }
-                }
-            }
-        }
-
-        BusyIndicator {
-            objectName: "findLoadMore"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: hits.height + 16
-            width: 40
-            height: 40
-            visible: findState.loadMore
-            running: visible
-            palette.dark: Theme.accent
-        }
+    // The wheel scrolls the results by whole steps from anywhere over them; a turn down at the
+    // end asks for more. Clicks pass through to the tiles.
+    MouseArea {
+        objectName: "findWheel"
+        anchors.fill: results
+        visible: results.visible
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => results.scrollBy(-wheel.angleDelta.y)
     }
 
     PullToRefresh {
         anchors.top: parent.top
-        anchors.topMargin: 105
+        anchors.topMargin: page.gridTop
         flickable: results
         visible: results.visible
         refreshing: findState.refreshing
@@ -172,9 +170,10 @@ Rectangle {
         Rectangle {
             id: box
             objectName: "searchBox"
-            x: 20
+            // A readable column in a wide window.
+            anchors.horizontalCenter: parent.horizontalCenter
             y: 8
-            width: parent.width - 40
+            width: Math.min(parent.width - 40, 760)
             height: 55
             radius: 15
             color: "white"
@@ -256,11 +255,15 @@ Rectangle {
 
         MyText {
             objectName: "searchHeading"
-            x: 20
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: page.side
+            anchors.rightMargin: page.side
             anchors.top: box.bottom
             anchors.topMargin: 12
-            width: parent.width - 40
-            text: "people_search_for"
+            // The titles listed before anything is typed are what people search for; a typed
+            // text's hits are its results.
+            text: findState.showsResults ? "search_results" : "people_search_for"
             multilanguage: true
             fontsize: 15
             maxline: 1

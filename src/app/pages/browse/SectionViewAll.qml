@@ -74,6 +74,7 @@ Rectangle {
             maxPerRow: page.geo.maxPerRow
             spacing: page.geo.spacing
             tileHeight: page.geo.tileHeight
+            loadingMore: listState.loadMore
             onEndReached: listState.endReached()
 
             delegate: Item {
@@ -83,11 +84,13 @@ Rectangle {
                 width: grid.cellWidth
                 height: grid.cellHeight
 
+                // The tile at the cell's start edge: the gap after it is on the reading side.
+                readonly property real start: LayoutMirroring.enabled ? width - grid.tileWidth : 0
                 // Round pictures keep their circle in the middle of a wider cell.
                 RoundPicture {
                     id: tile
                     objectName: "sectionTile"
-                    x: page.geo.round ? (grid.tileWidth - width) / 2 : 0
+                    x: cell.start + (page.geo.round ? (grid.tileWidth - width) / 2 : 0)
                     width: page.geo.round ? Math.min(grid.tileWidth, grid.tileHeight) : grid.tileWidth
                     height: grid.tileHeight
                     radius: page.geo.round ? width / 2 : page.geo.radius > 1 ? page.geo.radius : 0

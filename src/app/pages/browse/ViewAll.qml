@@ -76,6 +76,7 @@ Rectangle {
             minWidth: page.continueList ? 195 : 125
             minPerRow: page.continueList ? 2 : 3
             tileHeight: page.continueList ? 195 / 1.91 : 175
+            loadingMore: listState.loadMore
             onEndReached: listState.endReached()
 
             delegate: Item {
@@ -88,6 +89,8 @@ Rectangle {
                 DetailRoundedClip {
                     id: tileBox
                     objectName: "viewAllTile"
+                    // The tile at the cell's start edge: the gap after it is on the reading side.
+                    x: LayoutMirroring.enabled ? cell.width - width : 0
                     width: grid.tileWidth
                     height: grid.tileHeight
                     radius: page.continueList && page.shaders ? 6 : 0

@@ -24,12 +24,17 @@ FindState::FindState(QObject *parent)
     : QObject(parent),
       findProvider(Holders::find()),
       m_refresh(new RefreshRunner(this)),
-      m_voiceCheck(new core::ClockTimer(this)) {
+      m_voiceCheck(new core::ClockTimer(this)),
+      m_typingPause(new core::ClockTimer(this)) {
     connect(findProvider, &Holder::changed, this, &FindState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &FindState::changed);
     m_voiceCheck->setInterval(kVoiceCheck);
     m_voiceCheck->setSingleShot(true);
     connect(m_voiceCheck, &core::ClockTimer::timeout, this, &FindState::voiceCheck);
+    m_typingPause->setInterval(kTypingPause);
+    m_typingPause->setSingleShot(true);
+    connect(m_typingPause, &core::ClockTimer::timeout, this,
+            [this] { core::spawn(getTabData(), "Find getTabData"); });
     const bool available = platform::PlatformServices::speech().initialize();
     TRACE("speech available", available);
     findProvider->setSpeechEnabled(available);
@@ -37,6 +42,7 @@ FindState::FindState(QObject *parent)
 
 FindState::~FindState() {
     m_voiceCheck->stop();
+    m_typingPause->stop();
     platform::PlatformServices::speech().stop();
     // Also lowers the listening flag and forgets the last words; replies still on their way are
     // dropped by the holder.
@@ -44,6 +50,9 @@ FindState::~FindState() {
 }
 
 QString FindState::listView() const {
+    // Until the first search is asked for (after the page's first frame) there is nothing to
+    // call empty: the page opens on the placeholder, not on "no results".
+    if (!m_asked) return QStringLiteral("shimmer");
     if (findProvider->loading() && !findProvider->loadMore()) return QStringLiteral("shimmer");
     if (findProvider->searchDataList().isEmpty()) return QStringLiteral("empty");
     return QStringLiteral("grid");
@@ -64,6 +73,7 @@ void FindState::start() {
 
 QCoro::Task<> FindState::getData() {
     QPointer<FindState> guard(this);
+    m_asked = true;
     co_await findProvider->getSearchContent(QString(), 1);
     if (guard) emit changed();
 }
@@ -72,10 +82,12 @@ void FindState::textEdited(const QString &text) {
     if (text == m_text) return;
     m_text = text;
     emit textChanged();
-    core::spawn(getTabData(), "Find getTabData");
+    // Each keystroke starts the wait again: the search goes once the viewer pauses.
+    m_typingPause->start();
 }
 
 void FindState::clearText() {
+    m_typingPause->stop();
     if (!m_text.isEmpty()) {
         m_text.clear();
         emit textChanged();
@@ -83,9 +95,17 @@ void FindState::clearText() {
     core::spawn(getTabData(), "Find getTabData");
 }
 
-void FindState::submit() { TRACE("Find submitted", m_text); }
+void FindState::submit() {
+    TRACE("Find submitted", m_text);
+    if (!m_typingPause->isActive()) return;
+    m_typingPause->stop();
+    core::spawn(getTabData(), "Find getTabData");
+}
 
 QCoro::Task<> FindState::getTabData() {
+    m_typingPause->stop();
+    m_asked = true;
+    m_searched = m_text;
     emit scrollToTop();
     // A page of the previous text still on its way is dropped by the holder.
     m_paging.reset();
@@ -150,6 +170,7 @@ void FindState::onSpeechResult(const QString &words) {
     emit textChanged();
     findProvider->setSpeechListening(false);
     m_voiceCheck->stop();
+    m_typingPause->stop();
     core::spawn(getTabData(), "Find voice search");
 }
 

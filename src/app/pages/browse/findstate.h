@@ -14,7 +14,7 @@ class ClockTimer;
 class FindProvider;
 class RefreshRunner;
 
-// The search screen: a search for the whole text on every change of the field (only the latest
+// The search screen: a search for the whole text once the viewer pauses typing (only the latest
 // text's hits are shown), page by page, and voice input through the platform's recogniser. The
 // hits live in the search holder, which the screen empties when it closes.
 class FindState : public QObject {
@@ -25,6 +25,8 @@ class FindState : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     // "shimmer", "empty" or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The hits shown are those of a typed text, not the titles listed before anything is typed.
+    Q_PROPERTY(bool showsResults READ showsResults NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(bool isListening READ isListening NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -34,12 +36,16 @@ class FindState : public QObject {
     Q_PROPERTY(bool showBack READ showBack NOTIFY changed)
 public:
     static constexpr std::chrono::milliseconds kVoiceCheck{10000};
+    // How long the field must rest before its text is searched: a search per keystroke would
+    // send one request per letter and flash every partial word's hits.
+    static constexpr std::chrono::milliseconds kTypingPause{350};
 
     explicit FindState(QObject *parent = nullptr);
     ~FindState() override;
 
     const QString &text() const { return m_text; }
     QString listView() const;
+    bool showsResults() const { return !m_searched.isEmpty(); }
     bool loadMore() const;
     bool isListening() const;
     bool refreshing() const;
@@ -48,11 +54,11 @@ public:
 
     // After the first frame: the titles shown before anything is typed.
     Q_INVOKABLE void start();
-    // The viewer changed the field (typing, deleting, pasting).
+    // The viewer changed the field (typing, deleting, pasting): searched once typing pauses.
     Q_INVOKABLE void textEdited(const QString &text);
     // The close button of the field.
     Q_INVOKABLE void clearText();
-    // Enter in the field: the search for the text has already run.
+    // Enter in the field: the text waiting for the typing pause is searched at once.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
@@ -80,8 +86,12 @@ private:
     FindProvider *findProvider;
     RefreshRunner *m_refresh;
     core::ClockTimer *m_voiceCheck;
+    core::ClockTimer *m_typingPause;
     PagingTrigger m_paging;
     QString m_fromPage;
     QString m_text;
+    // The text whose hits are asked for or shown.
+    QString m_searched;
     bool m_started = false;
+    bool m_asked = false;  // a search has been asked for
 };

@@ -49,6 +49,10 @@ Item {
         id: scroller
         objectName: "homeScroller"
         anchors.fill: parent
+        // The type bar floats in a strip of its own below the rows, never over a tile or its
+        // caption.
+        anchors.bottomMargin: typeBar.visible ? typeBar.height + 2 * typeBar.anchors.bottomMargin : 0
+        clip: true
         visible: homeState.pageView === "page"
         contentWidth: width
         contentHeight: column.height
@@ -62,7 +66,6 @@ Item {
             lastY = contentY
             if (contentY >= 0 && delta !== 0 && (dragging || flicking || moving))
                 homeState.pageScrolled(delta > 0)
-            if (contentHeight > height && contentY >= contentHeight - height - 1) homeState.endReached()
         }
         // The wheel over the page scrolls it, as a turn over a row or the banner does. Under the
         // content, so the rows and the banner keep sideways turns for themselves; a handler on
@@ -80,6 +83,25 @@ Item {
             const maxY = Math.max(0, contentHeight - height)
             contentY = Math.max(0, Math.min(maxY, contentY + dy))
             if (dy !== 0) homeState.pageScrolled(dy > 0)
+            if (dy > 0) endWatch.viewerMoved()
+        }
+        // Brings a part of the page (a focused tile) fully into view.
+        function reveal(item) {
+            const top = item.mapToItem(column, 0, 0).y
+            const bottom = top + item.height
+            if (top - 60 < contentY) contentY = Math.max(0, top - 60)
+            else if (bottom + 20 > contentY + height)
+                contentY = Math.min(Math.max(0, contentHeight - height), bottom + 20 - height)
+        }
+
+        // The keyboard scrolls the page as on any desktop list.
+        Keys.onPressed: event => {
+            const step = event.key === Qt.Key_Down ? 60 : event.key === Qt.Key_Up ? -60
+                       : event.key === Qt.Key_PageDown ? height * 0.9 : event.key === Qt.Key_PageUp ? -height * 0.9
+                       : event.key === Qt.Key_End ? contentHeight : event.key === Qt.Key_Home ? -contentHeight : 0
+            if (step === 0) return
+            scrollBy(step)
+            event.accepted = true
         }
 
         NumberAnimation {
@@ -144,6 +166,14 @@ Item {
                 subtitleKey: "no_video_show"
             }
 
+            // Where the rows end: the placeholder of a page on its way and the room below do not
+            // count for paging.
+            Item {
+                id: rowsEnd
+                width: 1
+                height: 1
+            }
+
             Loader {
                 objectName: "loadMoreShimmer"
                 active: homeState.loadMore
@@ -153,9 +183,19 @@ Item {
 
             Item {
                 width: column.width
-                height: 75
+                height: 20
             }
         }
+    }
+
+    // The next page of rows while their end is in sight, however it came into sight.
+    ListEndWatch {
+        id: endWatch
+        flickable: scroller
+        listEnd: rowsEnd.y
+        active: homeState.pageView === "page" && !scrollUp.running
+        loading: homeState.loadMore
+        onEndInSight: homeState.endReached()
     }
 
     PullToRefresh {
@@ -175,6 +215,7 @@ Item {
     }
 
     HomeTypeBar {
+        id: typeBar
         home: homeState
         visible: homeState.pageView === "page"
         anchors.horizontalCenter: parent.horizontalCenter

@@ -16,6 +16,22 @@ Item {
 
     height: Dimens.bannerHeight(Responsive.windowHeight)
 
+    // The keyboard: Tab stops on the banner, the arrow keys turn the slides, Enter opens the one
+    // shown.
+    activeFocusOnTab: true
+    Keys.onLeftPressed: banner.turn(LayoutMirroring.enabled)
+    Keys.onRightPressed: banner.turn(!LayoutMirroring.enabled)
+    Keys.onReturnPressed: banner.home.openBanner()
+    Keys.onEnterPressed: banner.home.openBanner()
+    onActiveFocusChanged: if (activeFocus && pageScroller) pageScroller.reveal(banner)
+
+    // One slide on in the reading order (or back).
+    function turn(forward) {
+        if (carousel.count < 2) return
+        if (forward) carousel.currentIndex = (carousel.currentIndex + 1) % carousel.count
+        else carousel.currentIndex = (carousel.currentIndex - 1 + carousel.count) % carousel.count
+    }
+
     // Background: the current banner's picture, darkened from the top and towards the bottom.
     Item {
         anchors.fill: parent
@@ -178,10 +194,76 @@ Item {
     HoverHandler {
         id: hover
     }
+    // Someone can see the slides turn: the banner is not scrolled out of the page's view, no
+    // page covers the home (the navigator hides covered pages, so `visible` falls), and the
+    // window is neither minimised nor hidden. A turn nobody sees redraws the window for nothing.
+    readonly property bool inView: !pageScroller
+                                   || (y + height > pageScroller.contentY && y < pageScroller.contentY + pageScroller.height)
+    readonly property bool seen: visible && inView && Window.visibility !== Window.Minimized
+                                 && Window.visibility !== Window.Hidden
     Binding {
         target: banner.home
         property: "carouselHeld"
-        value: hover.hovered || carousel.dragging || carousel.flicking
+        value: hover.hovered || carousel.dragging || carousel.flicking || !banner.seen
+    }
+
+    // Arrows at the sides while the pointer is over the banner, as the rows have. Each points
+    // where it moves the slides on screen, whichever way the text reads.
+    component SideArrow: MouseArea {
+        id: arrow
+        property bool pointsLeft: true
+        LayoutMirroring.enabled: false
+        width: 56
+        height: 56
+        anchors.verticalCenter: parent.verticalCenter
+        cursorShape: Qt.PointingHandCursor
+        hoverEnabled: true
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Qt.rgba(0, 0, 0, arrow.containsMouse ? 0.7 : 0.45)
+            border.color: Qt.rgba(1, 1, 1, 0.4)
+        }
+        MyImage {
+            anchors.centerIn: parent
+            width: 30
+            height: 30
+            name: arrow.pointsLeft ? "ic_left.png" : "ic_right2.png"
+            color: "white"
+            fit: "contain"
+        }
+    }
+    Item {
+        anchors.fill: parent
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+        SideArrow {
+            objectName: "bannerLeftArrow"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            pointsLeft: true
+            visible: hover.hovered && carousel.count > 1
+            // Right to left the next slide lies to the left.
+            onClicked: banner.turn(Translations.rightToLeft)
+        }
+        SideArrow {
+            objectName: "bannerRightArrow"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            pointsLeft: false
+            visible: hover.hovered && carousel.count > 1
+            onClicked: banner.turn(!Translations.rightToLeft)
+        }
+    }
+
+    Rectangle {
+        objectName: "bannerFocusRing"
+        anchors.fill: parent
+        anchors.bottomMargin: 15
+        visible: banner.activeFocus
+        color: "transparent"
+        border.color: Theme.accent
+        border.width: 3
     }
 
     // Buttons and dots, at the bottom edge.
@@ -266,15 +348,27 @@ Item {
             Repeater {
                 model: dots.count
                 Rectangle {
+                    id: dot
                     required property int index
                     readonly property bool current: index === banner.currentIndex
+                    objectName: "bannerDot_" + index
                     visible: index >= dots.first && index < dots.first + 5
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: current ? 10 : 7
                     height: width
                     radius: width / 2
-                    color: current ? Theme.accent : Theme.grey
+                    color: current ? Theme.accent : dotArea.containsMouse ? Theme.white : Theme.grey
                     Behavior on width { NumberAnimation { duration: 300 } }
+                    // A dot is small: its click area is larger than its drawing.
+                    MouseArea {
+                        id: dotArea
+                        anchors.centerIn: parent
+                        width: 13
+                        height: 20
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: carousel.currentIndex = dot.index
+                    }
                 }
             }
         }

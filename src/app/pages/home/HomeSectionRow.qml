@@ -72,6 +72,8 @@ Column {
                     visible: row.viewAll
                     name: "ic_viewall.png"
                     fit: "contain"
+                    // It points on along the row, whichever way the row reads.
+                    mirrored: Translations.rightToLeft
                 }
             }
             MyText {
@@ -105,6 +107,8 @@ Column {
         itemGap: row.geo.spacing
         itemCount: Math.ceil(row.items.length / row.geo.rows)
         scrollController: tiles
+        // Tab goes from tile to tile, not to the row around them.
+        activeFocusOnTab: false
 
         GridView {
             id: tiles
@@ -118,17 +122,37 @@ Column {
             // in a two-row channel row, which would then show one.
             cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
                         ? height / Math.max(1, row.geo.rows) : height
-            // The leading room (a rank number's) is on the side the row starts from.
+            // The leading room (a rank number's) is on the side the row starts from. Right to left
+            // each tile sits at the left of its cell, the gap (where a rank number stands) at its
+            // right: the start room counts that gap in.
             leftMargin: LayoutMirroring.enabled ? 14 : row.geo.leading
-            rightMargin: LayoutMirroring.enabled ? row.geo.leading : 14
+            rightMargin: LayoutMirroring.enabled ? row.geo.leading - row.geo.spacing : 14
+            // Right to left the view would begin past the row's first tile: the row is put at its
+            // start edge whenever it is laid out afresh.
+            function toStart() {
+                if (LayoutMirroring.enabled && !moving)
+                    contentX = originX + contentWidth + rightMargin - width
+            }
+            onContentWidthChanged: toStart()
+            onOriginXChanged: toStart()
+            onWidthChanged: toStart()
+            onCountChanged: toStart()
+            Component.onCompleted: toStart()
             cacheBuffer: 200
             reuseItems: true
+            // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
+            keyNavigationEnabled: false
             model: row.items
             delegate: HomeTile {
+                id: rowTile
                 home: row.home
                 section: row.index
                 geo: row.geo
                 continueWatching: row.continueWatching
+                onActiveFocusChanged: if (activeFocus) {
+                    tiles.positionViewAtIndex(rowTile.index, GridView.Contain)
+                    if (row.pageScroller) row.pageScroller.reveal(rowTile)
+                }
             }
         }
 
@@ -140,7 +164,10 @@ Column {
             onWheel: wheel => {
                 const sideways = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
                 if (sideways) {
-                    const delta = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+                    // A sideways wheel moves the row the way it turns; Shift+wheel moves it on
+                    // along its reading direction, so right to left it goes the other way.
+                    const delta = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x
+                                : (Translations.rightToLeft ? -wheel.angleDelta.y : wheel.angleDelta.y)
                     const minX = tiles.originX - tiles.leftMargin
                     const maxX = Math.max(minX, tiles.originX + tiles.contentWidth + tiles.rightMargin - tiles.width)
                     tiles.contentX = Math.max(minX, Math.min(maxX, tiles.contentX - delta))

@@ -22,6 +22,16 @@ Item {
     width: geo.tileWidth
     height: geo.tileHeight
 
+    // The keyboard reaches every tile with Tab; Enter or Space opens it as a click does.
+    activeFocusOnTab: true
+    function activate() {
+        if (lookup) home.openLookup(section, index)
+        else home.openItem(section, index)
+    }
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Keys.onSpacePressed: activate()
+
     MyNetworkImage {
         id: picture
         objectName: "tilePicture"
@@ -32,8 +42,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: tile.lookup ? tile.home.openLookup(tile.section, tile.index)
-                               : tile.home.openItem(tile.section, tile.index)
+        onClicked: tile.activate()
     }
 
     RentPremiumTag {
@@ -165,5 +174,16 @@ Item {
             x: LayoutMirroring.enabled ? tile.width - startX - implicitWidth : startX
             y: portrait ? tile.height - implicitHeight + 10 : (tile.height - implicitHeight) / 2
         }
+    }
+
+    Rectangle {
+        objectName: "tileFocusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: tile.activeFocus
+        color: "transparent"
+        radius: 4
+        border.color: Theme.accent
+        border.width: 3
     }
 }

@@ -53,6 +53,14 @@ HomeState::HomeState(QObject *parent)
                            static_cast<Holder *>(profileProvider)})
         connect(holder, &Holder::changed, this, &HomeState::changed);
     connect(sectionDataProvider, &Holder::changed, this, &HomeState::updateCarouselTimer);
+    // The rows loading afresh from their first page (the Home tab tapped again, a refresh, another
+    // type): the page goes back to its top, where the new rows begin.
+    m_firstPageLoading = sectionShimmer();
+    connect(sectionDataProvider, &Holder::changed, this, [this] {
+        const bool loading = sectionShimmer();
+        if (loading && !m_firstPageLoading) emit scrollToTop();
+        m_firstPageLoading = loading;
+    });
     connect(connectivityProvider, &Holder::changed, this, &HomeState::connectionChanged);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &HomeState::changed);
     m_carouselTimer->setInterval(kCarouselTurn);
@@ -147,7 +155,9 @@ void HomeState::setCarouselHeld(bool held) {
     if (held == m_carouselHeld) return;
     m_carouselHeld = held;
     updateCarouselTimer();
-    emit changed();
+    // A signal of its own: the banner's own visibility, bound to the page's other properties, is
+    // part of what holds it.
+    emit carouselHeldChanged();
 }
 
 bool HomeState::carouselTurning() const { return m_carouselTimer->isActive(); }

@@ -51,8 +51,9 @@ class HomeState : public QObject {
     Q_PROPERTY(QVariantMap currentBanner READ currentBanner NOTIFY changed)
     Q_PROPERTY(int bannerCount READ bannerCount NOTIFY changed)
     Q_PROPERTY(bool bannerSubscribe READ bannerSubscribe NOTIFY changed)
-    // Autoplay stops while the pointer is over the carousel or drags it.
-    Q_PROPERTY(bool carouselHeld READ carouselHeld WRITE setCarouselHeld NOTIFY changed)
+    // Autoplay stops while the pointer is over the carousel or drags it, and while nobody can see
+    // it (scrolled away, under another page, the window minimised or hidden).
+    Q_PROPERTY(bool carouselHeld READ carouselHeld WRITE setCarouselHeld NOTIFY carouselHeldChanged)
     // The app bar.
     Q_PROPERTY(bool subscribeVisible READ subscribeVisible NOTIFY changed)
     Q_PROPERTY(bool subscribeBought READ subscribeBought NOTIFY changed)
@@ -142,6 +143,7 @@ signals:
     void changed();
     // The page scrolls back to its top (over 100 ms).
     void scrollToTop();
+    void carouselHeldChanged();
 
 private:
     QCoro::Task<> setSelectedTab(int position);
@@ -170,4 +172,5 @@ private:
     bool m_sectionsFailed = false;
     bool m_wasOnline = false;
     bool m_started = false;
+    bool m_firstPageLoading = false;
 };
