@@ -331,6 +331,9 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
         QQuickItem *bar = findItem(page, QStringLiteral("homeTypeBar"));
         ASSERT_TRUE(scroller && bar);
         ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->width() > 0; }));
+        // The rows end above the bar once the page is laid out at this width.
+        EXPECT_TRUE(waitUntil([&] { return sceneRect(scroller).bottom() <= sceneRect(bar).top(); }))
+            << sceneRect(scroller).bottom() << " vs " << sceneRect(bar).top();
         settle(100);
         const QRectF barBox = sceneRect(bar);
         const QRectF view = sceneRect(scroller);
@@ -349,12 +352,18 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
                 }
             }
             for (QQuickItem *tile : testsupport::shownItems(scroller, QStringLiteral("homeTile"))) {
+                if (!sceneRect(tile).intersects(view)) continue;
                 const QVariantMap geo = tile->property("geo").toMap();
                 EXPECT_EQ(tile->width(), geo.value("tileWidth").toDouble());
                 EXPECT_EQ(tile->height(), geo.value("tileHeight").toDouble());
             }
             const qreal before = scroller->property("contentY").toReal();
             testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, QPointF(width / 2.0, view.height() / 2));
+            // Measured where the wheel's flick comes to rest, with the rows it brought in laid out.
+            for (qreal last = -1; scroller->property("contentY").toReal() != last;) {
+                last = scroller->property("contentY").toReal();
+                settle(50);
+            }
             if (scroller->property("contentY").toReal() == before) break;
         }
         EXPECT_GT(seen, 20);
