@@ -330,7 +330,10 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
         QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
         QQuickItem *bar = findItem(page, QStringLiteral("homeTypeBar"));
         ASSERT_TRUE(scroller && bar);
-        ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->width() > 0; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return bar->isVisible() && bar->width() > 0 && scroller->isVisible() &&
+                   !testsupport::shownItems(scroller, QStringLiteral("homeTile")).isEmpty();
+        }, 20000));
         // The rows end above the bar once the page is laid out at this width.
         EXPECT_TRUE(waitUntil([&] { return sceneRect(scroller).bottom() <= sceneRect(bar).top(); }))
             << sceneRect(scroller).bottom() << " vs " << sceneRect(bar).top();
