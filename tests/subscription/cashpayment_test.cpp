@@ -62,6 +62,18 @@ protected:
     }
     static QVariantMap snackBar() { return Messenger::instance().snackBar(); }
 
+    // The cash dialog for a plan of 10, opened and risen; null when it does not open.
+    QQuickItem *openDialog() {
+        payFor("3", "Premium", "10");
+        core::runTask(Holders::payment()->getPaymentOption());
+        server().setCountry("KE");
+        auto *cash = new CashPayment(caller);
+        cash->start();
+        if (!waitUntil([] { return Navigator::instance().current().name == "CashPaymentDialog"; })) return nullptr;
+        testsupport::settle(400);  // the dialog's opening
+        return Navigator::instance().currentPage();
+    }
+
     QString receipt(const QByteArray &bytes = "PNG-RECEIPT") {
         const QString path = m_dir.filePath("receipt.png");
         QFile file(path);
@@ -234,16 +246,10 @@ TEST_F(CashPaymentTest, CashOpensTheDialogOnceWithTheLocalAmountAndTheServersIns
 
 // Upload Screenshot, clicked as the viewer does: the file picker opens over the window.
 TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
-    payFor("3", "Premium", "10");
-    core::runTask(Holders::payment()->getPaymentOption());
-    server().setCountry("KE");
-    auto *cash = new CashPayment(caller);
-    cash->start();
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "CashPaymentDialog"; }));
-    QQuickItem *dialog = Navigator::instance().currentPage();
+    QQuickItem *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
     auto *picker = dialog->findChild<QObject *>("screenshotDialog");
     ASSERT_NE(picker, nullptr);
-    testsupport::settle(400);  // the dialog's opening
     ASSERT_TRUE(testsupport::overlayShown(dialog).isEmpty());
 
     testsupport::click(findItem(dialog, "cashUpload"));
@@ -258,18 +264,12 @@ TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
 // Upload Screenshot, clicked as the viewer does, without the module Qt's file dialog is built on:
 // a toast says what is missing and nothing opens.
 TEST_F(CashPaymentTest, UploadScreenshotWithoutTheDialogModuleSaysWhatIsMissing) {
-    payFor("3", "Premium", "10");
-    core::runTask(Holders::payment()->getPaymentOption());
-    server().setCountry("KE");
-    auto *cash = new CashPayment(caller);
-    cash->start();
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "CashPaymentDialog"; }));
-    QQuickItem *dialog = Navigator::instance().currentPage();
+    QQuickItem *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
     auto *picker = dialog->findChild<QObject *>("screenshotDialog");
     ASSERT_NE(picker, nullptr);
     QQuickItem *upload = findItem(dialog, "cashUpload");
     ASSERT_NE(upload, nullptr);
-    testsupport::settle(400);  // the dialog's opening
 
     const QString module = FileDialogCheck::requiredModule();
     FileDialogCheck::setRequiredModule(QStringLiteral("Qt.labs.notinstalled"));
