@@ -12,6 +12,7 @@
 #include "pages/bottombarstate.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
+#include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
@@ -30,6 +31,13 @@ protected:
         delete state;
         state = nullptr;
     }
+    // The carousel's turn and the rows' scrolls run their course before the window that draws
+    // them goes: the animation clock outlives a window, and a job it still held for a deleted
+    // window's item crashed the next test's first frame.
+    void TearDown() override {
+        settle(1000);
+        HomeTest::TearDown();
+    }
 
     bool realWindow() const { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -41,11 +49,15 @@ protected:
 
     // The home with its first rows and banner in.
     QQuickItem *openLoadedHome() {
+        // A page made afresh shows what is held, then reads the content types again: loaded means
+        // after that reading too.
+        const int types = server().requestCount("get_type");
         QQuickItem *page = openHome();
         if (!page) return nullptr;
         const bool loaded = waitUntil([&] {
             SectionDataProvider *data = Holders::sectionData();
-            return data->sectionListModel().status && !data->loadingSection() && !data->loadingBanner() &&
+            return server().requestCount("get_type") > types && !Holders::home()->loading() &&
+                   data->sectionListModel().status && !data->loadingSection() && !data->loadingBanner() &&
                    findItem(page, QStringLiteral("sectionRow_0")) != nullptr;
         }, 20000);
         settle(200);
