@@ -417,6 +417,29 @@ TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
     EXPECT_NE(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
 }
 
+// A type chosen and closed again in quick turns replaces the rows while the tiles beyond the
+// view are still being made in the background: none of them may fail (the test's message check
+// fails on the engine's "Cannot create delegate").
+TEST_F(HomeWindow, RowsReplacedWhileTheirTilesAreBeingMadeLeaveNoError) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const auto rowsIn = [&] {
+        return !Holders::sectionData()->loadingSection() && findItem(page, QStringLiteral("sectionRow_0")) != nullptr;
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        const int asked = requests("section_list");
+        QQuickItem *tab = findItem(page, QStringLiteral("typeTab_0"));
+        ASSERT_NE(tab, nullptr);
+        testsupport::click(tab);
+        ASSERT_TRUE(waitUntil([&] { return requests("section_list") > asked && rowsIn(); }, 20000));
+        QQuickItem *close = findItem(page, QStringLiteral("closeType"));
+        ASSERT_NE(close, nullptr);
+        testsupport::click(close);
+        ASSERT_TRUE(waitUntil([&] { return requests("section_list") > asked + 1 && rowsIn(); }, 20000));
+    }
+    settle(500);
+}
+
 // The keyboard reaches a tile with Tab, shows where it is, and Enter opens it; the banner's dots
 // and arrows turn its slides.
 TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows) {

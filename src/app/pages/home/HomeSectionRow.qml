@@ -140,6 +140,11 @@ Column {
             Component.onCompleted: toStart()
             cacheBuffer: 200
             reuseItems: true
+            // Tiles beyond the view are made in the background. When the rows are replaced (a
+            // type chosen, a reload after sign-in) while some are still being made, letting go
+            // of the model first cancels them; otherwise each fails against the row's destroyed
+            // context and the engine reports it.
+            Component.onDestruction: model = null
             // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
             keyNavigationEnabled: false
             model: row.items
