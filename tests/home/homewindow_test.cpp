@@ -319,6 +319,12 @@ TEST_F(HomeWindow, ThePageMadeAfreshNamesTheBannerWhosePictureItShows) {
     ASSERT_NE(page, nullptr);
     auto *carousel = qobject_cast<QQuickItem *>(findItem(page, QStringLiteral("bannerCarousel")));
     ASSERT_NE(carousel, nullptr);
+    // The page made afresh reads the types again, which may bring the banners anew: wait until
+    // they are in and drawn.
+    ASSERT_TRUE(waitUntil([&] {
+        return !held->loadingBanner() && carousel->property("count").toInt() > 0 &&
+               carousel->property("currentIndex").toInt() >= 0;
+    }, 20000));
     settle(200);
     EXPECT_EQ(carousel->property("currentIndex").toInt(), held->currentBannerIndex());
     auto *shown = qvariant_cast<QQuickItem *>(carousel->property("currentItem"));
