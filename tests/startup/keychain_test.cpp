@@ -1,0 +1,89 @@
+// The entry steps read the secrets before anything reads the session: from the keychain where
+// there is one, waiting for it a bounded time only, from the private file otherwise.
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "main/approot.h"
+#include "support.h"
+#include "utils/constant.h"
+#include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
+
+namespace startuptest {
+namespace {
+
+using Starts = StartupTest;
+using testsupport::KeychainState;
+
+TEST_F(Starts, ASessionInTheKeychainIsTheViewersFromTheFirstFrame) {
+    keychain->mode = KeychainState::Available;
+    keychain->entries.insert(QStringLiteral("secrets"), QStringLiteral(R"({"userid":"1"})"));
+    registerDevice(ids.stable);
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    EXPECT_EQ(services->logouts, 0);
+    EXPECT_EQ(Constant::userID, QStringLiteral("1"));
+    EXPECT_TRUE(Utils::hiveBoxNames().first().endsWith(QStringLiteral("_1")));
+}
+
+TEST_F(Starts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileServes) {
+    storeSession(QStringLiteral("1"));
+    keychain->mode = KeychainState::Silent;
+    testsupport::SecretLog log;
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(app::prepareStartup() == std::nullopt);
+    EXPECT_GE(took.elapsed(), 2500);
+    EXPECT_LT(took.elapsed(), 6000);
+    EXPECT_EQ(SharedPre().read(QStringLiteral("userid")), QStringLiteral("1"));
+    EXPECT_EQ(log.count(QStringLiteral("system keychain is not available")), 1) << log.all().join('\n').toStdString();
+}
+
+// The system keychain itself, on a machine with no Secret Service: the start does not wait, D-Bus
+// starts no bus of its own for the display, and the one warning of the run says where the
+// secrets go.
+TEST_F(Starts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarning) {
+    QTemporaryDir runtime;
+    struct Case {
+        const char *name;
+        QByteArray busAddress;
+    };
+    for (const Case &c : {Case{"no session bus", QByteArray()},
+                          Case{"nobody on the bus", "unix:path=" + QFile::encodeName(runtime.filePath("none"))}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray display = qgetenv("DISPLAY"), bus = qgetenv("DBUS_SESSION_BUS_ADDRESS"),
+                         xdg = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("DISPLAY", ":154");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        if (c.busAddress.isEmpty())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
+        utils::SecretStore::install(nullptr);
+        testsupport::SecretLog log;
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(app::prepareStartup() == std::nullopt);
+        EXPECT_LT(took.elapsed(), 1500);
+        EXPECT_EQ(utils::SecretStore::instance().mode(), utils::SecretStore::Mode::PrivateFile);
+        Utils::saveUserCreds(QString(), QString(), QString(), QString(), QStringLiteral("1"), QString(), QString(),
+                             QString(), QString(), QString());
+        Utils::setUserId();
+        Utils::saveUserCreds(QString(), QString(), QString(), QString(), QStringLiteral("2"), QString(), QString(),
+                             QString(), QString(), QString());
+        EXPECT_EQ(Constant::userID, QStringLiteral("2"));
+        EXPECT_EQ(log.count(QStringLiteral("system keychain is not available")), 1) << log.all().join('\n').toStdString();
+        EXPECT_EQ(log.all().size(), 1) << log.all().join('\n').toStdString();
+        for (const auto &[name, value] : {std::pair{"DISPLAY", display}, std::pair{"DBUS_SESSION_BUS_ADDRESS", bus},
+                                          std::pair{"XDG_RUNTIME_DIR", xdg}}) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace startuptest
