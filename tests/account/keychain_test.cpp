@@ -10,7 +10,7 @@
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 
-namespace {
+namespace sessionkeychaintest {
 
 using testsupport::KeychainState;
 
@@ -159,4 +159,4 @@ TEST_F(SessionKeychain, SignOutClearsTheKeychainAndTheFile) {
     }
 }
 
-}  // namespace
+}  // namespace sessionkeychaintest

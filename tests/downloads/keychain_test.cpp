@@ -11,9 +11,9 @@
 #include "utils/objectstore.h"
 
 using namespace downloads;
-using testsupport::KeychainState;
 
-namespace {
+namespace downloadkeystest {
+using testsupport::KeychainState;
 
 const QString kMovieKey = QStringLiteral("6d6f7669652d6b65792d3132");
 const QString kMovieIv = QStringLiteral("6d6f7669652d69762d3132");
@@ -174,4 +174,4 @@ TEST_F(DownloadKeys, RemovingADownloadRemovesItsKeys) {
     EXPECT_EQ(downloads::titles(titlesBox()).value(0).securityKey, kOtherKey);
 }
 
-}  // namespace
+}  // namespace downloadkeystest
