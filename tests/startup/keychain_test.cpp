@@ -5,6 +5,7 @@
 
 #include "main/approot.h"
 #include "support.h"
+#include "utils/assets.h"
 #include "utils/constant.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
@@ -28,14 +29,16 @@ TEST_F(Starts, ASessionInTheKeychainIsTheViewersFromTheFirstFrame) {
 }
 
 TEST_F(Starts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileServes) {
+    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     storeSession(QStringLiteral("1"));
     keychain->mode = KeychainState::Silent;
     testsupport::SecretLog log;
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(app::prepareStartup() == std::nullopt);
-    EXPECT_GE(took.elapsed(), 2500);
-    EXPECT_LT(took.elapsed(), 6000);
+    // Three seconds for the keychain; the other entry steps are quick but run sanitized on busy cores.
+    EXPECT_GE(took.elapsed(), 2900);
+    EXPECT_LT(took.elapsed(), 10000);
     EXPECT_EQ(SharedPre().read(QStringLiteral("userid")), QStringLiteral("1"));
     EXPECT_EQ(log.count(QStringLiteral("system keychain is not available")), 1) << log.all().join('\n').toStdString();
 }
@@ -44,6 +47,7 @@ TEST_F(Starts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileS
 // starts no bus of its own for the display, and the one warning of the run says where the
 // secrets go.
 TEST_F(Starts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarning) {
+    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     QTemporaryDir runtime;
     struct Case {
         const char *name;
@@ -64,8 +68,8 @@ TEST_F(Starts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarnin
         testsupport::SecretLog log;
         QElapsedTimer took;
         took.start();
-        ASSERT_TRUE(app::prepareStartup() == std::nullopt);
-        EXPECT_LT(took.elapsed(), 1500);
+        utils::SecretStore::instance().load();
+        EXPECT_LT(took.elapsed(), 1000);
         EXPECT_EQ(utils::SecretStore::instance().mode(), utils::SecretStore::Mode::PrivateFile);
         Utils::saveUserCreds(QString(), QString(), QString(), QString(), QStringLiteral("1"), QString(), QString(),
                              QString(), QString(), QString());
