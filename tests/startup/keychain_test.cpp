@@ -13,10 +13,10 @@
 namespace startuptest {
 namespace {
 
-using Starts = StartupTest;
+class KeychainStarts : public StartupTest {};
 using testsupport::KeychainState;
 
-TEST_F(Starts, ASessionInTheKeychainIsTheViewersFromTheFirstFrame) {
+TEST_F(KeychainStarts, ASessionInTheKeychainIsTheViewersFromTheFirstFrame) {
     keychain->mode = KeychainState::Available;
     keychain->entries.insert(QStringLiteral("secrets"), QStringLiteral(R"({"userid":"1"})"));
     registerDevice(ids.stable);
@@ -28,7 +28,7 @@ TEST_F(Starts, ASessionInTheKeychainIsTheViewersFromTheFirstFrame) {
     EXPECT_TRUE(Utils::hiveBoxNames().first().endsWith(QStringLiteral("_1")));
 }
 
-TEST_F(Starts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileServes) {
+TEST_F(KeychainStarts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileServes) {
     Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     storeSession(QStringLiteral("1"));
     keychain->mode = KeychainState::Silent;
@@ -46,7 +46,7 @@ TEST_F(Starts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThenTheFileS
 // The system keychain itself, on a machine with no Secret Service: the start does not wait, D-Bus
 // starts no bus of its own for the display, and the one warning of the run says where the
 // secrets go.
-TEST_F(Starts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarning) {
+TEST_F(KeychainStarts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarning) {
     Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     QTemporaryDir runtime;
     struct Case {
