@@ -1,8 +1,12 @@
 // The entry steps read the secrets before anything reads the session: from the keychain where
 // there is one, waiting for it a bounded time only, from the private file otherwise.
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
+#include "common/testsupport.h"
 #include "main/approot.h"
 #include "support.h"
 #include "utils/assets.h"
@@ -43,11 +47,16 @@ TEST_F(KeychainStarts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThen
     EXPECT_EQ(log.count(QStringLiteral("system keychain is not available")), 1) << log.all().join('\n').toStdString();
 }
 
-// The system keychain itself, on a machine with no Secret Service: the start does not wait, D-Bus
-// starts no bus of its own for the display, and the one warning of the run says where the
-// secrets go.
+// The system keychain itself, on a machine with no Secret Service but with a display: the start does
+// not wait, D-Bus starts no bus of its own for the display, and the one warning of the run says
+// where the secrets go.
 TEST_F(KeychainStarts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithOneWarning) {
-    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
+    const QString screen = QStringLiteral(":%1").arg(200 + ::getpid() % 300);
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted()) << "Xvfb is needed";
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + screen.mid(1)); }, 5000));
     QTemporaryDir runtime;
     struct Case {
         const char *name;
@@ -58,7 +67,7 @@ TEST_F(KeychainStarts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithO
         SCOPED_TRACE(c.name);
         const QByteArray display = qgetenv("DISPLAY"), bus = qgetenv("DBUS_SESSION_BUS_ADDRESS"),
                          xdg = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("DISPLAY", ":154");
+        qputenv("DISPLAY", screen.toLatin1());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         if (c.busAddress.isEmpty())
             qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -87,6 +96,8 @@ TEST_F(KeychainStarts, WithoutASecretServiceTheSystemKeychainGivesWayAtOnceWithO
                 qputenv(name, value);
         }
     }
+    xvfb.terminate();
+    xvfb.waitForFinished();
 }
 
 }  // namespace
