@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "common/memorykeychain.h"
 #include "core/task.h"
 #include "downloads/downloadpreparation.h"
 #include "downloads/downloadrecords.h"
@@ -25,6 +26,9 @@ namespace {
 
 bool startAsTheApplication() {
     Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
+    // Never the keychain of the machine the tests run on.
+    testsupport::installKeychain(std::make_shared<testsupport::KeychainState>(
+        testsupport::KeychainState{testsupport::KeychainState::Unavailable, {}, 0}));
     if (const auto failure = app::prepareStartup()) {
         std::fprintf(stderr, "start-up failed at %s\n", qPrintable(failure->step));
         return false;

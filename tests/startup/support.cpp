@@ -77,6 +77,8 @@ void StartupTest::SetUp() {
     static int starts = 0;
     utils::LocalDatabase::reopen(m_data.filePath(QStringLiteral("velmora-%1.sqlite").arg(++starts)));
     utils::ObjectStore::instance().closeAll();
+    // No test reaches the keychain of the machine it runs on.
+    testsupport::installKeychain(keychain);
     Constant::userID.reset();
     Constant::userIsKid.reset();
     Constant::deviceId.reset();
@@ -110,6 +112,7 @@ void StartupTest::TearDown() {
     while (real.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Holders::reset();
     StartupServices::install(nullptr);
+    utils::SecretStore::install(nullptr);
     platform::PlatformServices::reset();
     core::Clock::install(nullptr);
     server().clearFaults();

@@ -10,6 +10,7 @@
 #include <standin/server.h>
 #include <string>
 
+#include "common/memorykeychain.h"
 #include "common/quickwindow.h"
 #include "common/standinserver.h"
 #include "core/clock.h"
@@ -91,6 +92,9 @@ protected:
     platform::FakeApplicationExit *exits = nullptr;
     RecordingServices *services = nullptr;
     DeviceIds ids;
+    // The keychain a start finds: none unless a test sets one up.
+    std::shared_ptr<testsupport::KeychainState> keychain =
+        std::make_shared<testsupport::KeychainState>(testsupport::KeychainState{testsupport::KeychainState::Unavailable, {}, 0});
     std::unique_ptr<testsupport::QuickWindow> window;
 
 private:

@@ -1,7 +1,13 @@
 #include "downloads/downloadrecords.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QTimer>
+#include <sqlite3.h>
 #include <type_traits>
 
 #include "core/trace.h"
@@ -9,6 +15,7 @@
 #include "downloads/playbackcopy.h"
 #include "provider/titledownloads.h"
 #include "utils/localdatabase.h"
+#include "utils/secretstore.h"
 
 namespace downloads {
 
@@ -93,17 +100,99 @@ bool sameFields(const R &a, const R &b) {
     return std::apply([&](const auto &...f) { return ((a.*(f.member) == b.*(f.member)) && ...); }, R::stored);
 }
 
+// Where a keychain holds the secrets, a record names its key and initialisation vector by a
+// reference ("keychain:" and a random handle) and the pair lives in the keychain under
+// "download/" and that handle.
+const QString kReference = QStringLiteral("keychain:");
+const QString kKeyName = QStringLiteral("download/");
+
+bool isReference(const std::optional<QString> &key) { return key && key->startsWith(kReference); }
+
+QString pairText(const QString &key, const std::optional<QString> &iv) {
+    QJsonObject pair{{QStringLiteral("key"), key}};
+    if (iv) pair.insert(QStringLiteral("iv"), *iv);
+    return QString::fromUtf8(QJsonDocument(pair).toJson(QJsonDocument::Compact));
+}
+
+// Handles of keys on their way to the keychain that no stored record names yet.
+QSet<QString> &movingHandles() {
+    static QSet<QString> handles;
+    return handles;
+}
+
+void seal(std::optional<QString> &key, std::optional<QString> &iv) {
+    utils::SecretStore &secrets = utils::SecretStore::instance();
+    if (!secrets.inKeychain() || !key || key->isEmpty() || isReference(key)) return;
+    const QString pair = pairText(*key, iv);
+    QString handle;
+    for (const QString &name : secrets.names(kKeyName)) {
+        if (secrets.value(name) == pair) {
+            handle = name.mid(kKeyName.size());
+            break;
+        }
+    }
+    if (handle.isEmpty()) {
+        handle = QString::number(QRandomGenerator::system()->generate64(), 16) +
+                 QString::number(QRandomGenerator::system()->generate64(), 16);
+        secrets.set(kKeyName + handle, pair);
+    }
+    key = kReference + handle;
+    iv.reset();
+}
+
+void unseal(std::optional<QString> &key, std::optional<QString> &iv) {
+    if (!isReference(key)) return;
+    const auto pair = utils::SecretStore::instance().value(kKeyName + key->mid(kReference.size()));
+    if (!pair) {
+        // The reference stays, so the keys come back with the keychain on a later run.
+        TRACE("download records", QStringLiteral("the keys of a download are not available this run"));
+        return;
+    }
+    const QJsonObject object = QJsonDocument::fromJson(pair->toUtf8()).object();
+    key = object.value(QStringLiteral("key")).toString();
+    iv = object.contains(QStringLiteral("iv")) ? std::optional<QString>(object.value(QStringLiteral("iv")).toString())
+                                               : std::nullopt;
+}
+
+template <class F>
+void eachKeyPair(DownloadItem &r, F &&f);
+template <class F>
+void eachKeyPair(EpisodeItem &r, F &&f) {
+    f(r.securityKey, r.securityIVKey);
+}
+template <class F>
+void eachKeyPair(SessionItem &r, F &&f) {
+    if (r.episode)
+        for (EpisodeItem &episode : *r.episode) eachKeyPair(episode, f);
+}
+template <class F>
+void eachKeyPair(DownloadItem &r, F &&f) {
+    f(r.securityKey, r.securityIVKey);
+    if (r.session)
+        for (SessionItem &season : *r.session) eachKeyPair(season, f);
+}
+
 template <class R>
 QByteArray encodeRecord(const R &r) {
+    R sealed = r;
+    eachKeyPair(sealed, seal);
     stored::Writer w;
-    typename AdapterOf<R>::type().write(w, r);
+    typename AdapterOf<R>::type().write(w, sealed);
     return w.bytes();
+}
+
+// As stored: keys held in the keychain stay references.
+template <class R>
+R decodeStored(const QByteArray &bytes) {
+    stored::Reader reader(bytes);
+    return typename AdapterOf<R>::type().read(reader);
 }
 
 template <class R>
 R decodeRecord(const QByteArray &bytes) {
-    stored::Reader reader(bytes);
-    return typename AdapterOf<R>::type().read(reader);
+    R r = decodeStored<R>(bytes);
+    eachKeyPair(r, unseal);
+    return r;
 }
 
 template <class R>
@@ -232,8 +321,121 @@ std::optional<QSet<QString>> picturesNamedInTheStore() {
     return names;
 }
 
+namespace {
+
+// Calls `f` with the type id, the stored record and its bytes of every entry of every box, keys
+// as stored. Throws when an entry cannot be read.
+template <class F>
+void eachStoredRecord(F &&f) {
+    utils::Statement entries(utils::LocalDatabase::instance(), "SELECT box, key, type_id, value FROM box_entries");
+    while (entries.step()) {
+        const QByteArray bytes = entries.blob(3);
+        const QString box = entries.text(0);
+        const qint64 key = entries.integer(1);
+        switch (entries.integer(2)) {
+        case DownloadItemAdapter::kTypeId:
+            f(box, key, decodeStored<DownloadItem>(bytes), bytes);
+            break;
+        case SessionItemAdapter::kTypeId:
+            f(box, key, decodeStored<SessionItem>(bytes), bytes);
+            break;
+        case EpisodeItemAdapter::kTypeId:
+            f(box, key, decodeStored<EpisodeItem>(bytes), bytes);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void scheduleForget() {
+    static bool scheduled = false;
+    if (scheduled) return;
+    scheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        scheduled = false;
+        // A change still under way may yet be undone: its records count once it is settled.
+        if (!sqlite3_get_autocommit(utils::LocalDatabase::instance().handle())) return scheduleForget();
+        forgetUnusedKeys();
+    });
+}
+
+}  // namespace
+
+void forgetUnusedKeys() {
+    utils::SecretStore &secrets = utils::SecretStore::instance();
+    const QStringList held = secrets.names(kKeyName);
+    if (held.isEmpty()) return;
+    QSet<QString> named = movingHandles();
+    try {
+        eachStoredRecord([&named](const QString &, qint64, auto record, const QByteArray &) {
+            eachKeyPair(record, [&named](std::optional<QString> &key, std::optional<QString> &) {
+                if (isReference(key)) named.insert(key->mid(kReference.size()));
+            });
+        });
+    } catch (const std::exception &e) {
+        // A record that cannot be read may name any key: none goes.
+        TRACE("forgetUnusedKeys", e.what());
+        return;
+    }
+    for (const QString &name : held)
+        if (!named.contains(name.mid(kKeyName.size()))) secrets.remove(name);
+}
+
+void moveKeysToKeychain() {
+    utils::SecretStore &secrets = utils::SecretStore::instance();
+    if (!secrets.inKeychain()) return;
+    struct Move {
+        QString box;
+        qint64 key;
+        QByteArray before;
+        QByteArray after;
+    };
+    QList<Move> moves;
+    try {
+        eachStoredRecord([&](const QString &box, qint64 key, auto record, const QByteArray &bytes) {
+            bool clear = false;
+            eachKeyPair(record, [&clear](std::optional<QString> &k, std::optional<QString> &) {
+                if (k && !k->isEmpty() && !isReference(k)) clear = true;
+            });
+            if (!clear) return;
+            eachKeyPair(record, [](std::optional<QString> &k, std::optional<QString> &iv) {
+                seal(k, iv);
+                if (isReference(k)) movingHandles().insert(k->mid(kReference.size()));
+            });
+            stored::Writer w;
+            typename AdapterOf<decltype(record)>::type().write(w, record);
+            moves.push_back({box, key, bytes, w.bytes()});
+        });
+    } catch (const std::exception &e) {
+        TRACE("moveKeysToKeychain", e.what());
+        return;
+    }
+    if (moves.isEmpty()) return;
+    // The keys leave the records only once the keychain holds them; a record changed meanwhile
+    // keeps its own and moves on a later start.
+    secrets.whenKept([moves] {
+        try {
+            for (const Move &move : moves) {
+                utils::Statement(utils::LocalDatabase::instance(),
+                                 "UPDATE box_entries SET value = ?3 WHERE box = ?1 AND key = ?2 AND value = ?4")
+                    .bind(1, move.box)
+                    .bind(2, move.key)
+                    .bindBlob(3, move.after)
+                    .bindBlob(4, move.before)
+                    .run();
+            }
+            utils::LocalDatabase::instance().scrub();
+        } catch (const std::exception &e) {
+            TRACE("moveKeysToKeychain", e.what());
+        }
+        movingHandles().clear();
+    });
+}
+
 void registerAdapters() {
     if (!titledownloads::reader()) titledownloads::install(std::make_shared<TitleRecords>());
+    utils::ObjectStore::setRemovalListener(&scheduleForget);
     // Once per run, before any download can start: what an earlier run left half-done goes,
     // the pictures of downloads that never got their record included.
     static bool swept = false;
@@ -242,6 +444,7 @@ void registerAdapters() {
         sweepUnfinished();
         if (const auto named = picturesNamedInTheStore()) sweepPictures(*named);
         wipePlaybackCopies();
+        forgetUnusedKeys();
     }
 }
 

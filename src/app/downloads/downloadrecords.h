@@ -243,6 +243,12 @@ QList<EpisodeItem> episodes(const utils::Box &box);
 // The file names of every picture a record of any box names; nothing when a record cannot be read.
 std::optional<QSet<QString>> picturesNamedInTheStore();
 
+// Where a keychain holds the secrets: moves the keys that records still hold in the private data
+// file to it; each record loses them only once the keychain has confirmed. Run at start-up.
+void moveKeysToKeychain();
+// Drops the keys of downloads that no record names any more (a removed download's).
+void forgetUnusedKeys();
+
 // Lets the detail pages find and remove title records, and, once per run, removes what earlier
 // runs left behind: unfinished transfers, pictures no record names, playback copies. Run before any
 // box is opened.

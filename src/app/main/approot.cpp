@@ -8,6 +8,7 @@
 #include "utils/assets.h"
 #include "utils/localdatabase.h"
 #include "utils/objectstore.h"
+#include "utils/secretstore.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "utils/translations.h"
@@ -38,10 +39,15 @@ std::optional<StartupFailure> prepareStartup() {
     try {
         TRACE("data folder", core::AppPaths::data());
         utils::LocalDatabase::instance();
+        // The secrets are known before anything reads the session; a keychain that is slow to
+        // answer is waited for a bounded time only.
+        utils::SecretStore::instance().load();
+        SharedPre::moveSecretsToKeychain();
         // The download records are readable, and what an earlier run left half-done is gone,
         // before any box opens. No session is loaded yet: this is always the guest's box.
         downloads::registerAdapters();
         utils::ObjectStore::instance().openBox(Utils::hiveBoxNames().first());
+        downloads::moveKeysToKeychain();
     } catch (const std::exception &error) {
         return failed("local store", QString::fromUtf8(error.what()));
     }

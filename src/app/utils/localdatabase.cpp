@@ -54,6 +54,8 @@ const char *const kMigrations[] = {
     "CREATE TABLE IF NOT EXISTS box_entries(box TEXT NOT NULL, key INTEGER NOT NULL, type_id INTEGER NOT NULL,"
     " value BLOB, PRIMARY KEY(box, key));"
     "CREATE TABLE IF NOT EXISTS server_settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);",
+    // 2: secrets the system keychain could not take; a NULL value marks one removed meanwhile.
+    "CREATE TABLE IF NOT EXISTS secrets(name TEXT PRIMARY KEY, value TEXT);",
 };
 
 }  // namespace
@@ -88,13 +90,19 @@ LocalDatabase::LocalDatabase(const QString &path) : m_path(path) {
     try {
         sqlite3_busy_timeout(m_db, 2000);
         // WAL: readers never block the writer and a commit needs no flush of the whole file.
-        exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // Secure delete: a secret moved to the keychain leaves no readable copy in the file's free pages.
+        exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;");
         migrate();
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
     }
+}
+
+void LocalDatabase::scrub() {
+    // The log keeps earlier versions of changed pages until it is checkpointed and emptied.
+    if (m_db) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 LocalDatabase::~LocalDatabase() {

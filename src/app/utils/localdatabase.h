@@ -29,6 +29,9 @@ public:
     quint64 generation() const { return m_generation; }
     QString path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
+    // Copies the write-ahead log into the file and empties it, so no earlier version of a page
+    // (one that held a secret since removed) stays on disk.
+    void scrub();
 
     ~LocalDatabase();
     LocalDatabase(const LocalDatabase &) = delete;

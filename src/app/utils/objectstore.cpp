@@ -7,6 +7,11 @@ namespace utils {
 namespace {
 LocalDatabase &db() { return LocalDatabase::instance(); }
 
+void (*&removalListener())() {
+    static void (*listener)() = nullptr;
+    return listener;
+}
+
 }  // namespace
 
 // A savepoint: nests inside another, so a change of several boxes commits as one.
@@ -56,11 +61,13 @@ std::optional<BoxEntry> Box::get(qint64 key) const {
 void Box::remove(qint64 key) const {
     Statement st(db(), "DELETE FROM box_entries WHERE box = ?1 AND key = ?2");
     st.bind(1, m_name).bind(2, key).run();
+    if (removalListener()) removalListener()();
 }
 
 void Box::clear() const {
     Statement st(db(), "DELETE FROM box_entries WHERE box = ?1");
     st.bind(1, m_name).run();
+    if (removalListener()) removalListener()();
 }
 
 QList<BoxEntry> Box::entries() const {
@@ -102,6 +109,8 @@ Box ObjectStore::box(const QString &name) const {
     if (!m_open.contains(name)) throw StoreError(QStringLiteral("box %1 is not open").arg(name));
     return Box(name);
 }
+
+void ObjectStore::setRemovalListener(void (*listener)()) { removalListener() = listener; }
 
 void ObjectStore::closeAll() {
     m_open.clear();

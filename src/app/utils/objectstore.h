@@ -110,6 +110,8 @@ public:
     Box box(const QString &name) const;
     // Forgets which boxes are open (a fresh start, for tests and tools).
     void closeAll();
+    // Called after any entry of any box is removed.
+    static void setRemovalListener(void (*listener)());
 
 private:
     QSet<QString> m_open;

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "utils/localdatabase.h"
+#include "utils/secretstore.h"
 
 Q_LOGGING_CATEGORY(lcSettings, "velmora.settings")
 
@@ -61,6 +62,10 @@ void writeThrough(const char *sql, const QString &key, const QString *kind, cons
     }
 }
 
+// The user id is what the backend takes as the user's identity: where a keychain holds the
+// secrets, it lives there and not in the file.
+bool isSecret(const QString &key) { return key == QLatin1String("userid"); }
+
 [[noreturn]] void kindMismatch(const QString &key, const char *expected, const char *held) {
     throw core::FormatError(std::string("settings key holds a ") + held + ", not a " + expected,
                             key.toStdString());
@@ -69,6 +74,8 @@ void writeThrough(const char *sql, const QString &key, const QString *kind, cons
 }  // namespace
 
 std::optional<QString> SharedPre::read(const QString &key) const {
+    if (isSecret(key))
+        if (auto secret = utils::SecretStore::instance().value(key)) return secret;
     const Cache &c = cache();
     const auto it = c.prefs.constFind(key);
     if (it == c.prefs.constEnd()) return std::nullopt;
@@ -77,6 +84,16 @@ std::optional<QString> SharedPre::read(const QString &key) const {
 }
 
 void SharedPre::save(const QString &key, const QString &value) {
+    if (isSecret(key)) {
+        utils::SecretStore &secrets = utils::SecretStore::instance();
+        if (secrets.inKeychain()) {
+            secrets.set(key, value);
+            if (cache().prefs.remove(key) > 0)
+                writeThrough("DELETE FROM prefs WHERE key = ?1", key, nullptr, nullptr);
+            return;
+        }
+        secrets.remove(key);
+    }
     Value v;
     v.text = value;
     cache().prefs.insert(key, v);
@@ -87,6 +104,7 @@ void SharedPre::save(const QString &key, const QString &value) {
 }
 
 void SharedPre::remove(const QString &key) {
+    if (isSecret(key)) utils::SecretStore::instance().remove(key);
     cache().prefs.remove(key);
     writeThrough("DELETE FROM prefs WHERE key = ?1", key, nullptr, nullptr);
 }
@@ -123,4 +141,25 @@ void SharedPre::saveServerSetting(const QString &key, const QString &value) {
     writeThrough("INSERT INTO server_settings(key, value) VALUES(?1, ?2)"
                  " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  key, nullptr, &value);
+}
+
+void SharedPre::moveSecretsToKeychain() {
+    utils::SecretStore &secrets = utils::SecretStore::instance();
+    if (!secrets.inKeychain()) return;
+    const QHash<QString, Value> prefs = cache().prefs;
+    for (auto it = prefs.begin(); it != prefs.end(); ++it) {
+        if (!isSecret(it.key()) || it->isBool) continue;
+        // The file's copy was written after the keychain's: it wins, and leaves the file only once
+        // the keychain holds it.
+        const QString key = it.key();
+        const QString value = it->text;
+        secrets.set(key, value);
+        secrets.whenKept([key, value] {
+            const auto now = cache().prefs.constFind(key);
+            if (now == cache().prefs.constEnd() || now->isBool || now->text != value) return;
+            cache().prefs.remove(key);
+            writeThrough("DELETE FROM prefs WHERE key = ?1", key, nullptr, nullptr);
+            utils::LocalDatabase::instance().scrub();
+        });
+    }
 }

@@ -7,6 +7,9 @@
 // Server settings live beside the local keys, not among them: a server row named like a local
 // key ("userid", "USER_IS_KID", "currency" of the payment in progress, ...) can never overwrite
 // it. Read them with readServerSetting(); `Utils::storeServerSettings` writes them.
+//
+// The user id is a secret: where the system keychain is in use it is kept there (utils::SecretStore),
+// otherwise in the file like any other key.
 #include <QString>
 #include <optional>
 
@@ -24,4 +27,8 @@ public:
     // The cached server setting, or absent when the backend never sent it.
     std::optional<QString> readServerSetting(const QString &key) const;
     void saveServerSetting(const QString &key, const QString &value);
+
+    // Start-up, where a keychain holds the secrets: the user id the file still holds goes to the
+    // keychain, and leaves the file once the keychain has confirmed.
+    static void moveSecretsToKeychain();
 };
