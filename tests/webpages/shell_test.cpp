@@ -6,8 +6,12 @@
 #include <QtTest/QTest>
 
 #include "core/task.h"
+#include "pages/bottombarstate.h"
+#include "platform/fakeconnectivity.h"
+#include "platform/platformservices.h"
 #include "pages/details/detailpagestate.h"
 #include "players/fakevideocontroller.h"
+#include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
@@ -269,6 +273,25 @@ TEST_F(Shell, TheStoreEntryOpensTheStore) {
     testsupport::click(store);
     ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
     EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+}
+
+// A signed-in viewer's desktop frame, with the profile picture in its bar, gives way to an
+// address page: the picture goes after the frame's state without a fault.
+TEST_F(Shell, ASignedInDesktopFrameGivesWayToAnAddressPage) {
+    signIn();
+    platform::PlatformServices::setConnectivity(std::make_unique<platform::FakeConnectivity>());
+    core::runTask(Holders::connectivity()->initConnectivity());
+    Navigator::instance().pushPage(QStringLiteral("Bottombar"), {});
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        QQuickItem *frame = Navigator::instance().currentPage();
+        auto *state = frame ? frame->findChild<BottombarState *>() : nullptr;
+        return state && state->profileLook() == QStringLiteral("picture");
+    }, 15000));
+    settle(300);
+    ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    settle(300);
+    EXPECT_EQ(findItem(window.view.rootObject(), QStringLiteral("bottombarPage")), nullptr);
 }
 
 TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
