@@ -7,9 +7,9 @@
 
 #include "core/task.h"
 #include "pages/bottombarstate.h"
+#include "pages/details/detailpagestate.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/platformservices.h"
-#include "pages/details/detailpagestate.h"
 #include "players/fakevideocontroller.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
