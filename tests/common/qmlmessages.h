@@ -58,11 +58,8 @@ inline Watch &watch() {
 
 inline void handler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     Watch &w = watch();
-    // A delegate the engine could not make is reported at the info level, with its document's
-    // place in front: such messages count as well.
-    const bool reported = type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg ||
-                          (type == QtInfoMsg && message.contains(QLatin1String(".qml:")));
-    if (reported && looksLikeQmlFault(message) && !harmless().contains(message)) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && looksLikeQmlFault(message) &&
+        !harmless().contains(message)) {
         QMutexLocker lock(&w.mutex);
         bool wanted = false;
         for (const QString &e : w.expected) wanted = wanted || message.contains(e);

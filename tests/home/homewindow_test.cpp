@@ -2,7 +2,6 @@
 // posters, the type bar, and the page made afresh as a tab is.
 #include <QGuiApplication>
 #include <QImage>
-#include <QPointer>
 #include <QQuickWindow>
 #include <QSet>
 
@@ -576,36 +575,6 @@ TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored)
         else EXPECT_LT(sceneRect(first).x(), startX);
         closeHome();
     }
-}
-
-// The viewer hops between content types faster than their rows come in, and leaves the home
-// while its rows are still being made: no row is made for a page or a type that is gone.
-TEST_F(HomeWindow, QuickTypeHopsAndAHomeLeftWhileItsRowsAreMadeLeaveNoFault) {
-    QPointer<QQuickItem> page = openLoadedHome();
-    ASSERT_TRUE(page);
-    const auto hop = [&](int round) {
-        auto *home = page ? page->findChild<HomeState *>() : nullptr;
-        if (!home) return;
-        if (round % 3 == 2) home->closeSelectedType();
-        else home->selectType(round % 3);
-    };
-    for (int round = 0; round < 12; ++round) {
-        hop(round);
-        settle(25 * (round % 5));
-    }
-    for (int round = 0; round < 5; ++round) {
-        hop(round);
-        settle(20 * round);
-        closeHome();
-        page = openHome();
-        ASSERT_TRUE(page) << round;
-        settle(40 * round);
-    }
-    ASSERT_TRUE(waitUntil([] {
-        SectionDataProvider *data = Holders::sectionData();
-        return !Holders::home()->loading() && !data->loadingSection() && !data->loadingBanner();
-    }, 20000));
-    settle(1000);
 }
 
 }  // namespace

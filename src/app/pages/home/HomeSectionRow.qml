@@ -140,11 +140,6 @@ Column {
             Component.onCompleted: toStart()
             cacheBuffer: 200
             reuseItems: true
-            // Tiles beyond the edge are made a slice at a time. A row taken away (the home made
-            // afresh, another type chosen) has its context cleared at once but goes later: its
-            // unfinished tiles are dropped first, or they would be finished in a context that is
-            // gone.
-            Component.onDestruction: tiles.model = undefined
             // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
             keyNavigationEnabled: false
             model: row.items
