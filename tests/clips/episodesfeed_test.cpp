@@ -10,6 +10,7 @@
 #include "provider/holders.h"
 #include "support.h"
 #include "common/stubpages.h"
+#include "common/viewerinput.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
@@ -152,6 +153,25 @@ TEST_F(EpisodesFeed, TheSpeedCyclesFromOneAndTheFullScreenHidesEverythingButItsS
     view(0)->toggleFullScreen();
     view(0)->back();
     EXPECT_EQ(Navigator::instance().depth(), depth - 1);
+}
+
+// The speed and full-screen switches answer a click and nothing else: the episode under them
+// keeps playing (the player's own tap would pause it).
+TEST_F(EpisodesFeed, TheSpeedAndFullScreenSwitchesActByClickAndLeaveTheEpisodePlaying) {
+    openEpisodes(201);
+    ASSERT_TRUE(waitEpisodesReady());
+    ASSERT_TRUE(waitUntil([this] { return view(0) && view(0)->ready(); }));
+    FakeVideoController *player = playerOf(episodes(), 0);
+    ASSERT_TRUE(player->playing);
+    for (const char *name : {"episodeSpeed", "episodeFullScreen"}) {
+        QQuickItem *button = inPage(0, QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        testsupport::click(button);
+        settle(300);
+        EXPECT_TRUE(player->playing) << name;
+    }
+    EXPECT_EQ(view(0)->speedText(), QStringLiteral("1.5x"));
+    EXPECT_FALSE(view(0)->controlsVisible());
 }
 
 TEST_F(EpisodesFeed, TheLastEpisodeStopsAtItsEndWithTheControlsShown) {

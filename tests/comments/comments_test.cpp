@@ -442,9 +442,11 @@ TEST_F(CommentsSheet, LikeFlipsAtOnceTakesTheBackendsCountAndRollsBackOnFailure)
     QSignalSpy snacks(sheet.get(), &CommentsSheetState::snack);
     sheet->toggleLike(first.id);
     EXPECT_FALSE(top(first.id)->isLiked);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return top(first.id)->isLiked; }));
+    // Waited for by its word: the heart alone could be set back by the previous reply still on
+    // its way in.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return snacks.count() == 1; }));
+    EXPECT_TRUE(top(first.id)->isLiked);
     EXPECT_EQ(top(first.id)->likes, 4);
-    ASSERT_EQ(snacks.count(), 1);
     EXPECT_EQ(snacks.at(0).at(0).toString(), QStringLiteral("Like failed"));
 }
 

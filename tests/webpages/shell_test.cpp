@@ -6,8 +6,12 @@
 #include <QtTest/QTest>
 
 #include "core/task.h"
+#include "pages/bottombarstate.h"
 #include "pages/details/detailpagestate.h"
+#include "platform/fakeconnectivity.h"
+#include "platform/platformservices.h"
 #include "players/fakevideocontroller.h"
+#include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
@@ -244,6 +248,52 @@ TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
     EXPECT_FALSE(menuNames(frame).contains(QStringLiteral("Store")));
 }
 
+// The store is reached as a viewer reaches it: a click on the menu button, one on its entry.
+TEST_F(Shell, TheStoreEntryOpensTheStore) {
+    server().setSetting("rent_status", "1");
+    ASSERT_NE(open(QStringLiteral("/related")), nullptr);
+    // The frame on screen, looked up at each step: the router may build its page again while it
+    // loads, and the menu goes with it.
+    const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).contains(QStringLiteral("Store")); }, 10000));
+    settle(200);
+    QQuickItem *button = findItem(shownFrame(), QStringLiteral("webMenuButton"));
+    ASSERT_NE(button, nullptr);
+    testsupport::click(button);
+    QPointer<QQuickItem> store;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
+            if (entry->property("modelData").toMap().value(QStringLiteral("name")) == QStringLiteral("Store") &&
+                entry->height() > 0)
+                store = entry;
+        return !store.isNull();
+    }));
+    settle(300);  // the menu's opening
+    ASSERT_TRUE(store);
+    testsupport::click(store);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+}
+
+// A signed-in viewer's desktop frame, with the profile picture in its bar, gives way to an
+// address page: the picture goes after the frame's state without a fault.
+TEST_F(Shell, ASignedInDesktopFrameGivesWayToAnAddressPage) {
+    signIn();
+    platform::PlatformServices::setConnectivity(std::make_unique<platform::FakeConnectivity>());
+    core::runTask(Holders::connectivity()->initConnectivity());
+    Navigator::instance().pushPage(QStringLiteral("Bottombar"), {});
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        QQuickItem *frame = Navigator::instance().currentPage();
+        auto *state = frame ? frame->findChild<BottombarState *>() : nullptr;
+        return state && state->profileLook() == QStringLiteral("picture");
+    }, 15000));
+    settle(300);
+    ASSERT_NE(open(QStringLiteral("/bycast/3")), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebVideosByID"); }));
+    settle(300);
+    EXPECT_EQ(findItem(window.view.rootObject(), QStringLiteral("bottombarPage")), nullptr);
+}
+
 TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
     // The address page may be built again while it loads: the frame is the one on screen.
     ASSERT_NE(open(QStringLiteral("/details/1/1/1")), nullptr);
@@ -259,13 +309,16 @@ TEST_F(Shell, ChoosingAContentTypeLoadsItSelectsItAndGoesHome) {
     const qint64 secondId = Holders::home()->sectionTypeModel().result[1].id.value_or(0);
     server().clearJournal();
     // The viewer opens the menu and picks its third entry.
-    click(findItem(frame, QStringLiteral("webMenuButton")));
+    click(findItem(shownFrame(), QStringLiteral("webMenuButton")));
     QList<QQuickItem *> entries;
     ASSERT_TRUE(testsupport::waitUntil([&] {
         entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
         return entries.size() > 2 && entries[2]->height() > 0;
     }));
     settle(300);  // the menu's opening
+    // Found again: a menu of a frame taken away meanwhile would be gone.
+    entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+    ASSERT_GT(entries.size(), 2);
     click(entries[2]);
     // The desktop's numbering: the second type is 1.
     EXPECT_EQ(Holders::home()->selectedIndex(), 1);
