@@ -26,7 +26,8 @@ struct FreshScrollController {
     }
 };
 
-QString traced(const rec::Json &value) { return QString::fromStdString(value.dump()); }
+// Read by the trace only.
+[[maybe_unused]] QString traced(const rec::Json &value) { return QString::fromStdString(value.dump()); }
 
 // The home takes "loading, no further page asked for" for a first page on its way, which puts
 // its rows away. A further page that lowered load-more with a notification of its own, while
