@@ -54,10 +54,12 @@ step install
 bash scripts/install-deps.sh
 
 step configure
+# Unoptimized: about a third less compile time, which is most of a cold run on few cores;
+# -g1 keeps file and line in the sanitizers' reports.
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
   -DVELMORA_WERROR=ON \
   -DVELMORA_SANITIZE="$SANITIZE" >/dev/null
 

@@ -150,13 +150,15 @@ TEST_F(ClipsWindow, TheBrowserLayoutEpisodePlaysItsPictureWithoutASoundDevice) {
         return first ? testsupport::findItem(first, name) : nullptr;
     };
     int frames = 0;
+    // The sink outlives the test: counting stops with this object, before `frames` goes.
+    QObject counting;
     QPointer<QVideoSink> counted;
     const auto countFrames = [&] {
         QQuickItem *output = inFirst(QStringLiteral("webEpisodeVideo"));
         auto *sink = output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
         if (!sink || sink == counted) return;
         counted = sink;
-        QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&frames](const QVideoFrame &frame) { frames += frame.isValid(); });
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, &counting, [&frames](const QVideoFrame &frame) { frames += frame.isValid(); });
     };
     // It plays, or (the video output of a busy machine gave up at every fresh start) says so
     // with a retry: never a black picture that stays.

@@ -13,8 +13,11 @@
 #include "common/quickwindow.h"
 #include "common/shownwords.h"
 #include "common/stubpages.h"
+#include "core/task.h"
 #include "pages/comments/commentssheetstate.h"
 #include "provider/holders.h"
+#include "provider/myspaceprovider.h"
+#include "provider/profileprovider.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
@@ -75,6 +78,14 @@ protected:
                    " videoId: 1; name: \"Demo Viewer\"; showCount: parent.showCount } }\n");
         host.close();
         PageRegistry::instance().registerPage(QStringLiteral("FabHost"), QUrl::fromLocalFile(host.fileName()));
+        // As the detail pages place it: the button finds the viewer's name itself.
+        QFile nameless(dir.filePath("NamelessFabHost.qml"));
+        ASSERT_TRUE(nameless.open(QIODevice::WriteOnly));
+        nameless.write("import QtQuick\nimport Velmora\nRectangle { color: \"black\"\n"
+                       "  CommentsFab { anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16;"
+                       " videoId: 1 } }\n");
+        nameless.close();
+        PageRegistry::instance().registerPage(QStringLiteral("NamelessFabHost"), QUrl::fromLocalFile(nameless.fileName()));
         stubs = std::make_unique<testsupport::StubPages>(QStringList{QStringLiteral("LoginSocial")});
     }
     void TearDown() override {
@@ -259,6 +270,35 @@ TEST_F(CommentsSheetWindow, EachControlOfACommentWorksByClick) {
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
     }));
+}
+
+// The backend deletes a comment only under the name it was written with. A detail page opened
+// before My Space loaded its profile still knows the viewer's name from the start-up's profile,
+// so the viewer's own comment is written and deleted under it, and stays deleted.
+TEST_F(CommentsSheetWindow, TheViewersOwnCommentStaysDeletedWithoutMySpaceLoaded) {
+    core::runTask(Holders::profile()->getProfile(&window.view));
+    ASSERT_FALSE(Holders::profile()->profileModel().result.isEmpty());
+    ASSERT_TRUE(Holders::mySpace()->profileModel().result.isEmpty());
+    openHost(false, QStringLiteral("NamelessFabHost"));
+    tapFab();
+    testsupport::settle(400);  // the sheet's rising
+    const int before = int(state->comments().size());
+    testsupport::click(findItem(sheet, "commentInput"));
+    testsupport::typeText(&window.view, QStringLiteral("mine to delete"));
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && state->comments().size() == before + 1; }));
+    const qint64 mine = state->comments()[0].id;
+    ASSERT_GT(mine, 0);
+    testsupport::settle(100);
+    QList<QQuickItem *> bins = shownItems(sheet, "commentDelete");
+    ASSERT_EQ(bins.size(), 1);
+    testsupport::click(bins[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
+    }));
+    testsupport::settle(300);
+    EXPECT_EQ(state->comments().size(), before);
+    for (const auto &c : state->comments()) EXPECT_NE(c.id, mine);
 }
 
 TEST_F(CommentsSheetWindow, AuthorNamesAreDrawnAsTheyAreAndFetchNothing) {

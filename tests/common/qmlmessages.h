@@ -58,7 +58,8 @@ inline Watch &watch() {
 
 inline void handler(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     Watch &w = watch();
-    if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && looksLikeQmlFault(message) &&
+    // The engine reports a delegate it could not make at info level (qmlInfo), the rest as warnings.
+    if (type != QtDebugMsg && looksLikeQmlFault(message) &&
         !harmless().contains(message)) {
         QMutexLocker lock(&w.mutex);
         bool wanted = false;

@@ -320,6 +320,12 @@ TEST_F(HomeWindow, ThePageMadeAfreshNamesTheBannerWhosePictureItShows) {
     ASSERT_NE(page, nullptr);
     auto *carousel = qobject_cast<QQuickItem *>(findItem(page, QStringLiteral("bannerCarousel")));
     ASSERT_NE(carousel, nullptr);
+    // The page made afresh reads the types again, which may bring the banners anew: wait until
+    // they are in and drawn.
+    ASSERT_TRUE(waitUntil([&] {
+        return !held->loadingBanner() && carousel->property("count").toInt() > 0 &&
+               carousel->property("currentIndex").toInt() >= 0;
+    }, 20000));
     settle(200);
     EXPECT_EQ(carousel->property("currentIndex").toInt(), held->currentBannerIndex());
     auto *shown = qvariant_cast<QQuickItem *>(carousel->property("currentItem"));
@@ -416,6 +422,29 @@ TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
     settle(100);
     EXPECT_EQ(scroller->property("contentY").toReal(), 0);
     EXPECT_NE(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
+}
+
+// A type chosen and closed again in quick turns replaces the rows while the tiles beyond the
+// view are still being made in the background: none of them may fail (the test's message check
+// fails on the engine's "Cannot create delegate").
+TEST_F(HomeWindow, RowsReplacedWhileTheirTilesAreBeingMadeLeaveNoError) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const auto rowsIn = [&] {
+        return !Holders::sectionData()->loadingSection() && findItem(page, QStringLiteral("sectionRow_0")) != nullptr;
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        const int asked = requests("section_list");
+        QQuickItem *tab = findItem(page, QStringLiteral("typeTab_0"));
+        ASSERT_NE(tab, nullptr);
+        testsupport::click(tab);
+        ASSERT_TRUE(waitUntil([&] { return requests("section_list") > asked && rowsIn(); }, 20000));
+        QQuickItem *close = findItem(page, QStringLiteral("closeType"));
+        ASSERT_NE(close, nullptr);
+        testsupport::click(close);
+        ASSERT_TRUE(waitUntil([&] { return requests("section_list") > asked + 1 && rowsIn(); }, 20000));
+    }
+    settle(500);
 }
 
 // The keyboard reaches a tile with Tab, shows where it is, and Enter opens it; the banner's dots

@@ -8,8 +8,13 @@ FocusScope {
     objectName: "commentsFab"
 
     required property var videoId
-    // The viewer's name as the page knows it; undefined when it knows none.
-    property var name
+    // The viewer's name as the client knows it: the My Space profile's, else the one loaded at
+    // start-up, else empty. The backend deletes a comment only under the name it was written
+    // with, so a page opened before My Space had loaded could not delete the viewer's comments.
+    property var name: fullNameIn(MySpaceProvider.profileModel) || fullNameIn(ProfileProvider.profileModel)
+    function fullNameIn(model) {
+        return model && model.result && model.result.length > 0 ? (model.result[0].fullName || "") : ""
+    }
     property bool showCount: false
     // "video" or "show": the threads the sheet keeps open belong to that kind of page.
     property string pageKind: showCount ? "show" : "video"

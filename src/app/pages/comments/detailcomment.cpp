@@ -77,8 +77,11 @@ QList<Comment> readCommentList(const QByteArray &body, std::optional<QList<Comme
     }
     QList<Comment> out;
     size_t index = 0;
+    // Held by name: iterating the result's value directly would iterate a temporary that is gone
+    // before the loop's first step.
+    const simdjson::dom::array list = items.get_array().value_unsafe();
     try {
-        for (simdjson::dom::element item : items.get_array().value_unsafe()) {
+        for (simdjson::dom::element item : list) {
             CommentJson json;
             rec::readListItem(item, index++, rec::tableOf<CommentJson>(), &json);
             out.append(Comment::fromJson(json));

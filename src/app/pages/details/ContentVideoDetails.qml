@@ -57,8 +57,6 @@ FocusScope {
         id: commentsFab
         parent: frame.commentsFabSlot
         videoId: page.videoId
-        name: (MySpaceProvider.profileModel.result && MySpaceProvider.profileModel.result.length > 0)
-              ? (MySpaceProvider.profileModel.result[0].fullName || "") : ""
         showCount: false
     }
 

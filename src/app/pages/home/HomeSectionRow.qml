@@ -182,6 +182,15 @@ Column {
                 }
                 cacheBuffer: 200
                 reuseItems: true
+                // Tiles beyond the view are made in the background. When the tiles or the rows
+                // go (the row far from sight, a type chosen, a reload after sign-in) while some
+                // are still being made, letting go of the model first cancels them; otherwise each
+                // fails against the row's destroyed context and the engine reports it. Where the
+                // row stood stays as the viewer left it, not where the emptied view goes.
+                Component.onDestruction: {
+                    restored = false
+                    model = null
+                }
                 // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
                 keyNavigationEnabled: false
                 model: row.items
