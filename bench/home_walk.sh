@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What a viewer's evening costs, measured from outside against the empty Qt Quick window: idle CPU
 # and frames on the home, memory with the home shown, after pages opened and closed, and
-# after scrolling the whole home, and the frame gaps of that scroll. Drives a real window under a
-# private Xvfb with xdotool. Use a release build (scripts/run.sh builds one); a sanitized test
+# after scrolling the whole home, and the frame gaps of that scroll against the same wheel turns
+# over a plain Flickable; then how long a second start takes to hand a link to the running
+# client. Drives a real window under a private Xvfb with xdotool. Use a release build (scripts/run.sh builds one); a sanitized test
 # build measures the sanitizer.
 #
 #   bench/home_walk.sh BUILD_DIR [runs] [display]
@@ -87,6 +88,18 @@ for run in $(seq 1 "$RUNS"); do
   emem=$(mem $epid)
   kill $epid; wait $epid 2>/dev/null || true
 
+  # The scrolling yardstick: the same wheel turns over a plain Flickable.
+  xdotool mousemove 640 400
+  LD_PRELOAD="$WORK/frameshim.so" taskset -c "$CPUS" "${EMPTY_WINDOW:-$BUILD/bench/empty_quick_window}" 1280 720 flick \
+    >/dev/null 2>"$WORK/flick.log" &
+  fpid=$!
+  settle "$WORK/flick.log" 30 || true
+  t0=$(now)
+  xdotool click --repeat 120 --delay 25 5
+  settle "$WORK/flick.log" 60 || true
+  eflick=$(gaps "$WORK/flick.log" "$t0")
+  kill $fpid; wait $fpid 2>/dev/null || true
+
   home="$WORK/home$run"
   log="$WORK/client$run.log"
   mkdir -p "$home"
@@ -122,8 +135,13 @@ for run in $(seq 1 "$RUNS"); do
   settle "$log" 120 || echo "walk: run $run scroll never settled" >&2
   scroll=$(gaps "$log" "$t0")
   mscroll=$(mem "$cpid")
+
+  # A second start hands a link (one that opens nothing) to the running client and ends.
+  t0=$(now)
+  VELMORA_HOME=$home timeout 20 taskset -c "$CPUS" "$BUILD/bin/Velmora" velmora://open/home >/dev/null 2>&1 || true
+  forward=$(awk -v a="$t0" -v b="$(now)" 'BEGIN{printf "%.0f", (b - a) * 1000}')
   kill "$cpid" 2>/dev/null || true
   sleep 1
-  printf 'run %d: empty idle %s CPU-s %d frames mem %s MB | idle %s CPU-s %d frames | mem home %s, after %s rounds %s | scroll %s, mem %s\n' \
-    "$run" "$eidle" "$eframes" "$emem" "$idle" "$iframes" "$mhome" "$ROUNDS" "${mafter[*]}" "$scroll" "$mscroll"
+  printf 'run %d: empty idle %s CPU-s %d frames mem %s MB | flickable %s | idle %s CPU-s %d frames | mem home %s, after %s rounds %s | scroll %s, mem %s | forward %s ms\n' \
+    "$run" "$eidle" "$eframes" "$emem" "$eflick" "$idle" "$iframes" "$mhome" "$ROUNDS" "${mafter[*]}" "$scroll" "$mscroll" "$forward"
 done

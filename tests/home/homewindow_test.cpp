@@ -2,6 +2,7 @@
 // posters, the type bar, and the page made afresh as a tab is.
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSet>
 
@@ -482,6 +483,72 @@ TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows
     stubs->opened.clear();
     QTest::keyClick(&window->view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+}
+
+// A long home holds the tiles of the rows around what the viewer sees, not of every row scrolled
+// past; a row moved along and scrolled far away shows its tiles where the viewer left them when
+// it comes back, in either reading direction. Further pages of rows join the rows shown: the page
+// stays where the viewer scrolled it and the rows already there stay as they are.
+TEST_F(HomeWindow, RowsScrolledFarAwayLetTheirTilesGoAndComeBackWhereTheyWereLeft) {
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        QQuickItem *page = openLoadedHome();
+        ASSERT_NE(page, nullptr);
+        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+        const qreal width = window->view.width();
+        const int plain = rowWhere([&](const sectionlistmodel::Result &s) {
+            const QVariantMap geo = HomeState::rowLayout(s.screenLayout.value_or(QString()), int(s.data.size()));
+            return geo.value("kind") == "plain" && s.data.size() * geo.value("tileWidth").toDouble() > width;
+        });
+        ASSERT_GE(plain, 0);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(plain));
+        const QPointer<QQuickItem> kept(row);
+        bringIntoView(scroller, row);
+        QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
+        ASSERT_NE(tiles, nullptr);
+        QQuickItem *first = tileAt(row, 0);
+        ASSERT_NE(first, nullptr);
+        const qreal startX = sceneRect(first).x();
+        for (int i = 0; i < 2; ++i) testsupport::wheel(tiles, QPoint(0, -120), Qt::ShiftModifier);
+        settle(100);
+        const qreal movedX = tiles->property("contentX").toReal();
+        const qreal firstX = sceneRect(first).x();
+        if (rtl) EXPECT_GT(firstX, startX);
+        else EXPECT_LT(firstX, startX);
+
+        // Down to the end of every page of rows.
+        const QPointF middle(scroller->width() / 2, scroller->height() / 2);
+        const auto y = [&] { return scroller->property("contentY").toReal(); };
+        for (int turn = 0; turn < 100; ++turn) {
+            const qreal before = y();
+            for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, middle);
+            settle(100);
+            ASSERT_GE(y(), before / 2) << "the page went back up";
+            if (y() == before && !Holders::sectionData()->loadMore() && Holders::sectionData()->morePage() == false)
+                break;
+        }
+        ASSERT_EQ(Holders::sectionData()->morePage(), false);
+        ASSERT_TRUE(kept) << "the row was made again";
+        ASSERT_GT(y(), 3 * scroller->height());
+        EXPECT_EQ(findItem(row, QStringLiteral("rowTiles")), nullptr);
+        EXPECT_EQ(findItem(findItem(page, QStringLiteral("sectionRow_0")), QStringLiteral("homeTile")), nullptr);
+        // The rows in sight have theirs.
+        EXPECT_FALSE(testsupport::shownItems(scroller, QStringLiteral("homeTile")).isEmpty());
+
+        // Back up: the row shows the tiles it showed.
+        for (int i = 0; i < 200 && y() > 0; ++i) testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
+        bringIntoView(scroller, row);
+        tiles = findItem(row, QStringLiteral("rowTiles"));
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_NEAR(tiles->property("contentX").toReal(), movedX, 0.5);
+        first = tileAt(row, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(sceneRect(first).x(), firstX, 0.5);
+        closeHome();
+    }
+    Translations::instance().setLanguage(QStringLiteral("en"));
 }
 
 // The slides rest while nobody can see them: the banner scrolled out of view, another page over

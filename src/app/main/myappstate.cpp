@@ -30,7 +30,8 @@ QPointer<MyAppState> &current() {
     return state;
 }
 
-QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
+// Read by the trace only.
+[[maybe_unused]] QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
 }  // namespace
 
 MyAppState::MyAppState(QObject *parent) : QObject(parent) {}

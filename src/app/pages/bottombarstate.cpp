@@ -25,7 +25,8 @@
 namespace {
 using platform::ConnectivityResult;
 
-QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
+// Read by the trace only.
+[[maybe_unused]] QString describe(const std::exception &error) { return QString::fromUtf8(error.what()); }
 }  // namespace
 
 QList<BottombarState::Tab> BottombarState::tabsFor(const QString &rentStatus, std::optional<bool> userIsKid) {

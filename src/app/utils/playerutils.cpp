@@ -55,8 +55,9 @@ bool _shouldOpenInWebView(const PlayerModel &model) {
     return false;
 }
 
-// An address for the log: its query string may carry a signed token.
-QString traceAddress(const QString &address) {
+// An address for the log: its query string may carry a signed token. A build without the
+// trace never calls it.
+[[maybe_unused]] QString traceAddress(const QString &address) {
     const QUrl url(address);
     return url.isValid() && !url.scheme().isEmpty() ? url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
                                                     : address.section(QLatin1Char('?'), 0, 0);

@@ -21,6 +21,25 @@ Column {
 
     visible: items.length > 0
 
+    // The tiles exist only while the row is within a window's height of what the page shows (or
+    // holds the keyboard focus): a long home keeps the rows around the viewer, not every row it
+    // ever showed, and a page of rows coming in makes only those the viewer is about to see.
+    readonly property real reach: pageScroller ? pageScroller.height : 0
+    readonly property bool near: !pageScroller
+        || (y + height > pageScroller.contentY - reach
+            && y < pageScroller.contentY + pageScroller.height + reach)
+    property bool tileFocused: false
+    // A row is made before the page has laid it out, when it still stands at the top: it does
+    // not count as near until it has its place.
+    property bool placed: false
+    Connections {
+        target: row.placed || !row.pageScroller ? null : row.parent
+        function onPositioningComplete() { row.placed = true }
+    }
+    // How far the viewer moved the tiles from the row's start, so a row made again shows them
+    // where they were left.
+    property real along: 0
+
     // Title row: flame / clip mark, the title, the view-all arrow; the short title under it.
     Item {
         objectName: "sectionTitle"
@@ -106,57 +125,88 @@ Column {
         itemWidth: row.geo.tileWidth
         itemGap: row.geo.spacing
         itemCount: Math.ceil(row.items.length / row.geo.rows)
-        scrollController: tiles
+        scrollController: tilesLoader.item
         // Tab goes from tile to tile, not to the row around them.
         activeFocusOnTab: false
 
-        GridView {
-            id: tiles
-            objectName: "rowTiles"
+        Loader {
+            id: tilesLoader
             anchors.fill: parent
-            flow: GridView.FlowTopToBottom
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            cellWidth: row.geo.tileWidth + row.geo.spacing
-            // The row's rows share its height: a cell of a tile and its gap would not fit twice
-            // in a two-row channel row, which would then show one.
-            cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
-                        ? height / Math.max(1, row.geo.rows) : height
-            // The leading room (a rank number's) is on the side the row starts from. Right to left
-            // each tile sits at the left of its cell, the gap (where a rank number stands) at its
-            // right: the start room counts that gap in.
-            leftMargin: LayoutMirroring.enabled ? 14 : row.geo.leading
-            rightMargin: LayoutMirroring.enabled ? row.geo.leading - row.geo.spacing : 14
-            // Right to left the view would begin past the row's first tile: the row is put at its
-            // start edge whenever it is laid out afresh.
-            function toStart() {
-                if (LayoutMirroring.enabled && !moving)
-                    contentX = originX + contentWidth + rightMargin - width
-            }
-            onContentWidthChanged: toStart()
-            onOriginXChanged: toStart()
-            onWidthChanged: toStart()
-            onCountChanged: toStart()
-            Component.onCompleted: toStart()
-            cacheBuffer: 200
-            reuseItems: true
-            // Tiles beyond the view are made in the background. When the rows are replaced (a
-            // type chosen, a reload after sign-in) while some are still being made, letting go
-            // of the model first cancels them; otherwise each fails against the row's destroyed
-            // context and the engine reports it.
-            Component.onDestruction: model = null
-            // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
-            keyNavigationEnabled: false
-            model: row.items
-            delegate: HomeTile {
-                id: rowTile
-                home: row.home
-                section: row.index
-                geo: row.geo
-                continueWatching: row.continueWatching
-                onActiveFocusChanged: if (activeFocus) {
-                    tiles.positionViewAtIndex(rowTile.index, GridView.Contain)
-                    if (row.pageScroller) row.pageScroller.reveal(rowTile)
+            active: row.items.length > 0 && (!row.pageScroller || row.placed && (row.near || row.tileFocused))
+            sourceComponent: tilesComponent
+        }
+
+        Component {
+            id: tilesComponent
+            GridView {
+                id: tiles
+                objectName: "rowTiles"
+                anchors.fill: parent
+                flow: GridView.FlowTopToBottom
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                cellWidth: row.geo.tileWidth + row.geo.spacing
+                // The row's rows share its height: a cell of a tile and its gap would not fit
+                // twice in a two-row channel row, which would then show one.
+                cellHeight: row.geo.kind === "shorts" || row.geo.kind === "channel"
+                            ? height / Math.max(1, row.geo.rows) : height
+                // The leading room (a rank number's) is on the side the row starts from. Right to
+                // left each tile sits at the left of its cell, the gap (where a rank number stands)
+                // at its right: the start room counts that gap in.
+                leftMargin: LayoutMirroring.enabled ? 14 : row.geo.leading
+                rightMargin: LayoutMirroring.enabled ? row.geo.leading - row.geo.spacing : 14
+                // Right to left the view would begin past the row's first tile: the row is put at
+                // its start edge whenever it is laid out afresh.
+                function toStart() {
+                    if (LayoutMirroring.enabled && !moving)
+                        contentX = startX()
+                }
+                function startX() {
+                    return LayoutMirroring.enabled ? originX + contentWidth + rightMargin - width
+                                                   : originX - leftMargin
+                }
+                onContentWidthChanged: toStart()
+                onOriginXChanged: toStart()
+                onWidthChanged: toStart()
+                onCountChanged: toStart()
+                property bool restored: false
+                onContentXChanged: if (restored)
+                    row.along = LayoutMirroring.enabled ? startX() - contentX : contentX - startX()
+                Component.onCompleted: {
+                    toStart()
+                    if (row.along !== 0) {
+                        forceLayout()
+                        contentX = startX() + (LayoutMirroring.enabled ? -row.along : row.along)
+                    }
+                    restored = true
+                }
+                cacheBuffer: 200
+                reuseItems: true
+                // Tiles beyond the view are made in the background. When the tiles or the rows
+                // go (the row far from sight, a type chosen, a reload after sign-in) while some
+                // are still being made, letting go of the model first cancels them; otherwise each
+                // fails against the row's destroyed context and the engine reports it. Where the
+                // row stood stays as the viewer left it, not where the emptied view goes.
+                Component.onDestruction: {
+                    restored = false
+                    model = null
+                }
+                // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
+                keyNavigationEnabled: false
+                model: row.items
+                delegate: HomeTile {
+                    id: rowTile
+                    home: row.home
+                    section: row.index
+                    geo: row.geo
+                    continueWatching: row.continueWatching
+                    onActiveFocusChanged: {
+                        row.tileFocused = activeFocus
+                        if (activeFocus) {
+                            tiles.positionViewAtIndex(rowTile.index, GridView.Contain)
+                            if (row.pageScroller) row.pageScroller.reveal(rowTile)
+                        }
+                    }
                 }
             }
         }
@@ -168,7 +218,9 @@ Column {
             acceptedButtons: Qt.NoButton
             onWheel: wheel => {
                 const sideways = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
+                const tiles = tilesLoader.item
                 if (sideways) {
+                    if (!tiles) return
                     // A sideways wheel moves the row the way it turns; Shift+wheel moves it on
                     // along its reading direction, so right to left it goes the other way.
                     const delta = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x
