@@ -63,10 +63,12 @@ TEST(CommandLine, AStartWithoutItsDataFolderEndsWithOneLineAndCodeOne) {
     ASSERT_TRUE(run.waitForFinished(30000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 1);
-    // The developer log (silent in release builds) aside.
+    // The developer log (silent in release builds) and the notice of a machine without a keychain
+    // (a fact about the machine, not the start's failure) aside.
     QStringList lines;
     for (const QString &line : QString::fromUtf8(run.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!line.startsWith(QLatin1String("velmora.trace:"))) lines << line;
+        if (!line.startsWith(QLatin1String("velmora.trace:")) && !line.startsWith(QLatin1String("velmora.secrets:")))
+            lines << line;
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_THAT(lines.first().toStdString(), testing::HasSubstr("interface texts"));
 }

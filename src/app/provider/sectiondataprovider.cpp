@@ -28,24 +28,6 @@ struct FreshScrollController {
 
 // Read by the trace only.
 [[maybe_unused]] QString traced(const rec::Json &value) { return QString::fromStdString(value.dump()); }
-
-// The home takes "loading, no further page asked for" for a first page on its way, which puts
-// its rows away. A further page that lowered load-more with a notification of its own, while
-// its loading flag was still up, had the home take every row down and make them all again.
-// Load-more goes down quietly here: the notification that lowers the loading flag right after
-// tells of both.
-struct QuietLoadMore {
-    PagedHolder &holder;
-    bool &loadMore;
-    void setPagination(std::optional<qint64> totalRows, std::optional<qint64> totalPage,
-                       std::optional<qint64> currentPage, std::optional<bool> morePage) {
-        holder.setPagination(totalRows, totalPage, currentPage, morePage);
-    }
-    void setLoadMore(bool value) {
-        TRACE("setLoadMore", value);
-        loadMore = value;
-    }
-};
 }  // namespace
 
 SectionDataProvider::SectionDataProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {}
@@ -73,9 +55,8 @@ QCoro::Task<> SectionDataProvider::getSectionBanner(rec::Json typeId, QString is
 QCoro::Task<> SectionDataProvider::getSectionList(rec::Json typeId, QString isHomePage, qint64 pageNo) {
     TRACE("getSectionList typeId", traced(typeId));
     TRACE("getSectionList isHomePage", isHomePage);
-    QuietLoadMore pager{*this, m_loadMore};
-    co_await paging::loadPage<ApiService>(
-        this, &pager,
+    return paging::loadPage<ApiService>(
+        this, this,
         paging::PagedList<SectionListModel, sectionlistmodel::Result>{m_sectionListModel, m_sectionList,
                                                                       m_loadingSection, m_loadMore,
                                                                       m_sectionGeneration},

@@ -49,6 +49,9 @@ HomeState::HomeState(QObject *parent)
       m_refresh(new RefreshRunner(this)),
       m_carouselTimer(new core::ClockTimer(this)) {
     m_wasOnline = connectivityProvider->isOnline();
+    // Before the page hears of a change, so it never reads a further page's last moment as a
+    // first page.
+    connect(sectionDataProvider, &Holder::changed, this, &HomeState::followPaging);
     for (Holder *holder : {static_cast<Holder *>(homeProvider), static_cast<Holder *>(sectionDataProvider),
                            static_cast<Holder *>(profileProvider)})
         connect(holder, &Holder::changed, this, &HomeState::changed);
@@ -103,8 +106,17 @@ QString HomeState::bannerView() const {
     return QStringLiteral("blank");
 }
 
+// A first page on its way. A further page lowers load-more (and says so) while it is still
+// loading: that moment is not a first page, which would put every row away and make them all again.
 bool HomeState::sectionShimmer() const {
-    return sectionDataProvider->loadingSection() && !sectionDataProvider->loadMore();
+    return sectionDataProvider->loadingSection() && !sectionDataProvider->loadMore() && !m_furtherPageLoading;
+}
+
+void HomeState::followPaging() {
+    if (sectionDataProvider->loadMore())
+        m_furtherPageLoading = true;
+    else if (!sectionDataProvider->loadingSection())
+        m_furtherPageLoading = false;
 }
 
 bool HomeState::loadMore() const { return sectionDataProvider->loadMore(); }

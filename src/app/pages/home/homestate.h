@@ -146,6 +146,7 @@ signals:
     void carouselHeldChanged();
 
 private:
+    void followPaging();
     QCoro::Task<> setSelectedTab(int position);
     QCoro::Task<> selectTypeGated(int position);
     QCoro::Task<> refreshBody();
@@ -173,4 +174,6 @@ private:
     bool m_wasOnline = false;
     bool m_started = false;
     bool m_firstPageLoading = false;
+    // A further page of rows was asked for and has not yet ended.
+    bool m_furtherPageLoading = false;
 };
