@@ -13,7 +13,6 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "main/approot.h"
 #include "platform/platformservices.h"
 #include "utils/assets.h"
+#include "webview/webengine.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void announce() {
 // banner's picture has loaded.
 int homeWindow(int argc, char **argv) {
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    QtWebEngineQuick::initialize();
+    webview::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     // The program finds its pictures and texts beside itself; this one lives in another folder.
     Assets::setDataFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/data"));

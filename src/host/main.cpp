@@ -1,7 +1,6 @@
 #include <QGuiApplication>
 #include <QDebug>
 #include <QIcon>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include "buildconfig.h"
 #include "commandline.h"
@@ -14,6 +13,7 @@
 #include "routes/webrouter.h"
 #include "singleinstance.h"
 #include "utils/assets.h"
+#include "webview/webengine.h"
 
 #include <sys/stat.h>
 
@@ -28,8 +28,8 @@ int main(int argc, char *argv[]) {
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    // The in-app web views need the engine set up before any application object exists.
-    QtWebEngineQuick::initialize();
+    // The in-app web views need the process set up before any application object exists.
+    webview::prepareBeforeApplication();
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
 

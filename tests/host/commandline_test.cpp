@@ -94,3 +94,18 @@ TEST(CommandLine, ALinkOnTheCommandLineOpensItsTitle) {
     program.kill();
     program.waitForFinished();
 }
+
+// What only later pages need is not loaded with every start: the web engine comes with the first
+// web view, the media libraries with the first playback copy. The loader lists what a start maps.
+TEST(CommandLine, AStartLoadsNeitherTheWebEngineNorTheMediaLibraries) {
+    QProcess run;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString loaded = QString::fromUtf8(run.readAllStandardOutput());
+    ASSERT_TRUE(loaded.contains(QLatin1String("libQt6Quick.so"))) << loaded.toStdString();
+    for (const char *library : {"libQt6WebEngineCore", "libQt6WebEngineQuick", "libavformat", "libavcodec", "libcurl"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
+}

@@ -4,9 +4,9 @@
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include "common/qmlmessages.h"
+#include "webview/webengine.h"
 
 // The web engine's own code (not ours) frees some objects through a base without a virtual
 // destructor, which AddressSanitizer reports as a type mismatch; every other check stays on.
@@ -21,7 +21,8 @@ int main(int argc, char **argv) {
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::watchQmlMessages();
-    QtWebEngineQuick::initialize();
+    // As the program does: the engine itself loads with the first web view.
+    webview::prepareBeforeApplication();
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
@@ -15,19 +16,15 @@
 #include <stdexcept>
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/error.h>
-}
-
 #include "core/apppaths.h"
 #include "core/trace.h"
 #include "downloads/downloadfiles.h"
+#include "downloads/remuxmodule.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 
@@ -52,12 +49,6 @@ void requirePrivateFolder(const QString &path, bool ownOnly) {
     }
 }
 
-QString avError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 struct CopyState {
     QString input;
     QString output;
@@ -67,114 +58,60 @@ struct CopyState {
     QString error;
 };
 
-// Frees what the copy opened, on every way out.
-struct Contexts {
-    AVFormatContext *in = nullptr;
-    AVFormatContext *out = nullptr;
-    AVPacket *packet = nullptr;
-    ~Contexts() {
-        av_packet_free(&packet);
-        if (out) {
-            if (out->pb) avio_closep(&out->pb);
-            avformat_free_context(out);
-        }
-        avformat_close_input(&in);
-    }
+// The copy module, loaded with the first copy from beside the application library (wherever the
+// program was started from) and kept for the rest of the run.
+struct RemuxModule {
+    RemuxFunction entry = nullptr;
+    QString error;
 };
 
-int interrupted(void *opaque) { return static_cast<CopyState *>(opaque)->cancelled.load() ? 1 : 0; }
+const RemuxModule &remuxModule() {
+    static const RemuxModule module = [] {
+        RemuxModule m;
+        Dl_info self{};
+        if (::dladdr(reinterpret_cast<void *>(&wholeSeconds), &self) == 0 || !self.dli_fname) {
+            m.error = QStringLiteral("the application library's folder is unknown");
+            return m;
+        }
+        QLibrary library(QFileInfo(QFile::decodeName(self.dli_fname)).absoluteDir().filePath(QLatin1String(kRemuxModule)));
+        if (!library.load()) {
+            m.error = QStringLiteral("the playback copy module cannot be loaded: ") + library.errorString();
+            return m;
+        }
+        m.entry = reinterpret_cast<RemuxFunction>(library.resolve(kRemuxEntry));
+        if (!m.entry) m.error = QStringLiteral("the playback copy module has no entry point");
+        return m;
+    }();
+    return module;
+}
 
 // Runs on the worker thread. `progress` is called with each new fraction.
-bool runCopy(CopyState &state, const std::function<void(double)> &progress) {
-    const QString part = state.output + QLatin1String(kPartSuffix);
-    const QByteArray inPath = QFile::encodeName(state.input);
-    const QByteArray partPath = QFile::encodeName(part);
-    const QByteArray finalPath = QFile::encodeName(state.output);
-    Contexts c;
-    auto fail = [&](const QString &why) {
-        state.error = why;
-        if (c.out && c.out->pb) avio_closep(&c.out->pb);
-        ::unlink(partPath.constData());
-        return false;
+bool runCopy(CopyState &state, RemuxFunction remux, const std::function<void(double)> &progress) {
+    const QByteArray input = QFile::encodeName(state.input);
+    const QByteArray part = QFile::encodeName(state.output + QLatin1String(kPartSuffix));
+    const QByteArray output = QFile::encodeName(state.output);
+    struct Reported {
+        const std::function<void(double)> &report;
+        double last = -1;
+    } reported{progress};
+    RemuxJob job;
+    job.input = input.constData();
+    job.part = part.constData();
+    job.output = output.constData();
+    job.key = state.key.constData();
+    job.cancelled = &state.cancelled;
+    job.context = &reported;
+    job.position = [](void *context, std::int64_t processedMs, std::int64_t durationUs) {
+        auto &r = *static_cast<Reported *>(context);
+        // Streams interleave: the progress never steps back.
+        if (const std::optional<double> p = copyProgress(processedMs, wholeSeconds(durationUs)); p && *p > r.last) {
+            r.last = *p;
+            r.report(*p);
+        }
     };
-
-    c.in = avformat_alloc_context();
-    if (!c.in) return fail(QStringLiteral("out of memory"));
-    c.in->interrupt_callback = {&interrupted, &state};
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "decryption_key", state.key.constData(), 0);
-    int rc = avformat_open_input(&c.in, inPath.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (rc < 0) return fail(QStringLiteral("cannot open the stored file: ") + avError(rc));
-    if ((rc = avformat_find_stream_info(c.in, nullptr)) < 0)
-        return fail(QStringLiteral("cannot read the stored streams: ") + avError(rc));
-    const qint64 total = c.in->duration > 0 ? wholeSeconds(c.in->duration) : 0;
-
-    // The container follows the copy's own name, as the stored file's does.
-    const AVOutputFormat *format = av_guess_format(nullptr, finalPath.constData(), nullptr);
-    if (!format) format = av_guess_format("mp4", nullptr, nullptr);
-    if ((rc = avformat_alloc_output_context2(&c.out, format, nullptr, partPath.constData())) < 0)
-        return fail(QStringLiteral("cannot prepare the copy: ") + avError(rc));
-
-    // The best video and the best audio stream, copied as they are.
-    std::vector<int> map(c.in->nb_streams, -1);
-    for (AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
-        const int index = av_find_best_stream(c.in, type, -1, -1, nullptr, 0);
-        if (index < 0) continue;
-        AVStream *out = avformat_new_stream(c.out, nullptr);
-        if (!out) return fail(QStringLiteral("out of memory"));
-        if ((rc = avcodec_parameters_copy(out->codecpar, c.in->streams[index]->codecpar)) < 0)
-            return fail(QStringLiteral("cannot copy a stream: ") + avError(rc));
-        out->codecpar->codec_tag = 0;
-        out->time_base = c.in->streams[index]->time_base;
-        map[size_t(index)] = out->index;
-    }
-    if (c.out->nb_streams == 0) return fail(QStringLiteral("the stored file has no audio or video"));
-
-    // The copy is the user's own: created 0600 before anything is written into it.
-    const int fd = ::open(partPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(QStringLiteral("cannot create the copy"));
-    ::close(fd);
-    c.out->interrupt_callback = {&interrupted, &state};
-    if ((rc = avio_open2(&c.out->pb, partPath.constData(), AVIO_FLAG_WRITE, &c.out->interrupt_callback, nullptr)) < 0)
-        return fail(QStringLiteral("cannot write the copy: ") + avError(rc));
-    if ((rc = avformat_write_header(c.out, nullptr)) < 0)
-        return fail(QStringLiteral("cannot write the copy: ") + avError(rc));
-
-    c.packet = av_packet_alloc();
-    if (!c.packet) return fail(QStringLiteral("out of memory"));
-    double reported = -1;
-    while (true) {
-        if (state.cancelled.load()) return fail(QStringLiteral("cancelled"));
-        rc = av_read_frame(c.in, c.packet);
-        if (rc == AVERROR_EOF) break;
-        if (rc < 0) return fail(QStringLiteral("cannot read the stored file: ") + avError(rc));
-        const int target = c.packet->stream_index < int(map.size()) ? map[size_t(c.packet->stream_index)] : -1;
-        if (target < 0) {
-            av_packet_unref(c.packet);
-            continue;
-        }
-        AVStream *from = c.in->streams[c.packet->stream_index];
-        AVStream *to = c.out->streams[target];
-        if (c.packet->pts != AV_NOPTS_VALUE) {
-            const qint64 ms = av_rescale_q(c.packet->pts, from->time_base, AVRational{1, 1000});
-            if (const std::optional<double> p = copyProgress(ms, total); p && *p > reported) {  // streams interleave: never step back
-                reported = *p;
-                progress(*p);
-            }
-        }
-        av_packet_rescale_ts(c.packet, from->time_base, to->time_base);
-        c.packet->stream_index = target;
-        c.packet->pos = -1;
-        rc = av_interleaved_write_frame(c.out, c.packet);
-        av_packet_unref(c.packet);
-        if (rc < 0) return fail(QStringLiteral("cannot write the copy: ") + avError(rc));
-    }
-    if ((rc = av_write_trailer(c.out)) < 0) return fail(QStringLiteral("cannot finish the copy: ") + avError(rc));
-    if ((rc = avio_closep(&c.out->pb)) < 0) return fail(QStringLiteral("cannot finish the copy: ") + avError(rc));
-    if (state.cancelled.load()) return fail(QStringLiteral("cancelled"));
-    if (::rename(partPath.constData(), finalPath.constData()) != 0) return fail(QStringLiteral("cannot place the copy"));
-    return true;
+    if (remux(&job)) return true;
+    state.error = QString::fromUtf8(job.error);
+    return false;
 }
 
 // Carries one copy's end from the worker thread to the UI thread.
@@ -185,9 +122,19 @@ public:
 
     void start() {
         std::shared_ptr<CopyState> state = m_state;
-        QThread *thread = QThread::create([this, state] {
+        const RemuxModule &module = remuxModule();
+        if (!module.entry) {
+            state->error = module.error;
+            // Heard like any other end: the waiter listens from the next turn of the event loop.
+            QMetaObject::invokeMethod(this, [this] {
+                emit done(false);
+                deleteLater();
+            }, Qt::QueuedConnection);
+            return;
+        }
+        QThread *thread = QThread::create([this, state, remux = module.entry] {
             // `this` is only used as the target of queued calls; it lives until the thread ends.
-            const bool ok = runCopy(*state, [this](double p) {
+            const bool ok = runCopy(*state, remux, [this](double p) {
                 QMetaObject::invokeMethod(this, [p] { Holders::player()->setDecryptProgress(p); },
                                           Qt::QueuedConnection);
             });
@@ -229,7 +176,7 @@ QString playbackCopyPath(const QString &storedFile) {
     return QDir(playbackFolder()).filePath(QFileInfo(storedFile).fileName());
 }
 
-qint64 wholeSeconds(qint64 durationUs) { return durationUs / AV_TIME_BASE; }
+qint64 wholeSeconds(qint64 durationUs) { return durationUs / 1000000; }
 
 std::optional<double> copyProgress(qint64 processedMs, qint64 totalSeconds) {
     if (totalSeconds <= 0) return std::nullopt;

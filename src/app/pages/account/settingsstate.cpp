@@ -30,7 +30,7 @@
 #include "utils/shareutils.h"
 #include "utils/snackbarutils.h"
 #include "utils/translations.h"
-#include "webview/webcache.h"
+#include "webview/webengine.h"
 #include "widget/networkimagecache.h"
 
 namespace {
@@ -355,7 +355,7 @@ void SettingsState::toggleSwitch() {
 void SettingsState::clearCache() {
     // The pictures on disk and the web views' HTTP cache: what the row promises to clear.
     NetworkImageCache::instance().clear();
-    webview::clearHttpCache();
+    webview::clearHttpCache(qmlEngine(this));
     if (stillShown()) Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("cacheclearmsg"), true);
 }
 
