@@ -2,8 +2,8 @@
 # What a viewer's evening costs, measured from outside against the empty Qt Quick window: idle CPU
 # and frames on the home, memory with the home shown, after pages opened and closed, and
 # after scrolling the whole home, and the frame gaps of that scroll against the same wheel turns
-# over a plain Flickable; then how long a second start takes to hand a link to the running
-# client. Drives a real window under a private Xvfb with xdotool. Use a release build (scripts/run.sh builds one); a sanitized test
+# over a plain Flickable; idle again with the banner scrolled out of sight; then how long a second
+# start takes to hand a link to the running client. Drives a real window under a private Xvfb with xdotool. Use a release build (scripts/run.sh builds one); a sanitized test
 # build measures the sanitizer.
 #
 #   bench/home_walk.sh BUILD_DIR [runs] [display]
@@ -136,12 +136,20 @@ for run in $(seq 1 "$RUNS"); do
   scroll=$(gaps "$log" "$t0")
   mscroll=$(mem "$cpid")
 
+  # Idle again with the banner scrolled out of sight: nothing nobody can see may move.
+  settle "$log" 20 || true
+  f0=$(frames "$log")
+  c0=$(cpu "$cpid")
+  sleep "$IDLE"
+  hidden=$(awk -v a="$c0" -v b="$(cpu "$cpid")" 'BEGIN{printf "%.2f", b - a}')
+  hframes=$(( $(frames "$log") - f0 ))
+
   # A second start hands a link (one that opens nothing) to the running client and ends.
   t0=$(now)
   VELMORA_HOME=$home timeout 20 taskset -c "$CPUS" "$BUILD/bin/Velmora" velmora://open/home >/dev/null 2>&1 || true
   forward=$(awk -v a="$t0" -v b="$(now)" 'BEGIN{printf "%.0f", (b - a) * 1000}')
   kill "$cpid" 2>/dev/null || true
   sleep 1
-  printf 'run %d: empty idle %s CPU-s %d frames mem %s MB | flickable %s | idle %s CPU-s %d frames | mem home %s, after %s rounds %s | scroll %s, mem %s | forward %s ms\n' \
-    "$run" "$eidle" "$eframes" "$emem" "$eflick" "$idle" "$iframes" "$mhome" "$ROUNDS" "${mafter[*]}" "$scroll" "$mscroll" "$forward"
+  printf 'run %d: empty idle %s CPU-s %d frames mem %s MB | flickable %s | idle %s CPU-s %d frames | mem home %s, after %s rounds %s | scroll %s, mem %s | idle banner out of sight %s CPU-s %d frames | forward %s ms\n' \
+    "$run" "$eidle" "$eframes" "$emem" "$eflick" "$idle" "$iframes" "$mhome" "$ROUNDS" "${mafter[*]}" "$scroll" "$mscroll" "$hidden" "$hframes" "$forward"
 done

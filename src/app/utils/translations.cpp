@@ -108,9 +108,13 @@ void Translations::applyLanguage(const QString &code) {
     TRACE("language", code);
     // Every key of English is present in the map, so a binding to texts[key] always follows.
     const auto english = m_catalogue.value(kEnglish);
+    // Handed over in one batch: the map adds its properties one at a time otherwise, which cost
+    // tens of milliseconds of every start.
+    QVariantHash changes;
     for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
         const QString value = text(it.key());
-        if (m_texts.value(it.key()).toString() != value) m_texts.insert(it.key(), value);
+        if (m_texts.value(it.key()).toString() != value) changes.insert(it.key(), value);
     }
+    if (!changes.isEmpty()) m_texts.insert(changes);
     if (changed) emit languageChanged();
 }

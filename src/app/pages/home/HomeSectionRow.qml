@@ -133,6 +133,9 @@ Column {
             id: tilesLoader
             anchors.fill: parent
             active: row.items.length > 0 && (!row.pageScroller || row.placed && (row.near || row.tileFocused))
+            // A row coming near while the page scrolls makes its tiles over the next frames, not
+            // in one stall of the frame the viewer is turning the wheel in.
+            asynchronous: !!row.pageScroller
             sourceComponent: tilesComponent
         }
 
