@@ -551,6 +551,49 @@ TEST_F(HomeWindow, RowsScrolledFarAwayLetTheirTilesGoAndComeBackWhereTheyWereLef
     Translations::instance().setLanguage(QStringLiteral("en"));
 }
 
+// A fast wheel brings several rows near in one go: they make their tiles one row a frame, so no
+// frame of the scroll carries them all, and each row in sight ends with its tiles.
+TEST_F(HomeWindow, RowsBroughtNearTogetherMakeTheirTilesOneRowAFrame) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    const QPointF middle(scroller->width() / 2, scroller->height() / 2);
+    const auto y = [&] { return scroller->property("contentY").toReal(); };
+    // Every page of rows in, then back to the top: the rows far below hold no tiles.
+    for (int turn = 0; turn < 100; ++turn) {
+        const qreal before = y();
+        for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, middle);
+        settle(100);
+        if (y() == before && !Holders::sectionData()->loadMore() && Holders::sectionData()->morePage() == false) break;
+    }
+    for (int i = 0; i < 200 && y() > 0; ++i) testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
+    settle(300);
+    const auto rowsWithTiles = [&] {
+        int count = 0;
+        for (int i = 0; i < int(Holders::sectionData()->sectionList().size()); ++i)
+            if (QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(i)); row && findItem(row, QStringLiteral("rowTiles")))
+                ++count;
+        return count;
+    };
+    const int atTop = rowsWithTiles();
+    int before = atTop;
+    int mostInOneFrame = 0;
+    QObject counting;
+    QObject::connect(&window->view, &QQuickWindow::afterAnimating, &counting, [&] {
+        const int now = rowsWithTiles();
+        mostInOneFrame = std::max(mostInOneFrame, now - before);
+        before = now;
+    });
+    // One fast spin of the wheel: twenty notches at once, some window heights down.
+    testsupport::wheel(scroller, QPoint(0, -20 * 120), Qt::NoModifier, middle);
+    ASSERT_TRUE(waitUntil([&] { return rowsWithTiles() >= atTop + 2; })) << "the spin brought fewer than two rows near";
+    settle(300);
+    // The rows in sight have theirs.
+    EXPECT_FALSE(testsupport::shownItems(scroller, QStringLiteral("homeTile")).isEmpty());
+    EXPECT_LE(mostInOneFrame, 1);
+    closeHome();
+}
+
 // The slides rest while nobody can see them: the banner scrolled out of view, another page over
 // the home, the window minimised or hidden. Seen again, they turn again.
 TEST_F(HomeWindow, TheBannerTurnsOnlyWhileItCanBeSeen) {

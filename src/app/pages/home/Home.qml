@@ -85,6 +85,39 @@ Item {
             if (dy !== 0) homeState.pageScrolled(dy > 0)
             if (dy > 0) endWatch.viewerMoved()
         }
+        // Rows that come near make their tiles one row a frame: a fast wheel brings several near
+        // at once, and making all their tiles in one frame stalls the page being scrolled.
+        property var rowsWaiting: []
+        property int frameCount: 0  // frames the window began while the page was shown
+        property int busyFrame: -1  // the frame that makes the tiles of the row let in last
+        function admit(row) {
+            if (rowsWaiting.indexOf(row) < 0) rowsWaiting.push(row)
+            // Outside a frame, what is made now is drawn by the coming one.
+            if (busyFrame < frameCount + 1) admitNext(frameCount + 1)
+            else if (Window.window) Window.window.update()
+        }
+        function admitNext(frame) {
+            while (rowsWaiting.length > 0) {
+                const next = rowsWaiting.shift()
+                // A row that went (or moved away again) while it waited is passed over.
+                if (next && next.wantsTiles === true) {
+                    busyFrame = frame
+                    next.admitted = true
+                    break
+                }
+            }
+            if (rowsWaiting.length > 0 && Window.window) Window.window.update()
+        }
+        Connections {
+            target: scroller.Window.window
+            function onAfterAnimating() {
+                scroller.frameCount += 1
+                if (scroller.rowsWaiting.length === 0) return
+                if (scroller.busyFrame < scroller.frameCount) scroller.admitNext(scroller.frameCount)
+                else scroller.Window.window.update()
+            }
+        }
+
         // Brings a part of the page (a focused tile) fully into view.
         function reveal(item) {
             const top = item.mapToItem(column, 0, 0).y

@@ -29,6 +29,13 @@ Column {
         || (y + height > pageScroller.contentY - reach
             && y < pageScroller.contentY + pageScroller.height + reach)
     property bool tileFocused: false
+    // The page lets the rows that come near make their tiles one row a frame (see `admit`).
+    readonly property bool wantsTiles: items.length > 0 && placed && near
+    property bool admitted: false
+    onWantsTilesChanged: {
+        if (!wantsTiles) admitted = false
+        else if (pageScroller) pageScroller.admit(row)
+    }
     // A row is made before the page has laid it out, when it still stands at the top: it does
     // not count as near until it has its place.
     property bool placed: false
@@ -132,10 +139,7 @@ Column {
         Loader {
             id: tilesLoader
             anchors.fill: parent
-            active: row.items.length > 0 && (!row.pageScroller || row.placed && (row.near || row.tileFocused))
-            // A row coming near while the page scrolls makes its tiles over the next frames, not
-            // in one stall of the frame the viewer is turning the wheel in.
-            asynchronous: !!row.pageScroller
+            active: row.items.length > 0 && (!row.pageScroller || row.placed && (row.tileFocused || row.wantsTiles && row.admitted))
             sourceComponent: tilesComponent
         }
 
