@@ -81,6 +81,19 @@ protected:
             if (!sections.at(i).data.isEmpty() && wanted(sections.at(i))) return i;
         return -1;
     }
+    // The viewer turns the wheel down until every page of rows is in and the page stops.
+    void wheelToTheEnd(QQuickItem *scroller) {
+        const QPointF middle(scroller->width() / 2, scroller->height() / 2);
+        const auto y = [&] { return scroller->property("contentY").toReal(); };
+        for (int turn = 0; turn < 100; ++turn) {
+            const qreal before = y();
+            for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, middle);
+            settle(100);
+            ASSERT_GE(y(), before / 2) << "the page went back up";
+            if (y() == before && !Holders::sectionData()->loadMore() && Holders::sectionData()->morePage() == false)
+                return;
+        }
+    }
     // Scrolls the page until `item` is in the window, clear of the app bar.
     void bringIntoView(QQuickItem *scroller, QQuickItem *item) {
         auto *content = scroller->property("contentItem").value<QQuickItem *>();
@@ -521,14 +534,8 @@ TEST_F(HomeWindow, RowsScrolledFarAwayLetTheirTilesGoAndComeBackWhereTheyWereLef
         // Down to the end of every page of rows.
         const QPointF middle(scroller->width() / 2, scroller->height() / 2);
         const auto y = [&] { return scroller->property("contentY").toReal(); };
-        for (int turn = 0; turn < 100; ++turn) {
-            const qreal before = y();
-            for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, middle);
-            settle(100);
-            ASSERT_GE(y(), before / 2) << "the page went back up";
-            if (y() == before && !Holders::sectionData()->loadMore() && Holders::sectionData()->morePage() == false)
-                break;
-        }
+        wheelToTheEnd(scroller);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(Holders::sectionData()->morePage(), false);
         ASSERT_TRUE(kept) << "the row was made again";
         ASSERT_GT(y(), 3 * scroller->height());
@@ -560,12 +567,8 @@ TEST_F(HomeWindow, RowsBroughtNearTogetherMakeTheirTilesOneRowAFrame) {
     const QPointF middle(scroller->width() / 2, scroller->height() / 2);
     const auto y = [&] { return scroller->property("contentY").toReal(); };
     // Every page of rows in, then back to the top: the rows far below hold no tiles.
-    for (int turn = 0; turn < 100; ++turn) {
-        const qreal before = y();
-        for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -360), Qt::NoModifier, middle);
-        settle(100);
-        if (y() == before && !Holders::sectionData()->loadMore() && Holders::sectionData()->morePage() == false) break;
-    }
+    wheelToTheEnd(scroller);
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 200 && y() > 0; ++i) testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
     settle(300);
     const auto rowsWithTiles = [&] {
