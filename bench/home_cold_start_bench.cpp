@@ -5,7 +5,10 @@
 // the system's file cache are warm for every counted run. Prints each run, the medians and their
 // ratio.
 //
-//   build/bench/home_cold_start_bench [runs]
+// A second argument puts that many milliseconds between the client and every backend operation,
+// as a real network does; the pictures still come at once.
+//
+//   build/bench/home_cold_start_bench [runs] [latency-ms]
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -107,6 +110,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     server.setSetting("on_boarding_screen_status", "0");
+    if (argc > 2 && atoi(argv[2]) > 0) server.setFault("*", standin::Fault::delay(atoi(argv[2])));
     const QByteArray backend = QByteArray::fromStdString(server.apiRoot());
     const QString self = QCoreApplication::applicationFilePath();
     const QString emptyWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/empty_quick_window");

@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 
 #include "qmlmessages.h"
+#include "webservice/dioclient.h"
+
+namespace {
+// Replies asked ahead by one test's start are not another test's.
+class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { DioClient::instance().dropEarly(); }
+};
+}  // namespace
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,6 +23,7 @@ int main(int argc, char **argv) {
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::watchQmlMessages();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetEarlyReplies);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

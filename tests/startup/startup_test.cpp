@@ -5,6 +5,7 @@
 #include "common/backendfailures.h"
 #include "common/viewerinput.h"
 #include "main/approot.h"
+#include "pages/bottombarstate.h"
 #include "platform/fakeapplicationexit.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/fakekeepawake.h"
@@ -233,6 +234,31 @@ TEST_F(Starts, NoFailingStepEndsTheChainOrSignsTheViewerOut) {
     }
 }
 
+// The reads of the splash, the main frame and its home tab go out while the frames before them
+// are drawn and the main frame's fill delay runs: nothing waits on the network in turn, each read
+// is asked once, and the viewer still sees the steps in their order.
+TEST_F(Starts, TheReadsOfEachStepGoOutAheadOfItAndOnlyOnce) {
+    storeSeen();
+    launch();
+    // The app clock stands still: the main frame is up, its fill delay has not run.
+    ASSERT_TRUE(waitFor([this] {
+        QObject *state = appState();
+        return state && state->property("startupDone").toBool() && top() == QStringLiteral("Bottombar");
+    }));
+    EXPECT_TRUE(waitFor([] { return requested("get_type") && requested("get_banner") && requested("section_list"); }))
+        << journal();
+    auto *frame = findState<BottombarState>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->tabs().isEmpty());
+
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([] { return !Holders::sectionData()->sectionList().isEmpty(); }));
+    // The splash and the start-up step share one settings read, the main frame has its own.
+    EXPECT_EQ(requestCount("general_setting"), 2) << journal();
+    for (const char *word : {"get_onboarding_screen", "get_type", "get_banner", "section_list"})
+        EXPECT_EQ(requestCount(word), 1) << word << " in " << journal();
+}
+
 TEST_F(Starts, TheHeartbeatBeatsEveryFiveMinutesFromTheFirstFrame) {
     storeSeen();
     launch();
@@ -288,7 +314,7 @@ TEST_F(Starts, AgainstAnHtmlPageForEveryRequestTheViewerRetriesIntoTheHome) {
     storeSeen();
     server().setFault("*", standin::Fault::HtmlPage);
     launch();
-    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << journal() << " / " << routes().join(QStringLiteral(",")).toStdString() << " done " << (appState() ? appState()->property("startupDone").toBool() : false);
     QQuickItem *root = window->view.rootObject();
     QQuickItem *failed = nullptr;
     ASSERT_TRUE(waitFor([&] {

@@ -73,6 +73,8 @@ void StartupTest::SetUp() {
     qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server().apiRoot()));
     qunsetenv("VELMORA_EXTRA_CA");
     DioClient::instance().reloadConfiguration();
+    // A case's start does not take what the previous case's start asked ahead.
+    DioClient::instance().dropEarly();
     // Every test starts as a fresh installation.
     static int starts = 0;
     utils::LocalDatabase::reopen(m_data.filePath(QStringLiteral("velmora-%1.sqlite").arg(++starts)));

@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 
+#include "common/testsupport.h"
 #include "core/errors.h"
 #include "core/task.h"
 #include "standinfixture.h"
@@ -116,4 +117,81 @@ TEST(BackendRoot, LikeToggleGoesToTheHostRoot) {
     EXPECT_EQ(DioClient::instance().hostUrl(QStringLiteral("/api/add_remove_like")).toString(),
               QStringLiteral("https://api.example.org:8443/api/add_remove_like"));
     webtest::useStandin();
+}
+
+namespace {
+
+// A read sent ahead of the page that makes it.
+class Ahead : public Transport {
+protected:
+    static QUrl url() { return DioClient::instance().operationUrl(QStringLiteral("get_type")); }
+    static JsonBody body(const char *user) {
+        return JsonBody{QByteArray("{\"user_id\":") + user + QByteArray(",\"device_id\":null}")};
+    }
+    static QCoro::Task<QByteArray> post(const char *user = "0") { return DioClient::instance().post(url(), body(user)); }
+    static void prefetch(int uses = 1) { DioClient::instance().prefetch(url(), body("0"), uses); }
+    static int asked() { return webtest::server().requestCount("get_type"); }
+    // The early request's reply is told from the backend's own by its message.
+    static void markFirstReply(int delayMs = 0) {
+        standin::Fault early = standin::Fault::custom(200, R"({"status":200,"message":"early","result":[]})");
+        early.delayMs = delayMs;
+        fault(early.onlyTimes(1));
+    }
+    static bool early(const QByteArray &reply) { return reply.contains("\"early\""); }
+};
+
+}  // namespace
+
+TEST_F(Ahead, PostsOfTheSameRequestTakeTheEarlyReplyAsOftenAsItWasSentFor) {
+    const struct {
+        const char *name;
+        int delayMs;        // how long the early reply takes
+        bool waitForReply;  // the posts come after it rather than while it is on its way
+    } cases[] = {{"on its way", 400, false}, {"already come", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        webtest::server().reset();
+        markFirstReply(c.delayMs);
+        prefetch(2);
+        if (c.waitForReply) testsupport::settle(300);
+        EXPECT_TRUE(early(core::runTask(post())));
+        EXPECT_TRUE(early(core::runTask(post())));
+        EXPECT_EQ(asked(), 1);
+        // Its uses spent, the same request goes to the backend again.
+        EXPECT_FALSE(early(core::runTask(post())));
+        EXPECT_EQ(asked(), 2);
+    }
+}
+
+TEST_F(Ahead, AnotherBodyOrAFailedEarlyRequestGoesToTheBackend) {
+    markFirstReply();
+    prefetch();
+    testsupport::settle(300);
+    // Another viewer's request is not the one sent ahead.
+    EXPECT_FALSE(early(core::runTask(post("\"7\""))));
+    EXPECT_EQ(asked(), 2);
+    EXPECT_TRUE(early(core::runTask(post())));
+
+    // Failed before the post came: the post asks for itself and gets the backend's answer.
+    webtest::server().reset();
+    fault(standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    prefetch();
+    testsupport::settle(300);
+    EXPECT_NO_THROW(core::runTask(post()));
+    EXPECT_EQ(asked(), 2);
+}
+
+TEST_F(Ahead, APostWaitingForAnEarlyRequestThatFailsFailsAlikeAndTheNextAsksAgain) {
+    standin::Fault failing(standin::Fault::Http500);
+    failing.delayMs = 300;
+    fault(failing.onlyTimes(1));
+    prefetch(2);
+    try {
+        core::runTask(post());
+        FAIL() << "the early request's failure was not passed on";
+    } catch (const core::TransportError &e) {
+        EXPECT_EQ(e.httpStatus(), 500);
+    }
+    EXPECT_NO_THROW(core::runTask(post()));
+    EXPECT_EQ(asked(), 2);
 }

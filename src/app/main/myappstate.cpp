@@ -22,6 +22,7 @@
 #include "utils/firstframe.h"
 #include "utils/playerutils.h"
 #include "utils/sessionutils.h"
+#include "webservice/apiservice.h"
 
 namespace {
 // The running application view, for the first page that waits on its intro-pages step.
@@ -48,6 +49,7 @@ void MyAppState::initState() {
     connectivityProvider = Holders::connectivity();
     core::spawn(StartupServices::instance().setupInteractedMessage(this), "setupInteractedMessage");
     core::spawn(_getUserData(), "_getUserData");
+    core::spawn(askAhead(), "ask ahead");
     FirstFrame::after(this, [this] { core::spawn(firstFrameStep(), "MyApp first frame"); });
 }
 
@@ -56,6 +58,17 @@ QCoro::Task<> MyAppState::_getUserData() {
     Constant::userIsKid = sharedPre.readBool(QStringLiteral("USER_IS_KID"));
     if (!Constant::userIsKid) Utils::setUserMode(false);
     co_return;
+}
+
+QCoro::Task<> MyAppState::askAhead() {
+    try {
+        if (!ConnectivityProvider::usable(co_await platform::PlatformServices::connectivity().checkConnectivity()))
+            co_return;
+    } catch (const platform::PlatformError &error) {
+        TRACE("ask ahead: no connectivity report", describe(error));
+        co_return;
+    }
+    ApiService::prefetchStartup();
 }
 
 QCoro::Task<> MyAppState::firstFrameStep() {

@@ -45,6 +45,8 @@ public:
     // The steps; the chain awaits them in this order.
     QCoro::Task<> _getUserData();
     QCoro::Task<> firstFrameStep();
+    // The settings and intro pages the first frame's steps read, asked for while it is drawn.
+    static QCoro::Task<> askAhead();
     QCoro::Task<> _getDeviceInfo();
     QCoro::Task<> _fetchIntro();
     QCoro::Task<> _getData();

@@ -21,6 +21,7 @@
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
+#include "webservice/apiservice.h"
 
 namespace {
 using platform::ConnectivityResult;
@@ -100,6 +101,11 @@ void BottombarState::start() {
     bottombarProvider = Holders::bottombar();
     Holders::home();
     connect(Holders::profile(), &Holder::changed, this, &BottombarState::profileChanged);
+    // What the frame and its home tab read once the frame is up goes out while it is drawn and
+    // its fill delay runs; the steps themselves keep their order.
+    if (connectivityProvider->isOnline() && bottombarProvider->bottomNavIndex() == 0)
+        ApiService::prefetchMainFrame(sectionDataProvider->sectionBannerModel().result.isEmpty() ||
+                                      sectionDataProvider->sectionList().isEmpty());
     FirstFrame::after(this, [this] {
         connect(&platform::PlatformServices::connectivity(), &platform::Connectivity::changed, this,
                 &BottombarState::onConnectivityChanged);

@@ -11,11 +11,6 @@
 namespace {
 using platform::ConnectivityResult;
 
-bool usable(const QList<ConnectivityResult> &results) {
-    return results.contains(ConnectivityResult::Mobile) || results.contains(ConnectivityResult::Wifi) ||
-           results.contains(ConnectivityResult::Ethernet);
-}
-
 QString kindName(ConnectivityResult kind) {
     switch (kind) {
     case ConnectivityResult::None: return QStringLiteral("none");
@@ -29,6 +24,11 @@ QString kindName(ConnectivityResult kind) {
     return QStringLiteral("other");
 }
 }  // namespace
+
+bool ConnectivityProvider::usable(const QList<ConnectivityResult> &results) {
+    return results.contains(ConnectivityResult::Mobile) || results.contains(ConnectivityResult::Wifi) ||
+           results.contains(ConnectivityResult::Ethernet);
+}
 
 ConnectivityProvider::ConnectivityProvider(QObject *parent, platform::Connectivity *service)
     : Holder(parent), connectivity(service ? service : &platform::PlatformServices::connectivity()) {}

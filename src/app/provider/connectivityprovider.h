@@ -27,6 +27,9 @@ public:
     explicit ConnectivityProvider(QObject *parent, platform::Connectivity *service = nullptr);
     static ConnectivityProvider *create(QQmlEngine *, QJSEngine *);
 
+    // Whether a report names a link the backend can be reached over: mobile, Wi-Fi or Ethernet.
+    static bool usable(const QList<platform::ConnectivityResult> &results);
+
     bool isOnline() const { return m_isOnline; }
     // Online and the last report named a usable link. Changes within the grace are not
     // notified (the flag itself has not changed): a screen that needs them polls.

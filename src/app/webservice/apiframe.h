@@ -24,8 +24,15 @@ JsonBody json(const rec::Json &object);
 
 template <class Envelope>
 QCoro::Task<Envelope> call(QUrl url, RequestBody body) {
-    const QByteArray bytes = co_await DioClient::instance().post(std::move(url), std::move(body));
-    co_return rec::readReply<Envelope>(bytes);
+    try {
+        const QByteArray bytes = co_await DioClient::instance().post(std::move(url), std::move(body));
+        co_return rec::readReply<Envelope>(bytes);
+    } catch (...) {
+        // What was asked ahead along with a read that failed may be just as unusable (a portal's
+        // page, a backend down): the steps after the failure ask for themselves.
+        DioClient::instance().dropEarly();
+        throw;
+    }
 }
 
 template <class Envelope>

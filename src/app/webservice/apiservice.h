@@ -52,6 +52,13 @@ class ApiService {
 public:
     ApiService();
 
+    // ---- asked ahead (DioClient::prefetch): the reads a start-up step is about to make ---------
+    // At start: the settings (for the splash and the start-up step) and the intro pages.
+    static void prefetchStartup();
+    // When a main frame opens on its home tab: the settings, the home tab's types and, with
+    // `homeSections` (the home holds none yet), its banners and first page of sections.
+    static void prefetchMainFrame(bool homeSections);
+
     // ---- home --------------------------------------------------------------------------------
     QCoro::Task<SectionTypeModel> sectionType();
     QCoro::Task<SectionBannerModel> sectionBanner(rec::Json typeId, QString isHomeScreen);

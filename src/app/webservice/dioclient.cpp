@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/task.h"
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
 
@@ -85,6 +86,8 @@ DioClient::~DioClient() = default;
 void DioClient::reloadConfiguration() { applyConfiguration(BackendConfig::fromEnvironment()); }
 
 void DioClient::applyConfiguration(BackendConfig config) {
+    const QUrl oldRoot = m_config.root;
+    const QList<QSslCertificate> oldTrust = m_ssl.caCertificates();
     m_config = std::move(config);
     m_ssl = QSslConfiguration::defaultConfiguration();
     m_caProblem.clear();
@@ -99,8 +102,10 @@ void DioClient::applyConfiguration(BackendConfig config) {
             m_ssl.addCaCertificates(certificates);
         }
     }
-    // A changed trust setting must not ride on connections opened under the old one.
-    m_manager->clearConnectionCache();
+    // A changed trust setting must not ride on connections opened under the old one. Unchanged,
+    // the connections stay: dropping them strands the replies still on their way (they never
+    // finish, and keep their place among the host's connections for good).
+    if (m_config.root != oldRoot || m_ssl.caCertificates() != oldTrust) m_manager->clearConnectionCache();
 }
 
 void DioClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
@@ -120,7 +125,61 @@ QUrl DioClient::hostUrl(const QString &path) const {
     return url;
 }
 
+QString DioClient::earlyKey(const QUrl &url, const RequestBody &body) {
+    const QByteArray *text = std::get_if<JsonBody>(&body) ? &std::get<JsonBody>(body).text : nullptr;
+    return url.toString() + QLatin1Char('\n') + (text ? QString::fromUtf8(*text) : QString());
+}
+
+void DioClient::prefetch(QUrl url, RequestBody body, int uses) {
+    if (std::holds_alternative<FormBody>(body) || uses < 1) return;
+    const QString key = earlyKey(url, body);
+    auto early = std::make_shared<Early>();
+    early->uses = uses;
+    // A newer early request of the same kind replaces an older one; posts already waiting on
+    // the older one keep it.
+    m_early[key] = early;
+    core::spawn([](DioClient *self, QUrl url, RequestBody body, std::shared_ptr<Early> early) -> QCoro::Task<> {
+        try {
+            early->bytes = co_await self->send(std::move(url), std::move(body));
+        } catch (...) {
+            early->error = std::current_exception();
+        }
+        early->settled = true;
+        early->settledAt = std::chrono::steady_clock::now();
+        // The waiting posts go on from the event loop, not from inside this request's end.
+        for (std::coroutine_handle<> waiter : std::exchange(early->waiters, {}))
+            QMetaObject::invokeMethod(self->m_manager.get(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }(this, std::move(url), std::move(body), early), "early request");
+}
+
+std::shared_ptr<DioClient::Early> DioClient::takeEarly(const QString &key) {
+    const auto it = m_early.find(key);
+    if (it == m_early.end()) return nullptr;
+    std::shared_ptr<Early> early = it->second;
+    const bool stale = early->settled && (early->error || std::chrono::steady_clock::now() - early->settledAt > kAheadKept);
+    if (stale) {
+        m_early.erase(it);
+        return nullptr;
+    }
+    if (--early->uses <= 0) m_early.erase(it);
+    return early;
+}
+
 QCoro::Task<QByteArray> DioClient::post(QUrl url, RequestBody body) {
+    if (std::shared_ptr<Early> early = m_early.empty() ? nullptr : takeEarly(earlyKey(url, body))) {
+        if (!early->settled) {
+            EarlyAwaiter waiting{early};
+            co_await waiting;
+        }
+        if (early->error) std::rethrow_exception(early->error);
+        // A copy: QCoro 0.8 moves from an lvalue handed to co_return, and the reply has other takers.
+        co_return QByteArray(early->bytes);
+    }
+    QByteArray reply = co_await send(std::move(url), std::move(body));
+    co_return reply;
+}
+
+QCoro::Task<QByteArray> DioClient::send(QUrl url, RequestBody body) {
     if (!m_config.refusal.isEmpty()) throw core::TransportError(m_config.refusal);
     if (!m_caProblem.isEmpty()) throw core::TransportError(m_caProblem);
     if (!url.isValid()) throw core::TransportError(QStringLiteral("no valid address to post to"));

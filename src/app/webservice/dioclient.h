@@ -10,9 +10,11 @@
 #include <chrono>
 #include <coroutine>
 #include <deque>
+#include <exception>
 #include <map>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "webservice/backendconfig.h"
 
@@ -60,6 +62,17 @@ public:
     // core::kMaxReplyBytes throws core::FormatError.
     QCoro::Task<QByteArray> post(QUrl url, RequestBody body);
 
+    // Sends a read that a page is about to make, before that page is ready for its reply, so the
+    // two run side by side. The first `uses` posts of the same request (address and body alike)
+    // take its reply instead of asking again: while it is on its way they wait for it, and for
+    // kAheadKept after it has come. A post waiting for it when it fails fails the same way (its
+    // own request would have met the same network); once failed it is forgotten, and later posts
+    // ask for themselves. Forms are never sent ahead.
+    void prefetch(QUrl url, RequestBody body, int uses = 1);
+    static constexpr std::chrono::milliseconds kAheadKept{10000};
+    // Forgets every early reply not yet taken; posts already waiting for one still get it.
+    void dropEarly() { m_early.clear(); }
+
     // Shared with the plain client of outside services (HttpClient): one connection pool and
     // one trust set-up for the whole process.
     QNetworkAccessManager *networkManager() const { return m_manager.get(); }
@@ -99,7 +112,27 @@ private:
         std::deque<std::shared_ptr<Turn>> waiting;
     };
 
+    // A reply asked for ahead, and the posts waiting for it.
+    struct Early {
+        int uses = 0;
+        bool settled = false;
+        QByteArray bytes;
+        std::exception_ptr error;
+        std::chrono::steady_clock::time_point settledAt;
+        std::vector<std::coroutine_handle<>> waiters;
+    };
+    struct EarlyAwaiter {
+        std::shared_ptr<Early> early;
+        bool await_ready() const noexcept { return early->settled; }
+        void await_suspend(std::coroutine_handle<> handle) { early->waiters.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+
     DioClient();
+    QCoro::Task<QByteArray> send(QUrl url, RequestBody body);
+    static QString earlyKey(const QUrl &url, const RequestBody &body);
+    // The early reply a post of `key` may take (one use is spent), or none.
+    std::shared_ptr<Early> takeEarly(const QString &key);
     void applyConfiguration(BackendConfig config);
     static QString hostKey(const QUrl &url);
     // A turn granted at once while the host has a free connection, else queued behind the others.
@@ -113,4 +146,5 @@ private:
     std::chrono::milliseconds m_connectTimeout{15000};
     std::chrono::milliseconds m_receiveTimeout{20000};
     std::map<QString, HostQueue> m_hosts;
+    std::map<QString, std::shared_ptr<Early>> m_early;
 };
