@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 
+#include "common/testsupport.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/task.h"
@@ -99,5 +100,32 @@ TEST(Clock, SleepForRunsOnTheManualClock) {
     EXPECT_FALSE(done);
     clock.advance(std::chrono::seconds(1));
     EXPECT_TRUE(done);
+    core::Clock::install(nullptr);
+}
+
+// A wait on a signal or a bound: whatever ends it, the waiter goes on once, also when two ends
+// come before it has gone on (its signal, then its sender's end).
+TEST(Clock, AWaitForASignalEndsOnceHoweverManyEndsCome) {
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    const auto waitOn = [](QObject *sender, int *resumed) -> QCoro::Task<> {
+        co_await core::waitForSignal(sender, &QObject::objectNameChanged, std::chrono::seconds(5));
+        ++*resumed;
+    };
+    enum End { Signal, SignalThenGone, Gone, Bound };
+    for (const End end : {Signal, SignalThenGone, Gone, Bound}) {
+        SCOPED_TRACE(int(end));
+        auto *sender = new QObject;
+        int resumed = 0;
+        core::spawn(waitOn(sender, &resumed), "test wait");
+        if (end == Signal || end == SignalThenGone) sender->setObjectName(QStringLiteral("ended"));
+        if (end == SignalThenGone || end == Gone) delete sender;
+        if (end == Bound) clock.advance(std::chrono::seconds(5));
+        testsupport::settle(30);
+        EXPECT_EQ(resumed, 1);
+        if (end == Signal || end == Bound) delete sender;
+        testsupport::settle(30);
+        EXPECT_EQ(resumed, 1);
+    }
     core::Clock::install(nullptr);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
@@ -93,5 +94,26 @@ private:
 
 // Waits `delay` on the installed clock.
 QCoro::Task<> sleepFor(std::chrono::milliseconds delay);
+
+// Waits until `sender` emits `signal` or is destroyed, or `bound` has passed on the installed
+// clock, whichever comes first.
+template <class Sender, class Signal>
+QCoro::Task<> waitForSignal(Sender *sender, Signal signal, std::chrono::milliseconds bound) {
+    auto *limit = new ClockTimer;
+    limit->setSingleShot(true);
+    // The wait hears of one end only: QCoro 0.8 queues a call for each emission, and a second
+    // one would reach the wait after it is gone.
+    const auto end = [limit] {
+        if (!limit->isActive()) return;
+        limit->stop();
+        emit limit->timeout();
+    };
+    QObject::connect(sender, signal, limit, end);
+    QObject::connect(sender, &QObject::destroyed, limit, end);
+    limit->start(bound);
+    co_await qCoro(limit, &ClockTimer::timeout);
+    limit->stop();
+    limit->deleteLater();
+}
 
 }  // namespace core

@@ -1,6 +1,5 @@
 #include "main/myappstate.h"
 
-#include <QCoro/QCoroSignal>
 #include <algorithm>
 #include <exception>
 
@@ -147,15 +146,8 @@ void MyAppState::finishIntroStep() {
 QCoro::Task<> MyAppState::waitForIntroStep(std::chrono::milliseconds bound) {
     QPointer<MyAppState> app = current();
     if (!app || app->m_introStepDone) co_return;
-    // One signal ends the wait: the step's end, the view's end or the bound.
-    auto *limit = new core::ClockTimer;
-    limit->setSingleShot(true);
-    QObject::connect(app, &MyAppState::introStepFinished, limit, &core::ClockTimer::timeout);
-    QObject::connect(app, &QObject::destroyed, limit, &core::ClockTimer::timeout);
-    limit->start(bound);
-    co_await qCoro(limit, &core::ClockTimer::timeout);
-    limit->stop();
-    limit->deleteLater();
+    // The step's end, the view's end or the bound ends the wait.
+    co_await core::waitForSignal(app.data(), &MyAppState::introStepFinished, bound);
 }
 
 QCoro::Task<> MyAppState::_getData() {

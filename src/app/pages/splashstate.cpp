@@ -1,6 +1,5 @@
 #include "pages/splashstate.h"
 
-#include <QCoro/QCoroSignal>
 #include <algorithm>
 
 #include "core/clock.h"
@@ -33,16 +32,7 @@ QCoro::Task<> SplashState::_getData() {
         core::spawn(fetchSettings(), "Splash getGeneralsetting");
         if (!guard) co_return;
         const std::chrono::milliseconds left = remainingWait();
-        if (!m_settingsSettled && left.count() > 0) {
-            auto *limit = new core::ClockTimer;
-            limit->setSingleShot(true);
-            connect(this, &SplashState::settingsSettled, limit, &core::ClockTimer::timeout);
-            connect(this, &QObject::destroyed, limit, &core::ClockTimer::timeout);
-            limit->start(left);
-            co_await qCoro(limit, &core::ClockTimer::timeout);
-            limit->stop();
-            limit->deleteLater();
-        }
+        if (!m_settingsSettled && left.count() > 0) co_await core::waitForSignal(this, &SplashState::settingsSettled, left);
     }
     if (!guard || !PageGuard(m_page)) co_return;
     core::spawn(isFirstCheck(), "Splash isFirstCheck");
