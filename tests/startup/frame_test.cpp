@@ -12,6 +12,7 @@
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 #include "utils/sharedpre.h"
+#include "webservice/dioclient.h"
 
 using namespace startuptest;
 using namespace std::chrono_literals;
@@ -98,6 +99,8 @@ TEST_F(Frame, BackGoesHomeThenWarnsThenExitsWithinTwoSeconds) {
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
     Holders::bottombar()->setBottomNavIndex(1);
+    // The frame sent the home's reads ahead of its home tab; the back must ask for them itself.
+    DioClient::instance().dropEarly();
     server().clearJournal();
 
     EXPECT_FALSE(Navigator::instance().requestBack());
