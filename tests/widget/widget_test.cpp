@@ -139,6 +139,34 @@ TEST_F(ElementsTest, ANetworkPictureShowsFromTheCacheAndAFailureShowsItsFallback
               QStringLiteral("no_image_land.png"));
 }
 
+TEST_F(ElementsTest, ANetworkPictureIsDecodedAtTheSizeDrawnButNeverAboveItsOwn) {
+    // A 100x150 picture in boxes smaller and larger than itself.
+    const struct {
+        const char *name;
+        const char *fit;
+        int width, height;
+        QSize decoded;
+    } cases[] = {
+        {"coverSmaller", "cover", 50, 50, {50, 75}},      {"coverLarger", "cover", 400, 200, {100, 150}},
+        {"containWide", "contain", 400, 100, {100, 150}}, {"containLarger", "contain", 400, 200, {100, 150}},
+        {"fillLarger", "fill", 400, 200, {100, 150}},     {"coverBanner", "cover", 1280, 560, {100, 150}},
+    };
+    QString qml = "Item {\n";
+    for (const auto &c : cases)
+        qml += QStringLiteral("  MyNetworkImage { objectName: \"%1\"; fit: \"%2\"; width: %3; height: %4; url: \"%5\" }\n")
+                   .arg(QLatin1String(c.name), QLatin1String(c.fit))
+                   .arg(c.width)
+                   .arg(c.height)
+                   .arg(address("/media/image/100x150/7/Sizes.png"));
+    window.show((qml + "}").toUtf8());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *picture = window.find(QLatin1String(c.name))->findChild<QQuickItem *>(QStringLiteral("networkImage"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return picture->isVisible(); }));
+        EXPECT_EQ(QSize(qRound(picture->implicitWidth()), qRound(picture->implicitHeight())), c.decoded);
+    }
+}
+
 TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {
     window.show("Item {\n"
                 "  MyNetworkImage { objectName: \"tall\"; width: 100; height: 150; url: \"" +

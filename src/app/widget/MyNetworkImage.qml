@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Velmora
 
 // A catalogue picture (poster, banner, thumbnail) from the network, through the disk cache.
@@ -14,6 +15,19 @@ Item {
     readonly property bool noImage: ImageFallback.isNoImage(url)
     readonly property bool loaded: !noImage && picture.status === Image.Ready
 
+    function decodeSize(boxWidth, boxHeight, natural, pixelRatio) {
+        // A stretched picture is only ever scaled down by the decoder.
+        if (natural.width <= 0 || natural.height <= 0 || root.fit === "fill")
+            return Qt.size(boxWidth, boxHeight)
+        const across = boxWidth * pixelRatio / natural.width
+        const down = boxHeight * pixelRatio / natural.height
+        // The decoder scales a fitted picture as it does a cropped one: by the larger ratio.
+        const scale = Math.max(across, down)
+        // The decoder scales the box by the pixel ratio again.
+        return scale >= 1 ? Qt.size(natural.width / pixelRatio, natural.height / pixelRatio)
+                          : Qt.size(boxWidth, boxHeight)
+    }
+
     CachedImage {
         id: cached
         url: root.noImage ? "" : root.url
@@ -26,9 +40,9 @@ Item {
         source: root.noImage ? "" : cached.source
         fillMode: root.fit === "fill" ? Image.Stretch
                 : root.fit === "contain" ? Image.PreserveAspectFit : Image.PreserveAspectCrop
-        // Decoded at the size drawn, off the interface thread.
-        sourceSize.width: width
-        sourceSize.height: height
+        // Decoded off the interface thread at the size drawn, never above the picture's own: a
+        // copy scaled up looks no sharper on screen and a banner's would take ten times the memory.
+        sourceSize: root.decodeSize(width, height, cached.naturalSize, Screen.devicePixelRatio)
         asynchronous: true
         visible: root.loaded
     }

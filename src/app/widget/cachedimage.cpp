@@ -1,5 +1,6 @@
 #include "widget/cachedimage.h"
 
+#include <QImageReader>
 #include <QPointer>
 
 #include "core/task.h"
@@ -38,6 +39,12 @@ QCoro::Task<> CachedImage::load(QPointer<CachedImage> self, QString url, int gen
 
 void CachedImage::setState(Status status, const QUrl &source) {
     if (status == m_status && source == m_source) return;
+    // Only the file's header is read.
+    const QSize natural = source.isLocalFile() ? QImageReader(source.toLocalFile()).size() : QSize();
+    if (natural != m_naturalSize) {
+        m_naturalSize = natural;
+        emit naturalSizeChanged();
+    }
     m_status = status;
     m_source = source;
     emit stateChanged();
