@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QJSValue>
 #include <QQuickItem>
 #include <QTemporaryDir>
 
@@ -165,6 +166,32 @@ TEST_F(ElementsTest, ANetworkPictureIsDecodedAtTheSizeDrawnButNeverAboveItsOwn) 
         ASSERT_TRUE(testsupport::waitUntil([&] { return picture->isVisible(); }));
         EXPECT_EQ(QSize(qRound(picture->implicitWidth()), qRound(picture->implicitHeight())), c.decoded);
     }
+}
+
+TEST_F(ElementsTest, APictureThatGivesWayToOneOfAnotherSizeIsNotDecodedAgainAtTheNewSize) {
+    const QString small = address("/media/image/100x150/8/Small.png");
+    const QString large = address("/media/image/400x600/8/Large.png");
+    // `seen`: the source the picture holds each time its decode size changes.
+    window.show(("Item {\n"
+                 "  property var seen: []\n"
+                 "  MyNetworkImage { objectName: \"box\"; width: 200; height: 200; url: \"" + small + "\" }\n"
+                 "  Connections { objectName: \"watch\"; target: null\n"
+                 "    function onSourceSizeChanged() { seen = seen.concat([String(target.source)]) } }\n"
+                 "}").toUtf8());
+    QQuickItem *box = window.find(QStringLiteral("box"));
+    auto *picture = box->findChild<QQuickItem *>(QStringLiteral("networkImage"));
+    const auto decoded = [&] { return QSize(qRound(picture->implicitWidth()), qRound(picture->implicitHeight())); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return picture->isVisible() && decoded() == QSize(100, 150); }));
+    window.find<QObject>(QStringLiteral("watch"))->setProperty("target", QVariant::fromValue<QObject *>(picture));
+    // The first from the network, the second from the disk.
+    for (const QString &url : {large, small}) {
+        box->setProperty("url", url);
+        const QSize expected = url == large ? QSize(200, 300) : QSize(100, 150);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return picture->isVisible() && decoded() == expected; }));
+    }
+    const QStringList seen = box->parentItem()->property("seen").value<QJSValue>().toVariant().toStringList();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.filter(QStringLiteral(":")), QStringList());
 }
 
 TEST_F(ElementsTest, AnAddressWithNoImgIsNeverFetched) {

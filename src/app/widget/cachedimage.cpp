@@ -39,11 +39,19 @@ QCoro::Task<> CachedImage::load(QPointer<CachedImage> self, QString url, int gen
 
 void CachedImage::setState(Status status, const QUrl &source) {
     if (status == m_status && source == m_source) return;
-    // Only the file's header is read.
-    const QSize natural = source.isLocalFile() ? QImageReader(source.toLocalFile()).size() : QSize();
-    if (natural != m_naturalSize) {
-        m_naturalSize = natural;
-        emit naturalSizeChanged();
+    // A picture on its way keeps the last size: a decode size bound to it must not change while
+    // the old picture is still the source, or that one is decoded once more for nothing.
+    if (status == Ready) {
+        const QSize natural = QImageReader(source.toLocalFile()).size();  // reads the header only
+        if (natural != m_naturalSize) {
+            // From one ready picture to another of a different size, the old one goes first.
+            if (!m_source.isEmpty()) {
+                m_source = QUrl();
+                emit stateChanged();
+            }
+            m_naturalSize = natural;
+            emit naturalSizeChanged();
+        }
     }
     m_status = status;
     m_source = source;
