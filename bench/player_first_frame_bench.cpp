@@ -1,9 +1,13 @@
 // Time from "play" to the first frame shown: the player page against a bare QMediaPlayer on
-// the same stand-in clip. Prints each run, the two medians and their ratio.
+// the same stand-in clip. Each side's clock stops in the handler of its first frame. Prints each
+// run, the two medians and their ratio.
 //
 //   build/bench/player_first_frame_bench [runs]
 #include <QFile>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QQmlEngine>
@@ -35,19 +39,37 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Runs the event loop until `shown` is set or 20 s have passed; the loop never sleeps, as the
+// application's own does not, so neither side waits for a polling interval.
+bool runUntil(const bool &shown) {
+    QEventLoop loop;
+    QTimer poll;  // also ends the loop once the flag is up
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (shown) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return shown;
+}
+
 // Milliseconds from play to the first valid frame on a sink of a bare player; -1 on time-out.
 double barePlayer(const QUrl &url) {
     bool shown = false;
+    double ms = -1;
+    QElapsedTimer timer;
     QVideoSink sink;
     QMediaPlayer player;  // goes first: its last frame may still reach the sink
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &f) { shown = shown || f.isValid(); });
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &f) {
+        if (shown || !f.isValid()) return;
+        shown = true;
+        ms = double(timer.nsecsElapsed()) / 1e6;
+    });
     player.setVideoSink(&sink);
-    QElapsedTimer timer;
     timer.start();
     player.setSource(url);
     player.play();
-    if (!QTest::qWaitFor([&] { return shown; }, 20000)) return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
+    return runUntil(shown) ? ms : -1;
 }
 
 // The same for the player page opened through the navigator.
@@ -55,27 +77,29 @@ double playerPage(QQuickView &view, const QUrl &url) {
     PlayerModel model;
     model.playType = QStringLiteral("Trailer");
     model.trailerUrl = url.toString();
+    bool shown = false;
+    double ms = -1;
     QElapsedTimer timer;
+    QPointer<QVideoSink> sink;
+    QMetaObject::Connection heard;
+    // The page's sink exists once its QML is built, well before a frame can reach it.
+    QTimer find;
+    QObject::connect(&find, &QTimer::timeout, [&] {
+        auto *output = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("playerVideoOutput"));
+        if (!output || !(sink = output->property("videoSink").value<QVideoSink *>())) return;
+        find.stop();
+        heard = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &f) {
+            if (shown || !f.isValid()) return;
+            shown = true;
+            ms = double(timer.nsecsElapsed()) / 1e6;
+        });
+    });
+    find.start(0);
     timer.start();
     core::spawn(Navigator::instance().push(QStringLiteral("PlayerVideo"), {{QStringLiteral("model"), QVariant::fromValue(model)}}),
                 "bench player");
-    QVideoSink *sink = nullptr;
-    bool shown = false;
-    const bool ok = QTest::qWaitFor(
-        [&] {
-            if (!sink) {
-                auto *output = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("playerVideoOutput"));
-                if (output) {
-                    sink = output->property("videoSink").value<QVideoSink *>();
-                    if (sink)
-                        QObject::connect(sink, &QVideoSink::videoFrameChanged, sink,
-                                         [&](const QVideoFrame &f) { shown = shown || f.isValid(); });
-                }
-            }
-            return shown;
-        },
-        20000);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const bool ok = runUntil(shown);
+    QObject::disconnect(heard);
     Navigator::instance().pop();
     QTest::qWait(100);
     return ok ? ms : -1;

@@ -6,8 +6,8 @@
 
 QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
     : VideoController(parent), m_source(source) {
+    // Joins the player in initialize(), once the source is loading (see there).
     m_audio = new QAudioOutput(this);
-    m_player.setAudioOutput(m_audio);
     m_player.setVideoSink(&m_frames);
     connect(&m_frames, &QVideoSink::videoFrameChanged, this, &QtVideoController::forwardFrame);
     const auto notify = [this] { notifyChanged(); };
@@ -76,6 +76,10 @@ QCoro::Task<> QtVideoController::initialize() {
     // says so long before the player reports the media loaded (which waits for the whole
     // duration query: most of a second on a network source).
     m_player.pause();
+    // Joining the audio output opens the sound device on this thread, several milliseconds
+    // (more where GStreamer has to try every kind of sink); with the source set first, the
+    // pipeline loads and decodes its first frame meanwhile rather than after it.
+    m_player.setAudioOutput(m_audio);
     co_await waitUntil([this] {
         const auto status = m_player.mediaStatus();
         return failed() || m_prerolled || status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::EndOfMedia ||
