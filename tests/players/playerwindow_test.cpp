@@ -254,3 +254,80 @@ TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
     EXPECT_EQ(state()->request().currentEpiPos, 1);
     EXPECT_TRUE(waitUntil([&] { return position() >= 2000; }, 3000)) << position();
 }
+
+// ---- The player at the edges of a title ----------------------------------------------------
+
+namespace {
+
+// The share of sampled pixels of the window's middle that are not (nearly) black.
+double litShare(const QImage &image) {
+    const QRect area(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    int lit = 0;
+    int total = 0;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+            ++total;
+            lit += qGray(image.pixel(x, y)) > 24;
+        }
+    }
+    return total ? double(lit) / total : 0;
+}
+
+// The real player on the eight-second clip, with the window's own sink and input.
+class PlayerWindowEdges : public PlayerWindowControls {
+protected:
+    void SetUp() override {
+        PlayerWindowControls::SetUp();
+        if (IsSkipped()) return;
+        Constant::resolutionsUrls.clear();
+        Constant::subtitleUrls.clear();
+    }
+    // The player of the current route (a replaced one may linger a moment as a child).
+    PlayerVideoState *player() const {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<PlayerVideoState *>() : nullptr;
+    }
+    QVideoSink *sink() const {
+        auto *output = window->find<QQuickItem>(QStringLiteral("playerVideoOutput"));
+        return output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
+    }
+    // The frame the view shows, as its start time in milliseconds (-1: none, or an empty one).
+    qint64 shownFrameMs() const {
+        QVideoSink *s = sink();
+        if (!s) return -1;
+        const QVideoFrame frame = s->videoFrame();
+        return frame.isValid() ? frame.startTime() / 1000 : -1;
+    }
+    QQuickItem *item(const char *name) const { return window->find<QQuickItem>(QString::fromLatin1(name)); }
+    // Shows the controls as the mouse does, and clicks the progress bar at `share` of its width.
+    void clickBar(double share) {
+        QTest::mouseMove(&window->view, QPoint(window->view.width() / 2, window->view.height() / 2));
+        QQuickItem *controls = item("playerControls");
+        ASSERT_TRUE(controls);
+        ASSERT_TRUE(waitUntil([&] { return controls->opacity() == 1.0; }));
+        QQuickItem *bar = item("playerProgress");
+        ASSERT_TRUE(bar && bar->isVisible());
+        const QPointF at = bar->mapToScene(QPointF(std::min(bar->width() * share, bar->width() - 1), bar->height() / 2));
+        QTest::mouseClick(&window->view, Qt::LeftButton, {}, at.toPoint());
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerWindowEdges, APlaceSavedAtTheEndStartsTheTitleOverWithItsPicture) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);  // the eight-second clip
+    model.stopTime = 8000;
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    // The picture runs from the start, as the sound and the time do.
+    EXPECT_TRUE(waitUntil([&] { return shownFrameMs() >= 500 && shownFrameMs() < 5000; }, 10000))
+        << shownFrameMs() << " at " << position();
+    EXPECT_LT(position(), 6000);
+    EXPECT_GT(litShare(window->view.grabWindow()), 0.5);
+    shot("player-resumed-at-end");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_LT(std::stoll(posts[0]["stop_time"].get<std::string>()), 7000);
+}

@@ -43,14 +43,11 @@ QtVideoController::~QtVideoController() {
 }
 
 void QtVideoController::forwardFrame(const QVideoFrame &frame) {
-    if (!m_playRequested) {  // the frame the pipeline loaded with; play shows it
-        if (frame.isValid() && !m_prerolled) {
-            m_prerolled = true;
-            notifyChanged();
-        }
-        return;
+    if (frame.isValid() && !m_prerolled) {
+        m_prerolled = true;
+        notifyChanged();
     }
-    if (m_showFrom) {
+    if (m_showFrom && frame.isValid()) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
         if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom &&
@@ -58,6 +55,7 @@ void QtVideoController::forwardFrame(const QVideoFrame &frame) {
             return;
         m_showFrom.reset();
     }
+    if (!m_playRequested) return;  // the frame the pipeline loaded with; play shows it
     if (frame.isValid() && frame.size() != m_size) {
         m_size = frame.size();
         notifyChanged();
@@ -105,7 +103,25 @@ QCoro::Task<> QtVideoController::play() {
 
 void QtVideoController::pause() { m_player.pause(); }
 
+QCoro::Task<> QtVideoController::durationKnown() {
+    if (m_player.duration() > 0) co_return;
+    // A source with no duration (a live stream) loads without one; one that never says either
+    // way does not hold the start for long.
+    m_durationWaitOver = false;
+    QTimer::singleShot(kDurationWait, this, [this] {
+        m_durationWaitOver = true;
+        notifyChanged();
+    });
+    co_await waitUntil([this] {
+        const auto status = m_player.mediaStatus();
+        return failed() || m_player.duration() > 0 || m_durationWaitOver || status == QMediaPlayer::LoadedMedia ||
+               status == QMediaPlayer::EndOfMedia;
+    });
+}
+
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
+    // A filter of an earlier seek belongs to that seek.
+    m_showFrom.reset();
     if (!isPlaying()) m_showFrom = position.count() * 1000;
     m_seekTarget = position.count();
     m_seekFrom = m_player.position();
@@ -137,19 +153,24 @@ void QtVideoController::checkSeek() {
     const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
     const qint64 tolerance = std::clamp(std::abs(m_seekFrom - *m_seekTarget) / 2, kMinToleranceMs, kMaxToleranceMs);
     const qint64 position = m_player.position();
-    if (position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) {
-        m_seekTarget.reset();
-        notifyChanged();
+    const bool there =
+        position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance;
+    if (there && !m_showFrom) {
+        endSeek();
         return;
     }
     if (++m_seekTries > kMaxTries) {
         giveUpSeek();
         return;
     }
+    if (there) {
+        m_seekCheck.start();  // the player stands there; its picture is on its way
+        return;
+    }
     sendSeek();
 }
 
-void QtVideoController::giveUpSeek() {
+void QtVideoController::endSeek() {
     m_seekCheck.stop();
     m_seekTarget.reset();
     // Frames from where the player stands rather than a black picture until it reaches the target.
@@ -159,6 +180,8 @@ void QtVideoController::giveUpSeek() {
     }
     notifyChanged();
 }
+
+void QtVideoController::giveUpSeek() { endSeek(); }
 
 void QtVideoController::setPlaybackSpeed(double speed) {
     if (qFuzzyCompare(m_player.playbackRate(), speed)) return;

@@ -24,6 +24,7 @@ public:
     void pause() override;
     // Completes once the seek has landed, or has turned out impossible.
     QCoro::Task<> seekTo(std::chrono::milliseconds position) override;
+    QCoro::Task<> durationKnown() override;
     void setPlaybackSpeed(double speed) override;
     void setVolume(double volume) override;
     void setLooping(bool looping) override;
@@ -53,14 +54,19 @@ private:
     void checkSeek();
     // The media has loaded and cannot seek: the seek is dropped and the picture shown as it is.
     void giveUpSeek();
+    // The seek is over, landed or not: its frame filter goes with it.
+    void endSeek();
     static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
+    // How long a start waits to learn the duration before it goes on without it.
+    static constexpr std::chrono::milliseconds kDurationWait{4000};
 
     QUrl m_source;
     QMediaPlayer m_player;
     QAudioOutput *m_audio = nullptr;
     QVideoSink m_frames;
     QPointer<QVideoSink> m_sink;
-    // Frames before this position (microseconds) are held back until the start seek lands.
+    // Frames before this position (microseconds) are held back while the seek of a paused player
+    // is on its way; never longer than that seek.
     std::optional<qint64> m_showFrom;
     // No frame shows before the first play: the loaded frame may lie before the start position.
     bool m_playRequested = false;
@@ -74,6 +80,7 @@ private:
     qint64 m_seekFrom = 0;
     QElapsedTimer m_seekSent;
     int m_seekTries = 0;
+    bool m_durationWaitOver = false;
     // A media-level retry, not application timing: it runs on real time.
     QTimer m_seekCheck;
 };

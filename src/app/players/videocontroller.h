@@ -32,6 +32,9 @@ public:
     virtual QCoro::Task<> play() = 0;
     virtual void pause() = 0;
     virtual QCoro::Task<> seekTo(std::chrono::milliseconds position) = 0;
+    // Completes once the duration is known, or once it is plain that it will not be (a live
+    // stream, a failure).
+    virtual QCoro::Task<> durationKnown() { co_return; }
     virtual void setPlaybackSpeed(double speed) = 0;
     virtual void setVolume(double volume) = 0;
     virtual void setLooping(bool looping) = 0;
