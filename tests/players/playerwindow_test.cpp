@@ -331,3 +331,36 @@ TEST_F(PlayerWindowEdges, APlaceSavedAtTheEndStartsTheTitleOverWithItsPicture) {
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_LT(std::stoll(posts[0]["stop_time"].get<std::string>()), 7000);
 }
+
+TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPlace) {
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "the Right key" : "a click at the far right of the bar");
+        Result result = open(request(QStringLiteral("Show"), 0));
+        ASSERT_TRUE(waitStarted());
+        ASSERT_TRUE(waitUntil([&] { return position() >= 2000; }, 10000));
+        if (byKey) pressKey(Qt::Key_Right);  // ten seconds on, past the end
+        else clickBar(1.0);
+        if (HasFatalFailure()) return;
+        // Until it has landed, the seek shows a spinner, not a still picture with a pause icon.
+        QQuickItem *spinner = item("seekSpinner");
+        ASSERT_TRUE(spinner);
+        EXPECT_TRUE(player()->seekPending());
+        EXPECT_TRUE(spinner->isVisible());
+        // The title ends as when played to its end: at once, not after seconds of a still picture.
+        EXPECT_TRUE(waitUntil([&] { return player()->ended(); }, 2500)) << position();
+        EXPECT_TRUE(waitUntil([&] { return !player()->seekPending() && !spinner->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return item("centerPlay")->property("finished").toBool(); }));
+        // After the end, a click on the bar shows the picture of that place.
+        settle(300);
+        clickBar(0.25);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(waitUntil([&] { return std::abs(shownFrameMs() - 2000) < 500; }, 5000)) << shownFrameMs();
+        EXPECT_TRUE(waitUntil([&] { return !player()->seekPending(); }));
+        EXPECT_FALSE(player()->ended());
+        EXPECT_GT(litShare(window->view.grabWindow()), 0.5);
+        shot("player-seek-after-end");
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+        settle(200);
+    }
+}

@@ -29,6 +29,8 @@ QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
             QMetaObject::invokeMethod(this, [this] {
                 if (m_seekTarget && !m_player.isSeekable()) giveUpSeek();
             }, Qt::QueuedConnection);
+        // A seek that played the title out is over once it has ended.
+        if (status == QMediaPlayer::EndOfMedia && m_seekTarget && m_playOut) endSeek();
     });
 }
 
@@ -43,11 +45,14 @@ QtVideoController::~QtVideoController() {
 }
 
 void QtVideoController::forwardFrame(const QVideoFrame &frame) {
-    if (frame.isValid() && !m_prerolled) {
+    // The pipeline hands an empty frame when it stops or re-reads after its end: the picture
+    // stays as it was rather than going black.
+    if (!frame.isValid()) return;
+    if (!m_prerolled) {
         m_prerolled = true;
         notifyChanged();
     }
-    if (m_showFrom && frame.isValid()) {
+    if (m_showFrom) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
         if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom &&
@@ -56,7 +61,7 @@ void QtVideoController::forwardFrame(const QVideoFrame &frame) {
         m_showFrom.reset();
     }
     if (!m_playRequested) return;  // the frame the pipeline loaded with; play shows it
-    if (frame.isValid() && frame.size() != m_size) {
+    if (frame.size() != m_size) {
         m_size = frame.size();
         notifyChanged();
     }
@@ -120,13 +125,30 @@ QCoro::Task<> QtVideoController::durationKnown() {
 }
 
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
+    qint64 target = std::max<qint64>(position.count(), 0);
+    const qint64 duration = m_player.duration();
+    const bool ended = m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
+    bool playOut = false;
+    if (duration > 0 && target >= duration - kEndLead.count()) {
+        if (ended) co_return;  // already there
+        target = std::max<qint64>(duration - kEndLead.count(), 0);
+        playOut = true;
+    }
     // A filter of an earlier seek belongs to that seek.
     m_showFrom.reset();
-    if (!isPlaying()) m_showFrom = position.count() * 1000;
-    m_seekTarget = position.count();
+    if (!isPlaying() && !playOut) m_showFrom = target * 1000;
+    m_seekTarget = target;
+    m_playOut = playOut;
     m_seekFrom = m_player.position();
     m_seekTries = 0;
     sendSeek();
+    if (playOut && !isPlaying()) {
+        m_playRequested = true;
+        m_player.play();
+    } else if (ended) {
+        // After its end the pipeline shows no picture for a seek until it is paused there.
+        m_player.pause();
+    }
     notifyChanged();
     // Done once the player stands there (or cannot seek): a play or a swap of players that
     // follows starts from a pipeline that has settled.
@@ -144,26 +166,37 @@ void QtVideoController::sendSeek() {
 
 void QtVideoController::checkSeek() {
     if (!m_seekTarget) return;
+    if (m_playOut && m_player.mediaStatus() == QMediaPlayer::EndOfMedia) {
+        endSeek();
+        return;
+    }
     if (!m_player.isSeekable()) return;  // sent again once the player can seek
     constexpr qint64 kMaxToleranceMs = 1000;
     constexpr qint64 kMinToleranceMs = 100;
-    constexpr int kMaxTries = 8;
+    // A seek GStreamer dropped (one that came while the pipeline changed state) goes again;
+    // a few checks more wait for the picture of a paused player.
+    constexpr int kMaxSends = 2;
+    constexpr int kMaxChecks = 8;
     // A playing player moves on from the target (or has not started moving yet); a short seek
     // is told from staying put by half its length.
     const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
     const qint64 tolerance = std::clamp(std::abs(m_seekFrom - *m_seekTarget) / 2, kMinToleranceMs, kMaxToleranceMs);
     const qint64 position = m_player.position();
-    const bool there =
-        position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance;
+    const bool there = (position >= *m_seekTarget - tolerance &&
+                        position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) ||
+                       m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
+    ++m_seekTries;
     if (there && !m_showFrom) {
-        endSeek();
+        if (!m_playOut) endSeek();
+        else if (m_seekTries <= kMaxChecks) m_seekCheck.start();  // until it has played out
+        else giveUpSeek();
         return;
     }
-    if (++m_seekTries > kMaxTries) {
+    if (m_seekTries > kMaxChecks) {
         giveUpSeek();
         return;
     }
-    if (there) {
+    if (there || m_seekTries > kMaxSends) {
         m_seekCheck.start();  // the player stands there; its picture is on its way
         return;
     }
@@ -173,6 +206,7 @@ void QtVideoController::checkSeek() {
 void QtVideoController::endSeek() {
     m_seekCheck.stop();
     m_seekTarget.reset();
+    m_playOut = false;
     // Frames from where the player stands rather than a black picture until it reaches the target.
     if (m_showFrom) {
         m_showFrom.reset();
@@ -216,6 +250,8 @@ bool QtVideoController::isBuffering() const {
 }
 
 std::chrono::microseconds QtVideoController::position() const {
+    if (m_player.mediaStatus() == QMediaPlayer::EndOfMedia && m_player.duration() > 0)
+        return std::chrono::milliseconds(m_player.duration());
     return std::chrono::milliseconds(m_player.position());
 }
 

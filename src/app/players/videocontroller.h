@@ -45,6 +45,8 @@ public:
     virtual bool isPlaying() const = 0;
     // Waiting for data: at start, after a seek, or when the stream stalls.
     virtual bool isBuffering() const = 0;
+    // A seek was asked for and the picture has not reached its place yet.
+    virtual bool isSeeking() const { return false; }
     virtual std::chrono::microseconds position() const = 0;
     virtual std::chrono::microseconds duration() const = 0;
     virtual QSize size() const = 0;
