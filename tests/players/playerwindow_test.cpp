@@ -11,6 +11,8 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "pages/details/detailpagestate.h"
+#include "utils/detailsroute.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "players/qtvideocontroller.h"
@@ -363,4 +365,41 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
         ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
         settle(200);
     }
+}
+
+TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
+    // Harbor Lights, opened as the navigation routines open a title.
+    const auto route = Utils::detailsRoute(2, 0, 101, 2);
+    ASSERT_TRUE(route.has_value());
+    route->raiseHolderLoading();
+    core::spawn(Navigator::instance().push(route->page, route->arguments), "test show page");
+    const auto showPage = [] {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<DetailPageState *>() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return showPage() && showPage()->viewState() != DetailPageState::ViewState::Loading && item("watchNowButton") &&
+               item("watchNowButton")->isVisible();
+    }, 20000));
+    QQuickItem *watch = item("watchNowButton");
+    QTest::mouseClick(&window->view, Qt::LeftButton, {}, watch->mapToScene(QPointF(watch->width() / 2, watch->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return player() && player()->contentStarted(); }, 20000));
+    const qint64 firstEpisode = player()->request().episodeId;
+    ASSERT_EQ(player()->request().currentEpiPos, 0);
+    // The countdown runs on to the second episode, which the viewer leaves part-way.
+    ASSERT_TRUE(waitUntil([&] { return player()->request().currentEpiPos == 1 && player()->contentStarted(); }, 20000));
+    const qint64 secondEpisode = player()->request().episodeId;
+    EXPECT_NE(secondEpisode, firstEpisode);
+    ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return showPage() != nullptr; }, 10000));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0]["episode_id"], std::to_string(secondEpisode));
+    // The page that started the play shows where it ended.
+    EXPECT_TRUE(waitUntil([&] {
+        return showPage()->property("watchLabel").toString() == QLatin1String("Continue Watching Episode 2");
+    }, 10000)) << showPage()->property("watchLabel").toString().toStdString();
+    EXPECT_GT(showPage()->property("watchProgress").toDouble(), 0);
+    shot("show-after-countdown");
 }
