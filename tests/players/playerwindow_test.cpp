@@ -367,6 +367,32 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
     }
 }
 
+TEST_F(PlayerWindowEdges, AShowsTrailerHasNoNextEpisode) {
+    // The show page's trailer play carries the season's episodes of the show.
+    PlayerModel model = request(QStringLiteral("Trailer"), 0);
+    model.trailerUrl = mediaUrl(QStringLiteral("/media/video/480.mp4"));
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.description = QStringLiteral("Season 1, episode 2");
+    second.video320 = mediaUrl(QStringLiteral("/media/video/320.mp4"));
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = player();
+    // Past the point where an episode's countdown starts, then on to the end.
+    ASSERT_TRUE(waitUntil([&] { return position() >= 3500; }, 10000));
+    pressKey(Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return page->ended(); }, 5000));
+    settle(1500);
+    EXPECT_FALSE(page->countdownShown());
+    EXPECT_FALSE(item("nextEpisodeCard")->isVisible());
+    EXPECT_TRUE(page->nextEpisode().isEmpty());
+    EXPECT_EQ(player(), page);
+    EXPECT_FALSE(result->has_value());
+}
+
 TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
     // Harbor Lights, opened as the navigation routines open a title.
     const auto route = Utils::detailsRoute(2, 0, 101, 2);

@@ -616,7 +616,7 @@ double PlayerVideoState::dimLevel() const {
 }
 
 QVariantMap PlayerVideoState::nextEpisode() const {
-    if (!hasEpisodeList()) return {};
+    if (!hasEpisodeList() || isTrailerPlay()) return {};
     const qint64 next = m_model.currentEpiPos + 1;
     if (next < 0 || next >= m_model.episodeList->size()) return {};
     const auto &episode = m_model.episodeList->at(next);
@@ -983,6 +983,7 @@ void PlayerVideoState::subtitleToggle() {
 // ---- Next-episode countdown ----
 
 void PlayerVideoState::countdownCheck() {
+    if (isTrailerPlay()) return;
     if (!m_controller || !m_controller->isInitialized() || !hasEpisodeList() || !m_controller->isPlaying()) return;
     if (m_countdownTriggered || !m_playerCPosition || !m_videoDuration) return;
     // The last episode plays to its end: there is nothing to count down to.
@@ -1066,7 +1067,7 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
     if (!self || !isOpen() || !m_countdownShown || m_nextEpisodeStarted) co_return;
     m_nextEpisodeStarted = true;
     const qint64 next = m_model.currentEpiPos + 1;
-    if (!hasEpisodeList() || next < 0 || next >= m_model.episodeList->size()) {
+    if (!hasEpisodeList() || isTrailerPlay() || next < 0 || next >= m_model.episodeList->size()) {
         co_await onBackPressed();
         co_return;
     }

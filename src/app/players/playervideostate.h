@@ -255,6 +255,8 @@ private:
 
     bool isOpen() const;
     bool isFullPlay() const;
+    // A trailer has no episodes to play on to, whatever list its request carries.
+    bool isTrailerPlay() const { return !isFullPlay() && !isDownload(); }
     bool signedIn() const;
     bool online() const;
     bool needsSlot() const;
