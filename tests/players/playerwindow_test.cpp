@@ -393,6 +393,46 @@ TEST_F(PlayerWindowEdges, AShowsTrailerHasNoNextEpisode) {
     EXPECT_FALSE(result->has_value());
 }
 
+TEST_F(PlayerWindowEdges, SubtitlesFollowThePositionAsItMoves) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    open(model);
+    ASSERT_TRUE(waitUntil([&] { return player() != nullptr; }));
+    PlayerVideoState *page = player();
+    // The position as the player tells it, and when; between its tellings it runs on real time.
+    QElapsedTimer wall;
+    wall.start();
+    qint64 told = -1, toldAt = 0;
+    QObject::connect(page, &PlayerVideoState::progressChanged, page, [&] {
+        if (page->livePositionMs() == told) return;
+        told = page->livePositionMs();
+        toldAt = wall.elapsed();
+    });
+    // Each cue as it shows, with the player's position at that moment.
+    QList<std::pair<qint64, QString>> shown;
+    QObject::connect(page, &PlayerVideoState::changed, page, [&] {
+        const QString text = page->subtitleText();
+        if (text.isEmpty() || (!shown.isEmpty() && shown.last().second == text) || told < 0) return;
+        const bool playing = page->controller() && page->controller()->isPlaying();
+        shown.append({told + (playing ? wall.elapsed() - toldAt : 0), text});
+    });
+    ASSERT_TRUE(waitStarted());
+    auto *overlay = item("subtitleOverlay");
+    // The track's cues start every three seconds from 0.5 s.
+    ASSERT_TRUE(waitUntil([&] { return position() >= 10000; }, 20000));
+    EXPECT_TRUE(overlay->isVisible());
+    int checked = 0;
+    for (const auto &[at, text] : shown) {
+        if (at < 3000) continue;  // the track may still have been on its way at the first cue
+        const qint64 start = 500 + qRound((at - 500) / 3000.0) * 3000;
+        EXPECT_GE(at - start, -30) << text.toStdString() << " due at " << start << " shown at " << at;
+        EXPECT_LE(at - start, 100) << text.toStdString() << " due at " << start << " shown at " << at;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
 TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
     // Harbor Lights, opened as the navigation routines open a title.
     const auto route = Utils::detailsRoute(2, 0, 101, 2);
