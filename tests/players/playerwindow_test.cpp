@@ -433,6 +433,31 @@ TEST_F(PlayerWindowEdges, SubtitlesFollowThePositionAsItMoves) {
     EXPECT_GE(checked, 2);
 }
 
+TEST_F(PlayerWindowEdges, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
+    Result result = open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    QQuickView &view = window->view;
+    ASSERT_NE(view.visibility(), QWindow::FullScreen);
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    settle(200);
+    EXPECT_FALSE(result->has_value());
+    // A double click in the middle third of the picture.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 2, view.height() / 2));
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    EXPECT_FALSE(result->has_value());
+    pressKey(Qt::Key_Escape);  // now the player goes
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+}
+
 TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
     // Harbor Lights, opened as the navigation routines open a title.
     const auto route = Utils::detailsRoute(2, 0, 101, 2);
