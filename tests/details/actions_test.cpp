@@ -14,6 +14,8 @@
 #include "utils/translations.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
+#include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"
@@ -317,6 +319,70 @@ TEST_F(DetailActions, TheRentButtonPaysAndReloadsOrShowsTheRental) {
     EXPECT_EQ(s->rentButton(), QStringLiteral("purchased"));
     Constant::userIsKid = true;
     EXPECT_EQ(s->rentButton(), QString());
+}
+
+TEST_F(DetailActions, ARentalCountsUntilItsEndOnThePageInThePlayCheckAndForDownload) {
+    // The backend still reports 15 as rented a day after its rental ended; 9 runs three more days;
+    // 21 has no end date. Page, play check and download agree on each.
+    const struct {
+        qint64 id;
+        const char *button;
+        bool running, download;
+        const char *opens;
+    } cases[] = {
+        {15, "rent", false, false, "AllPayment"},
+        {9, "purchased", true, true, "PlayerVideo"},
+        {21, "purchased", false, true, "PlayerVideo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        openVideo(c.id);
+        ASSERT_TRUE(waitLoaded());
+        ContentVideoDetailsState *s = videoState();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->rentButton(), QString::fromLatin1(c.button));
+        EXPECT_EQ(s->rentRunning(), c.running);
+        EXPECT_EQ(s->downloadButton().value(QStringLiteral("shown")).toBool(), c.download);
+        const int payments = openedCount("AllPayment"), players = openedCount("PlayerVideo");
+        pages->closeWith("AllPayment", false);
+        s->watch();
+        ASSERT_TRUE(waitOpened(QString::fromLatin1(c.opens),
+                               (QLatin1String(c.opens) == QLatin1String("AllPayment") ? payments : players) + 1));
+        settle(100);
+        if (QLatin1String(c.opens) == QLatin1String("AllPayment")) {
+            EXPECT_EQ(openedCount("PlayerVideo"), players);
+            EXPECT_EQ(pages->opened.last().args.value(QStringLiteral("itemId")).toString(), QString::number(c.id));
+        } else {
+            EXPECT_EQ(openedCount("AllPayment"), payments);
+            EXPECT_EQ(lastPlayed().rentBuy, 1);
+            closeTop();
+        }
+        closeTop();
+    }
+    // The ended rental is offered again: its rent button opens the checkout.
+    openVideo(15);
+    ASSERT_TRUE(waitLoaded());
+    const int payments = openedCount("AllPayment");
+    state()->tapRent();
+    ASSERT_TRUE(waitOpened("AllPayment", payments + 1));
+}
+
+TEST(RentEnd, TheRentedFlagHoldsUntilTheEndOfTheRental) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        qint64 rentBuy;
+        QString expiry;
+        qint64 now;
+    } cases[] = {
+        {1, now.addSecs(-60).toString(Qt::ISODate), 0},
+        {1, now.addDays(-1).date().toString(Qt::ISODate), 0},
+        {1, now.addSecs(-60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), 0},
+        {1, now.addSecs(3600).toString(Qt::ISODate), 1},
+        {1, QString(), 1},                 // no end given: as the backend reports it
+        {1, QStringLiteral("soon"), 1},    // an end that cannot be read ends nothing
+        {0, now.addSecs(3600).toString(Qt::ISODate), 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(Utils::rentBuyNow(c.rentBuy, c.expiry), c.now) << c.expiry.toStdString();
 }
 
 TEST_F(DetailActions, SignedOutRentOpensSignInAndReloadsWhateverHappened) {

@@ -7,6 +7,7 @@
 #include "provider/holders.h"
 #include "provider/myspaceprovider.h"
 #include "provider/showdetailsprovider.h"
+#include "common/viewerinput.h"
 #include "support.h"
 #include "utils/navigator.h"
 
@@ -54,13 +55,21 @@ TEST_F(DetailPage, AVideoPageShowsItsTitleInformationPeopleAndRelatedTitles) {
         EXPECT_NE(findItem(root, QString::fromLatin1(slot)), nullptr) << slot;
 }
 
-TEST_F(DetailPage, AFailedDetailShowsTheEmptyStateWithAWayBack) {
+TEST_F(DetailPage, AFailedDetailSaysSoWithARetryAndAWayBack) {
     server().setFault("content_detail", standin::Fault::Http500);
     openVideo(4, 1, false);
     ASSERT_TRUE(waitLoaded());
     QQuickItem *root = page();
-    EXPECT_TRUE(findItem(root, QStringLiteral("detailEmpty"))->isVisible());
+    QQuickItem *failed = findItem(root, QStringLiteral("detailLoadFailed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_FALSE(findItem(root, QStringLiteral("detailEmpty"))->isVisible());
     EXPECT_FALSE(findItem(root, QStringLiteral("detailBody"))->isVisible());
+    // The retry, clicked once the backend answers, shows the title.
+    server().clearFaults();
+    testsupport::click(findItem(failed, QStringLiteral("retryButton")));
+    ASSERT_TRUE(waitUntil([&] { return findItem(root, QStringLiteral("detailBody"))->isVisible(); }, 10000));
+    EXPECT_FALSE(failed->isVisible());
     EXPECT_EQ(Navigator::instance().depth(), 2);
     EXPECT_TRUE(Navigator::instance().requestBack());
     EXPECT_EQ(Navigator::instance().depth(), 1);

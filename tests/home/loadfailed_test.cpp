@@ -8,6 +8,7 @@
 #include "common/backendfailures.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
+#include "pages/bottombarstate.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
@@ -67,7 +68,31 @@ TEST_F(HomeTest, ARefreshThatFailsWithTheHomeShownKeepsWhatIsShown) {
         core::runTask(state->getData());
         ASSERT_TRUE(waitUntil([] { return settledLoads(); }));
         EXPECT_EQ(state->pageView(), QLatin1String("page"));
+        EXPECT_TRUE(state->reloadFailed()) << "the failure shows over the page";
         EXPECT_EQ(Holders::sectionData()->sectionList().size(), shown);
+    }
+}
+
+TEST_F(HomeTest, TappingHomeWithTheBackendGoneEndsThePlaceholdersAndKeepsTheRowsWithTheFailure) {
+    loadHome();
+    ASSERT_TRUE(waitUntil([&] { return homeShown(state); }));
+    const auto rows = Holders::sectionData()->sectionList().size();
+    const auto banners = Holders::sectionData()->sectionBannerModel().result.size();
+    ASSERT_GT(banners, 0);
+    BottombarState bar;
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        {
+            backendfailures::Outage outage(server(), "*", failure.kind);
+            core::spawn(bar.getHomeTabData(), "test home tab tapped");
+            ASSERT_TRUE(waitUntil([&] { return settledLoads() && state->reloadFailed(); }));
+            EXPECT_EQ(state->pageView(), QLatin1String("page"));
+            EXPECT_EQ(Holders::sectionData()->sectionList().size(), rows);
+            EXPECT_EQ(Holders::sectionData()->sectionBannerModel().result.size(), banners);
+        }
+        state->retry();
+        ASSERT_TRUE(waitUntil([&] { return homeShown(state) && !state->reloadFailed(); }));
+        EXPECT_EQ(Holders::sectionData()->sectionList().size(), rows);
     }
 }
 

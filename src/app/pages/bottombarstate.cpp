@@ -1,6 +1,7 @@
 #include "pages/bottombarstate.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "platform/applicationexit.h"
@@ -192,7 +193,13 @@ QCoro::Task<> BottombarState::getHomeTabData() {
     SectionDataProvider *sections = sectionDataProvider ? sectionDataProvider.data() : Holders::sectionData();
     QPointer<SectionDataProvider> guard(sections);
     sections->setLoading();
-    co_await sections->getSectionBanner(rec::Json("0"), QStringLiteral("1"));
+    try {
+        co_await sections->getSectionBanner(rec::Json("0"), QStringLiteral("1"));
+    } catch (const core::RequestFailure &error) {
+        // The rows are asked for all the same: their raised flag would keep the home on its
+        // placeholders for good. The home shows the failure over what it kept.
+        TRACE("Bottombar getSectionBanner failed", describe(error));
+    }
     if (!guard) co_return;
     co_await sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "provider/holders.h"
+#include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
@@ -22,13 +23,15 @@ QCoro::Task<> FindProvider::getSearchContent(QString searchText, qint64 pageNo) 
         m_generation.supersede();
         m_searchText = searchText;
     }
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<SearchModel, searchmodel::Result>{m_searchModel, m_searchDataList, m_loading, m_loadMore,
-                                                            m_generation},
-        pageNo, kRules, "getSearchContent",
-        [searchText = std::move(searchText), pageNo](ApiService &api) { return api.searchContent(searchText, pageNo); },
-        paging::catalogueKey<searchmodel::Result>);
+    return paging::keepShown(this, m_searchModel, m_searchDataList, m_generation, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<SearchModel, searchmodel::Result>{m_searchModel, m_searchDataList, m_loading,
+                                                                m_loadMore, m_generation},
+            pageNo, kRules, "getSearchContent",
+            [searchText, pageNo](ApiService &api) { return api.searchContent(searchText, pageNo); },
+            paging::catalogueKey<searchmodel::Result>);
+    });
 }
 
 void FindProvider::clearSearchData() {

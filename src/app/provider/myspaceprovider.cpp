@@ -19,8 +19,10 @@ QCoro::Task<> MySpaceProvider::getProfile(QObject *context) {
     ApiService api;
     ProfileModel reply = co_await api.profile();
     if (!guard) co_return;
-    m_profileModel = std::move(reply);
-    paging::traceReply("getProfile", m_profileModel);
+    paging::traceReply("getProfile", reply);
+    // A reply without the viewer never replaces the viewer held (see ProfileProvider::getProfile).
+    const auto holdsViewer = [](const ProfileModel &model) { return isOk(model) && !model.result.isEmpty(); };
+    if (holdsViewer(reply) || !holdsViewer(m_profileModel)) m_profileModel = std::move(reply);
     ProfileProvider::storeProfile(m_profileModel, page);
     notifyListeners();
 }

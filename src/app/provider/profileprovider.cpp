@@ -16,6 +16,7 @@ QString textOf(const std::optional<QString> &value) { return value.value_or(QStr
 QString textOf(const std::optional<qint64> &value) {
     return value ? QString::number(*value) : QStringLiteral("null");
 }
+bool holdsViewer(const ProfileModel &reply) { return isOk(reply) && !reply.result.isEmpty(); }
 }  // namespace
 
 ProfileProvider::ProfileProvider(QObject *parent) : Holder(parent) {}
@@ -50,8 +51,10 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
         }
         // Signed out meanwhile: this profile must not come back, nor reach the settings.
         if (!guard || !m_generation.isCurrent(ticket)) co_return;
-        m_profileModel = std::move(reply);
-        paging::traceReply("getProfile", m_profileModel);
+        paging::traceReply("getProfile", reply);
+        // A reply without the viewer (another status, no record) never replaces the viewer held:
+        // the plan and the picture the screens show stay as they were.
+        if (holdsViewer(reply) || !holdsViewer(m_profileModel)) m_profileModel = std::move(reply);
         storeProfile(m_profileModel, page);
     }
     m_loading = false;

@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <memory>
 
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/optimisticchange.h"
+#include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
@@ -41,30 +43,58 @@ QString SectionDataProvider::sectionKey(const sectionlistmodel::Result &section)
 QString SectionDataProvider::bannerKey(const sectionbannermodel::Result &item) { return paging::catalogueKey(item); }
 
 QCoro::Task<> SectionDataProvider::getSectionBanner(rec::Json typeId, QString isHomePage) {
+    QPointer<SectionDataProvider> guard(this);
     // The carousel starts again at the first item, also when the load fails.
     m_currentBannerIndex = 0;
+    m_bannerFailed = false;
     TRACE("getSectionBanner typeId", traced(typeId));
     TRACE("getSectionBanner isHomePage", isHomePage);
-    return paging::loadPlain<ApiService>(
+    const SectionBannerModel shown = m_sectionBannerModel;
+    QCoro::Task<> load = paging::loadPlain<ApiService>(
         this, m_sectionBannerModel, &m_loadingBanner, {.resetEnvelope = true, .generation = &m_bannerGeneration},
         "getSectionBanner", [typeId = std::move(typeId), isHomePage = std::move(isHomePage)](ApiService &api) {
             return api.sectionBanner(typeId, isHomePage);
         });
+    const RequestGeneration::Ticket ticket = m_bannerGeneration.current();
+    try {
+        co_await std::move(load);
+    } catch (const core::RequestFailure &) {
+        // What the carousel showed stays: a failed reload must not leave the page blank.
+        if (guard && m_bannerGeneration.isCurrent(ticket)) {
+            m_sectionBannerModel = shown;
+            m_bannerFailed = true;
+            notifyListeners();
+        }
+        throw;
+    }
 }
 
 QCoro::Task<> SectionDataProvider::getSectionList(rec::Json typeId, QString isHomePage, qint64 pageNo) {
+    QPointer<SectionDataProvider> guard(this);
     TRACE("getSectionList typeId", traced(typeId));
     TRACE("getSectionList isHomePage", isHomePage);
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<SectionListModel, sectionlistmodel::Result>{m_sectionListModel, m_sectionList,
-                                                                      m_loadingSection, m_loadMore,
-                                                                      m_sectionGeneration},
-        pageNo, kSectionRules, "getSectionList",
-        [typeId = std::move(typeId), isHomePage = std::move(isHomePage), pageNo](ApiService &api) {
-            return api.sectionList(typeId, isHomePage, pageNo);
-        },
-        sectionKey, FreshScrollController{});
+    if (pageNo == 1) m_sectionsFailed = false;
+    QCoro::Task<> load = paging::keepShown(this, m_sectionListModel, m_sectionList, m_sectionGeneration, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<SectionListModel, sectionlistmodel::Result>{m_sectionListModel, m_sectionList,
+                                                                          m_loadingSection, m_loadMore,
+                                                                          m_sectionGeneration},
+            pageNo, kSectionRules, "getSectionList",
+            [typeId, isHomePage, pageNo](ApiService &api) { return api.sectionList(typeId, isHomePage, pageNo); },
+            sectionKey, FreshScrollController{});
+    });
+    const RequestGeneration::Ticket ticket = m_sectionGeneration.current();
+    try {
+        co_await std::move(load);
+    } catch (const core::RequestFailure &) {
+        // The rows shown before come back with it (paging::keepShown).
+        if (guard && pageNo == 1 && m_sectionGeneration.isCurrent(ticket)) {
+            m_sectionsFailed = true;
+            notifyListeners();
+        }
+        throw;
+    }
 }
 
 void SectionDataProvider::setLoading() {
@@ -83,6 +113,8 @@ void SectionDataProvider::clearOldData() {
     }
     m_bannerGeneration.supersede();
     m_sectionGeneration.supersede();
+    m_bannerFailed = false;
+    m_sectionsFailed = false;
     m_sectionBannerModel = SectionBannerModel();
     m_sectionList = QList<sectionlistmodel::Result>();
     notifyListeners();
@@ -163,6 +195,8 @@ void SectionDataProvider::clearProvider() {
     m_loadingBanner = false;
     m_loadingSection = false;
     m_loadMore = false;
+    m_bannerFailed = false;
+    m_sectionsFailed = false;
     m_sectionBannerModel = SectionBannerModel();
     m_sectionListModel = SectionListModel();
     m_successModel = SuccessModel();

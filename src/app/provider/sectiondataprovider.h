@@ -22,6 +22,9 @@ class SectionDataProvider : public PagedHolder {
     QML_SINGLETON
     Q_PROPERTY(bool loadingBanner READ loadingBanner NOTIFY changed)
     Q_PROPERTY(bool loadingSection READ loadingSection NOTIFY changed)
+    // The last banner or first section page asked for got no usable reply (what was shown before
+    // is held again); lowered when the next one is asked for or the lists are emptied.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(int currentBannerIndex READ currentBannerIndex NOTIFY changed)
     // Undefined in QML while absent.
     Q_PROPERTY(QVariant lastTabPosition READ lastTabPositionValue NOTIFY changed)
@@ -37,6 +40,7 @@ public:
 
     bool loadingBanner() const { return m_loadingBanner; }
     bool loadingSection() const { return m_loadingSection; }
+    bool loadFailed() const { return m_bannerFailed || m_sectionsFailed; }
     int currentBannerIndex() const { return m_currentBannerIndex; }
     std::optional<qint64> lastTabPosition() const { return m_lastTabPosition; }
     const SectionBannerModel &sectionBannerModel() const { return m_sectionBannerModel; }
@@ -84,6 +88,8 @@ private:
     SuccessModel m_successModel;
     bool m_loadingBanner = false;
     bool m_loadingSection = false;
+    bool m_bannerFailed = false;
+    bool m_sectionsFailed = false;
     int m_currentBannerIndex = 0;
     std::optional<qint64> m_lastTabPosition;
     RequestGeneration m_bannerGeneration;

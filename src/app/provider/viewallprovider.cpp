@@ -1,6 +1,7 @@
 #include "provider/viewallprovider.h"
 
 #include "provider/holders.h"
+#include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
@@ -17,12 +18,15 @@ ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, 
 ViewAllProvider *ViewAllProvider::create(QQmlEngine *, QJSEngine *) { return Holders::viewAll(); }
 
 QCoro::Task<> ViewAllProvider::getContinueWatching(qint64 pageNo) {
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<ContinueWatchingModel, continuewatchingmodel::Result>{
-            m_continueWatchingModel, m_continueWatchingList, m_loading, m_loadMore, m_continueGeneration},
-        pageNo, kRules, "getContinueWatching", [pageNo](ApiService &api) { return api.getContinueWatching(pageNo); },
-        paging::catalogueKey<continuewatchingmodel::Result>);
+    return paging::keepShown(this, m_continueWatchingModel, m_continueWatchingList, m_continueGeneration, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<ContinueWatchingModel, continuewatchingmodel::Result>{
+                m_continueWatchingModel, m_continueWatchingList, m_loading, m_loadMore, m_continueGeneration},
+            pageNo, kRules, "getContinueWatching",
+            [pageNo](ApiService &api) { return api.getContinueWatching(pageNo); },
+            paging::catalogueKey<continuewatchingmodel::Result>);
+    });
 }
 
 QCoro::Task<> ViewAllProvider::getRelatedContent(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType,
@@ -33,15 +37,17 @@ QCoro::Task<> ViewAllProvider::getRelatedContent(qint64 typeId, qint64 videoType
         m_relatedGeneration.supersede();
         m_relatedTitle = title;
     }
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<RelatedContentModel, relatedcontentmodel::Result>{
-            m_relatedContentModel, m_relatedList, m_loading, m_loadMore, m_relatedGeneration},
-        pageNo, kRules, "getRelatedContent",
-        [typeId, videoType, videoId, subVideoType, pageNo](ApiService &api) {
-            return api.relatedContent(typeId, videoType, videoId, subVideoType, pageNo);
-        },
-        paging::catalogueKey<relatedcontentmodel::Result>);
+    return paging::keepShown(this, m_relatedContentModel, m_relatedList, m_relatedGeneration, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<RelatedContentModel, relatedcontentmodel::Result>{
+                m_relatedContentModel, m_relatedList, m_loading, m_loadMore, m_relatedGeneration},
+            pageNo, kRules, "getRelatedContent",
+            [typeId, videoType, videoId, subVideoType, pageNo](ApiService &api) {
+                return api.relatedContent(typeId, videoType, videoId, subVideoType, pageNo);
+            },
+            paging::catalogueKey<relatedcontentmodel::Result>);
+    });
 }
 
 void ViewAllProvider::emptyRelatedList() { m_relatedList = QList<relatedcontentmodel::Result>(); }

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpression>
 
 #include "core/clock.h"
 #include "core/task.h"
@@ -12,6 +11,7 @@
 #include "provider/purchaselistprovider.h"
 #include "subscription/moneytext.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
@@ -30,11 +30,9 @@ QVariantMap entry(const char *icon, const QString &label) {
 
 MyPurchaselistState::Expiry MyPurchaselistState::expiryOf(const QString &rentExpiryDate, qint64 nowMs) {
     Expiry expiry;
-    QString text = rentExpiryDate.trimmed();
-    if (text.isEmpty()) return expiry;
-    static const QRegularExpression spaced(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}) (\\d)"));
-    text.replace(spaced, QStringLiteral("\\1T\\2"));
-    const QDateTime end = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (rentExpiryDate.trimmed().isEmpty()) return expiry;
+    // Read as every other screen reads a rental's end.
+    const QDateTime end = Utils::rentEnd(rentExpiryDate);
     if (!end.isValid()) {
         TRACE("rent_expiry_date unreadable", rentExpiryDate);
         return expiry;

@@ -1,5 +1,7 @@
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 
+#include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "model/profilemodel.h"
@@ -61,6 +63,28 @@ QCoro::Task<> openDetails(QObject *context, QString newpage, qint64 subVideoType
 QCoro::Task<> openDetailsWithReplace(QObject *context, QString newpage, qint64 subVideoType,
                                      qint64 typeId, qint64 videoId, qint64 videoType) {
     co_await openDetailsRoute(context, newpage, subVideoType, typeId, videoId, videoType, true);
+}
+
+QDateTime rentEnd(const QString &rentExpiryDate) {
+    QString value = rentExpiryDate.trimmed();
+    if (value.isEmpty()) return {};
+    if (value.size() == 10) {
+        const QDate date = QDate::fromString(value, Qt::ISODate);
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    if (value.size() > 10 && value.at(10) == QLatin1Char(' ')) value[10] = QLatin1Char('T');
+    return QDateTime::fromString(value, Qt::ISODateWithMs);
+}
+
+qint64 rentBuyNow(qint64 rentBuy, const QString &rentExpiryDate) {
+    if (!isSet(rentBuy)) return rentBuy;
+    const QDateTime end = rentEnd(rentExpiryDate);
+    if (end.isValid() && core::Clock::instance().nowMs() >= end.toMSecsSinceEpoch()) return 0;
+    return rentBuy;
+}
+
+qint64 rentBuyNow(const std::optional<qint64> &rentBuy, const std::optional<QString> &rentExpiryDate) {
+    return rentBuyNow(rentBuy.value_or(0), rentExpiryDate.value_or(QString()));
 }
 
 QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPremium,

@@ -6,6 +6,7 @@
 #include "provider/holders.h"
 #include "provider/showdetailsprovider.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/playerutils.h"
 #include "utils/snackbarutils.h"
 #include "webpages/webdetailnavigation.h"
@@ -57,7 +58,7 @@ QCoro::Task<> WebContentShowDetailsState::openPlayer(QString playType) {
         const episodebyseasonmodel::Result &episode = episodes.at(at);
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QStringLiteral("details"),
-            QString::number(num(show.producerId)), num(show.rentBuy), QString::number(num(show.price)),
+            QString::number(num(show.producerId)), Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate), QString::number(num(show.price)),
             text(show.androidProductPackage), QString::number(num(show.subVideoType)),
             QString::number(num(show.typeId)), show.name.value_or(QStringLiteral("0")),
             QString::number(num(show.videoType)), QString::number(num(show.id)));

@@ -3,6 +3,7 @@
 #include "core/trace.h"
 #include "pages/details/detailplayrequest.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/playerutils.h"
 #include "utils/snackbarutils.h"
 #include "webpages/webdetailnavigation.h"
@@ -50,7 +51,7 @@ QCoro::Task<> WebContentVideoDetailsState::openPlayer(QString playType) {
     if (!trailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(title.isBuy), num(title.isPremium), num(title.isRent), QStringLiteral("details"),
-            QString::number(num(title.producerId)), num(title.rentBuy), QString::number(num(title.price)),
+            QString::number(num(title.producerId)), Utils::rentBuyNow(title.rentBuy, title.rentExpiryDate), QString::number(num(title.price)),
             text(title.androidProductPackage), QString::number(num(title.subVideoType)),
             QString::number(num(title.typeId)), text(title.name), QString::number(num(title.videoType)),
             QString::number(num(title.id)));

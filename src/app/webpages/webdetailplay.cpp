@@ -1,5 +1,7 @@
 #include "webpages/webdetailplay.h"
 
+#include "utils/rentrule.h"
+
 namespace webdetailplay {
 
 namespace {
@@ -35,7 +37,7 @@ detailplay::Plan videoPlan(const contentdetailmodel::Result &title, const QStrin
     m.isPremium = num(title.isPremium);
     m.isBuy = num(title.isBuy);
     m.isRent = num(title.isRent);
-    m.rentBuy = num(title.rentBuy);
+    m.rentBuy = Utils::rentBuyNow(title.rentBuy, title.rentExpiryDate);
     // The player plays a trailer from `trailerUrl`; `videoUrl` stays the title's own source.
     m.videoUrl = text(title.video320);
     m.trailerUrl = text(title.trailerUrl);
@@ -78,7 +80,7 @@ ShowPlan showPlan(const contentdetailmodel::Result &show, const QList<episodebys
         m.isPremium = num(show.isPremium);
         m.isBuy = num(show.isBuy);
         m.isRent = num(show.isRent);
-        m.rentBuy = num(show.rentBuy);
+        m.rentBuy = Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate);
         m.videoUrl = text(show.trailerUrl);
         m.trailerUrl = text(show.trailerUrl);
         m.uploadType = text(show.trailerType);
@@ -116,7 +118,7 @@ ShowPlan showPlan(const contentdetailmodel::Result &show, const QList<episodebys
     m.isPremium = num(episode.isPremium);
     m.isBuy = num(episode.isBuy);
     m.isRent = num(show.isRent);
-    m.rentBuy = num(show.rentBuy);
+    m.rentBuy = Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate);
     m.videoUrl = address;
     m.trailerUrl = text(show.trailerUrl);
     m.uploadType = uploadType;

@@ -488,4 +488,15 @@ Item {
             Item { width: 1; height: 22 }
         }
     }
+
+    // A load that failed, over what the tab kept.
+    LoadFailedBar {
+        objectName: "mySpaceLoadFailed"
+        visible: space.loadFailed && space.signedIn
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        onRetry: space.retry()
+    }
 }

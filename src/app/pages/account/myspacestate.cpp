@@ -4,7 +4,9 @@
 #include <QUrlQuery>
 
 #include "buildconfig.h"
+#include "core/errors.h"
 #include "core/task.h"
+#include "core/trace.h"
 #include "platform/platformservices.h"
 #include "platform/urllauncher.h"
 #include "provider/holders.h"
@@ -33,8 +35,16 @@ int liveTabs = 0;
 const profilemodel::Result *first(const ProfileModel &model) {
     return model.result.isEmpty() ? nullptr : &model.result.first();
 }
-const profilemodel::Result *account() { return first(Holders::profile()->profileModel()); }
-const profilemodel::Result *ownProfile() { return first(Holders::mySpace()->profileModel()); }
+// Both are the viewer's profile as the backend last gave it: when one of them could not be had,
+// the other stands in, so a failed load never shows a viewer without plan or contact.
+const profilemodel::Result *account() {
+    const profilemodel::Result *held = first(Holders::profile()->profileModel());
+    return held ? held : first(Holders::mySpace()->profileModel());
+}
+const profilemodel::Result *ownProfile() {
+    const profilemodel::Result *own = first(Holders::mySpace()->profileModel());
+    return own ? own : first(Holders::profile()->profileModel());
+}
 
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
 bool missingName(const QString &name) { return name.isEmpty() || name.contains(QLatin1String("null")); }
@@ -145,14 +155,30 @@ QCoro::Task<> MySpaceState::getData() {
     m_switch.setParentLocked(Utils::checkParentLock());
     m_subscriptionStatus = Utils::configByStatus(QStringLiteral("subscription_status"));
     if (!PageGuard(m_page)) co_return;
+    const quint64 run = ++m_loadRun;
+    m_failed = false;
     if (signedIn()) {
         MySpaceProvider *holder = Holders::mySpace();
-        core::spawn(holder->getProfile(m_page), "MySpace getProfile");
-        core::spawn(holder->getContinueWatching(), "MySpace getContinueWatching");
-        core::spawn(holder->getWatchlist(), "MySpace getWatchlist");
+        core::spawn(watched(holder->getProfile(m_page), run), "MySpace getProfile");
+        core::spawn(watched(holder->getContinueWatching(), run), "MySpace getContinueWatching");
+        core::spawn(watched(holder->getWatchlist(), run), "MySpace getWatchlist");
     }
     emit changed();
 }
+
+QCoro::Task<> MySpaceState::watched(QCoro::Task<> load, quint64 run) {
+    QPointer<MySpaceState> guard(this);
+    try {
+        co_await std::move(load);
+    } catch (const core::RequestFailure &error) {
+        TRACE("MySpace load failed", QString::fromUtf8(error.what()));
+        if (!guard || run != m_loadRun) co_return;
+        m_failed = true;
+        emit changed();
+    }
+}
+
+void MySpaceState::retry() { start(); }
 
 void MySpaceState::openSettings() {
     if (PageGuard(m_page)) Navigator::instance().pushPage(QStringLiteral("Settings"));

@@ -50,6 +50,8 @@ class MySpaceState : public QObject {
     Q_PROPERTY(bool hasContinueWatching READ hasContinueWatching NOTIFY changed)
     // Changes whenever the lists may show something else (progressAt and namedAt are read again).
     Q_PROPERTY(int revision READ revision NOTIFY changed)
+    // A load of the tab got no usable reply: what it showed stays, with the failure and a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
 public:
     explicit MySpaceState(QObject *parent = nullptr);
     ~MySpaceState() override;
@@ -74,6 +76,7 @@ public:
     bool hasWatchlist() const;
     bool hasContinueWatching() const;
     int revision() const { return m_revision; }
+    bool loadFailed() const { return m_failed; }
 
     // How far the continue-watching entry at `row` got, 0..1.
     Q_INVOKABLE double progressAt(int row) const;
@@ -83,6 +86,8 @@ public:
     // After the first frame.
     Q_INVOKABLE void start();
     QCoro::Task<> getData();
+    // The failure's retry: the tab loads again.
+    Q_INVOKABLE void retry();
 
     Q_INVOKABLE void openSettings();
     Q_INVOKABLE void openAccount();
@@ -114,4 +119,7 @@ private:
     KeyedListModel *m_watchlist = nullptr;
     KeyedListModel *m_continueWatching = nullptr;
     int m_revision = 0;
+    bool m_failed = false;
+    quint64 m_loadRun = 0;  // tells the latest load of the tab from those it replaced
+    QCoro::Task<> watched(QCoro::Task<> load, quint64 run);
 };

@@ -51,6 +51,19 @@ Rectangle {
         subtitleKey: "no_search_desc"
     }
 
+    // A search that got no usable reply says so, never "no results".
+    LoadFailed {
+        objectName: "findLoadFailed"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.topMargin: page.gridTop
+        anchors.bottom: parent.bottom
+        visible: findState.listView === "failed"
+        titleKey: "service_unreachable"
+        onRetry: findState.retry()
+    }
+
     BrowseGrid {
         id: results
         objectName: "findResults"
@@ -269,5 +282,16 @@ Rectangle {
             maxline: 1
             overflow: Text.ElideRight
         }
+    }
+
+    // A further page that failed, over the hits kept.
+    LoadFailedBar {
+        objectName: "findReloadFailed"
+        visible: findState.loadFailed && findState.listView === "grid"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        onRetry: findState.retry()
     }
 }

@@ -66,6 +66,14 @@ Rectangle {
             subtitleKey: "no_video_show"
         }
 
+        LoadFailed {
+            objectName: "viewAllLoadFailed"
+            anchors.fill: parent
+            visible: listState.listView === "failed"
+            titleKey: "service_unreachable"
+            onRetry: listState.retry()
+        }
+
         BrowseGrid {
             id: grid
             objectName: "viewAllGrid"
@@ -198,6 +206,17 @@ Rectangle {
             visible: grid.visible
             refreshing: listState.refreshing
             onPulled: listState.refresh()
+        }
+
+        // A load that failed, over the titles kept.
+        LoadFailedBar {
+            objectName: "viewAllReloadFailed"
+            visible: listState.loadFailed && listState.listView === "grid"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: listState.retry()
         }
     }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "platform/platformservices.h"
@@ -54,7 +55,8 @@ QString FindState::listView() const {
     // call empty: the page opens on the placeholder, not on "no results".
     if (!m_asked) return QStringLiteral("shimmer");
     if (findProvider->loading() && !findProvider->loadMore()) return QStringLiteral("shimmer");
-    if (findProvider->searchDataList().isEmpty()) return QStringLiteral("empty");
+    if (findProvider->searchDataList().isEmpty())
+        return m_failed != Failed::None ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
 }
 
@@ -74,8 +76,24 @@ void FindState::start() {
 QCoro::Task<> FindState::getData() {
     QPointer<FindState> guard(this);
     m_asked = true;
-    co_await findProvider->getSearchContent(QString(), 1);
+    co_await searched(findProvider->getSearchContent(QString(), 1), Failed::Search);
     if (guard) emit changed();
+}
+
+// A failure of the latest search is shown (and handled): only a search that nothing replaced
+// since may say so.
+QCoro::Task<> FindState::searched(QCoro::Task<> load, Failed kind) {
+    QPointer<FindState> guard(this);
+    const quint64 run = kind == Failed::Search ? ++m_searchRun : m_searchRun;
+    if (kind == Failed::Search || m_failed == Failed::FurtherPage) m_failed = Failed::None;
+    try {
+        co_await std::move(load);
+    } catch (const core::RequestFailure &error) {
+        TRACE("Find search failed", QString::fromUtf8(error.what()));
+        if (!guard || run != m_searchRun) co_return;
+        m_failed = kind;
+        emit changed();
+    }
 }
 
 void FindState::textEdited(const QString &text) {
@@ -104,6 +122,8 @@ void FindState::submit() {
 
 QCoro::Task<> FindState::getTabData() {
     m_typingPause->stop();
+    // The same text asked again (a refresh, a retry) keeps its hits until the new ones arrive.
+    const bool sameText = m_asked && m_searched == m_text;
     m_asked = true;
     m_searched = m_text;
     emit scrollToTop();
@@ -113,8 +133,8 @@ QCoro::Task<> FindState::getTabData() {
     // placeholder away and show "no results" while the new search loads.
     findProvider->setLoadMore(false);
     findProvider->setLoading();
-    findProvider->clearSearchData();
-    return findProvider->getSearchContent(m_text, 1);
+    if (!sameText) findProvider->clearSearchData();
+    return searched(findProvider->getSearchContent(m_text, 1), Failed::Search);
 }
 
 void FindState::endReached() {
@@ -133,8 +153,17 @@ void FindState::endReached() {
 QCoro::Task<> FindState::fetchNewPageData(qint64 current) {
     QPointer<FindState> guard(this);
     TRACE("Find currentPage", current);
-    co_await findProvider->getSearchContent(m_text, current + 1);
+    co_await searched(findProvider->getSearchContent(m_text, current + 1), Failed::FurtherPage);
     if (guard) emit changed();
+}
+
+void FindState::retry() {
+    if (findProvider->loading() || m_paging.inFlight()) return;
+    if (m_failed == Failed::FurtherPage) {
+        endReached();
+        return;
+    }
+    if (m_failed == Failed::Search) core::spawn(getTabData(), "Find retry");
 }
 
 void FindState::refresh() {

@@ -23,8 +23,12 @@ class FindState : public QObject {
     Q_PROPERTY(QString fromPage MEMBER m_fromPage NOTIFY changed)
     // The field's text; set by the screen from a voice result, otherwise follows the field.
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (the search got no usable reply: the error state with its
+    // retry, never "no results") or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last search or further page got no usable reply; with hits shown they stay, with the
+    // failure and a retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     // The hits shown are those of a typed text, not the titles listed before anything is typed.
     Q_PROPERTY(bool showsResults READ showsResults NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
@@ -45,6 +49,7 @@ public:
 
     const QString &text() const { return m_text; }
     QString listView() const;
+    bool loadFailed() const { return m_failed != Failed::None; }
     bool showsResults() const { return !m_searched.isEmpty(); }
     bool loadMore() const;
     bool isListening() const;
@@ -61,6 +66,8 @@ public:
     // Enter in the field: the text waiting for the typing pause is searched at once.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void endReached();
+    // The failure's retry: the search (or the further page) that failed goes again.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void startVoice();
     // The leading icon: closes the screen when it was opened from home; by address, goes back in
@@ -94,4 +101,9 @@ private:
     QString m_searched;
     bool m_started = false;
     bool m_asked = false;  // a search has been asked for
+    // What failed last: nothing, the first page of the text, or a further page.
+    enum class Failed { None, Search, FurtherPage };
+    Failed m_failed = Failed::None;
+    quint64 m_searchRun = 0;  // tells the latest search from those it replaced
+    QCoro::Task<> searched(QCoro::Task<> load, Failed kind);
 };

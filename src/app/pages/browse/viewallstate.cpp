@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/holders.h"
@@ -38,7 +39,8 @@ bool ViewAllState::listEmpty() const {
 QString ViewAllState::listView() const {
     if (viewAllProvider->loading() && !viewAllProvider->loadMore()) return QStringLiteral("shimmer");
     // A failed or empty further page leaves the pages already shown in place.
-    return listEmpty() ? QStringLiteral("empty") : QStringLiteral("grid");
+    if (listEmpty()) return m_failed ? QStringLiteral("failed") : QStringLiteral("empty");
+    return QStringLiteral("grid");
 }
 
 bool ViewAllState::loadMore() const { return viewAllProvider->loadMore(); }
@@ -59,17 +61,38 @@ void ViewAllState::start() {
     core::spawn(getData(), "ViewAll getData");
 }
 
-QCoro::Task<> ViewAllState::getData() {
+QCoro::Task<> ViewAllState::getData(bool keepShown) {
     QPointer<ViewAllState> guard(this);
     const QString kind = listKind();
-    if (kind == QLatin1String("related")) viewAllProvider->emptyRelatedList();
-    else if (kind == QLatin1String("continue")) viewAllProvider->emptyContinueWatchingList();
-    else co_return;
+    if (kind.isEmpty()) co_return;
+    if (!keepShown) {
+        if (kind == QLatin1String("related")) viewAllProvider->emptyRelatedList();
+        else viewAllProvider->emptyContinueWatchingList();
+    }
     // The request raises the holder's flag without telling the screen: the placeholder, not the
     // empty block, shows until the first page is in.
     viewAllProvider->setLoading();
-    co_await loadPage(1);
+    co_await watched(loadPage(1));
     if (guard) emit changed();
+}
+
+// A load that fails is shown, with its retry; the holder keeps the titles it had.
+QCoro::Task<> ViewAllState::watched(QCoro::Task<> load) {
+    QPointer<ViewAllState> guard(this);
+    m_failed = false;
+    try {
+        co_await std::move(load);
+    } catch (const core::RequestFailure &error) {
+        TRACE("ViewAll load failed", QString::fromUtf8(error.what()));
+        if (!guard) co_return;
+        m_failed = true;
+        emit changed();
+    }
+}
+
+void ViewAllState::retry() {
+    if (viewAllProvider->loading() || m_paging.inFlight()) return;
+    core::spawn(getData(true), "ViewAll retry");
 }
 
 QCoro::Task<> ViewAllState::loadPage(qint64 pageNo) {
@@ -82,7 +105,7 @@ QCoro::Task<> ViewAllState::loadPage(qint64 pageNo) {
 
 QCoro::Task<> ViewAllState::fetchNewData(qint64 current) {
     QPointer<ViewAllState> guard(this);
-    co_await loadPage(current + 1);
+    co_await watched(loadPage(current + 1));
     if (guard) emit changed();
 }
 
@@ -109,7 +132,7 @@ void ViewAllState::refresh() {
         // A further page still on its way must not keep the placeholder from showing.
         guard->viewAllProvider->setLoadMore(false);
         guard->viewAllProvider->setLoading();
-        return guard->getData();
+        return guard->getData(true);
     }, "ViewAll refresh");
 }
 

@@ -24,8 +24,12 @@ class ViewAllState : public QObject {
     Q_PROPERTY(qint64 typeId MEMBER m_typeId NOTIFY changed)
     // "related", "continue" or "" (nothing to list).
     Q_PROPERTY(QString listKind READ listKind NOTIFY changed)
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (no usable reply and nothing to show: the error state with its
+    // retry) or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the titles shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
 public:
@@ -37,6 +41,7 @@ public:
     QString listView() const;
     bool loadMore() const;
     bool refreshing() const;
+    bool loadFailed() const { return m_failed; }
     bool playInFlight() const { return m_playGuard.busy(); }
 
     // How far the viewer got in the continue-watching entry at `row`, 0..1.
@@ -46,12 +51,15 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
+    // The failure's retry: the list loads again, its titles kept meanwhile.
+    Q_INVOKABLE void retry();
     // A related title, or the picture of a continue-watching entry: its details.
     Q_INVOKABLE void open(int row);
     // The play row of a continue-watching entry.
     Q_INVOKABLE void play(int row);
 
-    QCoro::Task<> getData();
+    // `keepShown`: the titles shown stay until the new first page arrives (a refresh, a retry).
+    QCoro::Task<> getData(bool keepShown = false);
     QCoro::Task<> openPlayer(int row);
 
 signals:
@@ -76,4 +84,6 @@ private:
     qint64 m_videoType = 0;
     qint64 m_typeId = 0;
     bool m_started = false;
+    bool m_failed = false;
+    QCoro::Task<> watched(QCoro::Task<> load);
 };

@@ -51,7 +51,15 @@ FocusScope {
     NoData {
         objectName: "detailEmpty"
         anchors.fill: parent
-        visible: root.viewState === DetailPageState.Empty
+        visible: root.viewState === DetailPageState.Empty && !root.pageState.loadFailed
+    }
+
+    LoadFailed {
+        objectName: "detailLoadFailed"
+        anchors.fill: parent
+        visible: root.viewState === DetailPageState.Empty && root.pageState.loadFailed
+        titleKey: "service_unreachable"
+        onRetry: root.pageState.retry()
     }
 
     // Without a header there is still a way back.
@@ -357,6 +365,18 @@ FocusScope {
         height: childrenRect.height
         visible: root.viewState === DetailPageState.Page
         z: 2
+    }
+
+    // A reload that failed, over the title it kept.
+    LoadFailedBar {
+        objectName: "detailReloadFailed"
+        visible: root.viewState === DetailPageState.Page && root.pageState.loadFailed
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        z: 3
+        onRetry: root.pageState.retry()
     }
 
     Keys.onPressed: event => {

@@ -11,6 +11,7 @@
 #include "provider/videodownloadprovider.h"
 #include "utils/formatutils.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/playerutils.h"
 #include "utils/snackbarutils.h"
 
@@ -171,7 +172,7 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     if (!trailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),
-            QString::number(num(show.producerId)), num(show.rentBuy), QString::number(num(show.price)),
+            QString::number(num(show.producerId)), Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate), QString::number(num(show.price)),
             text(show.androidProductPackage), QString::number(num(show.subVideoType)),
             QString::number(num(show.typeId)), text(show.name), QString::number(num(show.videoType)),
             QString::number(num(show.id)));

@@ -12,6 +12,7 @@
 #include "utils/constant.h"
 #include "utils/formatutils.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/objectstore.h"
 #include "utils/playerutils.h"
@@ -106,7 +107,7 @@ QCoro::Task<> ContentVideoDetailsState::openPlayer(QString playType) {
     if (playType != detailplay::kTrailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(title.isBuy), num(title.isPremium), num(title.isRent), QString(),
-            QString::number(num(title.producerId)), num(title.rentBuy), QString::number(num(title.price)),
+            QString::number(num(title.producerId)), Utils::rentBuyNow(title.rentBuy, title.rentExpiryDate), QString::number(num(title.price)),
             text(title.androidProductPackage), QString::number(num(title.subVideoType)),
             QString::number(num(title.typeId)), text(title.name), QString::number(num(title.videoType)),
             QString::number(num(title.id)));
@@ -159,7 +160,7 @@ QVariantMap ContentVideoDetailsState::downloadButton() const {
     if (!record || num(record->isDownload) != 1) return button;
     // The viewer's entitlement: a bought plan for premium titles, a rental for rentable ones.
     const bool premium = num(record->isPremium) == 1, rentable = num(record->isRent) == 1;
-    const bool bought = num(record->isBuy) == 1, rented = num(record->rentBuy) == 1;
+    const bool bought = num(record->isBuy) == 1, rented = Utils::rentBuyNow(record->rentBuy, record->rentExpiryDate) == 1;
     const bool entitled = premium && rentable ? (bought || rented) : premium ? bought : rentable ? rented : true;
     if (!entitled) return button;
     // Only files of the service's own storage can be downloaded.

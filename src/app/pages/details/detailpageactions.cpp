@@ -13,6 +13,7 @@
 #include "utils/constant.h"
 #include "utils/translations.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/playerutils.h"
@@ -23,17 +24,7 @@ namespace {
 qint64 num(const std::optional<qint64> &value) { return value.value_or(0); }
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
 
-// The moment a rental ends: an ISO date (its first instant) or date-time, local time without a zone.
-QDateTime expiryMoment(const QString &raw) {
-    QString value = raw.trimmed();
-    if (value.isEmpty()) return {};
-    if (value.size() == 10) {
-        const QDate date = QDate::fromString(value, Qt::ISODate);
-        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
-    }
-    if (value.size() > 10 && value.at(10) == QLatin1Char(' ')) value[10] = QLatin1Char('T');
-    return QDateTime::fromString(value, Qt::ISODateWithMs);
-}
+QDateTime expiryMoment(const QString &raw) { return Utils::rentEnd(raw); }
 
 QVariantMap entry(const char *icon, const char *label) {
     return {{QStringLiteral("icon"), QString::fromLatin1(icon)}, {QStringLiteral("label"), QString::fromLatin1(label)}};
@@ -78,7 +69,9 @@ QString DetailPageState::rentButton() const {
     // The rent setting is known only once the data step has read it.
     if (m_rentStatus && *m_rentStatus != QLatin1String("1") && Constant::userIsKid.value_or(false)) return {};
     if (num(record->isRent) != 1) return {};
-    return num(record->rentBuy) == 1 ? QStringLiteral("purchased") : QStringLiteral("rent");
+    // An ended rental is offered again, even while the backend still reports it as rented.
+    return Utils::rentBuyNow(record->rentBuy, record->rentExpiryDate) == 1 ? QStringLiteral("purchased")
+                                                                           : QStringLiteral("rent");
 }
 
 QString DetailPageState::rentLabel() const {
@@ -90,9 +83,8 @@ QString DetailPageState::rentLabel() const {
 QString DetailPageState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
 
 bool DetailPageState::checkExpiry(const QString &expiry) {
-    const QDateTime end = expiryMoment(expiry);
-    if (!end.isValid()) return false;
-    return core::Clock::instance().nowMs() < end.toMSecsSinceEpoch();
+    if (!expiryMoment(expiry).isValid()) return false;
+    return Utils::rentBuyNow(1, expiry) == 1;
 }
 
 QString DetailPageState::rentTag() const {

@@ -164,7 +164,8 @@ void DetailPageState::redraw() {
     const contentdetailmodel::Result *record = ownRecord();
     if (m_holder->loading()) {
         m_viewState = ViewState::Loading;
-    } else if (m_detailFailed || !record) {
+    } else if (!record) {
+        // A failed reload of a title whose detail is still held keeps its page.
         m_viewState = ViewState::Empty;
     } else {
         m_viewState = ViewState::Page;
@@ -266,6 +267,11 @@ void DetailPageState::start() {
     core::spawn(getData(false), "DetailPage getData");
 }
 
+void DetailPageState::retry() {
+    if (!m_detailFailed || m_holder->loading()) return;
+    core::spawn(getData(true), "DetailPage retry");
+}
+
 QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
     QPointer<DetailPageState> self(this);
     if (raisesLoadingOnDataStep()) m_holder->setLoading();
@@ -288,8 +294,8 @@ QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
 
     if (*relatedFailure) qWarning().noquote() << "Related titles failed:" << describe(*relatedFailure);
     if (!self || !self->alive()) co_return;
-    // A failed detail request shows the empty state at once, never the reply of a title
-    // opened before.
+    // A failed detail request shows the failure at once, over this title's detail still held,
+    // never over the reply of a title opened before.
     m_detailFailed = bool(*detailFailure);
     if (*detailFailure) {
         qWarning().noquote() << "Details failed:" << describe(*detailFailure);

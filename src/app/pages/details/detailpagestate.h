@@ -34,6 +34,10 @@ class DetailPageState : public QObject {
     Q_PROPERTY(qint64 typeId READ typeId WRITE setTypeId NOTIFY idsChanged)
 
     Q_PROPERTY(ViewState viewState READ viewState NOTIFY changed)
+    // The last load of the title got no usable reply: with nothing of it held the page says so
+    // in place of the body; otherwise the body it showed stays, with the failure over it. Both
+    // with a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     // The title as it stood at the last redraw.
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString posterUrl READ posterUrl NOTIFY changed)
@@ -119,6 +123,7 @@ public:
     const DetailHolder::Ids &ids() const { return m_ids; }
 
     ViewState viewState() const { return m_viewState; }
+    bool loadFailed() const { return m_detailFailed && m_viewState != ViewState::Loading; }
     QString title() const;
     QString posterUrl() const;
     QStringList infoParts() const { return m_infoParts; }
@@ -145,6 +150,8 @@ public:
 
     // After the first frame: the data step, unforced.
     Q_INVOKABLE void start();
+    // The failure's retry: the title loads again.
+    Q_INVOKABLE void retry();
     // Pull-to-refresh (a drag past the top, or F5).
     Q_INVOKABLE void refresh();
     // Draws the page again from what the holders hold now.

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "utils/rentrule.h"
+
 namespace detailplay {
 
 namespace {
@@ -123,7 +125,7 @@ Plan videoPlan(const contentdetailmodel::Result &title, const QString &playType)
     m.isPremium = num(title.isPremium);
     m.isBuy = num(title.isBuy);
     m.isRent = num(title.isRent);
-    m.rentBuy = num(title.rentBuy);
+    m.rentBuy = Utils::rentBuyNow(title.rentBuy, title.rentExpiryDate);
     m.videoUrl = address;
     m.trailerUrl = text(title.trailerUrl);
     m.uploadType = uploadType;
@@ -179,7 +181,7 @@ Plan showPlan(const contentdetailmodel::Result &show, const QList<episodebyseaso
     m.isPremium = num(episode.isPremium);
     m.isBuy = num(episode.isBuy);
     m.isRent = num(show.isRent);
-    m.rentBuy = num(show.rentBuy);
+    m.rentBuy = Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate);
     m.videoUrl = address;
     m.trailerUrl = text(show.trailerUrl);
     m.uploadType = uploadType;
@@ -213,7 +215,7 @@ PlayerModel episodeRequest(const contentdetailmodel::Result &show, const QList<e
     m.isPremium = num(episode.isPremium);
     m.isBuy = num(episode.isBuy);
     m.isRent = num(show.isRent);
-    m.rentBuy = num(show.rentBuy);
+    m.rentBuy = Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate);
     m.videoUrl = text(episode.video320);
     m.trailerUrl = text(show.trailerUrl);
     m.uploadType = text(episode.videoUploadType);

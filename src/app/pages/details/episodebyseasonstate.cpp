@@ -17,6 +17,7 @@
 #include "utils/constant.h"
 #include "utils/formatutils.h"
 #include "utils/navigationutils.h"
+#include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/playerutils.h"
@@ -84,7 +85,7 @@ QVariantList EpisodeBySeasonState::rows() const {
 bool EpisodeBySeasonState::entitled(const episodebyseasonmodel::Result &episode,
                                     const contentdetailmodel::Result &show) {
     if (num(episode.isDownload) == 0) return false;
-    const bool bought = num(episode.isBuy) == 1, rented = num(show.rentBuy) == 1;
+    const bool bought = num(episode.isBuy) == 1, rented = Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate) == 1;
     const bool rentable = num(show.isRent) == 1;
     if (num(episode.isPremium) == 1) return rentable ? (bought || rented) : bought;
     return rentable ? rented : true;
@@ -163,7 +164,7 @@ QCoro::Task<> EpisodeBySeasonState::openPlayer(int position, QList<episodebyseas
     const episodebyseasonmodel::Result episode = episodes.at(position);
     const bool allowed = co_await Utils::checkSubsRentLogin(
         this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),
-        QString::number(num(show.producerId)), num(show.rentBuy), QString::number(num(show.price)),
+        QString::number(num(show.producerId)), Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate), QString::number(num(show.price)),
         text(show.androidProductPackage), QString::number(num(show.subVideoType)), QString::number(num(show.typeId)),
         text(show.name), QString::number(num(show.videoType)), QString::number(num(show.id)));
     if (!allowed || !self || !self->shown()) co_return;

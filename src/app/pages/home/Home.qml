@@ -247,6 +247,17 @@ Item {
         anchors.right: parent.right
     }
 
+    // A reload that failed over the page it kept.
+    LoadFailedBar {
+        objectName: "homeReloadFailed"
+        visible: homeState.reloadFailed
+        anchors.top: parent.top
+        anchors.topMargin: Theme.appBarHeight + 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        onRetry: homeState.retry()
+    }
+
     HomeTypeBar {
         id: typeBar
         home: homeState

@@ -83,11 +83,19 @@ QString HomeState::pageView() const {
     // than an empty page that looks like a catalogue without titles.
     if (m_typesFailed) return QStringLiteral("failed");
     // The banner alone is no page: without the rows the failure shows too.
-    if (m_sectionsFailed && !sectionDataProvider->loadingBanner() && !sectionDataProvider->loadingSection() &&
+    if (sectionsFailed() && !sectionDataProvider->loadingBanner() && !sectionDataProvider->loadingSection() &&
         sectionDataProvider->sectionList().isEmpty())
         return QStringLiteral("failed");
     if (!isOk(homeProvider->sectionTypeModel().status)) return QStringLiteral("empty");
     return QStringLiteral("page");
+}
+
+bool HomeState::sectionsFailed() const { return m_sectionsFailed || sectionDataProvider->loadFailed(); }
+
+bool HomeState::reloadFailed() const {
+    if (pageView() != QLatin1String("page")) return false;
+    if (sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return false;
+    return m_typesReloadFailed || sectionsFailed();
 }
 
 bool HomeState::showEmptyPage() const {
@@ -300,14 +308,16 @@ QCoro::Task<> HomeState::getData() {
     }
     homeProvider->setLoading();
     m_typesFailed = false;
+    m_typesReloadFailed = false;
     try {
         QCoro::Task<> types = homeProvider->getSectionType();
         co_await std::move(types);
     } catch (const core::RequestFailure &e) {
         TRACE("Home getSectionType failed", QString::fromUtf8(e.what()));
         if (!guard) co_return;
-        // The holder has lowered its flag; what it held before stays on screen.
+        // The holder has lowered its flag; what it held before stays on screen, with the failure.
         m_typesFailed = homeProvider->sectionTypeModel().result.isEmpty();
+        m_typesReloadFailed = !m_typesFailed;
         emit changed();
         co_return;
     }
@@ -335,11 +345,11 @@ QCoro::Task<> HomeState::loadMoreSheetLists() {
     co_await core::whenAll(std::move(both), homeProvider->getLanguage());
 }
 
-QCoro::Task<> HomeState::getTabData(int position, std::optional<SectionTypeModel> types) {
+QCoro::Task<> HomeState::getTabData(int position, std::optional<SectionTypeModel> types, bool keepShown) {
     QPointer<HomeState> guard(this);
     m_sectionsFailed = false;
     try {
-        sectionDataProvider->clearOldData();
+        if (!keepShown) sectionDataProvider->clearOldData();
         sectionDataProvider->setLoading();
         bottombarProvider->setAppbarVisibility(true);
         // The next page of the previous tab, if one is on its way, is dropped with its list.
@@ -403,15 +413,21 @@ void HomeState::retry() {
         core::spawn(getData(), "Home retry getData");
         return;
     }
-    if (m_sectionsFailed)
-        core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel()), "Home retry getTabData");
+    if (m_typesReloadFailed) {
+        core::spawn(refreshBody(), "Home retry reload");
+        return;
+    }
+    if (sectionsFailed())
+        core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel(), true),
+                    "Home retry getTabData");
 }
 
 QCoro::Task<> HomeState::refreshBody() {
     QPointer<HomeState> guard(this);
     co_await getData();
-    if (!guard || m_typesFailed) co_return;
-    core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel()), "Home refresh getTabData");
+    if (!guard || m_typesFailed || m_typesReloadFailed) co_return;
+    core::spawn(getTabData(homeProvider->selectedIndex(), homeProvider->sectionTypeModel(), true),
+                "Home refresh getTabData");
 }
 
 void HomeState::connectionChanged() {

@@ -34,6 +34,9 @@ class HomeState : public QObject {
     // reply (the error state with its retry), "empty" when no types could be had, "page"
     // otherwise.
     Q_PROPERTY(QString pageView READ pageView NOTIFY changed)
+    // The page is shown and its last reload (types, banner or rows) got no usable reply: what it
+    // showed stays, with the failure and a retry over it.
+    Q_PROPERTY(bool reloadFailed READ reloadFailed NOTIFY changed)
     // No banner, no section and nothing loading: the empty state in place of the rows.
     Q_PROPERTY(bool showEmptyPage READ showEmptyPage NOTIFY changed)
     // The one section held has no items and nothing else is shown: its empty state.
@@ -69,6 +72,7 @@ public:
     ~HomeState() override;
 
     QString pageView() const;
+    bool reloadFailed() const;
     bool showEmptyPage() const;
     bool lonelyEmptySection() const;
     QString bannerView() const;
@@ -133,7 +137,9 @@ public:
 
     // ---- the algorithms, for the page's own use and for tests ------------------------------
     QCoro::Task<> getData();
-    QCoro::Task<> getTabData(int position, std::optional<SectionTypeModel> types);
+    // `keepShown`: a reload of the tab shown, whose rows stay until the new ones arrive (and
+    // after a failure); otherwise the previous tab's rows go at once.
+    QCoro::Task<> getTabData(int position, std::optional<SectionTypeModel> types, bool keepShown = false);
     QCoro::Task<> fetchSectionData(qint64 currentPage);
     QCoro::Task<> openDetailPage(qint64 videoId, qint64 subVideoType, qint64 videoType, qint64 typeId);
     QCoro::Task<> openPlayer(int section, int item);
@@ -147,6 +153,7 @@ signals:
 
 private:
     void followPaging();
+    bool sectionsFailed() const;
     QCoro::Task<> setSelectedTab(int position);
     QCoro::Task<> selectTypeGated(int position);
     QCoro::Task<> refreshBody();
@@ -171,6 +178,8 @@ private:
     // The last load of the types, or of the selected tab's first page, got no usable reply.
     bool m_typesFailed = false;
     bool m_sectionsFailed = false;
+    // The last load of the types failed while earlier types were held (and stay shown).
+    bool m_typesReloadFailed = false;
     bool m_wasOnline = false;
     bool m_started = false;
     bool m_firstPageLoading = false;
