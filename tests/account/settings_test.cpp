@@ -18,6 +18,11 @@
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
 #include "support.h"
+#include "utils/formatutils.h"
+#include "platform/platformservices.h"
+#include "platform/fakeurllauncher.h"
+#include "common/viewerinput.h"
+#include "common/textgeometry.h"
 #include "common/testsupport.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
@@ -42,6 +47,11 @@ std::string field(const standin::JournalEntry &entry, const std::string &name) {
 }
 
 using testsupport::findItem;
+using testsupport::drawnLeftOf;
+using testsupport::drawnX;
+using testsupport::fontOf;
+using testsupport::glyphBox;
+using testsupport::shownTextOf;
 
 std::string fieldsOf(const standin::JournalEntry &entry) {
     std::string out;
@@ -179,14 +189,14 @@ TEST_F(SettingsTest, TheFootOfThePageSpeaksTheInterfaceLanguage) {
     using W = testsupport::ShownWord;
     testsupport::expectShownWords(page, {
         {"poweredBy", "powered_by", "POWERED BY"},
-        {"appVersion", "app_version", "App Version: %1", W::Text, version},
+        {"appVersion", "app_version", "App Version: %1", W::Text, Utils::isolated(version)},
     }, QStringLiteral("tr"));
 }
 
 TEST_F(SettingsTest, TheSignedInAccountRowOpensTheProfileEditor) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->accountLabel(), "Ada Lane (My Account)");
+    EXPECT_EQ(state->accountLabel(), "\u2068Ada Lane\u2069 (My Account)");
     EXPECT_TRUE(state->rows().contains("parentalControls"));
     state->openAccount();
     ASSERT_TRUE(waitUntil([&] { return openedPages().contains("ProfileEdit"); }));
@@ -387,6 +397,63 @@ TEST_F(SettingsTest, PickingALanguageSwitchesStoresAndClosesTheSheet) {
     Translations::instance().setLanguage(QStringLiteral("en"));
     Translations::instance().setStore({}, {});
     SharedPre().remove(QStringLiteral("language"));
+}
+
+// ---- right to left, feedback after a tap ---------------------------------------------------------
+
+TEST_F(SettingsTest, InArabicTheNumberAndTheVersionReadLeftToRightAndJoinedLettersStayJoined) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
+    signInAs(id);
+    Utils::saveUserCreds(QStringLiteral("windows_device"), QStringLiteral("2"), QString(), QString(),
+                         QString::number(id), QString(), QStringLiteral("+15550100"), QString(), QStringLiteral("0"),
+                         QStringLiteral("1"));
+    page = open(QStringLiteral("Settings"));
+    auto *state = page ? page->findChild<SettingsState *>() : nullptr;
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return state->accountLabel().contains(QStringLiteral("15550100")); }));
+    settle();
+
+    // "+15550100 (حسابي)": the plus sign stays in front of the digits, the digits in order.
+    QQuickItem *account = findItem(findItem(page, QStringLiteral("row_account")), QStringLiteral("settingsRowLabel"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_TRUE(drawnLeftOf(account, QStringLiteral("+"), QStringLiteral("1555")))
+        << shownTextOf(account).toStdString();
+    EXPECT_TRUE(drawnLeftOf(account, QStringLiteral("1555"), QStringLiteral("0100")));
+    // The row reads from the right.
+    const QRectF row = QRectF(findItem(page, QStringLiteral("row_account"))->mapToScene(QPointF(0, 0)),
+                              findItem(page, QStringLiteral("row_account"))->size());
+    EXPECT_GT(glyphBox(account).center().x(), row.center().x());
+
+    // The version as it is: "1.5.0+11", not "11+1.5.0".
+    QQuickItem *version = findItem(page, QStringLiteral("appVersion"));
+    ASSERT_NE(version, nullptr);
+    const QString number = SettingsState::appVersion();
+    ASSERT_TRUE(shownTextOf(version).contains(number));
+    if (number.size() > 1) {
+        const QString text = shownTextOf(version);
+        const int first = int(text.indexOf(number));
+        EXPECT_LT(drawnX(text, fontOf(version), first), drawnX(text, fontOf(version), first + int(number.size()) - 1))
+            << text.toStdString();
+    }
+
+    // Arabic letters join: no spacing pulls them apart. English capitals keep theirs.
+    QQuickItem *poweredBy = findItem(page, QStringLiteral("poweredBy"));
+    ASSERT_NE(poweredBy, nullptr);
+    EXPECT_EQ(fontOf(poweredBy).letterSpacing(), 0.0);
+    Translations::instance().setLanguage(QStringLiteral("en"));
+    settle();
+    EXPECT_GT(fontOf(poweredBy).letterSpacing(), 0.0);
+}
+
+TEST(SettingsLetters, ScriptsWhoseLettersJoinAreToldApart) {
+    EXPECT_TRUE(SettingsState::joinsLetters(QString::fromUtf8("بدعم من")));
+    EXPECT_TRUE(SettingsState::joinsLetters(QString::fromUtf8("द्वारा संचालित")));
+    EXPECT_FALSE(SettingsState::joinsLetters(QStringLiteral("POWERED BY")));
+    EXPECT_FALSE(SettingsState::joinsLetters(QString::fromUtf8("ПОДДЕРЖКА")));
 }
 
 // ---- the profiles strip and leaving the kids profile --------------------------------------------

@@ -257,7 +257,8 @@ Rectangle {
                 MyText {
                     objectName: "poweredBy"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "powered_by"; multilanguage: true; color: Theme.grey; fontsize: 11; letterSpacing: 1.5
+                    text: "powered_by"; multilanguage: true; color: Theme.grey; fontsize: 11
+                    letterSpacing: settings.joinsLetters(shownText) ? 0 : 1.5
                 }
                 MyNetworkImage {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -269,7 +270,7 @@ Rectangle {
                 MyText {
                     objectName: "appVersion"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: Translations.texts["app_version"].arg(settings.appVersion); color: Theme.grey; fontsize: 12
+                    text: Translations.texts["app_version"].arg(ViewUtils.isolated(settings.appVersion)); color: Theme.grey; fontsize: 12
                 }
             }
         }
