@@ -456,6 +456,57 @@ TEST(SettingsLetters, ScriptsWhoseLettersJoinAreToldApart) {
     EXPECT_FALSE(SettingsState::joinsLetters(QString::fromUtf8("ПОДДЕРЖКА")));
 }
 
+TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
+    auto launcher = std::make_unique<platform::FakeUrlLauncher>();
+    launcher->succeed = false;
+    platform::FakeUrlLauncher *fake = launcher.get();
+    platform::PlatformServices::setUrlLauncher(std::move(launcher));
+    struct Restore {
+        ~Restore() { platform::PlatformServices::reset(); }
+    } restore;
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    settle();
+    QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+    ASSERT_NE(row, nullptr);
+    testsupport::wheel(row, QPoint(0, -120 * 10));
+    settle();
+    testsupport::click(row);
+    ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
+    EXPECT_EQ(fake->opened.size(), 1);
+    EXPECT_EQ(lastSnack(), "fail:no_browser_to_rate");
+    EXPECT_EQ(findItem(window.view.rootObject(), QStringLiteral("snackBarText"))->property("shownText").toString(),
+              Translations::instance().text(QStringLiteral("no_browser_to_rate")));
+}
+
+TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    settle(100);
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    // Down to the support rows, as the viewer scrolls.
+    for (int i = 0; i < 6; ++i) testsupport::wheel(scroller, QPoint(0, -120));
+    settle(200);
+    const qreal scrolled = scroller->property("contentY").toReal();
+    ASSERT_GT(scrolled, 0);
+    QQuickItem *contact = findItem(page, QStringLiteral("row_contact"));
+    ASSERT_NE(contact, nullptr);
+    const QPointF contactAt = contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2));
+
+    testsupport::click(contact);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("ContactUs"); }));
+    settle(400);
+    QQuickItem *close = findItem(nav.currentPage(), QStringLiteral("contactClose"));
+    ASSERT_NE(close, nullptr);
+    testsupport::click(close);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("Settings"); }));
+    settle(400);
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled);
+    // The same row is under the same place: a second click opens what the viewer aims at.
+    EXPECT_EQ(contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2)), contactAt);
+}
+
 // ---- the profiles strip and leaving the kids profile --------------------------------------------
 
 class SettingsSwitchTest : public SettingsTest {

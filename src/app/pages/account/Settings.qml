@@ -27,6 +27,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "settingsScroller"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
         contentWidth: width
         contentHeight: column.implicitHeight + 40

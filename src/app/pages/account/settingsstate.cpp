@@ -380,7 +380,20 @@ void SettingsState::clearCache() {
     if (stillShown()) Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("cacheclearmsg"), true);
 }
 
-void SettingsState::rateUs() { core::spawn(Utils::redirectToStore(), "Settings rate us"); }
+void SettingsState::rateUs() {
+    core::spawn(
+        [](QPointer<SettingsState> self) -> QCoro::Task<> {
+            try {
+                co_await Utils::redirectToStore();
+            } catch (const std::exception &e) {
+                // Nothing opened: the viewer is told, not left waiting for a browser.
+                TRACE("Settings rate us failed", QString::fromUtf8(e.what()));
+                if (self && self->stillShown())
+                    Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("no_browser_to_rate"), true);
+            }
+        }(this),
+        "Settings rate us");
+}
 
 void SettingsState::shareApp() { Utils::shareApp(Constant::androidAppShareUrlDesc()); }
 
