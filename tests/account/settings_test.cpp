@@ -456,6 +456,33 @@ TEST(SettingsLetters, ScriptsWhoseLettersJoinAreToldApart) {
     EXPECT_FALSE(SettingsState::joinsLetters(QString::fromUtf8("ПОДДЕРЖКА")));
 }
 
+TEST_F(SettingsTest, ANewPhoneAccountShowsTheDefaultPictureAndItsNumber) {
+    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
+    server().setFault("get_profile",
+                      standin::Fault::custom(200, QStringLiteral(R"({"status":200,"message":"ok","result":[{"id":%1,
+                          "type":1,"full_name":"","user_name":"","email":"","mobile_number":"+15550100","image":""}]})")
+                                                      .arg(id)
+                                                      .toStdString()));
+    signInAs(id);
+    page = open(QStringLiteral("Settings"));
+    auto *state = page ? page->findChild<SettingsState *>() : nullptr;
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return Holders::mySpace()->profileModel().status.has_value(); }));
+    settle();
+    EXPECT_EQ(state->userName(), Utils::isolated(QStringLiteral("+15550100")));
+    QQuickItem *item = findItem(page, QStringLiteral("userProfileItem"));
+    ASSERT_NE(item, nullptr);
+    // The packaged default picture, not the broken-picture fallback of an empty address.
+    bool defaultShown = false;
+    for (QQuickItem *image : item->findChildren<QQuickItem *>()) {
+        if (image->isVisible() && image->property("name").toString() == QLatin1String("ic_not_login.png"))
+            defaultShown = true;
+        if (image->isVisible() && image->objectName() == QLatin1String("fallbackImage"))
+            ADD_FAILURE() << "a fallback picture shows";
+    }
+    EXPECT_TRUE(defaultShown);
+}
+
 TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
     auto launcher = std::make_unique<platform::FakeUrlLauncher>();
     launcher->succeed = false;

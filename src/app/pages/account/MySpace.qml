@@ -346,6 +346,8 @@ Item {
                     objectName: "userCard"
                     label: space.userName
                     pictureUrl: space.userImage
+                    // No picture yet: the default avatar rather than a broken picture.
+                    packagedPicture: space.userImage === "" ? "ic_not_login.png" : ""
                     selected: space.userProfileActive
                     onTapped: space.tapUserCard()
                 }

@@ -66,6 +66,8 @@ Rectangle {
                         objectName: "userProfileItem"
                         name: settings.userName
                         image: settings.userImage
+                        // No picture yet: the default avatar rather than a broken picture.
+                        packaged: settings.userImage === "" ? "ic_not_login.png" : ""
                         selected: !settings.kids
                         onTapped: settings.tapUserProfile()
                     }

@@ -160,7 +160,11 @@ QString SettingsState::userName() const {
     const profilemodel::Result *p = first(Holders::mySpace()->profileModel());
     if (!p) return {};
     const QString full = p->fullName.value_or(QString());
-    return missingName(full) ? p->userName.value_or(QString()) : full;
+    if (!missingName(full)) return full;
+    const QString user = p->userName.value_or(QString());
+    if (!missingName(user)) return user;
+    // A new phone account has neither yet: its number names it.
+    return Utils::isolated(p->mobileNumber.value_or(QString()));
 }
 
 QVariantList SettingsState::pages() const {
