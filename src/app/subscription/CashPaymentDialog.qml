@@ -152,7 +152,7 @@ FocusScope {
             objectName: "cashPicked"
             visible: cashState.pickedFile !== ""
             width: parent.width
-            height: visible ? 64 : 0
+            height: 64
             radius: 8
             color: "#FF262626"
             MyFileImage {

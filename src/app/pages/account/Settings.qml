@@ -47,7 +47,9 @@ Rectangle {
                 objectName: "profilesStrip"
                 visible: page.shown("profiles")
                 width: parent.width
-                height: visible ? 128 : 0
+                // Its own rule, not `visible`: a covered page is invisible, and a strip that
+                // folded then would shift the list under a viewer who comes back to it.
+                height: page.shown("profiles") ? 128 : 0
                 // Room for the selected item's glow, which the clip would cut at the ends.
                 leftMargin: 6
                 rightMargin: 6
@@ -80,7 +82,7 @@ Rectangle {
                     }
                 }
             }
-            Item { width: 1; height: strip.visible ? 12 : 0 }
+            Item { width: 1; height: page.shown("profiles") ? 12 : 0 }
 
             SettingsRow {
                 objectName: "row_account"; visible: page.shown("account"); width: parent.width
