@@ -18,6 +18,11 @@
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
 #include "support.h"
+#include "utils/formatutils.h"
+#include "platform/platformservices.h"
+#include "platform/fakeurllauncher.h"
+#include "common/viewerinput.h"
+#include "common/textgeometry.h"
 #include "common/testsupport.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
@@ -42,6 +47,11 @@ std::string field(const standin::JournalEntry &entry, const std::string &name) {
 }
 
 using testsupport::findItem;
+using testsupport::drawnLeftOf;
+using testsupport::drawnX;
+using testsupport::fontOf;
+using testsupport::glyphBox;
+using testsupport::shownTextOf;
 
 std::string fieldsOf(const standin::JournalEntry &entry) {
     std::string out;
@@ -179,14 +189,14 @@ TEST_F(SettingsTest, TheFootOfThePageSpeaksTheInterfaceLanguage) {
     using W = testsupport::ShownWord;
     testsupport::expectShownWords(page, {
         {"poweredBy", "powered_by", "POWERED BY"},
-        {"appVersion", "app_version", "App Version: %1", W::Text, version},
+        {"appVersion", "app_version", "App Version: %1", W::Text, Utils::isolated(version)},
     }, QStringLiteral("tr"));
 }
 
 TEST_F(SettingsTest, TheSignedInAccountRowOpensTheProfileEditor) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->accountLabel(), "Ada Lane (My Account)");
+    EXPECT_EQ(state->accountLabel(), "\u2068Ada Lane\u2069 (My Account)");
     EXPECT_TRUE(state->rows().contains("parentalControls"));
     state->openAccount();
     ASSERT_TRUE(waitUntil([&] { return openedPages().contains("ProfileEdit"); }));
@@ -387,6 +397,141 @@ TEST_F(SettingsTest, PickingALanguageSwitchesStoresAndClosesTheSheet) {
     Translations::instance().setLanguage(QStringLiteral("en"));
     Translations::instance().setStore({}, {});
     SharedPre().remove(QStringLiteral("language"));
+}
+
+// ---- right to left, feedback after a tap ---------------------------------------------------------
+
+TEST_F(SettingsTest, InArabicTheNumberAndTheVersionReadLeftToRightAndJoinedLettersStayJoined) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
+    signInAs(id);
+    Utils::saveUserCreds(QStringLiteral("windows_device"), QStringLiteral("2"), QString(), QString(),
+                         QString::number(id), QString(), QStringLiteral("+15550100"), QString(), QStringLiteral("0"),
+                         QStringLiteral("1"));
+    page = open(QStringLiteral("Settings"));
+    auto *state = page ? page->findChild<SettingsState *>() : nullptr;
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return state->accountLabel().contains(QStringLiteral("15550100")); }));
+    settle();
+
+    // "+15550100 (حسابي)": the plus sign stays in front of the digits, the digits in order.
+    QQuickItem *account = findItem(findItem(page, QStringLiteral("row_account")), QStringLiteral("settingsRowLabel"));
+    ASSERT_NE(account, nullptr);
+    EXPECT_TRUE(drawnLeftOf(account, QStringLiteral("+"), QStringLiteral("1555")))
+        << shownTextOf(account).toStdString();
+    EXPECT_TRUE(drawnLeftOf(account, QStringLiteral("1555"), QStringLiteral("0100")));
+    // The row reads from the right.
+    const QRectF row = QRectF(findItem(page, QStringLiteral("row_account"))->mapToScene(QPointF(0, 0)),
+                              findItem(page, QStringLiteral("row_account"))->size());
+    EXPECT_GT(glyphBox(account).center().x(), row.center().x());
+
+    // The version as it is: "1.5.0+11", not "11+1.5.0".
+    QQuickItem *version = findItem(page, QStringLiteral("appVersion"));
+    ASSERT_NE(version, nullptr);
+    const QString number = SettingsState::appVersion();
+    ASSERT_TRUE(shownTextOf(version).contains(number));
+    if (number.size() > 1) {
+        const QString text = shownTextOf(version);
+        const int first = int(text.indexOf(number));
+        EXPECT_LT(drawnX(text, fontOf(version), first), drawnX(text, fontOf(version), first + int(number.size()) - 1))
+            << text.toStdString();
+    }
+
+    // Arabic letters join: no spacing pulls them apart. English capitals keep theirs.
+    QQuickItem *poweredBy = findItem(page, QStringLiteral("poweredBy"));
+    ASSERT_NE(poweredBy, nullptr);
+    EXPECT_EQ(fontOf(poweredBy).letterSpacing(), 0.0);
+    Translations::instance().setLanguage(QStringLiteral("en"));
+    settle();
+    EXPECT_GT(fontOf(poweredBy).letterSpacing(), 0.0);
+}
+
+TEST(SettingsLetters, ScriptsWhoseLettersJoinAreToldApart) {
+    EXPECT_TRUE(SettingsState::joinsLetters(QString::fromUtf8("بدعم من")));
+    EXPECT_TRUE(SettingsState::joinsLetters(QString::fromUtf8("द्वारा संचालित")));
+    EXPECT_FALSE(SettingsState::joinsLetters(QStringLiteral("POWERED BY")));
+    EXPECT_FALSE(SettingsState::joinsLetters(QString::fromUtf8("ПОДДЕРЖКА")));
+}
+
+TEST_F(SettingsTest, ANewPhoneAccountShowsTheDefaultPictureAndItsNumber) {
+    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
+    server().setFault("get_profile",
+                      standin::Fault::custom(200, QStringLiteral(R"({"status":200,"message":"ok","result":[{"id":%1,
+                          "type":1,"full_name":"","user_name":"","email":"","mobile_number":"+15550100","image":""}]})")
+                                                      .arg(id)
+                                                      .toStdString()));
+    signInAs(id);
+    page = open(QStringLiteral("Settings"));
+    auto *state = page ? page->findChild<SettingsState *>() : nullptr;
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return Holders::mySpace()->profileModel().status.has_value(); }));
+    settle();
+    EXPECT_EQ(state->userName(), Utils::isolated(QStringLiteral("+15550100")));
+    QQuickItem *item = findItem(page, QStringLiteral("userProfileItem"));
+    ASSERT_NE(item, nullptr);
+    // The packaged default picture, not the broken-picture fallback of an empty address.
+    bool defaultShown = false;
+    for (QQuickItem *image : item->findChildren<QQuickItem *>()) {
+        if (image->isVisible() && image->property("name").toString() == QLatin1String("ic_not_login.png"))
+            defaultShown = true;
+        if (image->isVisible() && image->objectName() == QLatin1String("fallbackImage"))
+            ADD_FAILURE() << "a fallback picture shows";
+    }
+    EXPECT_TRUE(defaultShown);
+}
+
+TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
+    auto launcher = std::make_unique<platform::FakeUrlLauncher>();
+    launcher->succeed = false;
+    platform::FakeUrlLauncher *fake = launcher.get();
+    platform::PlatformServices::setUrlLauncher(std::move(launcher));
+    struct Restore {
+        ~Restore() { platform::PlatformServices::reset(); }
+    } restore;
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    settle();
+    QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+    ASSERT_NE(row, nullptr);
+    testsupport::wheel(row, QPoint(0, -120 * 10));
+    settle();
+    testsupport::click(row);
+    ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
+    EXPECT_EQ(fake->opened.size(), 1);
+    EXPECT_EQ(lastSnack(), "fail:no_browser_to_rate");
+    EXPECT_EQ(findItem(window.view.rootObject(), QStringLiteral("snackBarText"))->property("shownText").toString(),
+              Translations::instance().text(QStringLiteral("no_browser_to_rate")));
+}
+
+TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    settle(100);
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    // Down to the support rows, as the viewer scrolls.
+    for (int i = 0; i < 6; ++i) testsupport::wheel(scroller, QPoint(0, -120));
+    settle(200);
+    const qreal scrolled = scroller->property("contentY").toReal();
+    ASSERT_GT(scrolled, 0);
+    QQuickItem *contact = findItem(page, QStringLiteral("row_contact"));
+    ASSERT_NE(contact, nullptr);
+    const QPointF contactAt = contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2));
+
+    testsupport::click(contact);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("ContactUs"); }));
+    settle(400);
+    QQuickItem *close = findItem(nav.currentPage(), QStringLiteral("contactClose"));
+    ASSERT_NE(close, nullptr);
+    testsupport::click(close);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("Settings"); }));
+    settle(400);
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled);
+    // The same row is under the same place: a second click opens what the viewer aims at.
+    EXPECT_EQ(contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2)), contactAt);
 }
 
 // ---- the profiles strip and leaving the kids profile --------------------------------------------

@@ -5,6 +5,8 @@
 #include <QDateTime>
 
 #include "common/backendfailures.h"
+#include "utils/translations.h"
+#include "common/textgeometry.h"
 #include "core/task.h"
 #include "pages/account/profilestate.h"
 #include "provider/holders.h"
@@ -206,6 +208,43 @@ TEST_F(DevicesTest, RowsDrawNameDateAndChips) {
     QQuickItem *ownChip = findItem(findItem(page, QStringLiteral("deviceRow_1")), QStringLiteral("deviceChip"));
     ASSERT_NE(ownChip, nullptr);
     EXPECT_TRUE(ownChip->property("own").toBool());
+}
+
+TEST_F(DevicesTest, InArabicTheDevicesHeadingStandsAtTheRightLikeItsRows) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    signInAs(standin::Server::kDemoUserId);
+    server().addDevice(standin::Server::kDemoUserId, {.name = "This laptop", .type = 2, .deviceId = "dev-1",
+                                                      .token = "windows_device"});
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        Holders::reset();
+        QQuickItem *page = openPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return loaded(); }));
+        settle();
+        QQuickItem *panel = testsupport::findItem(page, QStringLiteral("devicesPanel"));
+        QQuickItem *heading = testsupport::findItem(page, QStringLiteral("allDevicesTitle"));
+        QQuickItem *name = testsupport::findItem(page, QStringLiteral("deviceName"));
+        ASSERT_TRUE(panel && heading && name);
+        const QRectF box = QRectF(panel->mapToScene(QPointF(0, 0)), panel->size());
+        const QRectF title = testsupport::glyphBox(heading);
+        ASSERT_GT(title.width(), 0);
+        // 16 in from the panel's reading edge, as the device names are.
+        if (rtl) {
+            EXPECT_NEAR(title.right(), box.right() - 16, 1.5);
+            EXPECT_GT(title.left(), box.center().x());
+            EXPECT_GT(testsupport::glyphBox(name).center().x(), box.center().x());
+        } else {
+            EXPECT_NEAR(title.left(), box.left() + 16, 1.5);
+            EXPECT_LT(title.right(), box.center().x());
+        }
+        nav.pop();
+        settle();
+    }
 }
 
 }  // namespace

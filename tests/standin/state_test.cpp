@@ -2,6 +2,9 @@
 // comments, device slots, parental PIN, plans, rentals, coupons and the kids profile.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "standin_support.h"
 
 using namespace standintest;
@@ -118,8 +121,45 @@ TEST_F(StateTest, ContinueWatchingKeepsTheLatestPositionFirstWithItsEpisode) {
             .json()["result"][0];
     };
     EXPECT_EQ(home("2")["title"], "Continue Watching");
-    EXPECT_EQ(home("2")["video_type"], 8);
+    // A row of titles (the clips' kind, 8, would mark it as a row of clips).
+    EXPECT_EQ(home("2")["video_type"], 1);
     EXPECT_NE(home(0)["title"], "Continue Watching");
+}
+
+// The client draws a row and its full list by the row's kind: 102 is a row of channels (45-high
+// strips), 3 of genres, 4 of languages, 8 of clips, 2 of shows, 1 of titles.
+TEST_F(StateTest, EveryRowHasTheKindOfWhatItHolds) {
+    std::vector<Json> tabs{Json{{"type_id", "0"}, {"is_home_screen", "1"}}};
+    for (const auto &t : post("get_type", Json::object()).json()["result"])
+        tabs.push_back(Json{{"type_id", std::to_string(t["id"].get<int>())}, {"is_home_screen", "2"}});
+    const std::map<std::string, int> lookupKinds{{"category", 3}, {"language", 4}, {"channel", 102}};
+    int rows = 0;
+    for (const Json &tab : tabs) {
+        for (int p = 1;; ++p) {
+            const Json page = post("section_list", as("2", {{"type_id", tab["type_id"]},
+                                                            {"is_home_screen", tab["is_home_screen"]},
+                                                            {"page_no", p}}))
+                                  .json();
+            for (const auto &s : page["result"]) {
+                ++rows;
+                const std::string title = s["title"];
+                const int kind = s["video_type"];
+                const auto lookup = lookupKinds.find(s["screen_layout"].get<std::string>());
+                if (lookup != lookupKinds.end()) {
+                    EXPECT_EQ(kind, lookup->second) << title;
+                    continue;
+                }
+                EXPECT_TRUE(kind == 1 || kind == 2 || kind == 8) << title << " has kind " << kind;
+                for (const auto &item : s["data"]) {
+                    const int itemKind = item["video_type"];
+                    if (kind == 1) EXPECT_NE(itemKind, 8) << title << ": " << item["name"];
+                    else EXPECT_EQ(itemKind, kind) << title << ": " << item["name"];
+                }
+            }
+            if (!page["more_page"].get<bool>()) break;
+        }
+    }
+    EXPECT_GT(rows, 20);
 }
 
 TEST_F(StateTest, ViewsAreCounted) {

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <chrono>
+#include <QtTest/QTest>
 
 #include "checkoutsupport.h"
+#include "core/clock.h"
 #include "core/record.h"
 #include "core/task.h"
 #include "provider/bottombarprovider.h"
@@ -246,7 +249,7 @@ TEST_F(AllPaymentTest, AStatusOtherThan200KeepsThePageAndShowsTheServersMessage)
     EXPECT_EQ(currentCheckout(), state);
 }
 
-TEST_F(AllPaymentTest, ARentalReturnsTrueToItsOpenerAndThenLeadsToTheMainFrame) {
+TEST_F(AllPaymentTest, ARentalReturnsTrueToItsOpenerAndLandsOnTheRentedTitleOverTheMainFrame) {
     auto result = std::make_shared<std::optional<QVariant>>();
     core::spawn(
         [](QObject *context, std::shared_ptr<std::optional<QVariant>> out) -> QCoro::Task<> {
@@ -263,7 +266,7 @@ TEST_F(AllPaymentTest, ARentalReturnsTrueToItsOpenerAndThenLeadsToTheMainFrame) 
     const QString orderId = state->orderId();
     stubs->closeWith("PaymentWebView", true);
     state->openPayment("paypal");
-    ASSERT_TRUE(waitUntil([&] { return result->has_value() && stubs->openedNames().contains("Bottombar"); }));
+    ASSERT_TRUE(waitUntil([&] { return result->has_value() && stubs->openedNames().contains("ContentVideoDetails"); }));
     EXPECT_EQ(**result, QVariant(true));
     EXPECT_EQ(lastBody("add_rent_transaction"),
               Json::parse(QStringLiteral(R"({"user_id":"2","producer_id":"1","video_id":"3","price":"62.0","type_id":"1",
@@ -272,7 +275,74 @@ TEST_F(AllPaymentTest, ARentalReturnsTrueToItsOpenerAndThenLeadsToTheMainFrame) 
                               .arg(orderId)
                               .toStdString()));
     EXPECT_EQ(rentalsOf(2).size(), 1u);
-    EXPECT_EQ(nav.depth(), 1);
+    // The rented title's page, over a main frame built anew.
+    EXPECT_EQ(stubs->openedNames().mid(stubs->openedNames().indexOf("Bottombar")),
+              (QStringList{"Bottombar", "ContentVideoDetails"}));
+    EXPECT_EQ(stubs->opened.last().args.value("videoId").toLongLong(), 3);
+    EXPECT_EQ(stubs->opened.last().args.value("videoType").toLongLong(), 1);
+    EXPECT_EQ(nav.depth(), 2);
+}
+
+TEST_F(AllPaymentTest, ARentalPaidEarlierIsRecordedOnTheNextRentAndTheViewerIsToldSo) {
+    UnrecordedPayment paid;
+    paid.userId = QString::number(standin::Server::kFreeUserId);
+    paid.payType = "Rent";
+    paid.producerId = "1";
+    paid.itemId = "3";
+    paid.title = QStringLiteral("Video 3");
+    paid.typeId = "1";
+    paid.videoType = "1";
+    paid.subVideoType = "0";
+    paid.orderId = "1317316161399999";
+    paid.gateway = "paypal";
+    paid.amount = "124";
+    UnrecordedPayments::instance().keep(paid);
+    core::spawn(
+        [](QObject *context) -> QCoro::Task<> {
+            co_await Utils::paymentForRent(context, QString(), "1", "124", "rent_3", "0", "1", "Video 3", "1", "3");
+        }(caller),
+        "test");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("ContentVideoDetails"); }));
+    EXPECT_EQ(lastBody("add_rent_transaction")["transaction_id"], "1317316161399999");
+    EXPECT_EQ(rentalsOf(2).size(), 1u);
+    EXPECT_FALSE(stubs->openedNames().contains("PaymentWebView"));
+    EXPECT_EQ(Messenger::instance().snackBar().value("kind"), "success");
+    EXPECT_EQ(snackBarMessage(), "payment_recorded");
+    QQuickItem *bar = window.find("snackBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(window.find("snackBarText")->property("shownText").toString(), "Payment recorded");
+}
+
+TEST_F(AllPaymentTest, TheKeptPaymentWarningStaysUntilTheViewerGoesBackAgain) {
+    AllPaymentState *state = openPlanCheckout();
+    ASSERT_NE(state, nullptr);
+    server().setFault("add_transaction", standin::Fault(standin::Fault::Http500));
+    stubs->closeWith("PaymentWebView", true);
+    state->openPayment("paypal");
+    ASSERT_TRUE(waitUntil([&] { return state->unrecorded() && !state->busy(); }));
+    QQuickItem *bar = window.find("snackBar");
+    ASSERT_NE(bar, nullptr);
+
+    core::ManualClock clock(core::Clock::instance().nowMs());
+    core::Clock::install(&clock);
+    window.view.requestActivate();
+    QTest::keyClick(&window.view, Qt::Key_Escape);
+    EXPECT_EQ(snackBarMessage(), "payment_kept_on_leave");
+    EXPECT_EQ(currentCheckout(), state);
+    // Long after a plain snack bar would have gone, the viewer still reads why they stayed.
+    clock.advance(std::chrono::seconds(30));
+    settle();
+    EXPECT_EQ(snackBarMessage(), "payment_kept_on_leave");
+    EXPECT_TRUE(bar->isVisible());
+
+    QTest::keyClick(&window.view, Qt::Key_Escape);
+    const bool left = waitUntil([&] { return currentCheckout() == nullptr; });
+    core::Clock::install(nullptr);
+    ASSERT_TRUE(left);
+    // Gone with the page it spoke of; the payment stays kept.
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(UnrecordedPayments::instance().forPurchase("Package", "1").has_value());
 }
 
 TEST_F(AllPaymentTest, CouponFailuresKeepTheAmountAndRemovalRestoresThePrice) {

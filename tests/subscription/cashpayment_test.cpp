@@ -256,9 +256,15 @@ TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
     EXPECT_TRUE(waitUntil([&] { return picker->property("visible").toBool() && !testsupport::overlayShown(dialog).isEmpty(); }));
     // It starts where pictures are kept, not in whatever folder the program was started from.
     EXPECT_EQ(picker->property("currentFolder").toUrl(), FileDialogCheck::picturesFolder());
-    QMetaObject::invokeMethod(picker, "close");
+    EXPECT_FALSE(findItem(dialog, "cashPicked")->isVisible());
+    // The picture picked there shows in the dialog, by its name, before anything is sent.
+    picker->setProperty("selectedFile", QUrl::fromLocalFile(receipt()));
+    QMetaObject::invokeMethod(picker, "accept");
     EXPECT_TRUE(waitUntil([&] { return testsupport::overlayShown(dialog).isEmpty(); }));
     EXPECT_EQ(Navigator::instance().current().name, "CashPaymentDialog");
+    ASSERT_TRUE(waitUntil([&] { return findItem(dialog, "cashPicked")->isVisible(); }));
+    EXPECT_TRUE(findItem(dialog, "cashPickedName")->property("shownText").toString().contains(QFileInfo(receipt()).fileName()));
+    EXPECT_EQ(findItem(dialog, "cashPickedThumb")->property("path").toString(), QFileInfo(receipt()).absoluteFilePath());
 }
 
 // Upload Screenshot, clicked as the viewer does, without the module Qt's file dialog is built on:

@@ -48,7 +48,7 @@ void CheckoutTest::SetUp() {
         QStringLiteral("Caller"), QUrl::fromLocalFile(QStringLiteral(VELMORA_FIXTURES_DIR "/ui/PageA.qml")));
     stubs = std::make_unique<testsupport::StubPages>(
         QStringList{QStringLiteral("Bottombar"), QStringLiteral("Subscription"), QStringLiteral("CashPaymentDialog"),
-                    QStringLiteral("PaymentWebView")});
+                    QStringLiteral("PaymentWebView"), QStringLiteral("ContentVideoDetails")});
     nav.pushPage(QStringLiteral("Caller"));
     caller = nav.currentPage();
     ASSERT_NE(caller, nullptr);

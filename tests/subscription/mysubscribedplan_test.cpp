@@ -10,6 +10,9 @@
 #include "provider/subscriptionprovider.h"
 #include "subscription/mysubscribedplanstate.h"
 #include "common/quickwindow.h"
+#include <QRegularExpression>
+#include "utils/translations.h"
+#include "common/textgeometry.h"
 
 using namespace planstest;
 
@@ -61,13 +64,16 @@ TEST(MySubscribedPlanRules, BenefitIcons) {
 TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
     testsupport::useBuildData();  // the interface texts, in English
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until 16 Dec 2026");
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")), "Valid until 05 Jan 2027");
+    // The date set apart from the sentence's direction (FSI ... PDI).
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until \u206816 Dec 2026\u2069");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")),
+              "Valid until \u206805 Jan 2027\u2069");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(0, "2026-12-16")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(ProfileModel()), "-");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")), "Valid until 16 März 2026");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")),
+              QString::fromUtf8("Valid until \u206816 März 2026\u2069"));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -110,6 +116,51 @@ TEST_F(MySubscribedPlanTest, ShowsTheCurrentPlanAndTheLockedUpcomingOne) {
     EXPECT_TRUE(shown(findItem(page, "upcomingHeading")));
     EXPECT_TRUE(shown(findItem(findItem(page, "upcomingPlan0"), "lockBadge")));
     QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(MySubscribedPlanTest, InArabicTheHeadingsStandAtTheRightAndPriceDateAndPeriodReadWhole) {
+    struct English {
+        ~English() {
+            Translations::instance().setLanguage(QStringLiteral("en"));
+            QLocale::setDefault(QLocale::c());
+        }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    signInAs(1);
+    MySubscribedPlanState *state = openMyPlan();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->view(), "plan");
+    ASSERT_TRUE(waitUntil([&] { return state->validity() != "-"; }));
+    settle();
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *body = findItem(page, "myPlanBody");
+    const QRectF view = QRectF(body->mapToScene(QPointF(0, 0)), body->size());
+
+    // "Upcoming Subscription" starts at the right edge, 20 in, like the plans under it.
+    QQuickItem *heading = findItem(page, "upcomingHeading");
+    ASSERT_TRUE(shown(heading));
+    const QRectF title = testsupport::glyphBox(heading);
+    EXPECT_NEAR(title.right(), view.right() - 20, 1.5);
+    EXPECT_GT(title.left(), view.center().x());
+
+    // "$199" and "per month" apart, the price at the reading start.
+    QQuickItem *panel = findItem(page, "currentPlanPanel");
+    QQuickItem *price = findItem(panel, "panelPrice");
+    QQuickItem *period = findItem(panel, "panelPeriod");
+    ASSERT_TRUE(price && period);
+    const QRectF priceBox = testsupport::glyphBox(price);
+    const QRectF periodBox = testsupport::glyphBox(period);
+    EXPECT_GE(priceBox.left() - periodBox.right(), 3.0) << priceBox.left() << " " << periodBox.right();
+
+    // "05 Jan 2027" inside the Arabic sentence keeps its order: day, month, year.
+    QQuickItem *validity = findItem(panel, "panelValidity");
+    const QString date = testsupport::shownTextOf(validity);
+    const QRegularExpressionMatch parts =
+        QRegularExpression(QStringLiteral("(\\d{2}) ([A-Za-z]{3}) (\\d{4})")).match(date);
+    ASSERT_TRUE(parts.hasMatch()) << date.toStdString();
+    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(1), parts.captured(2))) << date.toStdString();
+    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(2), parts.captured(3))) << date.toStdString();
 }
 
 TEST_F(MySubscribedPlanTest, WithoutAPlanTheButtonsLeadToThePlansOrToSignIn) {

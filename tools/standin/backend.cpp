@@ -522,7 +522,7 @@ public:
         r["content_ids"] = joinIds(s.contentIds);
         r["order_by_upload"] = 0;
         r["order_by_like"] = 0;
-        r["order_by_view"] = s.videoType == 102 ? 1 : 0;
+        r["order_by_view"] = s.orderByView;
         r["premium_video"] = s.premiumVideo;
         r["rent_video"] = s.rentVideo;
         r["no_of_content"] = static_cast<int>(data.size());

@@ -1,6 +1,7 @@
 #include "catalog.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 namespace standin {
@@ -509,13 +510,14 @@ Catalog seedCatalog() {
         return s;
     };
     {
-        Section s = home("Continue Watching", "landscape", 8);
+        Section s = home("Continue Watching", "landscape", 1);
         s.layout = Layout::ContinueWatching;
         s.shortTitle = "Pick up where you left off";
         add(s);
     }
     {
-        Section s = home("Trending Now", "index_landscape", 102);
+        Section s = home("Trending Now", "index_landscape", 1);
+        s.orderByView = 1;
         s.contentIds = byViews([&](const Content &c) { return c.kind != Kind::Clip; }, 10);
         add(s);
     }
@@ -613,7 +615,7 @@ Catalog seedCatalog() {
             12));
     tab(kMovies, "Top Picks", "index_portrait", 1, byViews(ofType(kMovies, any), 10));
     {
-        Section s = home("Movies by Genre", "category", 1);
+        Section s = home("Movies by Genre", "category", 3);
         s.isHomeScreen = 2;
         s.typeId = kMovies;
         s.layout = Layout::Genres;
@@ -632,6 +634,26 @@ Catalog seedCatalog() {
         ids(ofType(kKids, [](const Content &c) { return c.kind == Kind::Video; }), 12));
     tab(kKids, "Kids Series", "square", 2,
         ids(ofType(kKids, [](const Content &c) { return c.kind == Kind::Show; }), 12));
+
+    // Each row tells the kind of what it holds: the client draws a row and its full list by it
+    // (a row of kind 102 is a row of channels). A row of titles of one kind has that kind; videos
+    // and shows together are titles (1).
+    for (Section &s : cat.sections) {
+        switch (s.layout) {
+        case Layout::Genres: s.videoType = 3; break;
+        case Layout::Languages: s.videoType = 4; break;
+        case Layout::Channels: s.videoType = 102; break;
+        case Layout::ContinueWatching: s.videoType = 1; break;
+        case Layout::Content: {
+            std::set<int> kinds;
+            for (int id : s.contentIds)
+                if (const Content *c = cat.content(id)) kinds.insert(c->videoType);
+            if (kinds.size() == 1) s.videoType = *kinds.begin();
+            else if (!kinds.empty()) s.videoType = 1;
+            break;
+        }
+        }
+    }
 
     cat.homeBanners = {1, 101, 13, 105, 23, 9, 104};
     cat.typeBanners[kMovies] = {2, 5, 11, 14};

@@ -98,6 +98,7 @@ struct Section {
     int viewAll = 1;
     int premiumVideo = 0;
     int rentVideo = 0;
+    int orderByView = 0;  // ranked by views (the trending row)
 };
 
 struct ContentType {

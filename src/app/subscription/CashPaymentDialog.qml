@@ -147,6 +147,35 @@ FocusScope {
             }
         }
 
+        // The picture that goes with "I Have Paid".
+        Rectangle {
+            objectName: "cashPicked"
+            visible: cashState.pickedFile !== ""
+            width: parent.width
+            height: 64
+            radius: 8
+            color: "#FF262626"
+            MyFileImage {
+                id: pickedThumb
+                objectName: "cashPickedThumb"
+                anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                width: 48
+                height: 48
+                path: cashState.pickedFile
+                fit: "cover"
+            }
+            MyText {
+                objectName: "cashPickedName"
+                anchors { left: pickedThumb.right; leftMargin: 12; right: parent.right; rightMargin: 12
+                          verticalCenter: parent.verticalCenter }
+                text: ViewUtils.isolated(cashState.pickedName)
+                color: Theme.white
+                fontsize: 13
+                maxline: 1
+                overflow: Text.ElideMiddle
+            }
+        }
+
         Row {
             width: parent.width
             spacing: 12

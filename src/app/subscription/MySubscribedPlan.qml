@@ -133,6 +133,7 @@ FocusScope {
                 Rectangle { width: parent.width; height: 0.5; color: Theme.grey }
                 MyText {
                     objectName: "upcomingHeading"
+                    width: parent.width
                     visible: pageState.upcomingPlans.length > 0
                     text: "upcoming_subscription"
                     multilanguage: true

@@ -69,8 +69,10 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 0.5; color: Theme.grey }
         Row {
+            objectName: "panelPriceRow"
             anchors.left: parent.left  // the start edge, mirrored with the layout
-            spacing: 0
+            // A gap of its own: the period's leading space sits on the far side of a mirrored row.
+            spacing: 4
             MyText {
                 objectName: "panelPrice"
                 anchors.baseline: period.baseline
@@ -82,7 +84,7 @@ Rectangle {
             MyText {
                 id: period
                 objectName: "panelPeriod"
-                text: root.plan.period !== undefined ? root.plan.period : ""
+                text: root.plan.period !== undefined ? root.plan.period.trim() : ""
                 color: "white"
                 fontsize: 14
             }

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <exception>
+#include <utility>
 
 #include "core/task.h"
 #include "core/trace.h"
@@ -17,6 +18,7 @@
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
+#include "utils/messenger.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -58,6 +60,8 @@ AllPaymentState::AllPaymentState(QObject *parent) : QObject(parent), m_holder(Ho
 }
 
 AllPaymentState::~AllPaymentState() {
+    // "Go back again to leave" means nothing once the page is gone.
+    if (m_leaveSnack) Messenger::instance().hideSnackbarOf(m_leaveSnack);
     if (m_holder) m_holder->clearProvider();
     // A checkout that closes is either recorded, kept as a paid payment waiting to be recorded,
     // or was never paid: its saved parameters must not let a return page record it later.
@@ -239,6 +243,9 @@ QCoro::Task<> AllPaymentState::openCash() {
 QCoro::Task<> AllPaymentState::record(UnrecordedPayment payment, bool paid) {
     QPointer<AllPaymentState> self(this);
     const bool plan = payment.payType == kPackage;
+    // A payment taken earlier (by another checkout, or before a failed recording): once it is
+    // recorded the viewer is told so, since no payment step of theirs led here.
+    const bool keptBefore = m_unrecorded.has_value();
     UnrecordedPayments &kept = UnrecordedPayments::instance();
     if (paid) {
         // Kept before it is sent: whatever happens next (a failure, the page or the program
@@ -256,6 +263,7 @@ QCoro::Task<> AllPaymentState::record(UnrecordedPayment payment, bool paid) {
     if (result.outcome == UnrecordedPayments::Outcome::Recorded) {
         m_isPaid = true;
         m_unrecorded.reset();
+        if (keptBefore) Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("payment_recorded"), true);
         emit changed();
         co_await afterRecorded(plan);
         co_return;
@@ -293,17 +301,24 @@ QCoro::Task<> AllPaymentState::afterRecorded(bool plan) {
     if (!PageGuard(this)) co_return;
     Holders::bottombar()->setBottomNavIndex(0);
     Navigator &nav = Navigator::instance();
-    if (!nav.canPop()) {
-        co_await Utils::redirectToMainPage(this);
-        co_return;
+    // The viewer lands on the title they rented, over a main frame built anew.
+    const PurchaseItem rented = m_checkout;
+    if (nav.canPop()) {
+        // The opener gets true first; the main frame then replaces whatever is left.
+        nav.closeRoute(nav.routeOf(this), true);
+        core::spawn(Utils::redirectToMainPage(nav.currentPage()), "AllPayment main frame");
+    } else {
+        core::spawn(Utils::redirectToMainPage(this), "AllPayment main frame");
     }
-    // The opener gets true first; the main frame then replaces whatever is left.
-    nav.closeRoute(nav.routeOf(this), true);
-    co_await Utils::redirectToMainPage(nav.currentPage());
+    QObject *mainFrame = nav.currentPage();
+    core::spawn(Utils::openDetails(mainFrame, QString(), rented.subVideoType.toLongLong(), rented.typeId.toLongLong(),
+                                   rented.itemId.toLongLong(), rented.videoType.toLongLong()),
+                "AllPayment rented title");
 }
 
 void AllPaymentState::retryRecording() {
     if (!m_unrecorded) return;
+    if (m_leaveSnack) Messenger::instance().hideSnackbarOf(std::exchange(m_leaveSnack, 0));
     core::spawn(
         [](QPointer<AllPaymentState> self) -> QCoro::Task<> {
             if (!self) co_return;
@@ -385,12 +400,16 @@ void AllPaymentState::removeCoupon() {
 bool AllPaymentState::holdLeaving() {
     if (!m_unrecorded || m_leaveWarned) return false;
     m_leaveWarned = true;
-    Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("payment_kept_on_leave"), true);
+    // It stays until the viewer's next step: gone after two seconds, the first back request
+    // looked ignored.
+    m_leaveSnack = Messenger::instance().showLastingSnackbar(QStringLiteral("info"),
+                                                             QStringLiteral("payment_kept_on_leave"), true);
     return true;
 }
 
 void AllPaymentState::backRequested() {
     if (holdLeaving()) return;
+    if (m_leaveSnack) Messenger::instance().hideSnackbarOf(std::exchange(m_leaveSnack, 0));
     Navigator &nav = Navigator::instance();
     if (nav.canPop()) nav.popRouteOf(this, m_isPaid);
 }

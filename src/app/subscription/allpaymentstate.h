@@ -183,6 +183,7 @@ private:
     std::optional<UnrecordedPayment> m_unrecorded;
     QString m_appliedCoupon;
     bool m_leaveWarned = false;
+    int m_leaveSnack = 0;  // the serial of the lasting "go back again to leave" message
     InFlightGuard m_attempt;
     CashPayment *m_cash = nullptr;
 };

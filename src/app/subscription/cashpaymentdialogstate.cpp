@@ -31,6 +31,8 @@ void CashPaymentDialogState::pickFile(const QUrl &file) {
     emit changed();
 }
 
+QString CashPaymentDialogState::pickedName() const { return QFileInfo(m_pickedFile).fileName(); }
+
 void CashPaymentDialogState::paid() {
     if (m_uploading) return;
     if (m_pickedFile.isEmpty()) {

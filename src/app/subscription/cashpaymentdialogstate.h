@@ -14,6 +14,9 @@ class CashPaymentDialogState : public QObject {
     Q_PROPERTY(QString localCurrencySymbol MEMBER m_localCurrencySymbol NOTIFY changed)
     Q_PROPERTY(QString localAmount MEMBER m_localAmount NOTIFY changed)
     Q_PROPERTY(bool uploading READ uploading NOTIFY changed)
+    // The picture picked as the receipt, shown in the dialog so the viewer sees which one goes.
+    Q_PROPERTY(QString pickedFile READ pickedFile NOTIFY changed)
+    Q_PROPERTY(QString pickedName READ pickedName NOTIFY changed)
 public:
     // A bigger screenshot is refused rather than sent.
     static constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
@@ -22,6 +25,7 @@ public:
 
     bool uploading() const { return m_uploading; }
     const QString &pickedFile() const { return m_pickedFile; }
+    QString pickedName() const;
 
     // A file from the picture dialog; a cancelled dialog gives nothing and keeps the earlier one.
     Q_INVOKABLE void pickFile(const QUrl &file);

@@ -15,6 +15,7 @@
 #include "subscription/subscriptionstate.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
+#include "utils/formatutils.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -129,7 +130,8 @@ QString MySubscribedPlanState::validityOf(const ProfileModel &profile) {
     const std::optional<QDateTime> moment = plandates::parse(expiry);
     // Not a date: shown as the backend sent it.
     const QString date = moment ? QLocale().toString(moment->date(), QStringLiteral("dd MMM yyyy")) : expiry;
-    return Translations::instance().text(TEXT_KEY("valid_until")).arg(date);
+    // Set apart: "05 Jan 2027" in a right-to-left sentence would otherwise read "Jan 2027 05".
+    return Translations::instance().text(TEXT_KEY("valid_until")).arg(Utils::isolated(date));
 }
 
 QVariantMap MySubscribedPlanState::planView(const subscriptionmodel::Result &plan, const QString &currencySymbol) {

@@ -46,6 +46,16 @@ void Messenger::showSnackbar(const QString &kind, const QString &message, bool t
     emit snackBarChanged();
 }
 
+int Messenger::showLastingSnackbar(const QString &kind, const QString &message, bool translate) {
+    showSnackbar(kind, message, translate);
+    m_snackBarTimer->stop();
+    return m_serial;
+}
+
+void Messenger::hideSnackbarOf(int serial) {
+    if (m_snackBar.value(QStringLiteral("serial")).toInt() == serial) hideSnackbar();
+}
+
 void Messenger::hideSnackbar() {
     m_snackBarTimer->stop();
     if (m_snackBar.isEmpty()) return;

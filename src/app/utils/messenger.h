@@ -36,7 +36,12 @@ public:
     // Shows `message` in a snack bar of `kind`; with `translate` the message is an
     // interface-text key.
     Q_INVOKABLE void showSnackbar(const QString &kind, const QString &message, bool translate);
+    // The same, but it stays until it is hidden or replaced: for a message that waits for the
+    // viewer's next step. Answers the snack bar's serial for hideSnackbarOf.
+    int showLastingSnackbar(const QString &kind, const QString &message, bool translate);
     Q_INVOKABLE void hideSnackbar();
+    // Hides the snack bar of `serial` if it is still the one on screen.
+    void hideSnackbarOf(int serial);
     Q_INVOKABLE void showToast(const QString &message);
     // A toast whose message is a title and whose detail, an interface-text key, says more.
     void showToast(const QString &message, const QString &detailKey);

@@ -86,7 +86,9 @@ Item {
             objectName: "planBlock"
             visible: space.showPlanBlock
             width: header.width
-            height: visible ? Math.max(planText.implicitHeight, subscribeButton.visible ? 32 : 0) + 20 : 0
+            // Its own rule, not `visible`, which a covered page loses: the block must not fold
+            // while another page is on top.
+            height: space.showPlanBlock ? Math.max(planText.implicitHeight, space.showSubscribeButton ? 32 : 0) + 20 : 0
 
             Column {
                 id: planText
@@ -346,6 +348,8 @@ Item {
                     objectName: "userCard"
                     label: space.userName
                     pictureUrl: space.userImage
+                    // No picture yet: the default avatar rather than a broken picture.
+                    packagedPicture: space.userImage === "" ? "ic_not_login.png" : ""
                     selected: space.userProfileActive
                     onTapped: space.tapUserCard()
                 }

@@ -103,6 +103,8 @@ Item {
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
                     spacing: 27
                     MyText {
+                        objectName: "allDevicesTitle"
+                        width: parent.width
                         text: "all_devices"
                         multilanguage: true
                         fontsize: 16

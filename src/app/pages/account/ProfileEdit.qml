@@ -50,7 +50,9 @@ Rectangle {
             id: column
             width: Math.min(scroller.width - 40, 520)
             x: (scroller.width - width) / 2
-            y: 25
+            // The picture starts below the toast that reports the update (48 from the window's
+            // top, about 40 high), so the message never covers it.
+            y: 44
             spacing: 0
 
             Item {

@@ -27,6 +27,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "settingsScroller"
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
         contentWidth: width
         contentHeight: column.implicitHeight + 40
@@ -46,7 +47,9 @@ Rectangle {
                 objectName: "profilesStrip"
                 visible: page.shown("profiles")
                 width: parent.width
-                height: visible ? 128 : 0
+                // Its own rule, not `visible`: a covered page is invisible, and a strip that
+                // folded then would shift the list under a viewer who comes back to it.
+                height: page.shown("profiles") ? 128 : 0
                 // Room for the selected item's glow, which the clip would cut at the ends.
                 leftMargin: 6
                 rightMargin: 6
@@ -65,6 +68,8 @@ Rectangle {
                         objectName: "userProfileItem"
                         name: settings.userName
                         image: settings.userImage
+                        // No picture yet: the default avatar rather than a broken picture.
+                        packaged: settings.userImage === "" ? "ic_not_login.png" : ""
                         selected: !settings.kids
                         onTapped: settings.tapUserProfile()
                     }
@@ -77,7 +82,7 @@ Rectangle {
                     }
                 }
             }
-            Item { width: 1; height: strip.visible ? 12 : 0 }
+            Item { width: 1; height: page.shown("profiles") ? 12 : 0 }
 
             SettingsRow {
                 objectName: "row_account"; visible: page.shown("account"); width: parent.width
@@ -257,7 +262,8 @@ Rectangle {
                 MyText {
                     objectName: "poweredBy"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "powered_by"; multilanguage: true; color: Theme.grey; fontsize: 11; letterSpacing: 1.5
+                    text: "powered_by"; multilanguage: true; color: Theme.grey; fontsize: 11
+                    letterSpacing: settings.joinsLetters(shownText) ? 0 : 1.5
                 }
                 MyNetworkImage {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -269,7 +275,7 @@ Rectangle {
                 MyText {
                     objectName: "appVersion"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: Translations.texts["app_version"].arg(settings.appVersion); color: Theme.grey; fontsize: 12
+                    text: Translations.texts["app_version"].arg(ViewUtils.isolated(settings.appVersion)); color: Theme.grey; fontsize: 12
                 }
             }
         }

@@ -123,7 +123,11 @@ QString MySpaceState::userName() const {
     const profilemodel::Result *profile = ownProfile();
     if (!profile) return {};
     const QString fullName = text(profile->fullName);
-    return missingName(fullName) ? text(profile->userName) : fullName;
+    if (!missingName(fullName)) return fullName;
+    const QString userName = text(profile->userName);
+    if (!missingName(userName)) return userName;
+    // A new phone account has neither yet: its number names it.
+    return Utils::isolated(text(profile->mobileNumber));
 }
 
 QString MySpaceState::userImage() const {

@@ -21,6 +21,7 @@
 #include "routes/webrouter.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/loadingoverlay.h"
 #include "utils/navigationutils.h"
 #include "utils/navigator.h"
@@ -128,8 +129,9 @@ QString SettingsState::accountName(const std::optional<QString> &mobile, const s
 QString SettingsState::accountLabel() const {
     const Translations &texts = Translations::instance();
     if (!signedIn()) return texts.text(QStringLiteral("not_signin"));
-    return accountName(m_mobile, m_fullName, m_userName) + QStringLiteral(" (") + texts.text(QStringLiteral("myaccount")) +
-           QLatin1Char(')');
+    // Set apart, so that a phone number reads "+15550100" in a right-to-left line too.
+    return Utils::isolated(accountName(m_mobile, m_fullName, m_userName)) + QStringLiteral(" (") +
+           texts.text(QStringLiteral("myaccount")) + QLatin1Char(')');
 }
 
 const ProfileModel &SettingsState::profile() const { return Holders::profile()->profileModel(); }
@@ -158,7 +160,11 @@ QString SettingsState::userName() const {
     const profilemodel::Result *p = first(Holders::mySpace()->profileModel());
     if (!p) return {};
     const QString full = p->fullName.value_or(QString());
-    return missingName(full) ? p->userName.value_or(QString()) : full;
+    if (!missingName(full)) return full;
+    const QString user = p->userName.value_or(QString());
+    if (!missingName(user)) return user;
+    // A new phone account has neither yet: its number names it.
+    return Utils::isolated(p->mobileNumber.value_or(QString()));
 }
 
 QVariantList SettingsState::pages() const {
@@ -175,6 +181,25 @@ QVariantList SettingsState::pages() const {
 }
 
 QString SettingsState::appVersion() { return Constant::appVersion; }
+
+bool SettingsState::joinsLetters(const QString &text) {
+    for (const QChar c : text) {
+        switch (c.script()) {
+        case QChar::Script_Arabic:
+        case QChar::Script_Syriac:
+        case QChar::Script_Nko:
+        case QChar::Script_Mongolian:
+        case QChar::Script_Mandaic:
+        case QChar::Script_Devanagari:
+        case QChar::Script_Bengali:
+        case QChar::Script_Gurmukhi:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 bool SettingsState::pinBusy() const { return Holders::profile()->pcLoading(); }
 
@@ -359,7 +384,20 @@ void SettingsState::clearCache() {
     if (stillShown()) Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("cacheclearmsg"), true);
 }
 
-void SettingsState::rateUs() { core::spawn(Utils::redirectToStore(), "Settings rate us"); }
+void SettingsState::rateUs() {
+    core::spawn(
+        [](QPointer<SettingsState> self) -> QCoro::Task<> {
+            try {
+                co_await Utils::redirectToStore();
+            } catch (const std::exception &e) {
+                // Nothing opened: the viewer is told, not left waiting for a browser.
+                TRACE("Settings rate us failed", QString::fromUtf8(e.what()));
+                if (self && self->stillShown())
+                    Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("no_browser_to_rate"), true);
+            }
+        }(this),
+        "Settings rate us");
+}
 
 void SettingsState::shareApp() { Utils::shareApp(Constant::androidAppShareUrlDesc()); }
 

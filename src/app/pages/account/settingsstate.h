@@ -79,6 +79,9 @@ public:
     QVariantList pages() const;
     QString poweredBy() const { return m_poweredBy.value_or(QString()); }
     static QString appVersion();
+    // Whether `text` is written in a script whose letters join or hang from one line (Arabic,
+    // Devanagari, ...): spacing letters apart tears such words.
+    Q_INVOKABLE static bool joinsLetters(const QString &text);
     QString pin() const { return m_pin; }
     void setPin(const QString &text);
     bool pinBusy() const;

@@ -73,6 +73,8 @@ Rectangle {
         anchors.leftMargin: page.side - spacing / 2
         anchors.rightMargin: page.side - spacing / 2
         visible: findState.listView === "grid"
+        // Scrolled tiles end under the header's fade: never behind the heading or the box.
+        clip: true
         model: FindProvider.searchDataList
         minWidth: page.posterWidth
         minPerRow: 2

@@ -26,6 +26,7 @@ Rectangle {
     }
 
     readonly property bool continueList: listState.listKind === "continue"
+    readonly property real side: 16
     readonly property bool shaders: GraphicsInfo.api !== GraphicsInfo.Software
 
     MyAppBarWithBack {
@@ -78,7 +79,9 @@ Rectangle {
             id: grid
             objectName: "viewAllGrid"
             anchors.fill: parent
-            anchors.rightMargin: -spacing
+            // In from the window's edges; each cell keeps its gap at its end edge.
+            anchors.leftMargin: page.side
+            anchors.rightMargin: page.side - spacing
             visible: listState.listView === "grid"
             model: page.continueList ? ViewAllProvider.continueWatchingList : ViewAllProvider.relatedList
             minWidth: page.continueList ? 195 : 125

@@ -118,7 +118,7 @@ FocusScope {
 
             Item { width: 1; height: 5 }
 
-            // Year and running time, each followed by a dot.
+            // Year and running time, a dot between them (none after the last).
             Flickable {
                 id: infoLine
                 objectName: "detailInfoLine"
@@ -130,6 +130,13 @@ FocusScope {
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentWidth > width
                 clip: true
+                // The last part with a text: a dot separates the parts and none trails them.
+                readonly property int lastShownPart: {
+                    const parts = root.pageState.infoParts
+                    for (let i = parts.length - 1; i >= 0; --i)
+                        if (parts[i] !== "") return i
+                    return -1
+                }
                 Row {
                     id: infoRow
                     x: Math.max(0, (infoLine.width - width) / 2)
@@ -139,6 +146,8 @@ FocusScope {
                         delegate: Row {
                             id: part
                             required property string modelData
+                            required property int index
+                            visible: part.modelData !== ""
                             spacing: 6
                             MyText {
                                 objectName: "infoPart"
@@ -148,6 +157,8 @@ FocusScope {
                                 maxline: 1
                             }
                             Rectangle {
+                                objectName: "infoDot"
+                                visible: part.index < infoLine.lastShownPart
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 3
                                 height: 3
