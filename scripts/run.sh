@@ -20,11 +20,12 @@ RUN_DIR=${VELMORA_RUN_DIR:-$BUILD_DIR/run}
 mkdir -p "$RUN_DIR"
 rm -f "$RUN_DIR/client.log"
 pids=()
-# What the QML engine reported in this run: each line is a control or a view that misbehaved.
+# What the QML engine reported in this run: each line is a control or a view that misbehaved
+# (an effect whose shader could not be read is not drawn).
 qml_errors() {
   [ -f "$RUN_DIR/client.log" ] || return 0
   local n
-  n=$(grep -cE '\.qml:[0-9]+|TypeError|ReferenceError|Cannot create delegate|Binding loop detected|is not a function|of null' \
+  n=$(grep -cE '\.qml:[0-9]+|TypeError|ReferenceError|Cannot create delegate|Binding loop detected|is not a function|of null|ShaderEffect|qUncompress' \
       "$RUN_DIR/client.log" || true)
   echo "run: $n QML error(s) in this run (see $RUN_DIR/client.log)"
 }
