@@ -9,7 +9,7 @@ PACKAGES=(
   qml6-module-qtqml-workerscript qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
-  qml6-module-qt5compat-graphicaleffects qt6-5compat-dev
+  qt6-shadertools-dev qt6-shader-baker
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-libav ffmpeg libavformat-dev libavcodec-dev libavutil-dev
   qt6-webengine-dev qml6-module-qtwebengine qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0

@@ -8,7 +8,10 @@ BUILD_DIR=${BUILD_DIR:-build-run}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
 bash scripts/install-deps.sh
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Only what is shown: the client and the stand-in backend. The tests and benchmarks are built by
+# scripts/test.sh (set here too, so a folder configured earlier with them drops them).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -17,11 +20,12 @@ RUN_DIR=${VELMORA_RUN_DIR:-$BUILD_DIR/run}
 mkdir -p "$RUN_DIR"
 rm -f "$RUN_DIR/client.log"
 pids=()
-# What the QML engine reported in this run: each line is a control or a view that misbehaved.
+# What the QML engine reported in this run: each line is a control or a view that misbehaved
+# (an effect whose shader could not be read is not drawn).
 qml_errors() {
   [ -f "$RUN_DIR/client.log" ] || return 0
   local n
-  n=$(grep -cE '\.qml:[0-9]+|TypeError|ReferenceError|Cannot create delegate|Binding loop detected|is not a function|of null' \
+  n=$(grep -cE '\.qml:[0-9]+|TypeError|ReferenceError|Cannot create delegate|Binding loop detected|is not a function|of null|ShaderEffect|qUncompress' \
       "$RUN_DIR/client.log" || true)
   echo "run: $n QML error(s) in this run (see $RUN_DIR/client.log)"
 }

@@ -61,7 +61,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
   -DVELMORA_WERROR=ON \
-  -DVELMORA_SANITIZE="$SANITIZE" >/dev/null
+  -DVELMORA_SANITIZE="$SANITIZE" \
+  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON >/dev/null
 
 step build
 cmake --build "$BUILD_DIR" --parallel "$JOBS"

@@ -25,6 +25,8 @@ extern "C" const char *__asan_default_options() { return "new_delete_type_mismat
 int main(int argc, char *argv[]) {
     // Whatever the client writes (store, pictures, downloads, caches) is the user's alone.
     ::umask(077);
+    // A run with its own home writes nothing outside it, Qt's and the libraries' caches included.
+    core::AppPaths::confineToHome();
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");

@@ -38,6 +38,9 @@ inline bool looksLikeQmlFault(const QString &message) {
         QStringLiteral("of undefined"),
         QStringLiteral("Unable to assign"),
         QStringLiteral("is not defined"),
+        // An effect whose shader or texture is missing is not drawn.
+        QStringLiteral("ShaderEffect"),
+        QStringLiteral("qUncompress"),
     };
     for (const QString &phrase : phrases)
         if (message.contains(phrase)) return true;

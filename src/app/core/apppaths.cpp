@@ -23,6 +23,18 @@ QString AppPaths::resolve(const char *sub, int standardLocation, bool own) {
     return path;
 }
 
+void AppPaths::confineToHome() {
+    const QString home = qEnvironmentVariable("VELMORA_HOME");
+    if (home.isEmpty()) return;
+    // The XDG folders are where Qt (QStandardPaths) and the libraries below it (fontconfig,
+    // GStreamer, Mesa, the web engine) keep what they write for the user; the configuration folder
+    // is only read (the user's folder names) and stays the user's.
+    const QString cache = QDir(home).filePath(QStringLiteral("cache"));
+    const QString data = QDir(home).filePath(QStringLiteral("data"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+}
+
 QString AppPaths::documents() { return resolve("documents", QStandardPaths::DocumentsLocation, false); }
 QString AppPaths::temp() { return resolve("tmp", QStandardPaths::TempLocation, true); }
 QString AppPaths::data() { return resolve("data", QStandardPaths::AppDataLocation, true); }

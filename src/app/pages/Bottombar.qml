@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The main frame: the selected tab's screen above the bottom navigation bar. Only the selected
@@ -107,9 +106,7 @@ Item {
                             anchors.fill: parent
                             visible: item.profileItem && frameState.profileLook !== "icon"
                             layer.enabled: visible
-                            layer.effect: OpacityMask {
-                                maskSource: Rectangle { width: 18; height: 18; radius: 10 }
-                            }
+                            layer.effect: RoundedMask { radius: 10 }
                             MyImage {
                                 anchors.fill: parent
                                 visible: frameState.profileLook === "kids"

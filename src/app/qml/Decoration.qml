@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // Draws a box decoration made by ViewUtils: a fill or a gradient, a plain or a gradient border,
@@ -49,24 +48,10 @@ Item {
 
     // A gradient border: the gradient seen through a ring.
     Rectangle {
-        id: borderFill
-        anchors.fill: parent
-        visible: false
-        gradient: root.borderGradient
-    }
-    Rectangle {
-        id: ring
-        anchors.fill: parent
-        visible: false
-        color: "transparent"
-        radius: root.radius
-        border.width: root.borderWidth
-        border.color: "black"
-    }
-    OpacityMask {
         anchors.fill: parent
         visible: root.gradientBorder
-        source: borderFill
-        maskSource: ring
+        gradient: root.borderGradient
+        layer.enabled: visible
+        layer.effect: RoundedMask { radius: root.radius; borderWidth: root.borderWidth }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // A packaged icon that can be pressed with the mouse or, once it has the keyboard focus, with
@@ -38,7 +37,7 @@ FocusScope {
         color: root.iconColor
         fit: "contain"
         layer.enabled: root.shadow
-        layer.effect: DropShadow {
+        layer.effect: SoftShadow {
             horizontalOffset: 2
             verticalOffset: 2
             radius: 1

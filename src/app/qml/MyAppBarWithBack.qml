@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The black app bar with a back button, which has the keyboard focus when the page opens and
@@ -17,7 +16,7 @@ Rectangle {
     implicitHeight: Theme.appBarHeight
     color: "black"
     layer.enabled: true
-    layer.effect: DropShadow { verticalOffset: 2; radius: 5; samples: 11; color: "#80000000" }
+    layer.effect: SoftShadow { verticalOffset: 2; radius: 5; samples: 11; color: "#80000000" }
 
     IconButton {
         id: back

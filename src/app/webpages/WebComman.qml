@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The frame of the browser-layout pages: a black page whose scroll area holds the page body and
@@ -262,9 +261,7 @@ Rectangle {
                     visible: pageState.signedIn
                     anchors.fill: parent
                     layer.enabled: visible
-                    layer.effect: OpacityMask {
-                        maskSource: Rectangle { width: 40; height: 40; radius: 20 }
-                    }
+                    layer.effect: RoundedMask { radius: 20 }
                     MyImage {
                         anchors.fill: parent
                         visible: pageState.kidsProfile

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // A picture packaged under "assets/images/", by file name. A picture that cannot be loaded
@@ -70,22 +69,18 @@ Item {
 
     Component {
         id: colorFill
-        ColorOverlay {
-            source: picture
+        Tint {
+            sourceItem: picture
             color: root.color
         }
     }
 
     Component {
         id: gradientFill
-        LinearGradient {
-            source: picture
-            start: Qt.point(0, 0)
-            end: Qt.point(0, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#FFF49510" }
-                GradientStop { position: 1; color: "#FFFAA134" }
-            }
+        Tint {
+            sourceItem: picture
+            color: "#FFF49510"
+            endColor: "#FFFAA134"
         }
     }
 }

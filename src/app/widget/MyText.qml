@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The text element of every screen, in the Inter typeface. With `multilanguage` the text is an
@@ -56,14 +55,10 @@ Item {
     Loader {
         anchors.fill: label
         active: root.withShaderMask
-        sourceComponent: LinearGradient {
-            source: label
-            start: Qt.point(0, 0)
-            end: Qt.point(0, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#FFFAA134" }
-                GradientStop { position: 1; color: "#FFF49510" }
-            }
+        sourceComponent: Tint {
+            sourceItem: label
+            color: "#FFFAA134"
+            endColor: "#FFF49510"
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The service's avatars; a tap picks one and closes the page with it.
@@ -49,10 +48,10 @@ Rectangle {
             objectName: "avatar" + index
             width: grid.cellWidth - grid.spacing
             height: 77
-            Rectangle { id: mask; anchors.centerIn: parent; width: Math.min(parent.width, parent.height); height: width; radius: width / 2; visible: false }
+            Item { id: disc; anchors.centerIn: parent; width: Math.min(parent.width, parent.height); height: width }
             Rectangle {
                 anchors.centerIn: parent
-                width: mask.width + 4
+                width: disc.width + 4
                 height: width
                 radius: width / 2
                 color: "transparent"
@@ -62,12 +61,12 @@ Rectangle {
             }
             MyUserNetworkImage {
                 anchors.centerIn: parent
-                width: mask.width
-                height: mask.height
+                width: disc.width
+                height: disc.height
                 url: cell.modelData.image
                 fit: "cover"
                 layer.enabled: true
-                layer.effect: OpacityMask { maskSource: mask }
+                layer.effect: RoundedMask { radius: width / 2 }
             }
             activeFocusOnTab: true
             Keys.onReturnPressed: avatarState.choose(index)

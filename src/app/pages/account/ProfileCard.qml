@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // A profile to switch to: a round picture (a network one, or a packaged one by name) with the
@@ -24,9 +23,7 @@ Column {
             id: picture
             anchors.fill: parent
             layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle { width: 60; height: 60; radius: 30 }
-            }
+            layer.effect: RoundedMask { radius: 30 }
             MyUserNetworkImage {
                 anchors.fill: parent
                 visible: card.packagedPicture === ""

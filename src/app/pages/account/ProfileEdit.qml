@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The profile editor: picture, full name and the contact that is not the sign-in identity.
@@ -60,7 +59,6 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 90
                 height: 90
-                Rectangle { id: pictureMask; anchors.fill: parent; radius: width / 2; visible: false }
                 Rectangle { anchors.fill: parent; radius: width / 2; color: "#FF2A2A2A" }
                 MyFileImage {
                     objectName: "profilePictureFile"
@@ -69,7 +67,7 @@ Rectangle {
                     path: editState.pictureIsFile ? editState.picture : ""
                     fit: "cover"
                     layer.enabled: visible
-                    layer.effect: OpacityMask { maskSource: pictureMask }
+                    layer.effect: RoundedMask { radius: width / 2 }
                 }
                 MyUserNetworkImage {
                     objectName: "profilePictureImage"
@@ -77,7 +75,7 @@ Rectangle {
                     visible: !editState.pictureIsFile
                     url: editState.pictureIsFile ? "" : editState.picture
                     layer.enabled: visible
-                    layer.effect: OpacityMask { maskSource: pictureMask }
+                    layer.effect: RoundedMask { radius: width / 2 }
                 }
             }
             Item { width: 1; height: 6 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The settings page: one scrolling column of rows under the app bar. Which rows show is the
@@ -319,13 +318,13 @@ Rectangle {
                 border.width: item.selected ? 2 : 0
                 border.color: "white"
                 layer.enabled: item.selected
-                layer.effect: Glow { radius: 8; samples: 17; color: Theme.accent; spread: 0.2 }
+                layer.effect: SoftShadow { radius: 8; samples: 17; color: Theme.accent; spread: 0.2 }
             }
-            Rectangle { id: mask; anchors.fill: parent; anchors.margins: 3; radius: 14; visible: false }
             Item {
-                anchors.fill: mask
+                anchors.fill: parent
+                anchors.margins: 3
                 layer.enabled: true
-                layer.effect: OpacityMask { maskSource: mask }
+                layer.effect: RoundedMask { radius: 14 }
                 MyUserNetworkImage { anchors.fill: parent; visible: item.packaged === ""; url: visible ? item.image : "" }
                 MyImage { anchors.fill: parent; visible: item.packaged !== ""; name: item.packaged; fit: "cover" }
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The comment sheet of a clip: its comments or the replies of one of them, the viewer's own
@@ -288,18 +287,12 @@ FocusScope {
             id: avatar
             width: 35
             height: 35
-            Rectangle {
-                id: mask
-                anchors.fill: parent
-                radius: width / 2
-                visible: false
-            }
             MyUserNetworkImage {
                 anchors.fill: parent
                 anchors.margins: 1
                 url: row.userImage ?? ""
                 layer.enabled: true
-                layer.effect: OpacityMask { maskSource: mask }
+                layer.effect: RoundedMask { radius: width / 2 }
             }
             Rectangle {
                 anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // One row of the comment sheet: a top-level comment (with the toggle of its replies) or, indented
@@ -46,12 +45,6 @@ Item {
             width: row.avatarSize
             height: row.avatarSize
             Rectangle {
-                id: avatarMask
-                anchors.fill: parent
-                radius: width / 2
-                visible: false
-            }
-            Rectangle {
                 anchors.fill: parent
                 radius: width / 2
                 color: Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.2)
@@ -62,7 +55,7 @@ Item {
                 url: row.picture
                 fit: "cover"
                 layer.enabled: true
-                layer.effect: OpacityMask { maskSource: avatarMask }
+                layer.effect: RoundedMask { radius: width / 2 }
             }
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // Clips what it holds to a box with rounded corners.
 Item {
@@ -12,12 +11,6 @@ Item {
         id: holder
         anchors.fill: parent
         layer.enabled: root.radius > 0
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: holder.width
-                height: holder.height
-                radius: root.radius
-            }
-        }
+        layer.effect: RoundedMask { radius: root.radius }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // One downloaded title or episode: its stored picture (with a play button unless it is a show),
@@ -50,9 +49,7 @@ FocusScope {
         anchors.left: parent.left  // the start edge, mirrored with the layout
         anchors.verticalCenter: parent.verticalCenter
         layer.enabled: true
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: picture.width; height: picture.height; radius: 8 }
-        }
+        layer.effect: RoundedMask { radius: 8 }
 
         MyFileImage {
             anchors.fill: parent

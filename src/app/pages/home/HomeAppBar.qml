@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The pinned bar over the home page: the application icon, the subscribe button (the plan's
@@ -149,9 +148,7 @@ Item {
             anchors.fill: parent
             visible: bar.home.avatarKind === "image"
             layer.enabled: visible
-            layer.effect: OpacityMask {
-                maskSource: Rectangle { width: 23; height: 23; radius: 11.5 }
-            }
+            layer.effect: RoundedMask { radius: 11.5 }
             MyUserNetworkImage {
                 anchors.fill: parent
                 url: bar.home.avatarUrl
