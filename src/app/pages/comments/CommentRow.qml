@@ -104,6 +104,7 @@ Item {
                 anchors.left: parent.left
                 spacing: row.isReply ? 12 : 10
                 Row {
+                    objectName: "replyHeart"
                     visible: row.isReply
                     spacing: 4
                     MyImage {
