@@ -2,11 +2,21 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 # The test build is sanitized (AddressSanitizer + UndefinedBehaviorSanitizer) and treats warnings
 # as errors; VELMORA_SANITIZE=OFF gives a plain debug build for quick local runs.
+# VELMORA_BUILD_TYPE=RelWithDebInfo (or Release) runs the suite on an optimized, unsanitized build
+# as a packager builds it, in its own folder (build-relwithdebinfo unless BUILD_DIR is set): no
+# trace lines, other timings. CI runs the sanitized debug build only; run this before a release.
+#   VELMORA_BUILD_TYPE=RelWithDebInfo scripts/test.sh
 # Each stage's wall and CPU time is printed at the end (and written to $VELMORA_STAGE_TIMES when set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
-SANITIZE=${VELMORA_SANITIZE:-ON}
+BUILD_TYPE=${VELMORA_BUILD_TYPE:-Debug}
+if [ "$BUILD_TYPE" = Debug ]; then
+  BUILD_DIR=${BUILD_DIR:-build}
+  SANITIZE=${VELMORA_SANITIZE:-ON}
+else
+  BUILD_DIR=${BUILD_DIR:-build-$(echo "$BUILD_TYPE" | tr '[:upper:]' '[:lower:]')}
+  SANITIZE=${VELMORA_SANITIZE:-OFF}
+fi
 JOBS=${VELMORA_JOBS:-$(nproc)}
 
 # Seconds of CPU (user + system) used so far by the commands this script waited for. `times` runs in
@@ -58,7 +68,7 @@ step configure
 # -g1 keeps file and line in the sanitizers' reports.
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-16 \
-  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
   -DVELMORA_WERROR=ON \
   -DVELMORA_SANITIZE="$SANITIZE" \

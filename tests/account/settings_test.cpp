@@ -703,17 +703,36 @@ TEST_F(SettingsSignOutTest, WithoutThisDeviceInTheListOnlyTheLocalSignOutRuns) {
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
 }
 
-TEST_F(SettingsSignOutTest, ADeviceDroppedByTheServerEndsTheLocalSessionEvenIfThePageClosed) {
-    SettingsState *state = openSettings(userWithDevice());
-    ASSERT_NE(state, nullptr);
-    server().setFault("logout_device_sync", standin::Fault::delay(300));
-    answer(state, &SettingsState::logout, true);
-    ASSERT_TRUE(waitUntil([] { return LoadingOverlay::instance().isShown(); }));
-    // The settings page goes while the device request is on its way.
-    nav.closeRoute(nav.routes().at(nav.depth() - 1));
-    ASSERT_TRUE(signedOut());
-    EXPECT_FALSE(LoadingOverlay::instance().isShown());
-    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+// The settings page goes while the device request is on its way: whether the server dropped the
+// device or the request failed, the sign-out the viewer confirmed finishes, as with the page shown.
+TEST_F(SettingsSignOutTest, WithThePageGoneMidRequestTheSignOutStillFinishes) {
+    const struct {
+        const char *name;
+        standin::Fault fault;
+    } cases[] = {
+        {"the device dropped", standin::Fault::delay(300)},
+        {"HTTP 500", standin::Fault(standin::Fault::Http500).after(300)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        SettingsState *state = openSettings(userWithDevice());
+        ASSERT_NE(state, nullptr);
+        server().setFault("logout_device_sync", c.fault);
+        answer(state, &SettingsState::logout, true);
+        ASSERT_TRUE(waitUntil([] { return LoadingOverlay::instance().isShown(); }));
+        nav.closeRoute(nav.routes().at(nav.depth() - 1));
+        ASSERT_TRUE(signedOut());
+        EXPECT_EQ(server().requestCount("logout_device_sync"), 1);
+        EXPECT_EQ(server().requestCount("update_profile"), 1);  // the lock status reset at the backend
+        EXPECT_FALSE(SharedPre().read(QStringLiteral("userid")).has_value());
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+        server().clearFaults();
+    }
 }
 
 // However the device request fails with the page shown, the viewer who asked to sign out is
@@ -767,19 +786,6 @@ TEST_F(SettingsSignOutTest, EveryBackendFailureOfTheDeviceRequestFinishesTheSign
         EXPECT_FALSE(LoadingOverlay::instance().isShown());
         ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
     }
-}
-
-TEST_F(SettingsSignOutTest, AFailedDeviceRequestWithThePageGoneKeepsTheSession) {
-    SettingsState *state = openSettings(userWithDevice());
-    ASSERT_NE(state, nullptr);
-    server().setFault("logout_device_sync", standin::Fault(standin::Fault::Http500).after(300));
-    answer(state, &SettingsState::logout, true);
-    ASSERT_TRUE(waitUntil([] { return LoadingOverlay::instance().isShown(); }));
-    nav.closeRoute(nav.routes().at(nav.depth() - 1));
-    ASSERT_TRUE(waitUntil([] { return !SettingsState::signingOut(); }));
-    EXPECT_TRUE(Constant::userID.has_value());
-    EXPECT_FALSE(LoadingOverlay::instance().isShown());
-    EXPECT_EQ(server().requestCount("update_profile"), 0);
 }
 
 }  // namespace

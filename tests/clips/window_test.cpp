@@ -18,6 +18,7 @@
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "routes/webrouter.h"
+#include "common/viewerinput.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
@@ -160,26 +161,34 @@ TEST_F(ClipsWindow, TheBrowserLayoutEpisodePlaysItsPictureWithoutASoundDevice) {
         counted = sink;
         QObject::connect(sink, &QVideoSink::videoFrameChanged, &counting, [&frames](const QVideoFrame &frame) { frames += frame.isValid(); });
     };
-    // It plays, or (the video output of a busy machine gave up at every fresh start) says so
-    // with a retry: never a black picture that stays.
+    // It plays. The video output of a busy machine may give up at a fresh start and say so with a
+    // retry, never a black picture that stays: the viewer's click on it must then bring moving
+    // frames. A player that never plays (one that waits for a sound device) fails here.
     const auto failureShown = [&] {
         QQuickItem *failure = inFirst(QStringLiteral("feedItemFailure"));
         return failure && failure->isVisible();
     };
     const auto plays = [&] { return frames >= 10 && player() && player()->position() >= 1s; };
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(20ms);
-        countFrames();
-        return plays() || failureShown();
-    }, 60000)) << frames << " ready " << page()->players().isReady(0) << " playing "
-               << (player() && player()->isPlaying()) << " at " << (player() ? player()->position().count() : -1);
-    if (failureShown()) {
+    for (int retries = 0;; ++retries) {
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(20ms);
+            countFrames();
+            return plays() || failureShown();
+        }, 60000)) << frames << " ready " << page()->players().isReady(0) << " playing "
+                   << (player() && player()->isPlaying()) << " at " << (player() ? player()->position().count() : -1);
+        if (plays()) break;
+        window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-web-episode-failed.png")));
+        ASSERT_LT(retries, 2) << "the episode failed at every start: " << (player() ? player()->errorText().toStdString() : "");
         EXPECT_TRUE(page()->players().failed(0));
         QQuickItem *retry = inFirst(QStringLiteral("feedItemRetry"));
         ASSERT_TRUE(retry && retry->isVisible());
-        window->view.grabWindow().save(QDir::temp().filePath(QStringLiteral("velmora-web-episode-failed.png")));
-        return;
+        testsupport::click(retry);
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(20ms);
+            return !failureShown();
+        }, 10000)) << "the retry was not taken";
     }
+    ASSERT_TRUE(plays());
     EXPECT_EQ(player()->errorText(), QString());
     const QImage shot = window->view.grabWindow();
     shot.save(QDir::temp().filePath(QStringLiteral("velmora-web-episode.png")));

@@ -55,6 +55,7 @@ QStringList textsOf(QQuickItem *root, const QString &name) {
 }
 
 using testsupport::shownItems;
+using comments::Comment;
 
 class CommentsSheetWindow : public ::testing::Test {
 protected:
@@ -267,6 +268,97 @@ TEST_F(CommentsSheetWindow, EachControlOfACommentWorksByClick) {
     testsupport::click(bins[0]);
     ASSERT_TRUE(testsupport::waitUntil([&] { return state->comments().size() == 3; }));
     EXPECT_NE(state->comments()[0].id, mine);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
+    }));
+}
+
+// The row of a control: the comment row it is drawn in.
+QQuickItem *rowOf(QQuickItem *item) {
+    while (item && !item->property("isReply").isValid()) item = item->parentItem();
+    return item;
+}
+// The shown controls named `name` of the rows of replies.
+QList<QQuickItem *> replyRowItems(QQuickItem *sheet, const char *name) {
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : shownItems(sheet, QString::fromLatin1(name)))
+        if (QQuickItem *row = rowOf(item); row && row->property("isReply").toBool()) out << item;
+    return out;
+}
+qint64 rowId(QQuickItem *item) { return rowOf(item)->property("commentId").toLongLong(); }
+
+// The controls of a reply, tapped as the viewer taps them: its heart, its reply and, on the
+// viewer's own reply, its bin.
+TEST_F(CommentsSheetWindow, EachControlOfAReplyWorksByClick) {
+    openHost(false);
+    tapFab();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return textsOf(sheet, "commentAuthor").size() == 3; }));
+    testsupport::settle(400);  // the sheet's rising
+    testsupport::click(shownItems(sheet, "repliesToggle")[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return replyRowItems(sheet, "replyHeart").size() == 2; }));
+    const auto thread = std::find_if(state->comments().cbegin(), state->comments().cend(),
+                                     [](const Comment &c) { return c.replies.size() == 2; });
+    ASSERT_NE(thread, state->comments().cend());
+    const qint64 threadId = thread->id;
+    const auto replyOf = [&](qint64 id) -> std::optional<Comment> {
+        for (const Comment &c : state->comments())
+            for (const Comment &r : c.replies)
+                if (r.id == id) return r;
+        return std::nullopt;
+    };
+
+    // The heart of a reply likes that reply, at once and at the backend; the comment it
+    // answers keeps its own.
+    QQuickItem *heart = replyRowItems(sheet, "replyHeart").last();
+    const qint64 second = rowId(heart);
+    ASSERT_TRUE(replyOf(second).has_value());
+    const bool liked = replyOf(second)->isLiked;
+    const qint64 likes = replyOf(second)->likes;
+    const qint64 threadLikes = thread->likes;
+    testsupport::click(heart);
+    EXPECT_EQ(replyOf(second)->isLiked, !liked);
+    EXPECT_EQ(replyOf(second)->likes, likes + (liked ? -1 : 1));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(second) + "/like") == 1;
+    }));
+    for (const Comment &c : state->comments())
+        if (c.id == threadId) EXPECT_EQ(c.likes, threadLikes);
+
+    // Reply on a reply names the reply's author, and what is sent joins the same thread.
+    QQuickItem *reply = nullptr;
+    for (QQuickItem *item : replyRowItems(sheet, "commentReply"))
+        if (rowId(item) == second) reply = item;
+    ASSERT_NE(reply, nullptr);
+    testsupport::click(reply);
+    EXPECT_TRUE(state->replying());
+    EXPECT_EQ(state->replyToName(), replyOf(second)->userName);
+    EXPECT_TRUE(findItem(sheet, "replyBar")->isVisible());
+    testsupport::click(findItem(sheet, "commentInput"));
+    QTest::keyClick(&window.view, Qt::Key_End);
+    testsupport::typeText(&window.view, QStringLiteral("answered here"));
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    const auto threadSize = [&] {
+        for (const Comment &c : state->comments())
+            if (c.id == threadId) return int(c.replies.size());
+        return -1;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && threadSize() == 3; }));
+    const qint64 mine = [&] {
+        for (const Comment &c : state->comments())
+            if (c.id == threadId) return c.replies.last().id;
+        return qint64(-1);
+    }();
+    ASSERT_GT(mine, 0);
+    EXPECT_TRUE(replyOf(mine)->text.endsWith(QStringLiteral("answered here"))) << replyOf(mine)->text.toStdString();
+
+    // Its bin, the only one shown, deletes the viewer's own reply.
+    testsupport::settle(100);
+    const QList<QQuickItem *> bins = replyRowItems(sheet, "commentDelete");
+    ASSERT_EQ(bins.size(), 1);
+    ASSERT_EQ(rowId(bins[0]), mine);
+    testsupport::click(bins[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return threadSize() == 2; }));
+    EXPECT_FALSE(replyOf(mine).has_value());
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
     }));

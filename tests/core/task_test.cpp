@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "common/testsupport.h"
+#include "common/tracebuilt.h"
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/task.h"
@@ -64,6 +65,8 @@ TEST(Task, SpawnedFailureIsLoggedNotThrown) {
     core::runTask(core::sleepFor(std::chrono::milliseconds(20)));
     qInstallMessageHandler(g_previous);
     QLoggingCategory::setFilterRules(QString());
+    // The process is still here: the failure did not escape. Where it is logged:
+    SKIP_WHERE_TRACE_IS_COMPILED_OUT();
     EXPECT_TRUE(g_messages.contains(QStringLiteral("loadHome ========>>> boom"))) << g_messages.join('\n').toStdString();
 }
 

@@ -15,6 +15,8 @@
 #include <media.h>  // the stand-in's clip maker
 #include <sys/stat.h>
 
+#include "common/tracebuilt.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -273,10 +275,12 @@ TEST_F(PlaybackCopy, KeysNeverReachTheLog) {
     f.write("not a video at all");
     f.close();
     EXPECT_FALSE(core::runTask(Utils::decryptUsingFFMPEG(text, QString::fromLatin1(kKey), QString::fromLatin1(kIv), nullptr)));
-    EXPECT_TRUE(CapturedLog::lines().join(QLatin1Char('\n')).contains(QStringLiteral("decryptUsingFFMPEG Error during decryption")));
     const QString all = CapturedLog::lines().join(QLatin1Char('\n'));
     EXPECT_FALSE(all.contains(QString::fromLatin1(kKey), Qt::CaseInsensitive));
     EXPECT_FALSE(all.contains(QString::fromLatin1(kIv), Qt::CaseInsensitive));
+    // The log that was searched holds the copy's lines where the trace is built.
+    SKIP_WHERE_TRACE_IS_COMPILED_OUT();
+    EXPECT_TRUE(all.contains(QStringLiteral("decryptUsingFFMPEG Error during decryption")));
 }
 
 TEST_F(PlaybackCopy, AFolderThatIsNotPrivatelyOursIsRefused) {

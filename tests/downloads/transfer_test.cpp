@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <set>
 #include <standin/server.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "common/quickwindow.h"
 #include "core/clock.h"
@@ -237,6 +239,15 @@ TEST_F(Downloads, MovieArrivesWholeWithProgressAndItsRecord) {
 
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(*stored[0].thumbnailImg) && QFile::exists(*stored[0].landscapeImg); }));
     for (const QString &f : filesIn(root)) EXPECT_FALSE(f.endsWith(QStringLiteral(".part")));
+    // Every file is the viewer's alone, not only the folder it is in.
+    const QStringList kept = filesIn(root);
+    for (const QString &f : {file, *stored[0].thumbnailImg, *stored[0].landscapeImg})
+        EXPECT_TRUE(kept.contains(QFileInfo(f).fileName())) << f.toStdString();
+    for (const QString &f : kept) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(root + QLatin1Char('/') + f).constData(), &st), 0) << f.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << f.toStdString();
+    }
 }
 
 TEST_F(Downloads, BrokenTransfersLeaveNothing) {

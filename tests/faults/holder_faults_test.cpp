@@ -333,6 +333,11 @@ TEST_F(HolderFaults, Account) {
     };
     const auto spaceFlags = [] { return raisedOf({{"updateLoading", Holders::mySpace()->updateLoading()}}); };
     runOperations({
+        {.name = "getProfile",
+         .word = "get_profile",
+         .run = [] { return Holders::profile()->getProfile(nullptr); },
+         .raisedFlags = profileFlags,
+         .envelope = [] { return rec::writeJson(Holders::profile()->profileModel()); }},
         {.name = "getDeviceSyncList",
          .word = "get_device_sync_list",
          .run = [] { return Holders::profile()->getDeviceSyncList(); },

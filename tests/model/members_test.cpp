@@ -46,12 +46,13 @@ namespace {
 using rec::Json;
 
 // One key of a record: how to make a value of its member's kind that no other key of the sample
-// shares, and the member's value as JSON.
+// shares, and the check that the member holds what its key sent (down
+// through nested records, whose writer would give a swapped pair back unchanged).
 template <class R>
 struct Row {
     std::string key;
     std::function<Json(int &)> sample;
-    std::function<Json(const R &)> held;
+    std::function<void(const R &, const Json &, const std::string &)> check;
 };
 
 template <class R>
@@ -96,12 +97,52 @@ struct Sample<QList<T>> {
 template <rec::Record T>
 struct Sample<std::optional<QList<T>>> : Sample<QList<T>> {};
 
+// Key order carries no meaning here.
+nlohmann::json unordered(const Json &j) { return nlohmann::json::parse(j.dump()); }
+
+template <rec::Record T>
+void checkRecord(const T &held, const Json &sent, const std::string &path) {
+    for (const Row<T> &row : rowsOf<T>()) row.check(held, sent.at(row.key), path + "." + row.key);
+}
+
+// A member against the value its key sent: a plain value as the writer gives it back, a nested
+// record member by member.
+template <class M>
+struct Check {
+    static void run(const M &held, const Json &sent, const std::string &path) {
+        Json out;
+        rec::Codec<M>::write(out, held, rec::None);
+        EXPECT_EQ(unordered(out), unordered(sent)) << path;
+    }
+};
+template <rec::Record T>
+struct Check<std::optional<T>> {
+    static void run(const std::optional<T> &held, const Json &sent, const std::string &path) {
+        ASSERT_TRUE(held.has_value()) << path;
+        checkRecord(*held, sent, path);
+    }
+};
+template <rec::Record T>
+struct Check<QList<T>> {
+    static void run(const QList<T> &held, const Json &sent, const std::string &path) {
+        ASSERT_EQ(std::size_t(held.size()), sent.size()) << path;
+        for (qsizetype i = 0; i < held.size(); ++i)
+            checkRecord(held[i], sent.at(std::size_t(i)), path + "[" + std::to_string(i) + "]");
+    }
+};
+template <rec::Record T>
+struct Check<std::optional<QList<T>>> {
+    static void run(const std::optional<QList<T>> &held, const Json &sent, const std::string &path) {
+        ASSERT_TRUE(held.has_value()) << path;
+        Check<QList<T>>::run(*held, sent, path);
+    }
+};
+
 template <class R, class M>
 Row<R> row(const char *key, M R::*member) {
-    return {key, &Sample<M>::make, [member](const R &r) {
-                Json out;
-                rec::Codec<M>::write(out, r.*member, rec::None);
-                return out;
+    return {key, &Sample<M>::make,
+            [member](const R &r, const Json &sent, const std::string &path) {
+                Check<M>::run(r.*member, sent, path);
             }};
 }
 
@@ -174,9 +215,6 @@ std::vector<std::string> unwritten<HistoryModel>() {
     return {"more_page"};
 }
 
-// Key order carries no meaning here.
-nlohmann::json unordered(const Json &j) { return nlohmann::json::parse(j.dump()); }
-
 template <class R>
 class Members : public ::testing::Test {};
 
@@ -195,8 +233,8 @@ TYPED_TEST(Members, EachKeyLandsInTheMemberItNames) {
     int n = 100;
     const Json sent = sampleRecord<TypeParam>(n);
     const TypeParam read = rec::readJsonText<TypeParam>(sent.dump());
-    for (const Row<TypeParam> &row : rowsOf<TypeParam>())
-        EXPECT_EQ(unordered(row.held(read)), unordered(sent[row.key])) << row.key;
+    // Nested records included: a pair of keys of one kind swapped in a list's element is caught here.
+    checkRecord(read, sent, "record");
 
     // The writer gives every key back and no other: a key missing from the rows above shows here.
     nlohmann::json expected = unordered(sent);

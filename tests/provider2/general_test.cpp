@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 
+#include "common/tracebuilt.h"
 #include "core/errors.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
@@ -184,13 +185,16 @@ TEST_F(GeneralHolder, SignInsHoldTheirRepliesAndLogNoPersonalValue) {
     EXPECT_EQ(holder->loginTVModel().status, 200);
     EXPECT_FALSE(holder->loading());
 
-    EXPECT_FALSE(lines.isEmpty());
     for (const char *personal : {"velmora.example", "New Viewer", "tok-secret", "5550100", "123456"}) {
         for (const QString &line : lines) EXPECT_FALSE(line.contains(QLatin1String(personal))) << line.toStdString();
     }
 
     ASSERT_FALSE(run(holder->loginWithTV(QStringLiteral("000000"))));
     EXPECT_EQ(holder->loginTVModel().status, 400);
+
+    // The sign-ins were traced, so the search above had lines to look through.
+    SKIP_WHERE_TRACE_IS_COMPILED_OUT();
+    EXPECT_FALSE(lines.isEmpty());
 }
 
 TEST_F(GeneralHolder, ThePhoneCheckFlagNotifies) {

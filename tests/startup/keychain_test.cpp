@@ -40,8 +40,9 @@ TEST_F(KeychainStarts, AKeychainThatNeverAnswersHoldsTheStartForABoundedTimeThen
     QElapsedTimer took;
     took.start();
     ASSERT_TRUE(app::prepareStartup() == std::nullopt);
-    // Three seconds for the keychain; the other entry steps are quick but run sanitized on busy cores.
-    EXPECT_GE(took.elapsed(), 2900);
+    // Three seconds for the keychain, on a coarse timer that may end up to 5 % early; the other
+    // entry steps are quick but run sanitized on busy cores.
+    EXPECT_GE(took.elapsed(), 3000 * 95 / 100);
     EXPECT_LT(took.elapsed(), 10000);
     EXPECT_EQ(SharedPre().read(QStringLiteral("userid")), QStringLiteral("1"));
     EXPECT_EQ(log.count(QStringLiteral("system keychain is not available")), 1) << log.all().join('\n').toStdString();

@@ -259,6 +259,22 @@ TEST_F(Starts, TheReadsOfEachStepGoOutAheadOfItAndOnlyOnce) {
         EXPECT_EQ(requestCount(word), 1) << word << " in " << journal();
 }
 
+// A signed-in start asks for the viewer's profile once and reads the settings where the start
+// needs them only (the splash and the start-up step share one read, the main frame has its own),
+// also once the main frame has settled.
+TEST_F(Starts, ASignedInStartReadsTheProfileOnceAndTheSettingsWhereItNeedsThem) {
+    registerDevice(ids.stable);
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << journal();
+    ASSERT_TRUE(waitFor([] { return !Holders::sectionData()->sectionList().isEmpty(); }));
+    advance(10s);
+    EXPECT_EQ(requestCount("get_profile"), 1) << journal();
+    EXPECT_EQ(requestCount("general_setting"), 2) << journal();
+    EXPECT_EQ(requestCount("get_device_sync_list"), 1) << journal();
+}
+
 TEST_F(Starts, TheHeartbeatBeatsEveryFiveMinutesFromTheFirstFrame) {
     storeSeen();
     launch();

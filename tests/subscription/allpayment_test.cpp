@@ -17,6 +17,7 @@
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "subscription/allpaymentstate.h"
 #include "subscription/cashpaymentdialogstate.h"
@@ -449,26 +450,59 @@ TEST_F(AllPaymentTest, ACheckoutWithoutATitleSendsItsCashReceiptAsAPackage) {
     EXPECT_EQ(server().lastRequest("upload_cash_payment")->part("type")->data, "Package");
 }
 
+// A rented video or show gets its new rights at once: the holder that held the title asks again on
+// its next load instead of serving what it held, and the home rows load anew.
 TEST_F(AllPaymentTest, ARecordedPurchaseMakesTheHeldTitleAndHomeRowsAskAgain) {
-    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
-    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
-    ASSERT_EQ(server().requestCount("content_detail"), 1);  // the held title serves the second
-    core::runTask(Holders::sectionData()->getSectionList(Json("0"), "1", 1));
-    ASSERT_FALSE(Holders::sectionData()->sectionList().isEmpty());
+    struct Case {
+        const char *name;
+        DetailHolder *(*holder)();
+        qint64 typeId, videoType, videoId;
+        const char *price;
+    };
+    const Case cases[] = {
+        {"a video", []() -> DetailHolder * { return Holders::videoDetails(); }, 1, 1, 3, "124"},
+        {"a show", []() -> DetailHolder * { return Holders::showDetails(); }, 2, 2, 107, "199"},
+    };
+    const auto rentedByTheViewer = [](DetailHolder *holder) {
+        const auto &held = holder->contentDetailModel().result;
+        return !held.isEmpty() && held.first().rentBuy.value_or(0) == 1;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailHolder *holder = c.holder();
+        const int before = server().requestCount("content_detail");
+        core::runTask(holder->getContentDetails(c.typeId, c.videoType, c.videoId, 0, false));
+        core::runTask(holder->getContentDetails(c.typeId, c.videoType, c.videoId, 0, false));
+        ASSERT_EQ(server().requestCount("content_detail"), before + 1);  // the held title serves the second
+        ASSERT_FALSE(rentedByTheViewer(holder));
+        core::runTask(Holders::sectionData()->getSectionList(Json("0"), "1", 1));
+        ASSERT_FALSE(Holders::sectionData()->sectionList().isEmpty());
 
-    core::spawn(
-        [](QObject *context) -> QCoro::Task<> {
-            co_await Utils::paymentForRent(context, QString(), "1", "124", "rent_3", "0", "1", "Video 3", "1", "3");
-        }(caller),
-        "test");
-    AllPaymentState *state = waitReady();
-    ASSERT_NE(state, nullptr);
-    stubs->closeWith("PaymentWebView", true);
-    state->openPayment("paypal");
-    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
-    EXPECT_TRUE(Holders::sectionData()->sectionList().isEmpty());  // the new main frame loads them anew
-    core::runTask(Holders::videoDetails()->getContentDetails(1, 1, 3, 0, false));
-    EXPECT_EQ(server().requestCount("content_detail"), 2);
+        core::spawn(
+            [](QObject *context, Case c) -> QCoro::Task<> {
+                co_await Utils::paymentForRent(context, QString(), "1", c.price,
+                                               QStringLiteral("rent_%1").arg(c.videoId), "0",
+                                               QString::number(c.typeId), "A title", QString::number(c.videoType),
+                                               QString::number(c.videoId));
+            }(caller, c),
+            "test");
+        AllPaymentState *state = waitReady();
+        ASSERT_NE(state, nullptr);
+        stubs->closeWith("PaymentWebView", true);
+        state->openPayment("paypal");
+        ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
+        EXPECT_TRUE(Holders::sectionData()->sectionList().isEmpty());  // the new main frame loads them anew
+        core::runTask(holder->getContentDetails(c.typeId, c.videoType, c.videoId, 0, false));
+        EXPECT_EQ(server().requestCount("content_detail"), before + 2);
+        EXPECT_TRUE(rentedByTheViewer(holder));
+
+        // The next case starts from its caller again.
+        nav.reset();
+        settle();
+        stubs->opened.clear();
+        nav.pushPage(QStringLiteral("Caller"));
+        caller = nav.currentPage();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Checkouts paid, cancelled and lured in a real web view, on the stand-in's hosted checkout pages.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QtTest/QTest>
 #include <standin/server.h>
@@ -123,29 +124,38 @@ TEST_F(CheckoutWebView, APlanPaidWithACouponOnTheHostedPageIsRecordedAndLeadsToT
     nav.pushPage("AllPayment", {{"payType", "Package"}, {"producerId", ""}, {"itemId", "1"}, {"price", "99"},
                                 {"title", "Basic"}, {"typeId", ""}, {"videoType", ""}, {"subVideoType", ""},
                                 {"productPackage", "basic_monthly"}});
-    AllPaymentState *state = checkout();
+    QPointer<AllPaymentState> state = checkout();
     ASSERT_NE(state, nullptr);
     const QString orderId = state->orderId();
     state->couponSubmitted("WELCOME10");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return state->finalAmount() == "89.1"; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state || state->finalAmount() == "89.1"; }));
+    ASSERT_TRUE(state) << "the checkout closed while the coupon was checked";
     saveShot(window.view, "checkout_coupon");
     choose("stripe");
 
-    QObject *view = hostedPage("stripe");
+    // The page and its web view are held weakly: should the page close early, the test stops
+    // instead of using what it freed.
+    QPointer<QObject> view = hostedPage("stripe");
     ASSERT_NE(view, nullptr);
     saveShot(window.view, "checkout_hosted");
     EXPECT_EQ(server.lastRequest("create_stripe_checkout")->body, "amount=89.1&currency=USD&title=Basic");
 
     // A page whose address only mentions the success marker does not end the checkout.
     const QUrl checkoutUrl = view->property("url").toUrl();
-    auto *web = nav.currentPage()->findChild<PaymentWebViewState *>()->web();
+    auto *paymentPage = nav.currentPage()->findChild<PaymentWebViewState *>();
+    ASSERT_NE(paymentPage, nullptr);
+    QPointer<WebViewBridge> web = paymentPage->web();
+    ASSERT_NE(web, nullptr);
     web->load(QUrl(checkoutUrl.toString() + "/payment-success-not?next=payment-success"));
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return view->property("url").toString().contains("payment-success-not") && !web->loading(); }, 60000));
+        [&] { return !view || !web || (view->property("url").toString().contains("payment-success-not") && !web->loading()); },
+        60000));
+    ASSERT_TRUE(view && web) << "the payment page closed before the lure had loaded";
     QTest::qWait(300);
     EXPECT_EQ(nav.currentPage()->objectName(), "paymentWebView");
     EXPECT_EQ(server.requestCount("add_transaction"), 0);
 
+    ASSERT_TRUE(web) << "the payment page closed on a lure";
     web->load(checkoutUrl);
     view = hostedPage("stripe");
     ASSERT_NE(view, nullptr);
@@ -174,14 +184,16 @@ TEST_F(CheckoutWebView, ARentalCancelledRecordsNothingAndPaidReturnsTrueToItsOpe
                                                   "3");
         }(caller, result),
         "test");
-    AllPaymentState *state = checkout();
+    QPointer<AllPaymentState> state = checkout();
     ASSERT_NE(state, nullptr);
 
     choose("paypal");
-    QObject *view = hostedPage("paypal");
+    QPointer<QObject> view = hostedPage("paypal");
     ASSERT_NE(view, nullptr);
     click(view, "cancel");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.currentPage()->objectName() == "allPayment" && !state->busy(); }, 60000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !state || (nav.currentPage()->objectName() == "allPayment" && !state->busy()); }, 60000));
+    ASSERT_TRUE(state) << "the checkout closed on a cancel";
     EXPECT_EQ(server.requestCount("add_rent_transaction"), 0);
     EXPECT_FALSE(result->has_value());
 

@@ -593,13 +593,15 @@ QCoro::Task<> SettingsState::onLogoutDelete() {
     QPointer<MySpaceProvider> mySpace(Holders::mySpace());
     QPointer<ProfileProvider> profile(Holders::profile());
 
-    // This device's entries in the account's device list, signed out one by one.
-    const QList<devicesyncmodel::Result> devices = profile->deviceSyncModel().result;
+    // This device's entries in the account's device list, signed out one by one. The viewer has
+    // confirmed: the sign-out finishes whatever the device requests answer and whether or not the
+    // page is still shown (a session kept for a device the account may no longer know, after the
+    // viewer asked to leave, is the worse outcome).
+    const QList<devicesyncmodel::Result> devices = profile ? profile->deviceSyncModel().result
+                                                           : QList<devicesyncmodel::Result>();
     const QString here = Constant::deviceId.value_or(QString());
-    bool removedHere = false;
     for (const devicesyncmodel::Result &entry : devices) {
         if (here.isEmpty() || entry.deviceId.value_or(QString()) != here) continue;
-        if (!PageGuard(self)) break;
         try {
             co_await Utils::logoutFromApp(self, entry.id.value_or(0), entry.deviceType.value_or(0),
                                           entry.deviceToken.value_or(QString()), entry.deviceId.value_or(QString()));
@@ -608,12 +610,8 @@ QCoro::Task<> SettingsState::onLogoutDelete() {
             TRACE("Settings device logout failed", QString::fromUtf8(e.what()));
             break;
         }
-        if (profile && !profile->logoutLoading() && profile->logoutModel().status == 200) removedHere = true;
     }
 
-    // Once the server has dropped this device the local session must go too, page or no page:
-    // otherwise the next start would find a session for a device the account no longer knows.
-    if (!PageGuard(self) && !removedHere) co_return;
     LoadingOverlay::instance().show();
     if (mySpace) {
         try {

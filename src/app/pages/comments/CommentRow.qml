@@ -97,6 +97,7 @@ Item {
                 anchors.left: parent.left
                 spacing: row.isReply ? 12 : 10
                 Row {
+                    objectName: "replyHeart"
                     visible: row.isReply
                     spacing: 4
                     MyImage {
