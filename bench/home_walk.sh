@@ -25,7 +25,7 @@ D=${3:-$((200 + RANDOM % 300))}
 IDLE=${IDLE_SECONDS:-30}
 ROUNDS=${ROUNDS:-10}
 CPUS=${CPUS:-6,7}
-POSTER_AT=${POSTER_AT:-"90 560"}
+POSTER_AT=${POSTER_AT:-"140 590"}
 if [ "$(id -u)" = 0 ]; then NICE=${NICE:--15}; else NICE=${NICE:-0}; fi
 WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()

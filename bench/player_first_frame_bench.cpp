@@ -116,6 +116,12 @@ bool runClock(const QStringList &args, QString *out = nullptr) {
 // Milliseconds from the click to the clip on screen in a fresh process of `program`, after one
 // play that is not counted; -1 when it failed.
 double timePlay(const QString &program, const QStringList &arguments, const QString &shot) {
+    // The window counts as up once it covers the screen as it was before the program started.
+    QProcess shown;
+    shown.setStandardErrorFile(QProcess::nullDevice());
+    shown.start(clockPath(), {QStringLiteral("shown"), QStringLiteral("-q"), QStringLiteral("1500")});
+    while (shown.waitForReadyRead(5000) && !shown.canReadLine()) {
+    }
     QProcess child;
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -124,8 +130,8 @@ double timePlay(const QString &program, const QStringList &arguments, const QStr
     const QStringList click{QStringLiteral("play"), QStringLiteral("-c"), QStringLiteral("640,360"),
                             QStringLiteral("-r"), QStringLiteral("0,0,1280,720")};
     QString out;
-    if (child.waitForStarted() && runClock({QStringLiteral("quiet"), QStringLiteral("-q"), QStringLiteral("1500")})
-        && runClock(click) && runClock(shot.isEmpty() ? click : click + QStringList{QStringLiteral("-s"), shot}, &out)) {
+    const bool up = child.waitForStarted() && shown.waitForFinished(60000) && shown.exitCode() == 0;
+    if (up && runClock(click) && runClock(shot.isEmpty() ? click : click + QStringList{QStringLiteral("-s"), shot}, &out)) {
         static const QRegularExpression line(QStringLiteral("video ([0-9.]+)"));
         const auto m = line.match(out);
         if (m.hasMatch()) ms = m.captured(1).toDouble();

@@ -18,6 +18,9 @@
 //       (Escape) and waits until the colour is gone and nothing changed for 500 ms.
 //   screenclock quiet [-q QUIET_MS] [-t TIMEOUT_MS]
 //       Waits until nothing changed on the screen for QUIET_MS.
+//   screenclock shown [-q QUIET_MS] [-t TIMEOUT_MS]
+//       Prints "watching" once it holds the screen as it is, then waits until a new picture covers
+//       half of it (a window has come up), then as quiet.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -175,6 +178,26 @@ static int wait_quiet(double quiet, double timeout) {
     return 1;
 }
 
+// Waits until a picture covers half of the screen as it is now, then until it is quiet.
+static int wait_shown(double quiet, double timeout) {
+    const size_t n = size_t(sw) * sh;
+    auto *base = static_cast<uint32_t *>(malloc(n * 4));
+    auto *s = static_cast<uint32_t *>(malloc(n * 4));
+    if (!base || !s) die("out of memory");
+    wait_change(0);
+    grab(base);
+    printf("watching\n");
+    fflush(stdout);
+    const double start = now();
+    for (;;) {
+        if (now() - start > timeout) return 1;
+        if (!wait_change(timeout - (now() - start))) continue;
+        grab(s);
+        if (fraction_differing(s, base) >= 0.5) break;
+    }
+    return wait_quiet(quiet, timeout - (now() - start));
+}
+
 static int start(char **argv, double quiet, double timeout, const char *shot) {
     const size_t n = size_t(sw) * sh;
     auto *base = static_cast<uint32_t *>(malloc(n * 4));
@@ -309,6 +332,7 @@ int main(int argc, char **argv) {
     }
     if (!strcmp(mode, "play")) return play(cx, cy, rx, ry, rw, rh, key, timeout, shot);
     if (!strcmp(mode, "quiet")) return wait_quiet(quiet, timeout);
+    if (!strcmp(mode, "shown")) return wait_shown(quiet, timeout);
     die("unknown mode");
     return 2;
 }
