@@ -31,10 +31,11 @@ WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
 trap cleanup EXIT
-held() { nice -n "$NICE" taskset -c "$CPUS" "$@"; }
+# What holds a measured program: a command prefix, not a function, so that `$!` is the program.
+HELD=(nice -n "$NICE" taskset -c "$CPUS")
 
 export DISPLAY=:$D QTWEBENGINE_DISABLE_SANDBOX=1 QT_MEDIA_BACKEND=gstreamer QSG_RENDER_LOOP=basic
-held Xvfb "$DISPLAY" -screen 0 1280x720x24 -wr -nolisten tcp >/dev/null 2>&1 &
+"${HELD[@]}" Xvfb "$DISPLAY" -screen 0 1280x720x24 -wr -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 "$BUILD/bin/velmora-standin" --port 0 --data "$WORK/standin" --push-credentials "$WORK/push.json" \
   --set on_boarding_screen_status=0 >"$WORK/standin.out" 2>/dev/null &
@@ -102,14 +103,14 @@ shot() { [ -n "${SHOTS:-}" ] && [ "$run" = "$RUNS" ] && mkdir -p "$SHOTS" && imp
 declare -a R_EMEM R_FLICK R_CAROUSEL R_IDLE R_SCROLL R_MEM5 R_MEM10
 for run in $(seq 1 "$RUNS"); do
   # The empty window's memory.
-  LD_PRELOAD="$WORK/frameshim.so" held "$YARD" 1280 720 stay >/dev/null 2>"$WORK/empty.log" &
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 stay >/dev/null 2>"$WORK/empty.log" &
   epid=$!
   settle "$WORK/empty.log" 30 || true
   emem="$(rss $epid)/$(pss $epid)"
   kill $epid; wait $epid 2>/dev/null || true
 
   # The scrolling yardstick: the same wheel turns over plain rows of posters.
-  LD_PRELOAD="$WORK/frameshim.so" held "$YARD" 1280 720 posters >/dev/null 2>"$WORK/flick.log" &
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 posters >/dev/null 2>"$WORK/flick.log" &
   fpid=$!
   settle "$WORK/flick.log" 30 || true
   shot posters-before
@@ -118,7 +119,7 @@ for run in $(seq 1 "$RUNS"); do
 
   # The idle yardstick: a carousel sliding every 10 s.
   xdotool mousemove 640 700
-  LD_PRELOAD="$WORK/frameshim.so" held "$YARD" 1280 720 carousel >/dev/null 2>"$WORK/carousel.log" &
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 carousel >/dev/null 2>"$WORK/carousel.log" &
   kpid=$!
   settle "$WORK/carousel.log" 30 || true
   carousel=$(idle $kpid)
@@ -129,10 +130,10 @@ for run in $(seq 1 "$RUNS"); do
   mkdir -p "$home"
   # The pointer rests on the bottom bar: over the banner it would hold the carousel still.
   xdotool mousemove 640 700
-  VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" held "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
+  VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
   cpid=$!
-  # The home has loaded when nothing moved for 8 s.
-  settle "$log" 300 8 || echo "walk: run $run never settled" >&2
+  # The home has loaded when nothing moved for 5 s (the carousel turns every 10 s).
+  settle "$log" 60 5 || echo "walk: run $run never settled" >&2
   shot home
   cidle=$(idle "$cpid")
 
