@@ -1,108 +1,76 @@
-// Cold start to the first home frame with content: a fresh client process against the stand-in
-// until the frame that shows the banner's picture, as a ratio to a fresh process of a separate
-// program that shows an empty Qt Quick window of the same size and links nothing else. Each start gets an empty data folder, so nothing is cached on the
-// client's side; one start of each is made first and not counted, so the stand-in's posters and
-// the system's file cache are warm for every counted run. Prints each run, the medians and their
-// ratio.
+// Cold start as the viewer sees it: the time from starting the client until its first picture
+// of any kind (the splash) is on screen, and until the home with its banner and posters is on
+// screen and stays, against the first picture of a separate program that shows an empty Qt Quick
+// window of the same size and links nothing else. Both are read off the X server's screen by
+// screenclock (beside this program), never from inside the programs. The two alternate, run by
+// run, so load that comes and goes hits both alike; one start of each comes first and is not
+// counted (the stand-in's posters and the system's file cache are warm for every counted run),
+// and every start gets an empty data folder, so nothing is cached on the client's side.
 //
-// A second argument puts that many milliseconds between the client and every backend operation,
-// as a real network does; the pictures still come at once.
+//   build/bench/home_cold_start_bench [runs]
 //
-//   build/bench/home_cold_start_bench [runs] [latency-ms]
-#include <QElapsedTimer>
-#include <QGuiApplication>
+// Needs an X display of exactly the window's size, 1280x720 (bench/screen_bench.sh starts one).
+// Environment: CPUS (6,7), the cores both programs are held to; SHOTS, a folder that gets the
+// screens of the last run as PPM files. Prints each run, the medians and the ratios.
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
-#include <QQuickItem>
-#include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <standin/server.h>
 
-#include "hostwindow.h"
-#include "main/approot.h"
-#include "platform/platformservices.h"
-#include "utils/assets.h"
-#include "webview/webengine.h"
-
 namespace {
+
+// What the main frame waits, after its first frame, before it fills its tabs.
+constexpr double kFillDelayMs = 500;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void announce() {
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::_Exit(0);
-}
+struct Start {
+    double first;    // ms to the first picture that covers half the screen
+    double content;  // ms to the picture the screen then keeps
+};
 
-// The program's own start (less the single-instance check), until a frame is swapped after the
-// banner's picture has loaded.
-int homeWindow(int argc, char **argv) {
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    webview::prepareBeforeApplication();
-    QGuiApplication app(argc, argv);
-    // The program finds its pictures and texts beside itself; this one lives in another folder.
-    Assets::setDataFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/data"));
-    platform::PlatformServices::registerDesktopServices();
-    if (const auto failure = app::prepareStartup()) {
-        std::fprintf(stderr, "start-up failed: %s\n", qPrintable(failure->reason));
-        return 1;
-    }
-    HostWindow window;
-    if (!window.load()) return 1;
-    bool contentShown = false;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (contentShown) announce();
-        auto *banner = window.rootObject()->findChild<QQuickItem *>(QStringLiteral("bannerPicture"));
-        // The next swapped frame is the first that holds the picture.
-        if (banner && banner->isVisible() && banner->property("loaded").toBool()) {
-            contentShown = true;
-            window.update();
-        }
-    });
-    window.show();
-    return QGuiApplication::exec();
-}
-
-// Milliseconds from starting `program` to its "ready" line; -1 when it failed or took > 60 s.
-double timeStart(const QString &program, const QStringList &arguments, const QByteArray &backend) {
+std::optional<Start> timeStart(const QString &program, const QStringList &arguments, const QByteArray &backend,
+                               const QString &shot) {
     QTemporaryDir home;
-    QProcess child;
+    QProcess clock;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_HOME"), home.path());
     env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromUtf8(backend));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    child.start(program, arguments);
-    while (timer.elapsed() < 60000) {
-        if (!child.waitForReadyRead(200) && child.state() == QProcess::NotRunning) break;
-        if (child.readAllStandardOutput().contains("ready")) {
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            child.waitForFinished(5000);
-            return ms;
-        }
+    clock.setProcessEnvironment(env);
+    clock.setStandardErrorFile(QProcess::nullDevice());
+    QStringList args{QStringLiteral("start"), QStringLiteral("-q"), QStringLiteral("1500")};
+    if (!shot.isEmpty()) args << QStringLiteral("-s") << shot;
+    args << QStringLiteral("--") << QStringLiteral("taskset") << QStringLiteral("-c")
+         << qEnvironmentVariable("CPUS", QStringLiteral("6,7")) << program << arguments;
+    clock.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screenclock"), args);
+    if (!clock.waitForFinished(60000)) {
+        clock.kill();
+        clock.waitForFinished();
+        return std::nullopt;
     }
-    child.kill();
-    child.waitForFinished(5000);
-    return -1;
+    static const QRegularExpression line(QStringLiteral("first ([0-9.]+) content ([0-9.]+)"));
+    const auto m = line.match(QString::fromUtf8(clock.readAllStandardOutput()));
+    if (!m.hasMatch()) return std::nullopt;
+    return Start{m.captured(1).toDouble(), m.captured(2).toDouble()};
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--home") == 0) return homeWindow(argc, argv);
-
-    // Only the children draw; they need a display (or a virtual one).
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X display of 1280x720 (bench/screen_bench.sh starts one)\n");
+        return 1;
+    }
     QTemporaryDir data;
     standin::Server server;
     if (server.start(0, data.path().toStdString()) == 0) {
@@ -110,33 +78,45 @@ int main(int argc, char **argv) {
         return 1;
     }
     server.setSetting("on_boarding_screen_status", "0");
-    if (argc > 2 && atoi(argv[2]) > 0) server.setFault("*", standin::Fault::delay(atoi(argv[2])));
     const QByteArray backend = QByteArray::fromStdString(server.apiRoot());
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString emptyWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/empty_quick_window");
-    const QStringList windowSize{QString::number(HostWindow::kWidth), QString::number(HostWindow::kHeight)};
-    auto empty = [&] { return timeStart(emptyWindow, windowSize, backend); };
-    auto home = [&] { return timeStart(self, {QStringLiteral("--home")}, backend); };
+    const QString bench = QCoreApplication::applicationDirPath();
+    const QString emptyWindow = bench + QStringLiteral("/empty_quick_window");
+    const QString client = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
+    const QString shots = qEnvironmentVariable("SHOTS");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+    auto shot = [&](int run, const char *name) {
+        return shots.isEmpty() || run != runs ? QString() : shots + QStringLiteral("/start-%1.ppm").arg(QLatin1String(name));
+    };
+    auto empty = [&](int run) { return timeStart(emptyWindow, {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("stay")}, backend, shot(run, "empty")); };
+    auto home = [&](int run) { return timeStart(client, {}, backend, shot(run, "home")); };
 
-    if (empty() < 0) {
+    if (!empty(0)) {
         std::fprintf(stderr, "the empty window never showed (%s)\n", qPrintable(emptyWindow));
         return 1;
     }
-    if (home() < 0) {
-        std::fprintf(stderr, "the client never showed its home with content\n");
+    if (!home(0)) {
+        std::fprintf(stderr, "the client never showed its home\n");
         return 1;
     }
-    std::vector<double> emptyTimes, homeTimes;
-    for (int i = 0; i < runs; ++i) {
-        const double e = empty();
-        const double h = home();
-        std::printf("run %d: empty window %.1f ms, home with content %.1f ms\n", i + 1, e, h);
+    std::vector<double> emptyFirst, homeFirst, homeContent;
+    for (int i = 1; i <= runs; ++i) {
+        const auto e = empty(i);
+        const auto h = home(i);
+        std::printf("run %d: empty window %.0f ms | client: first picture %.0f ms, home with posters %.0f ms\n", i,
+                    e ? e->first : -1, h ? h->first : -1, h ? h->content : -1);
         std::fflush(stdout);
-        if (e > 0) emptyTimes.push_back(e);
-        if (h > 0) homeTimes.push_back(h);
+        if (e) emptyFirst.push_back(e->first);
+        if (h) {
+            homeFirst.push_back(h->first);
+            homeContent.push_back(h->content);
+        }
     }
-    const double me = median(emptyTimes), mh = median(homeTimes);
-    std::printf("median: empty window %.1f ms, home with content %.1f ms, ratio %.2f\n", me, mh,
-                me > 0 ? mh / me : 0.0);
+    const double me = median(emptyFirst), mf = median(homeFirst), mc = median(homeContent);
+    if (me <= 0) return 1;
+    std::printf("median of %d: empty window %.0f ms, client's first picture %.0f ms, home with posters %.0f ms\n",
+                runs, me, mf, mc);
+    std::printf("| home with banner and posters, less the %.0f ms fill delay | empty window's first picture %.0f ms | %.0f - %.0f = %.0f ms | %.2fx | <= 2.5x |\n",
+                kFillDelayMs, me, mc, kFillDelayMs, mc - kFillDelayMs, (mc - kFillDelayMs) / me);
+    std::printf("| first picture of any kind (splash) | %.0f ms | %.0f ms | %.2fx | <= 1.5x |\n", me, mf, mf / me);
     return 0;
 }

@@ -1,32 +1,41 @@
 #!/usr/bin/env bash
-# What a viewer's evening costs, measured from outside against the empty Qt Quick window: idle CPU
-# and frames on the home, memory with the home shown, after pages opened and closed, and
-# after scrolling the whole home, and the frame gaps of that scroll against the same wheel turns
-# over a plain Flickable; idle again with the banner scrolled out of sight; then how long a second
-# start takes to hand a link to the running client. Drives a real window under a private Xvfb with xdotool. Use a release build (scripts/run.sh builds one); a sanitized test
-# build measures the sanitizer.
+# What a viewer's evening costs, measured from outside, each figure against a separate yardstick
+# program (bench/emptywindow) run in the same loop, so load that comes and goes hits both alike:
+#   - scrolling the whole home with the wheel: CPU per frame put on screen and the worst gap
+#     between frames, against the same wheel turns over a plain Flickable of poster rows;
+#   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
+#     every 10 s;
+#   - memory (RSS/PSS) after 5 and 10 rounds of opening a poster's details page (its trailer
+#     plays) and closing it with Escape, against the empty window's.
+# Frames are counted by their swaps (bench/frameshim); CPU is the process's user and system time.
+# Drives real windows under a private Xvfb with xdotool. Use an optimized build; a sanitized
+# test build measures the sanitizer.
 #
 #   bench/home_walk.sh BUILD_DIR [runs] [display]
 #
-# Environment: IDLE_SECONDS (60), ROUNDS (10: pages opened and closed), CPUS (0-5),
-# EMPTY_WINDOW (BUILD_DIR/bench/empty_quick_window),
-# PAGE_AT ("x y" in the 1280x720 window of what opens a page: the first row's "view all").
-# Prints one line per run.
+# Environment: IDLE_SECONDS (30), ROUNDS (10), CPUS (6,7: the measured programs and the X
+# server are held to these), NICE (-15 when run as root: the measured programs go before other
+# work on those cores), POSTER_AT ("x y" in the 1280x720 window of a poster on the home's first
+# row), SHOTS (a folder for screenshots of the last run). Prints one line per run, then the
+# medians and ratios as table rows.
 set -euo pipefail
 BUILD=$(cd "${1:?build dir}" && pwd)
-RUNS=${2:-7}
-D=${3:-46}
-IDLE=${IDLE_SECONDS:-60}
+RUNS=${2:-5}
+D=${3:-$((200 + RANDOM % 300))}
+IDLE=${IDLE_SECONDS:-30}
 ROUNDS=${ROUNDS:-10}
-CPUS=${CPUS:-0-5}
-PAGE_AT=${PAGE_AT:-"169 553"}
+CPUS=${CPUS:-6,7}
+POSTER_AT=${POSTER_AT:-"140 590"}
+if [ "$(id -u)" = 0 ]; then NICE=${NICE:--15}; else NICE=${NICE:-0}; fi
 WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
 trap cleanup EXIT
+# What holds a measured program: a command prefix, not a function, so that `$!` is the program.
+HELD=(nice -n "$NICE" taskset -c "$CPUS")
 
 export DISPLAY=:$D QTWEBENGINE_DISABLE_SANDBOX=1 QT_MEDIA_BACKEND=gstreamer QSG_RENDER_LOOP=basic
-Xvfb "$DISPLAY" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+"${HELD[@]}" Xvfb "$DISPLAY" -screen 0 1280x720x24 -wr -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 "$BUILD/bin/velmora-standin" --port 0 --data "$WORK/standin" --push-credentials "$WORK/push.json" \
   --set on_boarding_screen_status=0 >"$WORK/standin.out" 2>/dev/null &
@@ -42,10 +51,12 @@ export VELMORA_BACKEND_URL="$addr/admin_panel/public/api/" VELMORA_AVATAR_URL="$
 # Every frame put on screen is one line "<wall clock> Frame rendered" on standard error.
 cc -shared -fPIC -O2 -o "$WORK/frameshim.so" "$(dirname "$0")/frameshim/frameshim.c" -ldl
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}:verify_asan_link_order=0
+YARD=${EMPTY_WINDOW:-$BUILD/bench/empty_quick_window}
 
 now() { date +%s.%N; }
 cpu() { awk '{print ($14 + $15) / 100}' "/proc/$1/stat"; }
-mem() { awk '/^Rss:/{r=$2} /^Pss:/{p=$2} END{printf "%d/%d", r/1024, p/1024}' "/proc/$1/smaps_rollup"; }
+rss() { awk '/^Rss:/{printf "%d", $2 / 1024}' "/proc/$1/smaps_rollup"; }
+pss() { awk '/^Pss:/{printf "%d", $2 / 1024}' "/proc/$1/smaps_rollup"; }
 frames() { grep -c 'Frame rendered' "$1" || true; }
 # Waits until no frame was drawn for $3 s (3 unless given; at most $2 s in all).
 settle() {
@@ -62,94 +73,102 @@ settle() {
     awk -v s="$start" -v t="$(now)" -v l="$limit" 'BEGIN{exit !(t - s > l)}' && return 1
   done
 }
-# Frames stamped after $2: their count, the span from $2 to the last, the worst gap.
+# Frames stamped after $2: "<count> <worst gap ms>".
 gaps() {
-  awk -v from="$2" '/Frame rendered/ && $1 >= from {if (p) {g = ($1 - p) * 1000; if (g > w) w = g} else f = $1; p = $1; n++}
-    END{printf "%d frames in %.2f s, worst gap %.0f ms", n, p - from, w}' "$1"
+  awk -v from="$2" '/Frame rendered/ && $1 >= from {if (p) {g = ($1 - p) * 1000; if (g > w) w = g} p = $1; n++}
+    END{printf "%d %.0f", n, w}' "$1"
 }
-
-run_client() {
-  local home=$1 log=$2
-  VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" taskset -c "$CPUS" "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
-  echo $!
-}
-
-for run in $(seq 1 "$RUNS"); do
-  # The yardstick: the empty window, idle and its memory.
-  LD_PRELOAD="$WORK/frameshim.so" taskset -c "$CPUS" "${EMPTY_WINDOW:-$BUILD/bench/empty_quick_window}" 1280 720 stay \
-    >/dev/null 2>"$WORK/empty.log" &
-  epid=$!
-  settle "$WORK/empty.log" 30 || true
-  f0=$(frames "$WORK/empty.log")
-  c0=$(cpu $epid)
-  sleep "$IDLE"
-  eidle=$(awk -v a="$c0" -v b="$(cpu $epid)" 'BEGIN{printf "%.2f", b - a}')
-  eframes=$(( $(frames "$WORK/empty.log") - f0 ))
-  emem=$(mem $epid)
-  kill $epid; wait $epid 2>/dev/null || true
-
-  # The scrolling yardstick: the same wheel turns over a plain Flickable.
+# Scrolls the window of process $1 (frames in $2) with 120 wheel steps: "<frames> <worst gap> <CPU ms per frame>".
+scroll() {
+  local pid=$1 log=$2 t0 c0 c1 g
   xdotool mousemove 640 400
-  LD_PRELOAD="$WORK/frameshim.so" taskset -c "$CPUS" "${EMPTY_WINDOW:-$BUILD/bench/empty_quick_window}" 1280 720 flick \
-    >/dev/null 2>"$WORK/flick.log" &
-  fpid=$!
-  settle "$WORK/flick.log" 30 || true
+  settle "$log" 20 || true
+  c0=$(cpu "$pid")
   t0=$(now)
   xdotool click --repeat 120 --delay 25 5
-  settle "$WORK/flick.log" 60 || true
-  eflick=$(gaps "$WORK/flick.log" "$t0")
+  settle "$log" 120 || echo "walk: the scroll never settled" >&2
+  c1=$(cpu "$pid")
+  g=$(gaps "$log" "$t0")
+  awk -v g="$g" -v a="$c0" -v b="$c1" 'BEGIN{split(g, x, " "); printf "%d %d %.2f", x[1], x[2], x[1] ? (b - a) * 1000 / x[1] : 0}'
+}
+# CPU seconds process $1 spends in IDLE seconds.
+idle() {
+  local c0
+  c0=$(cpu "$1")
+  sleep "$IDLE"
+  awk -v a="$c0" -v b="$(cpu "$1")" 'BEGIN{printf "%.2f", b - a}'
+}
+shot() { [ -n "${SHOTS:-}" ] && [ "$run" = "$RUNS" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/$1.png" || true; }
+
+declare -a R_EMEM R_FLICK R_CAROUSEL R_IDLE R_SCROLL R_MEM5 R_MEM10
+for run in $(seq 1 "$RUNS"); do
+  # The empty window's memory.
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 stay >/dev/null 2>"$WORK/empty.log" &
+  epid=$!
+  settle "$WORK/empty.log" 30 || true
+  emem="$(rss $epid)/$(pss $epid)"
+  kill $epid; wait $epid 2>/dev/null || true
+
+  # The scrolling yardstick: the same wheel turns over plain rows of posters.
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 posters >/dev/null 2>"$WORK/flick.log" &
+  fpid=$!
+  settle "$WORK/flick.log" 30 || true
+  shot posters-before
+  flick=$(scroll $fpid "$WORK/flick.log")
   kill $fpid; wait $fpid 2>/dev/null || true
+
+  # The idle yardstick: a carousel sliding every 10 s.
+  xdotool mousemove 640 700
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 carousel >/dev/null 2>"$WORK/carousel.log" &
+  kpid=$!
+  settle "$WORK/carousel.log" 30 || true
+  carousel=$(idle $kpid)
+  kill $kpid; wait $kpid 2>/dev/null || true
 
   home="$WORK/home$run"
   log="$WORK/client$run.log"
   mkdir -p "$home"
   # The pointer rests on the bottom bar: over the banner it would hold the carousel still.
   xdotool mousemove 640 700
-  cpid=$(run_client "$home" "$log")
-  # The home has loaded when nothing moved for 8 s.
-  settle "$log" 300 8 || echo "walk: run $run never settled" >&2
-  sleep 2
-  f0=$(frames "$log")
-  c0=$(cpu "$cpid")
-  sleep "$IDLE"
-  idle=$(awk -v a="$c0" -v b="$(cpu "$cpid")" 'BEGIN{printf "%.2f", b - a}')
-  iframes=$(( $(frames "$log") - f0 ))
-  mhome=$(mem "$cpid")
+  VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
+  cpid=$!
+  # The home has loaded when nothing moved for 5 s (the carousel turns every 10 s).
+  settle "$log" 60 5 || echo "walk: run $run never settled" >&2
+  shot home
+  cidle=$(idle "$cpid")
 
-  # Pages opened and closed: the first row's full list, loaded, then closed with Escape.
-  xdotool mousemove $PAGE_AT
-  mafter=()
+  # Details pages opened and closed: a poster of the first row, its page shown (the trailer
+  # plays), then closed with Escape.
+  mem5= mem10=
   for round in $(seq 1 "$ROUNDS"); do
-    xdotool click 1
-    sleep 3
+    xdotool mousemove $POSTER_AT click 1
+    sleep 4
+    [ "$round" = 1 ] && shot details
     xdotool key Escape
     sleep 2
-    if [ "$round" = 5 ] || [ "$round" = "$ROUNDS" ]; then sleep 3; mafter+=("$(mem "$cpid")"); fi
+    if [ "$round" = 5 ]; then sleep 2; mem5="$(rss "$cpid")/$(pss "$cpid")"; fi
+    if [ "$round" = "$ROUNDS" ]; then sleep 2; mem10="$(rss "$cpid")/$(pss "$cpid")"; fi
   done
 
-  # Scroll the whole home with the wheel, as fast as a viewer spins it.
-  xdotool mousemove 640 400
-  settle "$log" 20 || true
-  t0=$(now)
-  xdotool click --repeat 120 --delay 25 5
-  settle "$log" 120 || echo "walk: run $run scroll never settled" >&2
-  scroll=$(gaps "$log" "$t0")
-  mscroll=$(mem "$cpid")
-
-  # Idle again with the banner scrolled out of sight: nothing nobody can see may move.
-  settle "$log" 20 || true
-  f0=$(frames "$log")
-  c0=$(cpu "$cpid")
-  sleep "$IDLE"
-  hidden=$(awk -v a="$c0" -v b="$(cpu "$cpid")" 'BEGIN{printf "%.2f", b - a}')
-  hframes=$(( $(frames "$log") - f0 ))
-
-  # A second start hands a link (one that opens nothing) to the running client and ends.
-  t0=$(now)
-  VELMORA_HOME=$home timeout 20 taskset -c "$CPUS" "$BUILD/bin/Velmora" velmora://open/home >/dev/null 2>&1 || true
-  forward=$(awk -v a="$t0" -v b="$(now)" 'BEGIN{printf "%.0f", (b - a) * 1000}')
+  cscroll=$(scroll "$cpid" "$log")
+  shot home-scrolled
   kill "$cpid" 2>/dev/null || true
-  sleep 1
-  printf 'run %d: empty idle %s CPU-s %d frames mem %s MB | flickable %s | idle %s CPU-s %d frames | mem home %s, after %s rounds %s | scroll %s, mem %s | idle banner out of sight %s CPU-s %d frames | forward %s ms\n' \
-    "$run" "$eidle" "$eframes" "$emem" "$eflick" "$idle" "$iframes" "$mhome" "$ROUNDS" "${mafter[*]}" "$scroll" "$mscroll" "$hidden" "$hframes" "$forward"
+  wait "$cpid" 2>/dev/null || true
+  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s: carousel %s | client %s; RSS/PSS MB: empty %s | client after 5 rounds %s, after %d %s\n' \
+    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$cidle" "$emem" "$mem5" "$ROUNDS" "$mem10"
+  R_FLICK+=("$flick") R_SCROLL+=("$cscroll") R_CAROUSEL+=("$carousel") R_IDLE+=("$cidle")
+  R_EMEM+=("$emem") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
 done
+
+# Medians (field $2 of "a b c" lists; the middle of the sorted values).
+med() { local f=$1; shift; printf '%s\n' "$@" | tr '/' ' ' | awk -v f="$f" '{print $f}' | sort -g | awk '{v[NR]=$1} END{print v[int((NR + 1) / 2)]}'; }
+fy=$(med 3 "${R_FLICK[@]}"); fc=$(med 3 "${R_SCROLL[@]}")
+gy=$(med 2 "${R_FLICK[@]}"); gc=$(med 2 "${R_SCROLL[@]}"); gworst=$(printf '%s\n' "${R_SCROLL[@]}" | awk '$2 > w {w = $2} END{print w}')
+iy=$(med 1 "${R_CAROUSEL[@]}"); ic=$(med 1 "${R_IDLE[@]}")
+me=$(med 1 "${R_EMEM[@]}"); pe=$(med 2 "${R_EMEM[@]}"); m10=$(med 1 "${R_MEM10[@]}"); p10=$(med 2 "${R_MEM10[@]}"); m5=$(med 1 "${R_MEM5[@]}")
+echo "median of $RUNS:"
+awk -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" -v ic="$ic" -v idle="$IDLE" \
+    -v me="$me" -v pe="$pe" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
+  printf "| scrolling the home: CPU per frame | plain Flickable of poster rows %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx | <= 1.3x, no gap over 100 ms |\n", fy, gy, fc, gc, gw, fy ? fc / fy : 0
+  printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx | <= 1.3x |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0
+  printf "| RSS after %d details rounds (trailer plays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe }'

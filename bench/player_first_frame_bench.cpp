@@ -1,32 +1,37 @@
-// Time from "play" to the first frame shown: the player page against a bare QMediaPlayer on
-// the same stand-in clip. Each side's clock stops in the handler of its first frame. Prints each
-// run, the two medians and their ratio.
+// Play to the first video frame on screen, from the click: the client's player page against a
+// bare QML MediaPlayer in a window of a separate program (empty_quick_window ... player), on the
+// same stand-in clip. Each side runs in a process of its own, held to the same cores; screenclock
+// (beside this program) clicks into the window and reads the screen until the clip's picture is
+// there, then presses Escape. Each process plays once before it is timed (warm decoders, file
+// cache and sound device), and the two alternate run by run. Prints each run, the medians and
+// their ratio.
 //
 //   build/bench/player_first_frame_bench [runs]
+//
+// Needs an X display of 1280x720 (bench/screen_bench.sh starts one). Environment: CPUS (6,7);
+// SHOTS, a folder that gets the screens of the last run's first frames as PPM files.
+//
+// The client's side (`--page URL`) is the player page in the client's own navigator under a
+// window that stands for the details page: its click pushes the page as the play button does,
+// and Escape pops it.
+#include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <QGuiApplication>
-#include <QMediaPlayer>
+#include <QKeyEvent>
+#include <QProcess>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QtTest/QTest>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <standin/server.h>
 
 #include "core/task.h"
 #include "model/playermodel.h"
-#include "platform/playerplatform.h"
-#include "provider/holders.h"
 #include "utils/assets.h"
-#include "utils/constant.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 #include "utils/translations.h"
@@ -39,96 +44,44 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs the event loop until `shown` is set or 20 s have passed; the loop never sleeps, as the
-// application's own does not, so neither side waits for a polling interval.
-bool runUntil(const bool &shown) {
-    QEventLoop loop;
-    QTimer poll;  // also ends the loop once the flag is up
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (shown) loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return shown;
-}
-
-// Milliseconds from play to the first valid frame on a sink of a bare player; -1 on time-out.
-double barePlayer(const QUrl &url) {
-    bool shown = false;
-    double ms = -1;
-    QElapsedTimer timer;
-    QVideoSink sink;
-    QMediaPlayer player;  // goes first: its last frame may still reach the sink
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &f) {
-        if (shown || !f.isValid()) return;
-        shown = true;
-        ms = double(timer.nsecsElapsed()) / 1e6;
-    });
-    player.setVideoSink(&sink);
-    timer.start();
-    player.setSource(url);
-    player.play();
-    return runUntil(shown) ? ms : -1;
-}
-
-// The same for the player page opened through the navigator.
-double playerPage(QQuickView &view, const QUrl &url) {
-    PlayerModel model;
-    model.playType = QStringLiteral("Trailer");
-    model.trailerUrl = url.toString();
-    bool shown = false;
-    double ms = -1;
-    QElapsedTimer timer;
-    QPointer<QVideoSink> sink;
-    QMetaObject::Connection heard;
-    // The page's sink exists once its QML is built, well before a frame can reach it.
-    QTimer find;
-    QObject::connect(&find, &QTimer::timeout, [&] {
-        auto *output = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("playerVideoOutput"));
-        if (!output || !(sink = output->property("videoSink").value<QVideoSink *>())) return;
-        find.stop();
-        heard = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &f) {
-            if (shown || !f.isValid()) return;
-            shown = true;
-            ms = double(timer.nsecsElapsed()) / 1e6;
-        });
-    });
-    find.start(0);
-    timer.start();
-    core::spawn(Navigator::instance().push(QStringLiteral("PlayerVideo"), {{QStringLiteral("model"), QVariant::fromValue(model)}}),
-                "bench player");
-    const bool ok = runUntil(shown);
-    QObject::disconnect(heard);
-    Navigator::instance().pop();
-    QTest::qWait(100);
-    return ok ? ms : -1;
-}
-
-}  // namespace
-
-int main(int argc, char **argv) {
-    qputenv("QT_MEDIA_BACKEND", "gstreamer");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("VELMORA_HOME", home.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-
-    standin::Server server;
-    if (server.start(0) == 0 || !server.prepareVideos()) {
-        std::fprintf(stderr, "the stand-in did not start\n");
-        return 1;
+// A click pushes the player page on the clip; Escape pops it.
+class PlayFilter : public QObject {
+public:
+    explicit PlayFilter(QUrl url) : m_url(std::move(url)) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease && !m_playing) {
+            m_playing = true;
+            PlayerModel model;
+            model.playType = QStringLiteral("Trailer");
+            model.trailerUrl = m_url.toString();
+            core::spawn(Navigator::instance().push(QStringLiteral("PlayerVideo"),
+                                                   {{QStringLiteral("model"), QVariant::fromValue(model)}}),
+                        "bench player");
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_playing) {
+            m_playing = false;
+            Navigator::instance().pop();
+            return true;
+        }
+        return false;
     }
-    qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server.apiRoot()));
-    DioClient::instance().reloadConfiguration();
-    const QUrl url(QString::fromStdString(server.baseUrl()) + QStringLiteral("/media/video/480.mp4"));
 
+private:
+    QUrl m_url;
+    bool m_playing = false;
+};
+
+int playerPage(int argc, char **argv) {
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QGuiApplication app(argc, argv);
+    DioClient::instance().reloadConfiguration();
     Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
     Translations::instance().load(Assets::localesFolder());
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::black);
     view.resize(1280, 720);
     QTemporaryDir qml;
     const QString root = qml.filePath(QStringLiteral("Root.qml"));
@@ -137,22 +90,102 @@ int main(int argc, char **argv) {
     file.write("import QtQuick\nimport Velmora\nItem { id: host; Component.onCompleted: Navigator.attach(host) }\n");
     file.close();
     view.setSource(QUrl::fromLocalFile(root));
+    PlayFilter filter(QUrl(QString::fromLocal8Bit(argv[2])));
+    view.installEventFilter(&filter);
     view.show();
     PageRegistry::instance().registerPage(QStringLiteral("Base"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/GradLine.qml")));
     core::spawn(Navigator::instance().push(QStringLiteral("Base")), "bench base");
+    return QGuiApplication::exec();
+}
+
+QString clockPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/screenclock"); }
+
+bool runClock(const QStringList &args, QString *out = nullptr) {
+    QProcess clock;
+    clock.setStandardErrorFile(QProcess::nullDevice());
+    clock.start(clockPath(), args);
+    if (!clock.waitForFinished(60000)) {
+        clock.kill();
+        clock.waitForFinished();
+        return false;
+    }
+    if (out) *out = QString::fromUtf8(clock.readAllStandardOutput());
+    return clock.exitCode() == 0;
+}
+
+// Milliseconds from the click to the clip on screen in a fresh process of `program`, after one
+// play that is not counted; -1 when it failed.
+double timePlay(const QString &program, const QStringList &arguments, const QString &shot) {
+    // The window counts as up once it covers the screen as it was before the program started.
+    QProcess shown;
+    shown.setStandardErrorFile(QProcess::nullDevice());
+    shown.start(clockPath(), {QStringLiteral("shown"), QStringLiteral("-q"), QStringLiteral("1500")});
+    while (shown.waitForReadyRead(5000) && !shown.canReadLine()) {
+    }
+    QProcess child;
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), qEnvironmentVariable("CPUS", QStringLiteral("6,7")), program} + arguments);
+    double ms = -1;
+    const QStringList click{QStringLiteral("play"), QStringLiteral("-c"), QStringLiteral("640,360"),
+                            QStringLiteral("-r"), QStringLiteral("0,0,1280,720")};
+    QString out;
+    const bool up = child.waitForStarted() && shown.waitForFinished(60000) && shown.exitCode() == 0;
+    if (up && runClock(click) && runClock(shot.isEmpty() ? click : click + QStringList{QStringLiteral("-s"), shot}, &out)) {
+        static const QRegularExpression line(QStringLiteral("video ([0-9.]+)"));
+        const auto m = line.match(out);
+        if (m.hasMatch()) ms = m.captured(1).toDouble();
+    }
+    child.terminate();
+    if (!child.waitForFinished(3000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    runClock({QStringLiteral("quiet"), QStringLiteral("-q"), QStringLiteral("300")});
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--page") == 0) return playerPage(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs an X display of 1280x720 (bench/screen_bench.sh starts one)\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    standin::Server server;
+    if (server.start(0) == 0 || !server.prepareVideos()) {
+        std::fprintf(stderr, "the stand-in did not start\n");
+        return 1;
+    }
+    qputenv("VELMORA_BACKEND_URL", QByteArray::fromStdString(server.apiRoot()));
+    const QString url = QString::fromStdString(server.baseUrl()) + QStringLiteral("/media/video/480.mp4");
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString shots = qEnvironmentVariable("SHOTS");
+    if (!shots.isEmpty()) QDir().mkpath(shots);
+    auto shot = [&](int run, const char *name) {
+        return shots.isEmpty() || run != runs ? QString() : shots + QStringLiteral("/play-%1.ppm").arg(QLatin1String(name));
+    };
 
     std::vector<double> bare, page;
-    barePlayer(url);  // warms the decoders and the file cache
-    for (int i = 0; i < runs; ++i) {
-        const double b = barePlayer(url);
-        const double p = playerPage(view, url);
-        std::printf("run %d: bare %.1f ms, page %.1f ms\n", i + 1, b, p);
+    for (int i = 1; i <= runs; ++i) {
+        const double b = timePlay(dir + QStringLiteral("/empty_quick_window"),
+                                  {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("player"), url}, shot(i, "bare"));
+        const double p = timePlay(QCoreApplication::applicationFilePath(), {QStringLiteral("--page"), url}, shot(i, "page"));
+        std::printf("run %d: bare player %.0f ms, player page %.0f ms\n", i, b, p);
+        std::fflush(stdout);
         if (b > 0) bare.push_back(b);
         if (p > 0) page.push_back(p);
     }
     const double mb = median(bare), mp = median(page);
-    std::printf("median: bare %.1f ms, page %.1f ms, ratio %.2f\n", mb, mp, mb > 0 ? mp / mb : 0.0);
-    Navigator::instance().reset();
-    QTest::qWait(100);
+    std::printf("median of %d: bare player %.0f ms, player page %.0f ms\n", runs, mb, mp);
+    std::printf("| play -> first video frame on screen, from the click | bare QML MediaPlayer, warm %.0f ms | %.0f ms | %.2fx | <= 1.2x |\n",
+                mb, mp, mb > 0 ? mp / mb : 0.0);
     return 0;
 }

@@ -1,11 +1,22 @@
-// The yardstick of the start-up benchmark: an empty Qt Quick window of the client's size that
-// prints "ready" when its first frame is on screen, and links nothing but Qt Quick. With a third
-// argument "stay" it stays open, as the yardstick of idle cost and memory; with "flick" it stays
-// open showing a plain, tall Flickable of bands, the yardstick of scrolling.
+// The yardsticks the client is measured against, one program that links nothing but Qt Quick:
+//   empty_quick_window W H            an empty window of the client's size; prints "ready" when
+//                                     its first frame is swapped and ends (the start's yardstick)
+//   empty_quick_window W H stay       the same, staying open (idle cost and memory)
+//   empty_quick_window W H flick      a plain, tall Flickable of bands
+//   empty_quick_window W H posters    a plain Flickable of rows of poster pictures decoded from
+//                                     PNG files, the scrolling yardstick
+//   empty_quick_window W H carousel   a banner-sized carousel of poster pictures that slides in
+//                                     800 ms every 10 s, the idle yardstick
+//   empty_quick_window W H player URL a bare MediaPlayer and VideoOutput: a click sets URL and
+//                                     plays it, Escape stops, unsets and hides it (the play yardstick)
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQmlContext>
 #include <QQuickView>
 #include <QTemporaryDir>
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +35,131 @@ Flickable {
     }
 }
 )";
+
+// Rows of posters as a home shows them: a title over a row of pictures, portrait and landscape
+// rows in turn, the pictures decoded at their box's size off the GUI thread.
+const char kPosters[] = R"(import QtQuick
+Rectangle {
+    color: "black"
+    Flickable {
+        anchors.fill: parent
+        contentHeight: rows.height
+        Column {
+            id: rows
+            width: parent.width
+            spacing: 14
+            Repeater {
+                model: 24
+                Column {
+                    id: row
+                    required property int index
+                    readonly property bool portrait: index % 2 === 0
+                    spacing: 6
+                    Text { x: 20; text: "Row " + (row.index + 1); color: "white"; font.pixelSize: 18; font.bold: true }
+                    Row {
+                        x: 20
+                        spacing: 10
+                        Repeater {
+                            model: row.portrait ? 9 : 5
+                            Image {
+                                required property int index
+                                width: row.portrait ? 130 : 240
+                                height: row.portrait ? 195 : 135
+                                sourceSize: Qt.size(width, height)
+                                fillMode: Image.PreserveAspectCrop
+                                asynchronous: true
+                                source: posterFolder + "/p" + ((row.index * 7 + index) % 24) + ".png"
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+// A banner-sized carousel: a picture filling the width under a name, turned by a timer.
+const char kCarousel[] = R"(import QtQuick
+Rectangle {
+    color: "black"
+    ListView {
+        id: carousel
+        width: parent.width
+        height: parent.height * 0.62
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        highlightMoveDuration: 800
+        highlightMoveVelocity: -1
+        clip: true
+        model: 5
+        delegate: Item {
+            required property int index
+            width: carousel.width
+            height: carousel.height
+            Image {
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                source: posterFolder + "/p" + index + ".png"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 60
+                text: "Banner " + (index + 1)
+                color: "white"
+                font.pixelSize: 26
+                font.bold: true
+            }
+        }
+    }
+    Timer {
+        interval: 10000
+        repeat: true
+        running: true
+        onTriggered: carousel.currentIndex = (carousel.currentIndex + 1) % carousel.count
+    }
+}
+)";
+
+const char kPlayer[] = R"(import QtQuick
+import QtMultimedia
+Rectangle {
+    color: "black"
+    focus: true
+    MediaPlayer {
+        id: player
+        videoOutput: output
+    }
+    VideoOutput {
+        id: output
+        anchors.fill: parent
+        visible: false
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: { output.visible = true; player.source = mediaUrl; player.play() }
+    }
+    Keys.onEscapePressed: { player.stop(); player.source = ""; output.visible = false }
+}
+)";
+
+// Posters like the stand-in's: a diagonal gradient of a colour of their own.
+bool drawPosters(const QString &folder) {
+    for (int i = 0; i < 24; ++i) {
+        QImage image(360, 540, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 360, 540);
+        gradient.setColorAt(0, QColor::fromHsv(i * 47 % 360, 170, 200));
+        gradient.setColorAt(1, QColor::fromHsv((i * 47 + 60) % 360, 170, 70));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        if (!image.save(folder + QStringLiteral("/p%1.png").arg(i))) return false;
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -31,12 +167,22 @@ int main(int argc, char **argv) {
     QQuickView view;
     view.resize(argc > 2 ? std::atoi(argv[1]) : 1280, argc > 2 ? std::atoi(argv[2]) : 800);
     view.setColor(Qt::black);
-    const bool flick = argc > 3 && std::strcmp(argv[3], "flick") == 0;
-    const bool stay = flick || (argc > 3 && std::strcmp(argv[3], "stay") == 0);
+    const char *mode = argc > 3 ? argv[3] : "";
+    const char *qml = !std::strcmp(mode, "flick")      ? kFlickable
+                      : !std::strcmp(mode, "posters")  ? kPosters
+                      : !std::strcmp(mode, "carousel") ? kCarousel
+                      : !std::strcmp(mode, "player")   ? kPlayer
+                                                       : nullptr;
+    const bool stay = qml || !std::strcmp(mode, "stay");
     QTemporaryDir folder;
-    if (flick) {
-        QFile file(folder.filePath(QStringLiteral("Flick.qml")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(kFlickable) < 0) return 1;
+    if (qml) {
+        if (!drawPosters(folder.path())) return 1;
+        view.rootContext()->setContextProperty(QStringLiteral("posterFolder"),
+                                               QUrl::fromLocalFile(folder.path()).toString());
+        view.rootContext()->setContextProperty(QStringLiteral("mediaUrl"),
+                                               QUrl(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString()));
+        QFile file(folder.filePath(QStringLiteral("Yardstick.qml")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(qml) < 0) return 1;
         file.close();
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl::fromLocalFile(file.fileName()));
