@@ -12,10 +12,13 @@
 #include "routerflags.h"
 #include "routes/webrouter.h"
 #include "singleinstance.h"
+#include "usage.h"
 #include "utils/assets.h"
 #include "webview/webengine.h"
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 // In a sanitized build: the web engine's own code (not ours) frees some objects through a base
 // without a virtual destructor, which AddressSanitizer reports as a type mismatch when a web view
@@ -35,8 +38,18 @@ int main(int argc, char *argv[]) {
 
     // A link opened while the client runs goes to the running one.
     QStringList arguments = CommandLine::argsUtf8(argc, argv);
+    // Asked for or mistyped: the usage, before anything needs a display.
+    if (Usage::wantsHelp(arguments)) {
+        std::fputs(Usage::text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // The browser-layout flags are the host's own; they never reach link handling.
     const RouterFlags routerFlags = RouterFlags::take(arguments);
+    if (const auto unknown = Usage::unknownArgument(arguments)) {
+        std::fprintf(stderr, "Velmora: unknown option or argument \"%s\"\n\n%s", unknown->toLocal8Bit().constData(),
+                     Usage::text().toLocal8Bit().constData());
+        return 2;
+    }
     const QStringList links = SingleInstance::linksIn(arguments);
     {
         // A start that only hands its links over needs neither a display nor a window: it asks
