@@ -1,0 +1,141 @@
+// Back in the browser layout follows the history, as the viewer gives it (the mouse's Back button,
+// Alt+Left): from the home to the title before it, from a title to the list it was picked from;
+// and the main frame's bars are there when a menu choice brings the viewer home.
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include "common/viewerinput.h"
+#include "core/task.h"
+#include "main/deeplinks.h"
+#include "pages/details/detailpagestate.h"
+#include "platform/applinks.h"
+#include "players/fakevideocontroller.h"
+#include "platform/fakeapplicationexit.h"
+#include "platform/fakeconnectivity.h"
+#include "platform/platformservices.h"
+#include "provider/bottombarprovider.h"
+#include "provider/connectivityprovider.h"
+#include "provider/holders.h"
+#include "provider/sectiondataprovider.h"
+#include "routes/webrouter.h"
+#include "support.h"
+#include "utils/navigator.h"
+
+using namespace webpagestest;
+
+namespace {
+
+class History : public WebTest {
+protected:
+    void SetUp() override {
+        WebTest::SetUp();
+        platform::PlatformServices::setConnectivity(std::make_unique<platform::FakeConnectivity>());
+        core::runTask(Holders::connectivity()->initConnectivity());
+        auto exit = std::make_unique<platform::FakeApplicationExit>();
+        exits = exit.get();
+        platform::PlatformServices::setApplicationExit(std::move(exit));
+        window.view.resize(1280, 800);
+    }
+    void TearDown() override {
+        WebTest::TearDown();
+        platform::PlatformServices::setApplicationExit(nullptr);
+    }
+
+    Navigator &nav = Navigator::instance();
+    platform::FakeApplicationExit *exits = nullptr;
+
+    QStringList routes() const {
+        QStringList names;
+        for (const RouteInfo &route : nav.routes()) names << route.name;
+        return names;
+    }
+    bool at(const QString &location, const QStringList &stack) const {
+        return WebRouter::instance().location() == location && routes() == stack;
+    }
+    // The splash hands over to the main frame in its own place, as the real one does.
+    void handOver() {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return routes().value(0) == QStringLiteral("Splash"); }, 20000))
+            << routes().join(' ').toStdString();
+        core::spawn(nav.replaceRoute(nav.routes().first(), QStringLiteral("Bottombar")), "test hand over");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return routes().value(0) == QStringLiteral("Bottombar"); }, 20000))
+            << routes().join(' ').toStdString();
+    }
+    QQuickItem *shown(const QString &name, QQuickItem *root = nullptr) {
+        QQuickItem *found = nullptr;
+        testsupport::waitUntil([&] {
+            for (QQuickItem *item : findItems(root ? root : window.view.contentItem(), name))
+                if (item->isVisible() && item->width() > 0 && item->height() > 0 && item->opacity() > 0) {
+                    found = item;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    QPoint centreOf(QQuickItem *item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem *item) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseMove(&window.view, centreOf(item));
+        QTest::mouseClick(&window.view, Qt::LeftButton, {}, centreOf(item));
+    }
+    void mouseBack() {
+        const QPoint middle(window.view.width() / 2, window.view.height() / 2);
+        QTest::mousePress(&window.view, Qt::BackButton, {}, middle);
+        QTest::mouseRelease(&window.view, Qt::BackButton, {}, middle);
+    }
+    void altLeft() { QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier); }
+    // The viewer opens the page frame's menu and picks its first entry, Home.
+    void chooseHomeInTheMenu() {
+        click(shown(QStringLiteral("webMenuButton"), nav.currentPage()));
+        QQuickItem *home = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const auto entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+            home = entries.isEmpty() ? nullptr : entries.first();
+            return home && home->isVisible() && home->height() > 0;
+        }));
+        settle(300);  // the menu's opening
+        click(findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).first());
+    }
+    QQuickItem *titlePage() {
+        return testsupport::waitUntil([&] { return nav.current().name == QStringLiteral("WebContentVideoDetails"); })
+                   ? nav.currentPage()
+                   : nullptr;
+    }
+};
+
+TEST_F(History, BackOnTheHomeGoesToTheTitleBeforeItAndExitsOnlyWithNothingBefore) {
+    WebRouter::instance().enable(QStringLiteral("/details/1/1/1"));
+    WebRouter::instance().start();
+    ASSERT_NE(titlePage(), nullptr);
+    for (const bool withKeys : {false, true}) {
+        SCOPED_TRACE(withKeys ? "Alt+Left" : "mouse Back");
+        chooseHomeInTheMenu();
+        handOver();
+        ASSERT_NE(shown(QStringLiteral("bottombarPage")), nullptr);
+        settle(200);
+        withKeys ? altLeft() : mouseBack();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return at(QStringLiteral("/details/1/1/1"), {QStringLiteral("WebContentVideoDetails")}); }))
+            << WebRouter::instance().location().toStdString() << " " << routes().join(' ').toStdString();
+        EXPECT_EQ(exits->exits, 0);
+    }
+
+    // Nothing to go back to: the frame warns, and a second press ends the program.
+    WebRouter::instance().reset();
+    nav.reset();
+    WebRouter::instance().enable(QStringLiteral("/"));
+    WebRouter::instance().start();
+    handOver();
+    ASSERT_NE(shown(QStringLiteral("bottombarPage")), nullptr);
+    mouseBack();
+    settle(100);
+    EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});
+    EXPECT_EQ(exits->exits, 0);
+    mouseBack();
+    EXPECT_EQ(exits->exits, 1);
+}
+
+}  // namespace
