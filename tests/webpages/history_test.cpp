@@ -27,6 +27,17 @@ using namespace webpagestest;
 
 namespace {
 
+// A page of free titles, so a tile opens its page with no gate before it.
+Json freeTitles() {
+    Json result = Json::array();
+    for (int i = 0; i < 6; ++i)
+        result.push_back({{"id", 100 + i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                          {"name", "Title " + std::to_string(100 + i)}, {"thumbnail", ""}, {"is_premium", 0},
+                          {"is_rent", 0}, {"price", 0}});
+    return {{"status", 200}, {"message", "ok"}, {"result", result}, {"total_rows", 6},
+            {"total_page", 1}, {"current_page", 1}, {"more_page", false}};
+}
+
 class History : public WebTest {
 protected:
     void SetUp() override {
@@ -136,6 +147,52 @@ TEST_F(History, BackOnTheHomeGoesToTheTitleBeforeItAndExitsOnlyWithNothingBefore
     EXPECT_EQ(exits->exits, 0);
     mouseBack();
     EXPECT_EQ(exits->exits, 1);
+}
+
+// The home's list of a section, a title picked there, and back: the list again, over the home.
+TEST_F(History, BackFromATitleLandsOnTheListItWasPickedFrom) {
+    WebRouter::instance().enable(QStringLiteral("/"));
+    WebRouter::instance().start();
+    handOver();
+    // A section's title with its view-all arrow, brought into the window with the wheel.
+    server().setFault("section_detail", standin::Fault::custom(200, freeTitles().dump()));
+    QQuickItem *home = shown(QStringLiteral("homePage"));
+    ASSERT_NE(home, nullptr);
+    QQuickItem *title = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QQuickItem *arrow : findItems(nav.currentPage(), QStringLiteral("viewAllArrow"))) {
+            const QPointF at = arrow->mapToScene(QPointF(0, 0));
+            QQuickItem *candidate = arrow->parentItem()->parentItem()->parentItem();
+            QVariant record = candidate->parentItem()->property("record");
+            if (record.metaType() == QMetaType::fromType<QJSValue>()) record = record.value<QJSValue>().toVariant();
+            // A row of titles (not genres, languages or channels).
+            const qint64 kind = record.toMap().value(QStringLiteral("videoType")).toLongLong();
+            if (arrow->isVisible() && at.y() > 80 && at.y() < window.view.height() - 120 && kind != 3 && kind != 4 &&
+                kind != 102)
+                title = candidate;
+        }
+        if (!title) testsupport::wheel(home, QPoint(0, -120));
+        return title != nullptr;
+    }, 20000));
+    ASSERT_EQ(title->objectName(), QStringLiteral("sectionTitle"));
+    settle(200);
+    click(title);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return routes() == QStringList{"Bottombar", "SectionViewAll"}; }))
+        << routes().join(' ').toStdString();
+    const QVariantMap list = nav.routes().last().arguments;
+    click(shown(QStringLiteral("sectionTile"), nav.currentPage()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 1 && nav.current().name.startsWith("WebContent"); }))
+        << routes().join(' ').toStdString();
+    settle(200);
+    mouseBack();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return at(QStringLiteral("/"), {"Splash", "SectionViewAll"}); }))
+        << routes().join(' ').toStdString();
+    EXPECT_EQ(nav.routes().last().arguments, list);
+    // The splash hands over under the list; back from the list is the home.
+    handOver();
+    EXPECT_EQ(routes(), (QStringList{"Bottombar", "SectionViewAll"}));
+    mouseBack();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return routes() == QStringList{"Bottombar"}; }));
 }
 
 }  // namespace
