@@ -195,4 +195,27 @@ TEST_F(History, BackFromATitleLandsOnTheListItWasPickedFrom) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return routes() == QStringList{"Bottombar"}; }));
 }
 
+// The home scrolled down hides the bars; a title, then Home in the menu: the bars are back.
+TEST_F(History, TheBarsShowOnTheHomeAMenuChoiceOpens) {
+    WebRouter::instance().enable(QStringLiteral("/"));
+    WebRouter::instance().start();
+    handOver();
+    QQuickItem *home = shown(QStringLiteral("homePage"));
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionData()->sectionList().size() > 2; }, 15000));
+    settle(300);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        testsupport::wheel(home, QPoint(0, -360));
+        settle(50);
+        return !Holders::bottombar()->appbarVisible();
+    }));
+    // On to a title (how is not the point here), and Home in its menu.
+    WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
+    ASSERT_NE(titlePage(), nullptr);
+    chooseHomeInTheMenu();
+    handOver();
+    EXPECT_NE(shown(QStringLiteral("bottomBar")), nullptr);
+    EXPECT_TRUE(Holders::bottombar()->appbarVisible());
+}
+
 }  // namespace
