@@ -218,4 +218,50 @@ TEST_F(History, TheBarsShowOnTheHomeAMenuChoiceOpens) {
     EXPECT_TRUE(Holders::bottombar()->appbarVisible());
 }
 
+// Links and addresses handed to a running window of the browser layout open at once: a title
+// under a slow backend shows its placeholder from its first frame (never the empty box first); an
+// address that cannot open shows why in the window.
+TEST_F(History, AHandedOverTitleShowsItsPlaceholderFirstAndABadAddressSaysWhy) {
+    DetailPageState::setTrailerFactory([](const QUrl &source) { return std::make_unique<FakeVideoController>(source); });
+    platform::PlatformServices::setAppLinks(std::make_unique<platform::AppLinks>());
+    DeepLinks links;
+    links.listen();
+    WebRouter::instance().enable(QStringLiteral("/bycast/3"));
+    WebRouter::instance().start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name == QStringLiteral("WebVideosByID"); }));
+    settle(200);
+
+    server().setFault("content_detail", standin::Fault::delay(1500));
+    // Every frame the window draws from the link on: the detail page's look in it.
+    QStringList looks;
+    const auto frame = QObject::connect(&window.view, &QQuickWindow::afterAnimating, &window.view, [&] {
+        auto *state = nav.currentPage() ? nav.currentPage()->findChild<DetailPageState *>() : nullptr;
+        if (!state) return;
+        const auto look = state->viewState();
+        const QString name = look == DetailPageState::ViewState::Loading ? "placeholder"
+                             : look == DetailPageState::ViewState::Empty ? "empty" : "page";
+        if (looks.isEmpty() || looks.last() != name) looks << name;
+    });
+    platform::PlatformServices::appLinks().deliver(QStringLiteral("velmora://open/details/1/1/1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return looks.contains(QStringLiteral("page")); }, 15000)) << looks.join(' ').toStdString();
+    QObject::disconnect(frame);
+    EXPECT_EQ(looks, (QStringList{"placeholder", "page"}));
+    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/details/1/1/1/0"));
+    server().clearFaults();
+
+    // An address the table cannot build: the error page with the reason the second start printed.
+    const QString refused = DeepLinks::refusal(QStringLiteral("/store"));
+    ASSERT_FALSE(refused.isEmpty());
+    platform::PlatformServices::appLinks().deliver(QStringLiteral("/store"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name == QStringLiteral("WebErrorPage"); }));
+    QQuickItem *reason = shown(QStringLiteral("errorReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->property("text").toString(), refused);
+    // Back goes to the title before it.
+    mouseBack();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.current().name == QStringLiteral("WebContentVideoDetails"); }));
+    DetailPageState::setTrailerFactory({});
+    platform::PlatformServices::setAppLinks(nullptr);
+}
+
 }  // namespace

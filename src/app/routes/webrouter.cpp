@@ -7,6 +7,8 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
+#include "provider/showdetailsprovider.h"
+#include "provider/videodetailsprovider.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 
@@ -110,6 +112,10 @@ void WebRouter::show() {
     RoutesConfig::Target target = m_table.match(entry.location, entry.extra);
     if (!PageRegistry::instance().contains(target.page))
         target = RoutesConfig::errorPage(QStringLiteral("The page at %1 is not available.").arg(entry.location));
+    // A title's page reads its holder from its first frame: loading, so it shows its placeholder
+    // and never the empty box before its title arrives.
+    if (target.page == QLatin1String("WebContentVideoDetails")) Holders::videoDetails()->setLoading();
+    if (target.page == QLatin1String("WebContentShowDetails")) Holders::showDetails()->setLoading();
     // The page shell's menu lists the content types: every list and detail page refreshes them.
     if (target.loadsSectionTypes) core::spawn(Holders::home()->getSectionType(), "router getSectionType");
     Navigator &navigator = Navigator::instance();
