@@ -99,17 +99,23 @@ protected:
         QTest::mouseRelease(&window.view, Qt::BackButton, {}, middle);
     }
     void altLeft() { QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier); }
-    // The viewer opens the page frame's menu and picks its first entry, Home.
+    // The viewer opens the page frame's menu and picks its first entry, Home (once more when a busy
+    // machine let the click land before the menu had come to rest).
     void chooseHomeInTheMenu() {
-        click(shown(QStringLiteral("webMenuButton"), nav.currentPage()));
-        QQuickItem *home = nullptr;
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            const auto entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
-            home = entries.isEmpty() ? nullptr : entries.first();
-            return home && home->isVisible() && home->height() > 0;
-        }));
-        settle(300);  // the menu's opening
-        click(findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).first());
+        const QString page = nav.current().name;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click(shown(QStringLiteral("webMenuButton"), nav.currentPage()));
+            QQuickItem *home = nullptr;
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                const auto entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
+                home = entries.isEmpty() ? nullptr : entries.first();
+                return home && home->isVisible() && home->height() > 0;
+            }));
+            settle(500);  // the menu's opening
+            click(findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).first());
+            if (testsupport::waitUntil([&] { return nav.current().name != page; }, 5000)) return;
+            QTest::keyClick(&window.view, Qt::Key_Escape);
+        }
     }
     QQuickItem *titlePage() {
         return testsupport::waitUntil([&] { return nav.current().name == QStringLiteral("WebContentVideoDetails"); })

@@ -439,13 +439,18 @@ TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
     QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
     int shownOver = 0;
     int arrowInCorner = 0;
-    for (int notch = 0; notch < 80 && !area->property("atEnd").toBool(); ++notch) {
-        testsupport::wheel(area, QPoint(0, -40));
+    const QRectF corner(window.view.width() - 20 - 44, window.view.height() - 20 - 44, 44, 44);
+    qreal before = arrow->mapToScene(QPointF(0, arrow->height() / 2)).y();
+    for (int notch = 0; notch < 200 && !area->property("atEnd").toBool(); ++notch) {
+        // The arrow key's step at a time, so the arrow stops within the button's reach on its way up.
+        QTest::keyClick(&window.view, Qt::Key_Down);
         // The button finds its place once the page rests, and moves there.
-        settle(400);
+        settle(300);
         const QRectF a = arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height()));
-        const QRectF corner(window.view.width() - 20 - 44, window.view.height() - 20 - 44, 44, 44);
-        if (a.intersects(corner)) ++arrowInCorner;
+        if (a.right() > corner.left() && a.left() < corner.right() && before >= corner.top() &&
+            a.center().y() <= corner.bottom())
+            ++arrowInCorner;
+        before = a.center().y();
         if (!button->isVisible()) continue;
         const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
         const QRectF both = a.intersected(b);
