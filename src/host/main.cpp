@@ -12,10 +12,13 @@
 #include "routerflags.h"
 #include "routes/webrouter.h"
 #include "singleinstance.h"
+#include "usage.h"
 #include "utils/assets.h"
 #include "webview/webengine.h"
 
 #include <sys/stat.h>
+
+#include <cstdio>
 
 // In a sanitized build: the web engine's own code (not ours) frees some objects through a base
 // without a virtual destructor, which AddressSanitizer reports as a type mismatch when a web view
@@ -37,23 +40,46 @@ int main(int argc, char *argv[]) {
 
     // A link opened while the client runs goes to the running one.
     QStringList arguments = CommandLine::argsUtf8(argc, argv);
+    // Asked for or mistyped: the usage, before anything needs a display.
+    if (Usage::wantsHelp(arguments)) {
+        std::fputs(Usage::text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // The browser-layout flags are the host's own; they never reach link handling.
     const RouterFlags routerFlags = RouterFlags::take(arguments);
+    if (const auto unknown = Usage::unknownArgument(arguments)) {
+        std::fprintf(stderr, "Velmora: unknown option or argument \"%s\"\n\n%s", unknown->toLocal8Bit().constData(),
+                     Usage::text().toLocal8Bit().constData());
+        return 2;
+    }
     const QStringList links = SingleInstance::linksIn(arguments);
     {
         // A start that only hands its links over needs neither a display nor a window: it asks
         // the running client before either is set up.
         QCoreApplication probe(argc, argv);
-        // A running client keeps its layout; the first address of a second start goes to it as
-        // a link, so a title's address opens there like a share link.
+        // A running client keeps its layout; the address of a second start goes to it as it is
+        // and opens there as a fresh start at that address would.
         QStringList forwarded = links;
-        if (routerFlags.initialRoute.startsWith(QLatin1Char('/')))
-            forwarded << QStringLiteral("velmora://open") + routerFlags.initialRoute;
-        if (SingleInstance(core::AppPaths::data()).forward(forwarded)) {
-            if (routerFlags.router || !routerFlags.initialRoute.isEmpty())
-                qWarning().noquote() << "Velmora is already running: its window was brought to the front with the"
-                                        " links and address given; --router takes effect when it is started anew.";
-            return 0;
+        const bool address = routerFlags.initialRoute.startsWith(QLatin1Char('/'));
+        if (address) forwarded << routerFlags.initialRoute;
+        if (const auto refusals = SingleInstance(core::AppPaths::data()).forward(forwarded)) {
+            bool allOpened = true;
+            if (!routerFlags.initialRoute.isEmpty() && !address) {
+                allOpened = false;
+                qWarning().noquote() << "Velmora is already running and cannot open" << routerFlags.initialRoute.left(200)
+                                            + ": an address starts with \"/\".";
+            }
+            for (qsizetype i = 0; i < forwarded.size(); ++i) {
+                if (refusals->at(i).isEmpty()) continue;
+                allOpened = false;
+                qWarning().noquote() << "Velmora is already running and cannot open" << forwarded[i].left(200) + ":"
+                                     << refusals->at(i);
+            }
+            if (allOpened && !forwarded.isEmpty())
+                qWarning().noquote() << "Velmora is already running: its window opened what was given.";
+            if (routerFlags.router)
+                qWarning().noquote() << "Velmora is already running: --router takes effect when it is started anew.";
+            return allOpened ? 0 : 2;
         }
     }
 

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/trace.h"
+#include "main/deeplinks.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
 #include "platform/windowtofront.h"
@@ -34,17 +35,33 @@ QStringList SingleInstance::linksIn(const QStringList &arguments) {
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     : QObject(parent), m_name(serverName(dataFolder)) {}
 
-bool SingleInstance::forward(const QStringList &links) const {
+std::optional<QStringList> SingleInstance::forward(const QStringList &links) const {
     QLocalSocket socket;
     socket.connectToServer(m_name);
-    if (!socket.waitForConnected(kWaitMs)) return false;
+    if (!socket.waitForConnected(kWaitMs)) return std::nullopt;
     QByteArray message;
     for (const QString &link : links) message += link.toUtf8().replace('\n', ' ') + '\n';
     socket.write(message);
-    if (!socket.waitForBytesWritten(kWaitMs) && socket.bytesToWrite() > 0) return false;
+    if (!socket.waitForBytesWritten(kWaitMs) && socket.bytesToWrite() > 0) return std::nullopt;
+    QStringList refusals;
+    QByteArray answers;
+    while (refusals.size() < links.size()) {
+        const qsizetype end = answers.indexOf('\n');
+        if (end < 0) {
+            if (answers.size() > kMaxBytes || !socket.waitForReadyRead(kWaitMs)) break;
+            answers += socket.readAll();
+            continue;
+        }
+        const QString answer = QString::fromUtf8(answers.left(end));
+        answers.remove(0, end + 1);
+        refusals << (answer == QLatin1String("ok") ? QString() : answer.section(QLatin1Char(' '), 1));
+    }
+    // A client that went away before it answered took nothing for certain.
+    while (refusals.size() < links.size())
+        refusals << QStringLiteral("The running window did not say whether it opens this.");
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(kWaitMs);
-    return true;
+    return refusals;
 }
 
 bool SingleInstance::listen() {
@@ -81,6 +98,11 @@ void SingleInstance::read(QLocalSocket *socket) {
         const QString link = QString::fromUtf8(pending.left(end)).trimmed();
         pending.remove(0, end + 1);
         m_received[socket] += end + 1;
+        // The answer goes first: opening the page may take a moment.
+        const QString refused = DeepLinks::refusal(link);
+        socket->write(refused.isEmpty() ? QByteArray("ok\n")
+                                        : "refused " + refused.toUtf8().replace('\n', ' ') + '\n');
+        socket->flush();
         platform::PlatformServices::appLinks().deliver(link);
     }
     // A sender that goes on and on is no start of ours.

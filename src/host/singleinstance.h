@@ -4,13 +4,16 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
 
-// One running client per data folder: a second start hands its links to the running one (which
-// comes to the front) and ends. The socket is the user's own; what arrives on it is untrusted
-// text, bounded and handed to the platform's link service, which reads it strictly.
+// One running client per data folder: a second start hands its links and addresses to the running
+// one (which comes to the front) and ends. The socket is the user's own; what arrives on it is
+// untrusted text, bounded and handed to the platform's link service, which reads it strictly.
+// The running client answers each line, in order, with "ok" or "refused <why>", so the second
+// start can tell the viewer what did not open.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +24,9 @@ public:
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
 
-    // True when a running client took `links`; this start then ends.
-    bool forward(const QStringList &links) const;
+    // Absent when no client runs; otherwise, for each of `links` in order, why the running
+    // client cannot open it (the empty text when it opens). This start then ends.
+    std::optional<QStringList> forward(const QStringList &links) const;
     // Becomes the running client. False when the socket cannot be made (the client then runs
     // without taking links from later starts).
     bool listen();

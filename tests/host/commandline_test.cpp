@@ -12,6 +12,7 @@
 #include <standin/server.h>
 
 #include "commandline.h"
+#include "usage.h"
 
 namespace {
 int eventsSent(const standin::Server &server, const std::string &event) {
@@ -108,4 +109,55 @@ TEST(CommandLine, AStartLoadsNeitherTheWebEngineNorTheMediaLibraries) {
     ASSERT_TRUE(loaded.contains(QLatin1String("libQt6Quick.so"))) << loaded.toStdString();
     for (const char *library : {"libQt6WebEngineCore", "libQt6WebEngineQuick", "libavformat", "libavcodec", "libcurl"})
         EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
+}
+
+// --help needs no display and no data: the options and the kinds of links, then the end. An
+// option the program does not know is an error that shows the same text.
+TEST(CommandLine, HelpPrintsTheOptionsAndAnUnknownOptionIsAnError) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    // A display that is not there: asking for one would fail the start.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char *mention;  // in the error output; nullptr for --help
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, nullptr},
+        {{QStringLiteral("--router"), QStringLiteral("-h")}, 0, nullptr},
+        {{QStringLiteral("--bogus")}, 2, "\"--bogus\""},
+        {{QStringLiteral("velmora://open/details/1/3/42"), QStringLiteral("stray")}, 2, "\"stray\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), c.arguments);
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.exitCode);
+        const QString usage = QString::fromUtf8(c.mention ? run.readAllStandardError() : run.readAllStandardOutput());
+        for (const char *option : {"--router", "--initial-route=", "velmora://open/", "--help"})
+            EXPECT_TRUE(usage.contains(QLatin1String(option))) << option << "\n" << usage.toStdString();
+        if (c.mention) EXPECT_TRUE(usage.contains(QLatin1String(c.mention))) << usage.toStdString();
+    }
+}
+
+TEST(CommandLine, TheToolkitsOwnOptionsAndLinksAreKnown) {
+    const struct {
+        QStringList arguments;
+        std::optional<QString> unknown;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("velmora://open/details/1/3/42")},
+         std::nullopt},
+        {{QStringLiteral("--qwindowgeometry"), QStringLiteral("800x600"), QStringLiteral("-reverse")}, std::nullopt},
+        {{QStringLiteral("https://share.example/details/1/3/42"), QString()}, std::nullopt},
+        // A value-taking option at the end has no value: it is not the toolkit's.
+        {{QStringLiteral("-platform")}, QStringLiteral("-platform")},
+        {{QStringLiteral("--routerx")}, QStringLiteral("--routerx")},
+        {{QStringLiteral("file:///etc/passwd")}, QStringLiteral("file:///etc/passwd")},
+    };
+    for (const auto &c : cases) EXPECT_EQ(Usage::unknownArgument(c.arguments), c.unknown) << c.arguments.join(' ').toStdString();
 }

@@ -1,5 +1,5 @@
-// Two real starts of the program against the stand-in: the second hands its link to the first
-// and ends; the first opens the title 7 seconds later.
+// Two real starts of the program against the stand-in: the second hands its link or address to
+// the first and ends; the first opens the page at once.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -35,39 +35,134 @@ bool waitFor(const std::function<bool()> &done, int limitMs) {
     return true;
 }
 
-TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClient) {
+// From the hand-over to the page's first request: the page's building, well short of the 7 seconds
+// a link used to wait.
+constexpr qint64 kPageBuilt = 5000;
+
+// A running client of its own, in its own data folder, against the stand-in.
+class RunningClient {
+public:
+    explicit RunningClient(standin::Server &server, const QStringList &arguments = {}) : m_server(server) {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_env.insert(QStringLiteral("VELMORA_HOME"), m_home.path());
+        m_env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+        m_first.setProcessEnvironment(m_env);
+        m_first.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), arguments);
+    }
+    ~RunningClient() {
+        m_first.kill();
+        m_first.waitForFinished();
+    }
+    // Running once its start-up has told the backend it opened (a fresh data folder shows the
+    // intro pages in place of the splash).
+    bool ready() {
+        return m_first.waitForStarted() && waitFor([&] { return trackedEvents(m_server, "home_open") > 0; }, 60000);
+    }
+    struct Second {
+        int exitCode = -1;
+        QString output;
+        qint64 endedMs = -1;         // from the second start to its end
+        qint64 firstRequestMs = -1;  // from the second start to `request` at the stand-in; -1 when none came
+    };
+    // A second start with `arguments`; `request` is the first read of the page it should open.
+    Second second(const QStringList &arguments, const std::string &request) {
+        const int before = request.empty() ? 0 : m_server.requestCount(request);
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        QElapsedTimer since;
+        since.start();
+        process.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), arguments);
+        Second result;
+        waitFor(
+            [&] {
+                if (result.endedMs < 0 && process.state() == QProcess::NotRunning) result.endedMs = since.elapsed();
+                if (result.firstRequestMs < 0 && !request.empty() && m_server.requestCount(request) > before)
+                    result.firstRequestMs = since.elapsed();
+                return result.endedMs >= 0 && (request.empty() || result.firstRequestMs >= 0);
+            },
+            20000);
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000)) return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.output = QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
+        return result;
+    }
+    bool running() const { return m_first.state() == QProcess::Running; }
+    QString errors() { return QString::fromUtf8(m_first.readAllStandardError()); }
+
+private:
+    standin::Server &m_server;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_first;
+};
+
+// The running window opens a handed-over title at once, not after a wait. The bound is taken from
+// the second start's end, which follows the hand-over: the second start's loading of the program
+// comes before it and is not the window's, and the page's own building is what remains (about a
+// second in a sanitized debug build on a busy machine; the link-forwarding bench measures the
+// whole way in any build).
+TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClientWhichOpensItAtOnce) {
     standin::Server server;
     ASSERT_GT(server.start(0), 0);
-    QTemporaryDir home;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELMORA_HOME"), home.path());
-    env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+    RunningClient client(server);
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
 
-    QProcess first;
-    first.setProcessEnvironment(env);
-    first.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
-    ASSERT_TRUE(first.waitForStarted());
-    // Running once its start-up has told the backend it opened.
-    ASSERT_TRUE(waitFor([&] { return trackedEvents(server, "home_open") > 0; }, 60000))
-        << first.readAllStandardError().toStdString();
+    const auto opened = client.second({QStringLiteral("velmora://open/details/1/3/42")}, "content_detail");
+    EXPECT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    ASSERT_GE(opened.firstRequestMs, 0) << opened.output.toStdString();
+    EXPECT_LT(opened.firstRequestMs, opened.endedMs + kPageBuilt) << opened.endedMs;
+    EXPECT_TRUE(waitFor([&] { return trackedEvents(server, "video_open") == 1; }, 5000));
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    QElapsedTimer since;
-    since.start();
-    second.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {QStringLiteral("velmora://open/details/1/3/42")});
-    // About a second and a half on a busy machine with sanitizers; the bound leaves room.
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    // A link that opens nothing says so where it was given, and no success.
+    const auto refused = client.second({QStringLiteral("velmora://open/details/4/3/42")}, {});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.output.contains(QStringLiteral("cannot open velmora://open/details/4/3/42")))
+        << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains(QStringLiteral("opened what was given"))) << refused.output.toStdString();
+    EXPECT_TRUE(client.running());
+}
 
-    // The details page sends its event as it opens.
-    ASSERT_TRUE(waitFor([&] { return trackedEvents(server, "video_open") == 1; }, 20000));
-    EXPECT_GE(since.elapsed(), 6500);
-    EXPECT_EQ(first.state(), QProcess::Running);
-    first.kill();
-    first.waitForFinished();
+// Every kind of address the route table opens reaches a running window of the browser layout,
+// at once; those it cannot open say why on the second start's output.
+TEST(SingleInstance, EveryAddressKindHandedToARunningRouterWindowArrives) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    RunningClient client(server, {QStringLiteral("--router")});
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+
+    const struct {
+        const char *address;
+        const char *request;  // the page's first read; nullptr: the address cannot open
+        const char *why;
+    } cases[] = {
+        {"/sections/3/1", "section_detail", nullptr},
+        {"/bycategory/1", "content_by_category", nullptr},
+        {"/bylanguage/1", "content_by_language", nullptr},
+        {"/bychannel/1", "content_by_channel", nullptr},
+        {"/bycast/2", "content_by_cast", nullptr},
+        {"/details/1/1/1", "content_detail", nullptr},
+        {"/details/2/1/3/0", "content_detail", nullptr},
+        {"/related/1/1/1", "get_releted_content", nullptr},
+        {"/store", nullptr, "opened from"},
+        {"/nowhere", nullptr, "no page at the address /nowhere"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        const auto run = client.second({QStringLiteral("--initial-route=") + QString::fromLatin1(c.address)},
+                                       c.request ? c.request : std::string());
+        if (c.request) {
+            EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+            EXPECT_TRUE(run.output.contains(QStringLiteral("opened what was given"))) << run.output.toStdString();
+            ASSERT_GE(run.firstRequestMs, 0) << run.output.toStdString();
+            EXPECT_LT(run.firstRequestMs, run.endedMs + kPageBuilt) << run.endedMs;
+        } else {
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.output.contains(QString::fromLatin1(c.why))) << run.output.toStdString();
+            EXPECT_FALSE(run.output.contains(QStringLiteral("opened what was given"))) << run.output.toStdString();
+        }
+    }
+    EXPECT_TRUE(client.running());
 }
 
 TEST(SingleInstance, EachDataFolderHasItsOwnSocketAndOnlyLinksAreForwarded) {

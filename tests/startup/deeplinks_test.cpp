@@ -1,4 +1,5 @@
-// Links to titles: how a path is read, and what the running client opens 7 seconds later.
+// Links to titles: how a path is read, and what the running client opens, at once once its main
+// frame is in place.
 #include <gtest/gtest.h>
 
 #include "main/deeplinks.h"
@@ -46,7 +47,7 @@ protected:
     void deliver(const QString &link) { platform::PlatformServices::appLinks().deliver(link); }
 };
 
-TEST_F(Links, EachTitleLinkOpensItsPageSevenSecondsLaterAndNothingElseDoes) {
+TEST_F(Links, EachTitleLinkOpensItsPageAtOnceInARunningWindowAndNothingElseDoes) {
     const struct {
         const char *link;
         const char *page;  // nullptr: nothing opens
@@ -75,11 +76,12 @@ TEST_F(Links, EachTitleLinkOpensItsPageSevenSecondsLaterAndNothingElseDoes) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.link);
         services->events.clear();
+        // Whether it opens, the window can tell whoever handed the link over at once.
+        EXPECT_EQ(DeepLinks::refusal(QString::fromLatin1(c.link)).isEmpty(), c.page != nullptr);
         deliver(QString::fromLatin1(c.link));
-        advance(DeepLinks::kOpenDelay - 100ms);
-        EXPECT_EQ(top(), QStringLiteral("Bottombar"));
-        advance(200ms);
+        // The main frame is in place: no time passes before the page opens.
         if (!c.page) {
+            advance(DeepLinks::kOpenDelay + 100ms);
             EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});
             continue;
         }
@@ -93,14 +95,37 @@ TEST_F(Links, EachTitleLinkOpensItsPageSevenSecondsLaterAndNothingElseDoes) {
     }
 }
 
-TEST_F(Links, ALinkThatCameBeforeTheClientListenedOpensToo) {
+TEST_F(Links, ALinkThatCameBeforeTheClientListenedOpensOnceTheSplashHasHandedOver) {
     // The link the program was started with.
     deliver(QStringLiteral("velmora://open/details/1/3/42"));
     storeSeen();
     launch();
     ASSERT_TRUE(waitFor([this] { return appState() && appState()->property("startupDone").toBool(); }));
-    ASSERT_TRUE(advanceUntil([] { return top() == QStringLiteral("ContentVideoDetails"); }, 8000ms));
+    // Never over the splash; no later than the main frame asks for.
+    ASSERT_TRUE(advanceUntil([] { return routes().contains(QStringLiteral("ContentVideoDetails")) ||
+                                         !routes().contains(QStringLiteral("Splash")); },
+                             8000ms));
+    ASSERT_TRUE(waitFor([] { return top() == QStringLiteral("ContentVideoDetails"); }));
     EXPECT_EQ(routes(), (QStringList{QStringLiteral("Bottombar"), QStringLiteral("ContentVideoDetails")}));
+}
+
+// Addresses of the browser layout handed to a window of the desktop layout: a title's opens as
+// its link; any other shows why it cannot (never nothing).
+TEST_F(Links, AnAddressOpensItsTitleOrSaysWhyItCannot) {
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    EXPECT_TRUE(DeepLinks::refusal(QStringLiteral("/details/1/3/42")).isEmpty());
+    deliver(QStringLiteral("/details/1/3/42"));
+    ASSERT_TRUE(waitFor([] { return top() == QStringLiteral("ContentVideoDetails"); }));
+    Navigator::instance().pop();
+    ASSERT_TRUE(waitFor([] { return top() == QStringLiteral("Bottombar"); }));
+
+    const QString refused = DeepLinks::refusal(QStringLiteral("/sections/3/1"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("--router"))) << refused.toStdString();
+    deliver(QStringLiteral("/sections/3/1"));
+    ASSERT_TRUE(waitFor([] { return top() == QStringLiteral("WebErrorPage"); }));
+    EXPECT_EQ(Navigator::instance().routes().last().arguments.value(QStringLiteral("error")).toString(), refused);
 }
 
 }  // namespace

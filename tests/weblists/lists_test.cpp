@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+#include "core/task.h"
+#include "webservice/apiservice.h"
 #include "provider/holders.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
@@ -247,6 +249,50 @@ TEST_F(WebLists, AListAddressWithoutItsOpenersDataLoadsWhatItNames) {
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(testsupport::waitUntil([&] { return requests(c.request) >= 1; }));
         EXPECT_EQ(lastBody(c.request)[c.idKey], c.id);
+        WebRouter::instance().reset();
+        nav.reset();
+        QTest::qWait(30);
+    }
+}
+
+// A list address opened fresh (typed in, handed over, reopened) holds no opener's title: the page
+// asks the backend for the name it does not hold and shows it as its heading.
+TEST_F(WebLists, AListAddressOpenedFreshShowsTheNameTheBackendGivesIt) {
+    ApiService api;
+    const SectionListModel homeSections = core::runTask(api.sectionList(rec::Json("0"), QStringLiteral("1"), 1));
+    const SectionTypeModel types = core::runTask(api.sectionType());
+    ASSERT_FALSE(types.result.isEmpty());
+    const SectionListModel tabSections =
+        core::runTask(api.sectionList(rec::Json(types.result.first().id.value_or(0)), QStringLiteral("2"), 1));
+    const GenresModel genres = core::runTask(api.genres());
+    const ChannelModel channels = core::runTask(api.channel());
+    ASSERT_FALSE(homeSections.result.isEmpty());
+    ASSERT_FALSE(tabSections.result.isEmpty());
+    ASSERT_GT(genres.result.size(), 1);
+    ASSERT_FALSE(channels.result.isEmpty());
+    const auto &home = homeSections.result.last();
+    const auto &tab = tabSections.result.first();
+    const struct {
+        QString location;
+        const char *page;
+        QString heading;
+    } cases[] = {
+        {QStringLiteral("/sections/%1/%2").arg(*home.id).arg(home.videoType.value_or(1)), "WebSectionViewAll", *home.title},
+        {QStringLiteral("/sections/%1/%2").arg(*tab.id).arg(tab.videoType.value_or(1)), "WebSectionViewAll", *tab.title},
+        {QStringLiteral("/bycategory/%1").arg(*genres.result[1].id), "WebVideosByID", *genres.result[1].name},
+        {QStringLiteral("/bychannel/%1").arg(*channels.result.first().id), "WebVideosByID", *channels.result.first().name},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location.toStdString());
+        ASSERT_FALSE(c.heading.isEmpty());
+        // Nothing held from an earlier page.
+        Holders::reset();
+        QQuickItem *page = go(c.location, {}, QString::fromLatin1(c.page));
+        ASSERT_NE(page, nullptr);
+        QQuickItem *heading = findItem(page, "listTitle");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return heading->property("text").toString() == c.heading; }))
+            << heading->property("text").toString().toStdString();
         WebRouter::instance().reset();
         nav.reset();
         QTest::qWait(30);

@@ -418,3 +418,46 @@ TEST_F(Shell, TheCloseButtonOfADetailPageGoesBackOrHome) {
     EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/"));
 }
 }  // namespace
+
+namespace {
+// The floating scroll button never hides a small control: scrolled through a title page notch by
+// notch at 900 wide, the button is never over much of the related row's "view all" arrow.
+TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
+    window.view.resize(900, 700);
+    ASSERT_NE(open(QStringLiteral("/details/1/1/1")), nullptr);
+    QQuickItem *page = Navigator::instance().currentPage();
+    auto *details = page->findChild<DetailPageState *>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return details->viewState() == DetailPageState::ViewState::Page; }, 15000));
+    QQuickItem *arrow = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QQuickItem *item : findItems(page, QStringLiteral("relatedViewAll")))
+            if (item->isVisible()) arrow = item;
+        return arrow != nullptr;
+    }, 15000));
+    QQuickItem *button = findItem(page, QStringLiteral("webScrollButton"));
+    ASSERT_NE(button, nullptr);
+    QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
+    int shownOver = 0;
+    int arrowInCorner = 0;
+    const QRectF corner(window.view.width() - 20 - 44, window.view.height() - 20 - 44, 44, 44);
+    qreal before = arrow->mapToScene(QPointF(0, arrow->height() / 2)).y();
+    for (int notch = 0; notch < 200 && !area->property("atEnd").toBool(); ++notch) {
+        // The arrow key's step at a time, so the arrow stops within the button's reach on its way up.
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        // The button finds its place once the page rests, and moves there.
+        settle(300);
+        const QRectF a = arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height()));
+        if (a.right() > corner.left() && a.left() < corner.right() && before >= corner.top() &&
+            a.center().y() <= corner.bottom())
+            ++arrowInCorner;
+        before = a.center().y();
+        if (!button->isVisible()) continue;
+        const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        const QRectF both = a.intersected(b);
+        if (both.width() * both.height() >= 0.3 * a.width() * a.height()) ++shownOver;
+    }
+    // The walk did bring the arrow to where the button rests.
+    EXPECT_GT(arrowInCorner, 0);
+    EXPECT_EQ(shownOver, 0);
+}
+}  // namespace

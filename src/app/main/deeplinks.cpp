@@ -14,6 +14,7 @@
 #include "routes/webrouter.h"
 #include "utils/detailsroute.h"
 #include "utils/navigator.h"
+#include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 
 namespace {
@@ -57,6 +58,59 @@ std::optional<LinkPath> parseLinkPath(const QString &link) {
 
 DeepLinks::DeepLinks(QObject *parent) : QObject(parent) {}
 
+namespace {
+// The address of a title link in the browser layout; absent when the router does not take it
+// (a short clip has no address and opens on top as on the desktop).
+std::optional<QString> routerLocation(const LinkPath &path) {
+    const WebRouter &router = WebRouter::instance();
+    if (!router.enabled()) return std::nullopt;
+    const QString location = QStringLiteral("/%1/%2/%3/%4/%5")
+                                 .arg(path.pageWord, QString::number(path.videoType), QString::number(path.typeId),
+                                      QString::number(path.videoId), QString::number(path.subVideoType));
+    // Ids the pages cannot hold get the error page there, like any other opener's.
+    const bool titleWord = path.pageWord == QLatin1String("details") || path.pageWord == QLatin1String("episodes");
+    if (titleWord || !router.table().match(location).isError()) return location;
+    return std::nullopt;
+}
+
+QString nothingFor(const LinkPath &path) {
+    return QStringLiteral("There is no page for video type %1 with sub-video type %2.")
+        .arg(path.videoType)
+        .arg(path.subVideoType);
+}
+
+bool splashShown() {
+    for (const RouteInfo &route : Navigator::instance().routes())
+        if (route.name == QLatin1String("Splash")) return true;
+    return false;
+}
+}  // namespace
+
+QString DeepLinks::refusal(const QString &text) {
+    if (isAddress(text)) {
+        if (WebRouter::instance().enabled()) {
+            const RoutesConfig::Target target = WebRouter::instance().table().match(text);
+            if (target.isError()) return target.error();
+            if (!PageRegistry::instance().contains(target.page))
+                return QStringLiteral("The page at %1 is not available.").arg(text);
+            return {};
+        }
+        const std::optional<LinkPath> path = parseLinkPath(text);
+        if (path && Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId))
+            return {};
+        return QStringLiteral("Only the addresses of titles open in this window; start Velmora with --router to "
+                              "open %1.")
+            .arg(text.left(RoutesConfig::kMaxLocationLength));
+    }
+    const std::optional<LinkPath> path = parseLinkPath(text);
+    if (!path)
+        return QStringLiteral("This is not a link to a title: its path needs a page word and three whole numbers.");
+    if (routerLocation(*path)) return {};
+    if (!Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId))
+        return nothingFor(*path);
+    return {};
+}
+
 void DeepLinks::listen() {
     platform::AppLinks &links = platform::PlatformServices::appLinks();
     connect(&links, &platform::AppLinks::linkReceived, this,
@@ -64,8 +118,48 @@ void DeepLinks::listen() {
     for (const QString &link : links.listen()) core::spawn(handle(link), "deep link");
 }
 
+QCoro::Task<> DeepLinks::mainFrameInPlace() {
+    Navigator &navigator = Navigator::instance();
+    const qint64 deadline = core::Clock::instance().nowMs() + std::chrono::milliseconds(kOpenDelay).count();
+    while (!navigator.host() || navigator.depth() == 0 || splashShown()) {
+        const qint64 left = deadline - core::Clock::instance().nowMs();
+        if (left <= 0) co_return;
+        co_await core::waitForSignal(&navigator, &Navigator::stackChanged, std::chrono::milliseconds(left));
+    }
+}
+
+QCoro::Task<> DeepLinks::openAddress(QString address) {
+    QPointer<DeepLinks> guard(this);
+    TRACE("deep link address; length", address.size());
+    co_await mainFrameInPlace();
+    Navigator &navigator = Navigator::instance();
+    if (!guard || !navigator.host()) co_return;
+    if (WebRouter::instance().enabled()) {
+        // An address that cannot be built shows the error page with its reason.
+        WebRouter::instance().go(address);
+        co_return;
+    }
+    const QString refused = refusal(address);
+    if (!refused.isEmpty()) {
+        co_await navigator.push(QString::fromLatin1(RoutesConfig::kErrorPage), {{QStringLiteral("error"), refused}});
+        co_return;
+    }
+    // A title's address on the desktop: as its link.
+    const std::optional<LinkPath> path = parseLinkPath(address);
+    const auto route = Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId);
+    route->raiseHolderLoading();
+    if (route->page == QStringLiteral("ContentVideoDetails"))
+        core::spawn(StartupServices::instance().sendEvent(QStringLiteral("video_open")), "video_open event");
+    co_await navigator.push(route->page, route->arguments);
+}
+
 QCoro::Task<> DeepLinks::handle(QString link) {
     QPointer<DeepLinks> guard(this);
+    if (isAddress(link)) {
+        Utils::initializeHiveBoxes();
+        co_await openAddress(link);
+        co_return;
+    }
     const std::optional<LinkPath> path = parseLinkPath(link);
     if (!path) {
         // The text may be anything a stranger sent: only its length goes to the log.
@@ -74,22 +168,12 @@ QCoro::Task<> DeepLinks::handle(QString link) {
     }
     TRACE("deep link page", path->pageWord);
     Utils::initializeHiveBoxes();
-    co_await core::sleepFor(kOpenDelay);
+    co_await mainFrameInPlace();
     Navigator &navigator = Navigator::instance();
     if (!guard || !navigator.host()) co_return;
-    // The browser layout opens a title's link at its address, like any other opener (ids the
-    // pages cannot hold get the error page there); a link that names no address (a short clip)
-    // opens its page on top as usual.
-    if (WebRouter::instance().enabled()) {
-        const QString location = QStringLiteral("/%1/%2/%3/%4/%5")
-                                     .arg(path->pageWord, QString::number(path->videoType),
-                                          QString::number(path->typeId), QString::number(path->videoId),
-                                          QString::number(path->subVideoType));
-        const bool titleWord = path->pageWord == QLatin1String("details") || path->pageWord == QLatin1String("episodes");
-        if (titleWord || !WebRouter::instance().table().match(location).isError()) {
-            WebRouter::instance().go(location);
-            co_return;
-        }
+    if (const std::optional<QString> location = routerLocation(*path)) {
+        WebRouter::instance().go(*location);
+        co_return;
     }
     const auto route = Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId);
     if (!route) co_return;

@@ -1,7 +1,13 @@
 #pragma once
 // Links to a title (the share routine's, or velmora://open/<page>/<vt>/<typeId>/<id>[/<sub>]):
-// each opens that title's page on the root navigator, 7 seconds after it arrived, so that a link
-// that started the program finds the main frame in place. Only the link's path counts.
+// each opens that title's page on the root navigator as soon as the main frame is in place: at
+// once in a running window; a link that started the program waits for the splash to hand over,
+// at most 7 seconds. Only the link's path counts.
+//
+// An address of the browser layout ("/sections/3/1", the text a second start was given with
+// --initial-route) opens its page as a fresh start at that address would: in the browser layout
+// through the router (an address it cannot build shows the error page with the reason); in the
+// desktop layout only the addresses of titles open, the others show why they cannot.
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -26,11 +32,22 @@ std::optional<LinkPath> parseLinkPath(const QString &link);
 class DeepLinks : public QObject {
     Q_OBJECT
 public:
+    // The longest wait for the main frame.
     static constexpr std::chrono::seconds kOpenDelay{7};
+
+    // Whether `text` (a link, or an address starting with "/") opens a page in this window:
+    // the empty text when it does, otherwise the reason, for the one who handed it over.
+    static QString refusal(const QString &text);
+    static bool isAddress(const QString &text) { return text.startsWith(QLatin1Char('/')); }
 
     explicit DeepLinks(QObject *parent = nullptr);
     // Subscribes, and handles the links that came before.
     void listen();
-    // One link: the download boxes, the wait, then the title's page on top of the others.
+    // One link: the download boxes, the main frame, then the title's page on top of the others.
     QCoro::Task<> handle(QString link);
+
+private:
+    // Until the splash has handed over to the main frame, at most kOpenDelay.
+    static QCoro::Task<> mainFrameInPlace();
+    QCoro::Task<> openAddress(QString address);
 };

@@ -7,10 +7,10 @@ Item {
     id: page
     objectName: "bottombarPage"
 
-    // The back request never closes the frame: it goes to the home tab, then warns, then exits.
+    // The back request goes to the page before when the browser layout has one; otherwise it
+    // never closes the frame: it goes to the home tab, then warns, then exits.
     function allowBack() {
-        frameState.onBackPressed()
-        return false
+        return frameState.allowBack()
     }
 
     BottombarState {

@@ -13,6 +13,7 @@
 #include "provider/homeprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "routes/webrouter.h"
 #include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
@@ -212,6 +213,13 @@ QCoro::Task<> BottombarState::reloadProfile() {
         // The plan catches up at the profile's next load.
         TRACE("Bottombar getProfile failed", describe(error));
     }
+}
+
+bool BottombarState::allowBack() {
+    const WebRouter &router = WebRouter::instance();
+    if (router.enabled() && (router.canGoBack() || Navigator::instance().canPop())) return true;
+    onBackPressed();
+    return false;
 }
 
 void BottombarState::onBackPressed() {

@@ -61,6 +61,9 @@ public:
     Q_INVOKABLE void onItemTapped(int index);
     // The page's back request (it never closes the frame itself).
     Q_INVOKABLE void onBackPressed();
+    // The frame's answer to the back request: in the browser layout an earlier address comes
+    // first (true lets the request go back to it); otherwise the frame handles it itself.
+    Q_INVOKABLE bool allowBack();
 
     QCoro::Task<> _getData();
     QCoro::Task<> _onItemTapped(int index);

@@ -7,6 +7,8 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
+#include "provider/showdetailsprovider.h"
+#include "provider/videodetailsprovider.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 
@@ -61,8 +63,9 @@ QString WebRouter::location() const {
 }
 
 void WebRouter::go(const QString &location, const QVariant &extra) {
+    keepPagesAbove();
     m_history.resize(m_index + 1);
-    m_history.append(Entry{location, plain(extra)});
+    m_history.append(Entry{location, plain(extra), {}});
     m_index = m_history.size() - 1;
     show();
 }
@@ -79,7 +82,7 @@ void WebRouter::replace(const QString &location, const QVariant &extra) {
         go(location, extra);
         return;
     }
-    m_history[m_index] = Entry{location, plain(extra)};
+    m_history[m_index] = Entry{location, plain(extra), {}};
     show();
 }
 
@@ -89,6 +92,7 @@ void WebRouter::reload() {
 
 bool WebRouter::back() {
     if (!canGoBack()) return false;
+    keepPagesAbove();
     --m_index;
     show();
     return true;
@@ -96,6 +100,7 @@ bool WebRouter::back() {
 
 bool WebRouter::forward() {
     if (!canGoForward()) return false;
+    keepPagesAbove();
     ++m_index;
     show();
     return true;
@@ -107,8 +112,30 @@ void WebRouter::show() {
     RoutesConfig::Target target = m_table.match(entry.location, entry.extra);
     if (!PageRegistry::instance().contains(target.page))
         target = RoutesConfig::errorPage(QStringLiteral("The page at %1 is not available.").arg(entry.location));
+    // A title's page reads its holder from its first frame: loading, so it shows its placeholder
+    // and never the empty box before its title arrives.
+    if (target.page == QLatin1String("WebContentVideoDetails")) Holders::videoDetails()->setLoading();
+    if (target.page == QLatin1String("WebContentShowDetails")) Holders::showDetails()->setLoading();
     // The page shell's menu lists the content types: every list and detail page refreshes them.
     if (target.loadsSectionTypes) core::spawn(Holders::home()->getSectionType(), "router getSectionType");
-    core::spawn(Navigator::instance().pushAndRemoveUntil(target.page, target.args), "WebRouter::show");
+    Navigator &navigator = Navigator::instance();
+    core::spawn(navigator.pushAndRemoveUntil(target.page, target.args), "WebRouter::show");
+    if (!target.isError()) {
+        for (const Above &page : entry.above)
+            core::spawn(navigator.push(page.page, page.args), "WebRouter::show above");
+    }
     emit changed();
+}
+
+void WebRouter::keepPagesAbove() {
+    if (m_index < 0) return;
+    QList<Above> above;
+    const QList<RouteInfo> routes = Navigator::instance().routes();
+    // The address page is at the bottom; sheets and dialogs are passing questions, not places.
+    for (qsizetype i = 1; i < routes.size(); ++i) {
+        const RouteInfo &route = routes[i];
+        if (route.kind != QLatin1String("page") || route.name.startsWith(QLatin1String("Player"))) continue;
+        above.append(Above{route.name, route.arguments});
+    }
+    m_history[m_index].above = above;
 }

@@ -13,7 +13,10 @@
 // Going to an address replaces the whole stack (one address page is alive at a time) and records
 // the address with its extra value in a browser-style history; back and forward rebuild the
 // earlier page from its address and extra. Pages that routines push above an address page
-// (sign-in, players, dialogs) are ordinary routes and close first.
+// (lists, sign-in, players, dialogs) are ordinary routes and close first; the pages among them
+// that were open when the viewer went on to another address come back with their address, so
+// back from a title lands on the list it was picked from (a player does not come back: it would
+// start playing again).
 class WebRouter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -65,13 +68,20 @@ signals:
     void changed();
 
 private:
+    struct Above {
+        QString page;
+        QVariantMap args;
+    };
     struct Entry {
         QString location;
         QVariant extra;
+        QList<Above> above;  // pages that were open over the address page when it was left
     };
 
     explicit WebRouter(QObject *parent = nullptr);
     void show();
+    // Remembers the pages open over the current address page before the history moves on.
+    void keepPagesAbove();
 
     RoutesConfig m_table;
     bool m_enabled = false;

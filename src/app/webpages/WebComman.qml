@@ -29,7 +29,10 @@ Rectangle {
         onPageLoaded: scroller.returnToBounds()
     }
 
-    Component.onCompleted: FirstFrame.after(shell, () => pageState.refresh())
+    Component.onCompleted: {
+        FirstFrame.after(shell, () => pageState.refresh())
+        placeCheck.restart()
+    }
 
     WebArrowKeyScroll {
         anchors.fill: parent
@@ -343,16 +346,72 @@ Rectangle {
         }
     }
 
-    // The scroll button.
+    // The scroll button floats over the page's lower right corner, but never over a control: when
+    // the page brings one under it, it rises to the nearest free place above (or steps away when
+    // there is none) and comes back once the control has gone by.
+    Timer {
+        id: placeCheck
+        interval: 80
+        onTriggered: scrollButton.findPlace()
+    }
+    Connections {
+        target: scroller
+        function onContentYChanged() { placeCheck.restart() }
+        function onContentHeightChanged() { placeCheck.restart() }
+        function onHeightChanged() { placeCheck.restart() }
+        function onWidthChanged() { placeCheck.restart() }
+    }
     AbstractButton {
         id: scrollButton
         objectName: "webScrollButton"
-        visible: pageState.showFooter
+        // How far above its corner place the button stands (0: in the corner).
+        property real lift: 0
+        property bool clear: true
+        readonly property real cornerY: shell.height - 20 - height
+        visible: pageState.showFooter && clear
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.rightMargin: 20
+        y: cornerY - lift
         width: 44
         height: 44
+        Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
+
+        // Whether the button's square at `top` would hide much of something the viewer can press
+        // (a poster it only clips at a corner stays easy to reach).
+        function controlUnder(top) {
+            const step = (width - 2) / 2
+            for (let i = 0; i < 3; ++i) {
+                for (let j = 0; j < 3; ++j) {
+                    let item = scroller.contentItem
+                    let at = item.mapFromItem(shell, x + 1 + i * step, top + 1 + j * step)
+                    for (let child = item.childAt(at.x, at.y); child; child = item.childAt(at.x, at.y)) {
+                        at = child.mapFromItem(item, at.x, at.y)
+                        item = child
+                        if (item.enabled && typeof item.clicked === "function" && hides(item, top)) return true
+                    }
+                }
+            }
+            return false
+        }
+        function hides(control, top) {
+            const r = control.mapToItem(shell, 0, 0, control.width, control.height)
+            const w = Math.min(r.x + r.width, x + width) - Math.max(r.x, x)
+            const h = Math.min(r.y + r.height, top + height) - Math.max(r.y, top)
+            return w > 0 && h > 0 && w * h >= 0.3 * r.width * r.height
+        }
+        function findPlace() {
+            for (let up = 0; up <= 4; ++up) {
+                const lift = up * (height + 12)
+                if (cornerY - lift < 75) break
+                if (!controlUnder(cornerY - lift)) {
+                    scrollButton.lift = lift
+                    clear = true
+                    return
+                }
+            }
+            clear = false
+        }
+
         onClicked: {
             if (scroller.atStart) shell.scrollDown()
             else shell.scrollUp()

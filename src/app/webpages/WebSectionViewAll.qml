@@ -21,7 +21,10 @@ WebComman {
         sectionId: page.sectionId
         videoType: page.videoType
         screenLayout: page.screenLayout
-        Component.onCompleted: FirstFrame.after(page, () => listState.start())
+        Component.onCompleted: FirstFrame.after(page, () => {
+            listState.start()
+            if (page.title === "") listState.askForTitle()
+        })
     }
     readonly property var geo: listState.webGrid
 

@@ -19,7 +19,10 @@ WebComman {
         pageType: page.pageType
         layoutType: page.layoutType
         itemId: page.itemId
-        Component.onCompleted: FirstFrame.after(page, () => listState.start())
+        Component.onCompleted: FirstFrame.after(page, () => {
+            listState.start()
+            if (page.title === "") listState.askForTitle()
+        })
     }
 
     Column {
@@ -35,7 +38,7 @@ WebComman {
                 x: 35
                 y: 5
                 width: parent.width - 70
-                text: page.title
+                text: page.title !== "" ? page.title : listState.heldTitle
                 fontsize: 20
                 fontweight: Font.Bold
                 textalign: Text.AlignHCenter

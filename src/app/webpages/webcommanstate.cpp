@@ -4,6 +4,7 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "provider/bottombarprovider.h"
 #include "provider/findprovider.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
@@ -172,6 +173,8 @@ void WebCommanState::goHomeUnlessHome() {
 
 void WebCommanState::getTabData(int index) {
     if (!m_sectionData || !m_home) return;
+    // The chosen list starts at its top: the bars a scroll down hid there show again.
+    Holders::bottombar()->setAppbarVisibility(true);
     m_sectionData->setLoading();
     if (index == -1) {
         setSelectedTab(0);

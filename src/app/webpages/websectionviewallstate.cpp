@@ -9,6 +9,24 @@
 #include "routes/webrouter.h"
 #include "utils/navigationutils.h"
 #include "utils/pageguard.h"
+#include "webservice/apiservice.h"
+
+namespace {
+constexpr int kMaxRequests = 12;
+
+// The title of section `id` among the section lists of one content type, page by page.
+QCoro::Task<std::optional<QString>> searchSections(rec::Json type, QString home, qint64 id, int &requests) {
+    ApiService api;
+    for (qint64 page = 1; requests < kMaxRequests; ++page) {
+        ++requests;
+        const SectionListModel reply = co_await api.sectionList(type, home, page);
+        for (const auto &section : reply.result)
+            if (section.id == id) co_return section.title.value_or(QString());
+        if (reply.morePage != true) break;
+    }
+    co_return std::nullopt;
+}
+}  // namespace
 
 QVariantMap WebSectionViewAllState::webGridOf(const QString &kind) {
     struct Grid {
@@ -43,9 +61,40 @@ QVariantMap WebSectionViewAllState::webGridOf(const QString &kind) {
 }
 
 QString WebSectionViewAllState::heldTitle() const {
+    if (!m_foundTitle.isEmpty()) return m_foundTitle;
     for (const auto &section : Holders::sectionData()->sectionList())
         if (section.id == property("sectionId").toLongLong()) return section.title.value_or(QString());
     return {};
+}
+
+void WebSectionViewAllState::askForTitle() {
+    if (!heldTitle().isEmpty()) return;
+    core::spawn(findTitle(property("sectionId").toLongLong()), "WebSectionViewAll findTitle");
+}
+
+QCoro::Task<> WebSectionViewAllState::findTitle(qint64 sectionId) {
+    QPointer<WebSectionViewAllState> guard(this);
+    // The home's sections first, then those of each content type, a page at a time; a bound on
+    // the requests, since a section that is nowhere would otherwise walk every list.
+    int requests = 0;
+    try {
+        std::optional<QString> title = co_await searchSections(rec::Json("0"), QStringLiteral("1"), sectionId, requests);
+        if (!title && guard) {
+            ApiService api;
+            ++requests;
+            const SectionTypeModel types = co_await api.sectionType();
+            for (const auto &type : types.result) {
+                if (title || !guard || requests >= kMaxRequests) break;
+                title = co_await searchSections(rec::Json(type.id.value_or(0)), QStringLiteral("2"), sectionId, requests);
+            }
+        }
+        if (!guard || !title) co_return;
+        m_foundTitle = *title;
+        emit changed();
+    } catch (const std::exception &error) {
+        // Without its name the list still shows, under no heading.
+        TRACE("WebSectionViewAll title not found", QString::fromUtf8(error.what()));
+    }
 }
 
 void WebSectionViewAllState::openItem(int row) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCoro/QCoroTask>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
@@ -13,11 +14,14 @@ class WebSectionViewAllState : public SectionViewAllState, public PagedList {
     // picture, fit, shimmerGrid, shimmerCount, shimmerWidth, shimmerHeight, emptyTitle,
     // emptySubtitle}.
     Q_PROPERTY(QVariantMap webGrid READ webGrid NOTIFY changed)
-    // The section's title as the home's sections hold it (empty when they do not): the heading
-    // of an address opened without its opener's title.
+    // The section's title as the home's sections hold it, or as the backend named it when asked
+    // (empty until then): the heading of an address opened without its opener's title.
     Q_PROPERTY(QString heldTitle READ heldTitle NOTIFY changed)
 public:
     using SectionViewAllState::SectionViewAllState;
+
+    // Looks the section up in the backend's section lists when the home does not hold it.
+    Q_INVOKABLE void askForTitle();
 
     PagingTrigger &pagingTrigger() override { return paging(); }
     bool firstPageIn() const override { return listView() != QLatin1String("shimmer"); }
@@ -28,4 +32,9 @@ public:
 
     // A title opens its details; a genre, language or channel the address of its list.
     Q_INVOKABLE void openItem(int row);
+
+private:
+    QCoro::Task<> findTitle(qint64 sectionId);
+
+    QString m_foundTitle;
 };

@@ -11,8 +11,16 @@ class WebVideosByIDState : public ContentByIDState, public PagedList {
     QML_ELEMENT
     // The page word the details page is opened with.
     Q_PROPERTY(QString pageType MEMBER m_pageType NOTIFY changed)
+    // The name of the genre, language, channel or cast member as the app holds it (empty until it
+    // does): the heading of an address opened without its opener's title.
+    Q_PROPERTY(QString heldTitle READ heldTitle NOTIFY changed)
 public:
-    using ContentByIDState::ContentByIDState;
+    explicit WebVideosByIDState(QObject *parent = nullptr);
+
+    QString heldTitle() const;
+    // Asks for the list that names the item when the app does not hold it (the cast member's
+    // details come with the page's own load).
+    Q_INVOKABLE void askForTitle();
 
     PagingTrigger &pagingTrigger() override { return paging(); }
     bool firstPageIn() const override { return listView() != QLatin1String("shimmer"); }

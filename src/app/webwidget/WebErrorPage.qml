@@ -102,7 +102,10 @@ Rectangle {
                     radius: 6
                     color: parent.hovered || parent.activeFocus ? "#33FFFFFF" : "transparent"
                 }
-                onClicked: WebRouter.go("/")
+                // On the desktop layout the home is under this page.
+                onClicked: {
+                    if (WebRouter.enabled || !Navigator.popRouteOf(page)) WebRouter.go("/")
+                }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }

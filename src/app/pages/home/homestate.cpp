@@ -292,6 +292,9 @@ const sectionlistmodel::Datum *HomeState::itemAt(int section, int item) const {
 void HomeState::start() {
     if (m_started) return;
     m_started = true;
+    // A home made afresh shows its list from the top, where the bars belong, even when it finds
+    // its sections held and loads none.
+    bottombarProvider->setAppbarVisibility(true);
     core::spawn(getData(), "Home getData");
 }
 
