@@ -31,6 +31,16 @@ void AppPaths::confineToHome() {
     // is only read (the user's folder names) and stays the user's.
     const QString cache = QDir(home).filePath(QStringLiteral("cache"));
     const QString data = QDir(home).filePath(QStringLiteral("data"));
+    // GStreamer's plugin registry takes many seconds to build from nothing (every plugin is
+    // loaded once): a new home starts from a copy of the user's, read but never written there.
+    QString userCache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (userCache.isEmpty()) userCache = QDir::home().filePath(QStringLiteral(".cache"));
+    const QDir userRegistry(QDir(userCache).filePath(QStringLiteral("gstreamer-1.0")));
+    const QDir registry(QDir(cache).filePath(QStringLiteral("gstreamer-1.0")));
+    for (const QString &name : userRegistry.entryList({QStringLiteral("registry.*.bin")}, QDir::Files)) {
+        if (registry.exists(name) || !registry.mkpath(QStringLiteral("."))) continue;
+        QFile::copy(userRegistry.filePath(name), registry.filePath(name));
+    }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
 }
