@@ -5,8 +5,9 @@
 #     between frames, against the same wheel turns over a plain Flickable of poster rows;
 #   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
 #     every 10 s;
-#   - memory (RSS/PSS) after 5 and 10 rounds of opening a poster's details page (its trailer
-#     plays) and closing it with Escape, against the empty window's.
+#   - memory (RSS/PSS) after 5 and 10 rounds of opening what a poster of the first row opens and
+#     closing it with Escape, against the empty window's. The walk does not sign in, so that is
+#     the sign-in page, not a details page with its trailer (see SHOTS/details.png).
 # Frames are counted by their swaps (bench/frameshim); CPU is the process's user and system time.
 # Drives real windows under a private Xvfb with xdotool. Use an optimized build; a sanitized
 # test build measures the sanitizer.
@@ -137,8 +138,8 @@ for run in $(seq 1 "$RUNS"); do
   shot home
   cidle=$(idle "$cpid")
 
-  # Details pages opened and closed: a poster of the first row, its page shown (the trailer
-  # plays), then closed with Escape.
+  # Pages opened and closed: what a poster of the first row opens (signed out: the sign-in
+  # page), then closed with Escape.
   mem5= mem10=
   for round in $(seq 1 "$ROUNDS"); do
     xdotool mousemove $POSTER_AT click 1
@@ -171,4 +172,4 @@ awk -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" 
     -v me="$me" -v pe="$pe" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
   printf "| scrolling the home: CPU per frame | plain Flickable of poster rows %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx | <= 1.3x, no gap over 100 ms |\n", fy, gy, fc, gc, gw, fy ? fc / fy : 0
   printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx | <= 1.3x |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0
-  printf "| RSS after %d details rounds (trailer plays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe }'
+  printf "| RSS after %d rounds of the page a poster opens (signed out: sign-in, no trailer) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe }'
