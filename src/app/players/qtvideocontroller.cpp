@@ -158,7 +158,11 @@ QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
 void QtVideoController::sendSeek() {
     m_seekCheck.stop();
     // Until it can seek, the player would drop the seek: it goes out when the player says so.
-    if (!m_seekTarget || !m_player.isSeekable()) return;
+    if (!m_seekTarget) return;
+    if (!m_player.isSeekable()) {
+        m_seekCheck.start();
+        return;
+    }
     m_player.setPosition(*m_seekTarget);
     m_seekSent.start();
     m_seekCheck.start();
@@ -170,13 +174,18 @@ void QtVideoController::checkSeek() {
         endSeek();
         return;
     }
-    if (!m_player.isSeekable()) return;  // sent again once the player can seek
-    constexpr qint64 kMaxToleranceMs = 1000;
-    constexpr qint64 kMinToleranceMs = 100;
     // A seek GStreamer dropped (one that came while the pipeline changed state) goes again;
     // a few checks more wait for the picture of a paused player.
     constexpr int kMaxSends = 2;
     constexpr int kMaxChecks = 8;
+    if (!m_player.isSeekable()) {
+        // Sent once the player says it can seek; one that never does shows no spinner for long.
+        if (++m_seekTries > kMaxChecks) giveUpSeek();
+        else m_seekCheck.start();
+        return;
+    }
+    constexpr qint64 kMaxToleranceMs = 1000;
+    constexpr qint64 kMinToleranceMs = 100;
     // A playing player moves on from the target (or has not started moving yet); a short seek
     // is told from staying put by half its length.
     const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
