@@ -516,9 +516,9 @@ TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {
     ASSERT_NE(scroller, nullptr);
     QQuickItem *contact = findItem(page, QStringLiteral("row_contact"));
     ASSERT_NE(contact, nullptr);
-    // Down to the support rows, as the viewer scrolls, until Contact Us is in the window.
+    // Down to the end of the list, as the viewer scrolls, with Contact Us in the window.
     const auto contactY = [&] { return contact->mapToScene(QPointF(0, contact->height() / 2)).y(); };
-    for (int i = 0; i < 6 && contactY() > window.view.height() - 80; ++i) {
+    for (int i = 0; i < 8 && !scroller->property("atYEnd").toBool(); ++i) {
         testsupport::wheel(scroller, QPoint(0, -120 * 3));
         ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
         settle(100);
