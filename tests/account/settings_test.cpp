@@ -496,8 +496,10 @@ TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
     settle();
     QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
     ASSERT_NE(row, nullptr);
-    testsupport::wheel(row, QPoint(0, -120 * 10));
-    settle();
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    testsupport::wheel(scroller, QPoint(0, -120 * 10));
+    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+    settle(100);
     testsupport::click(row);
     ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
     EXPECT_EQ(fake->opened.size(), 1);
@@ -512,13 +514,19 @@ TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {
     settle(100);
     QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
     ASSERT_NE(scroller, nullptr);
-    // Down to the support rows, as the viewer scrolls.
-    for (int i = 0; i < 6; ++i) testsupport::wheel(scroller, QPoint(0, -120));
+    QQuickItem *contact = findItem(page, QStringLiteral("row_contact"));
+    ASSERT_NE(contact, nullptr);
+    // Down to the end of the list, as the viewer scrolls, with Contact Us in the window.
+    const auto contactY = [&] { return contact->mapToScene(QPointF(0, contact->height() / 2)).y(); };
+    for (int i = 0; i < 8 && !scroller->property("atYEnd").toBool(); ++i) {
+        testsupport::wheel(scroller, QPoint(0, -120 * 3));
+        ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+        settle(100);
+    }
     settle(200);
     const qreal scrolled = scroller->property("contentY").toReal();
     ASSERT_GT(scrolled, 0);
-    QQuickItem *contact = findItem(page, QStringLiteral("row_contact"));
-    ASSERT_NE(contact, nullptr);
+    ASSERT_LT(contactY(), window.view.height() - 40);
     const QPointF contactAt = contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2));
 
     testsupport::click(contact);

@@ -3,6 +3,8 @@
 // each character of its text falls along its line, laid out as the element lays it out (its
 // font, its paragraph direction). For checks of right-to-left layouts.
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QQuickItem>
 #include <QRectF>
 #include <QString>
@@ -42,9 +44,8 @@ inline qreal drawnX(const QString &text, const QFont &font, int index) {
     QTextLine line = layout.createLine();
     line.setLineWidth(100000);
     layout.endLayout();
-    const qreal before = line.cursorToX(index);
-    const qreal after = line.cursorToX(index + 1);
-    return std::min(before, after);
+    const QList<QGlyphRun> runs = line.glyphRuns(index, 1);
+    return runs.isEmpty() ? -1 : runs.first().boundingRect().left();
 }
 
 // The text an element shows and its font.

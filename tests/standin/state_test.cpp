@@ -130,7 +130,8 @@ TEST_F(StateTest, ContinueWatchingKeepsTheLatestPositionFirstWithItsEpisode) {
 // strips), 3 of genres, 4 of languages, 8 of clips, 2 of shows, 1 of titles.
 TEST_F(StateTest, EveryRowHasTheKindOfWhatItHolds) {
     std::vector<Json> tabs{Json{{"type_id", "0"}, {"is_home_screen", "1"}}};
-    for (const auto &t : post("get_type", Json::object()).json()["result"])
+    const Json types = post("get_type", Json::object()).json();
+    for (const auto &t : types["result"])
         tabs.push_back(Json{{"type_id", std::to_string(t["id"].get<int>())}, {"is_home_screen", "2"}});
     const std::map<std::string, int> lookupKinds{{"category", 3}, {"language", 4}, {"channel", 102}};
     int rows = 0;

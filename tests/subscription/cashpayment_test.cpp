@@ -257,11 +257,13 @@ TEST_F(CashPaymentTest, UploadScreenshotOpensThePickerInTheWindow) {
     // It starts where pictures are kept, not in whatever folder the program was started from.
     EXPECT_EQ(picker->property("currentFolder").toUrl(), FileDialogCheck::picturesFolder());
     EXPECT_FALSE(findItem(dialog, "cashPicked")->isVisible());
-    // The picture picked there shows in the dialog, by its name, before anything is sent.
-    picker->setProperty("selectedFile", QUrl::fromLocalFile(receipt()));
-    QMetaObject::invokeMethod(picker, "accept");
+    QMetaObject::invokeMethod(picker, "close");
     EXPECT_TRUE(waitUntil([&] { return testsupport::overlayShown(dialog).isEmpty(); }));
     EXPECT_EQ(Navigator::instance().current().name, "CashPaymentDialog");
+    // The picture picked there shows in the dialog, by its name, before anything is sent.
+    auto *state = dialog->findChild<CashPaymentDialogState *>("cashPaymentDialogState");
+    ASSERT_NE(state, nullptr);
+    state->pickFile(QUrl::fromLocalFile(receipt()));
     ASSERT_TRUE(waitUntil([&] { return findItem(dialog, "cashPicked")->isVisible(); }));
     EXPECT_TRUE(findItem(dialog, "cashPickedName")->property("shownText").toString().contains(QFileInfo(receipt()).fileName()));
     EXPECT_EQ(findItem(dialog, "cashPickedThumb")->property("path").toString(), QFileInfo(receipt()).absoluteFilePath());

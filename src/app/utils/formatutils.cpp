@@ -111,7 +111,14 @@ QString convertHalfStopToVLine(const QString &text) {
 
 QString isolated(const QString &text) {
     if (text.isEmpty()) return text;
-    return QChar(0x2068) + text + QChar(0x2069);
+    // A text without a letter of its own (a phone number, a version) is said to be left to
+    // right outright: the engine's first-strong look runs on past the isolate's end and, with
+    // Arabic after it, drew "+15550100" as "15550100+".
+    const bool strong = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const QChar::Direction d = c.direction();
+        return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL;
+    });
+    return QChar(strong ? 0x2068 : 0x2066) + text + QChar(0x2069);
 }
 
 }  // namespace Utils

@@ -125,7 +125,7 @@ QString MySpaceState::userName() const {
     const QString fullName = text(profile->fullName);
     if (!missingName(fullName)) return fullName;
     const QString userName = text(profile->userName);
-    if (!missingName(userName)) return userName;
+    if (!userName.isEmpty()) return userName;
     // A new phone account has neither yet: its number names it.
     return Utils::isolated(text(profile->mobileNumber));
 }

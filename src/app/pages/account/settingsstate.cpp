@@ -162,7 +162,7 @@ QString SettingsState::userName() const {
     const QString full = p->fullName.value_or(QString());
     if (!missingName(full)) return full;
     const QString user = p->userName.value_or(QString());
-    if (!missingName(user)) return user;
+    if (!user.isEmpty()) return user;
     // A new phone account has neither yet: its number names it.
     return Utils::isolated(p->mobileNumber.value_or(QString()));
 }
