@@ -105,7 +105,8 @@ TEST_F(MySpacePageTest, HeaderForEachViewer) {
         {"kids flag unset", standin::Server::kDemoUserId, std::nullopt, true, "1", false, false, true, false, "plan"},
         {"no plan, plans on", freeUser, false, true, "1", true, true, true, true, "offer"},
         {"no plan, plans off", freeUser, false, true, "0", true, true, true, false, "offer"},
-        {"profile not held yet", freeUser, false, false, "1", true, true, true, false, "plan"},
+        // The frame's profile not held (its load failed): the tab's own load stands in, never "-".
+        {"profile not held by the frame", freeUser, false, false, "1", true, true, true, true, "offer"},
     };
     for (const Case &c : cases) {
         Holders::reset();
@@ -115,16 +116,14 @@ TEST_F(MySpacePageTest, HeaderForEachViewer) {
         Utils::storeServerSetting(QStringLiteral("subscription_status"), QLatin1String(c.subscription));
         if (c.profileHeld) core::runTask(Holders::profile()->getProfile(nullptr));
         ASSERT_NE(openTab(), nullptr) << c.what;
+        if (c.user) EXPECT_TRUE(waitUntil([] { return !Holders::mySpace()->profileModel().result.isEmpty(); }));
         settle(100);
         EXPECT_EQ(state->showPlanBlock(), c.planBlock) << c.what;
         EXPECT_EQ(shown("settingsLink"), c.settings) << c.what;
         EXPECT_EQ(shown("headerDivider"), c.divider) << c.what;
         EXPECT_EQ(state->showSubscribeButton(), c.subscribeButton) << c.what;
         EXPECT_EQ(state->planView(), c.planView) << c.what;
-        if (!c.profileHeld) {
-            EXPECT_EQ(state->planName(), QStringLiteral("-")) << c.what;
-            EXPECT_EQ(state->maskedContact(), QStringLiteral("-")) << c.what;
-        }
+        if (!c.profileHeld && c.user) EXPECT_NE(state->maskedContact(), QStringLiteral("-")) << c.what;
         if (c.planBlock) {
             EXPECT_EQ(shown("subscribeToEnjoy"), c.planView == QLatin1String("offer") && c.subscribeButton) << c.what;
             EXPECT_EQ(shown("brandLine"), c.planView == QLatin1String("offer")) << c.what;
