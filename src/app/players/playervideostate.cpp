@@ -376,7 +376,8 @@ void PlayerVideoState::updateVideoProgress() {
 }
 
 void PlayerVideoState::followSubtitles() {
-    if (!m_controller || !isOpen() || !Holders::player()->cSubtitleList()) return;
+    const auto &track = Holders::player()->cSubtitleList();
+    if (!m_controller || !track || track->isEmpty() || !isOpen()) return;
     const qint64 told = m_controller->position().count() / 1000;
     if (told != m_tickPositionMs) {
         m_tickPositionMs = told;
@@ -474,7 +475,8 @@ void PlayerVideoState::durationMonitor() {
     if (rebuild) emit changed();
     // A track follows the player's every tick (followSubtitles); the told position would set the
     // cue of the last tick back over the one reckoned since.
-    if (Holders::player()->cSubtitleList()) followSubtitles();
+    const auto &track = Holders::player()->cSubtitleList();
+    if (track && track->isNotEmpty()) followSubtitles();
     else Holders::player()->setSubtitlePosition(m_controller->position());
 }
 

@@ -55,8 +55,11 @@ void QtVideoController::forwardFrame(const QVideoFrame &frame) {
     if (m_showFrom) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
-        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom &&
-            m_player.position() * 1000 < *m_showFrom + 500'000)
+        // The filter goes once the player stands well before its place (it started over, or went
+        // elsewhere): it belongs to that one seek.
+        const qint64 at = m_player.position() * 1000;
+        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom && at < *m_showFrom + 500'000 &&
+            (m_seekTarget || at + 1'000'000 >= *m_showFrom))
             return;
         m_showFrom.reset();
     }
@@ -195,10 +198,12 @@ void QtVideoController::checkSeek() {
                         position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) ||
                        m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
     ++m_seekTries;
-    if (there && !m_showFrom) {
-        if (!m_playOut) endSeek();
-        else if (m_seekTries <= kMaxChecks) m_seekCheck.start();  // until it has played out
-        else giveUpSeek();
+    if (there && !m_playOut) {
+        // Landed. A paused pipeline may show the picture of its place only once it plays: the
+        // held-back frames wait for it, or for the player to move elsewhere (see forwardFrame).
+        m_seekCheck.stop();
+        m_seekTarget.reset();
+        notifyChanged();
         return;
     }
     if (m_seekTries > kMaxChecks) {
@@ -206,7 +211,7 @@ void QtVideoController::checkSeek() {
         return;
     }
     if (there || m_seekTries > kMaxSends) {
-        m_seekCheck.start();  // the player stands there; its picture is on its way
+        m_seekCheck.start();  // until it has played out, or a last wait before giving up
         return;
     }
     sendSeek();
