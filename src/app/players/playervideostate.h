@@ -1,6 +1,5 @@
 #pragma once
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -21,7 +20,6 @@
 namespace core {
 class ClockTimer;
 }
-class QTimer;
 class QVideoSink;
 
 // The client's own full-screen player: plays one stream or one downloaded file, holds a device
@@ -52,8 +50,6 @@ class PlayerVideoState : public QObject {
     // The player's own position and duration (milliseconds), on every change of the player.
     Q_PROPERTY(qint64 livePositionMs READ livePositionMs NOTIFY progressChanged)
     Q_PROPERTY(qint64 liveDurationMs READ liveDurationMs NOTIFY progressChanged)
-    // A seek is on its way: the spinner shows until the picture has reached its place.
-    Q_PROPERTY(bool seekPending READ seekPending NOTIFY progressChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(bool hasQualities READ hasQualities NOTIFY changed)
@@ -139,7 +135,6 @@ public:
     bool ended() const;
     qint64 livePositionMs() const;
     qint64 liveDurationMs() const;
-    bool seekPending() const { return m_controller && m_controller->isSeeking(); }
     QString positionText() const;
     QString durationText() const;
     bool hasQualities() const { return !m_qualities.isEmpty(); }
@@ -257,16 +252,6 @@ private:
 
     bool isOpen() const;
     bool isFullPlay() const;
-    // A trailer has no episodes to play on to, whatever list its request carries.
-    bool isTrailerPlay() const { return !isFullPlay() && !isDownload(); }
-    // The holder's subtitle position follows the player whenever another cue (or none) is due.
-    void followSubtitles();
-    // The player tells its position every tenth of a second: between its ticks the position is
-    // reckoned from the last one, and a cue that starts or ends before the next tick gets a
-    // timer of its own.
-    qint64 reckonedPositionMs() const;
-    void showCueAt(qint64 ms);
-    void scheduleNextCue();
     bool signedIn() const;
     bool online() const;
     bool needsSlot() const;
@@ -307,10 +292,6 @@ private:
     std::optional<qint64> m_videoDuration;
     std::optional<qint64> m_lastSecPosition;
     std::optional<qint64> m_lastSecDuration;
-    // The last position the player told, and since when (real time, as the media runs).
-    qint64 m_tickPositionMs = -1;
-    QElapsedTimer m_tickClock;
-    QTimer *m_cueTimer = nullptr;
     core::ClockTimer *m_hideTimer = nullptr;
     core::ClockTimer *m_monitorTimer = nullptr;
     platform::LifecycleState m_lastLifecycleState = platform::LifecycleState::Resumed;

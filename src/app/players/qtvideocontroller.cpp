@@ -29,8 +29,6 @@ QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
             QMetaObject::invokeMethod(this, [this] {
                 if (m_seekTarget && !m_player.isSeekable()) giveUpSeek();
             }, Qt::QueuedConnection);
-        // A seek that played the title out is over once it has ended.
-        if (status == QMediaPlayer::EndOfMedia && m_seekTarget && m_playOut) endSeek();
     });
 }
 
@@ -45,26 +43,22 @@ QtVideoController::~QtVideoController() {
 }
 
 void QtVideoController::forwardFrame(const QVideoFrame &frame) {
-    // The pipeline hands an empty frame when it stops or re-reads after its end: the picture
-    // stays as it was rather than going black.
-    if (!frame.isValid()) return;
-    if (!m_prerolled) {
-        m_prerolled = true;
-        notifyChanged();
+    if (!m_playRequested) {  // the frame the pipeline loaded with; play shows it
+        if (frame.isValid() && !m_prerolled) {
+            m_prerolled = true;
+            notifyChanged();
+        }
+        return;
     }
     if (m_showFrom) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
-        // The filter goes once the player stands well before its place (it started over, or went
-        // elsewhere): it belongs to that one seek.
-        const qint64 at = m_player.position() * 1000;
-        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom && at < *m_showFrom + 500'000 &&
-            (m_seekTarget || at + 1'000'000 >= *m_showFrom))
+        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom &&
+            m_player.position() * 1000 < *m_showFrom + 500'000)
             return;
         m_showFrom.reset();
     }
-    if (!m_playRequested) return;  // the frame the pipeline loaded with; play shows it
-    if (frame.size() != m_size) {
+    if (frame.isValid() && frame.size() != m_size) {
         m_size = frame.size();
         notifyChanged();
     }
@@ -111,47 +105,12 @@ QCoro::Task<> QtVideoController::play() {
 
 void QtVideoController::pause() { m_player.pause(); }
 
-QCoro::Task<> QtVideoController::durationKnown() {
-    if (m_player.duration() > 0) co_return;
-    // A source with no duration (a live stream) loads without one; one that never says either
-    // way does not hold the start for long.
-    m_durationWaitOver = false;
-    QTimer::singleShot(kDurationWait, this, [this] {
-        m_durationWaitOver = true;
-        notifyChanged();
-    });
-    co_await waitUntil([this] {
-        const auto status = m_player.mediaStatus();
-        return failed() || m_player.duration() > 0 || m_durationWaitOver || status == QMediaPlayer::LoadedMedia ||
-               status == QMediaPlayer::EndOfMedia;
-    });
-}
-
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
-    qint64 target = std::max<qint64>(position.count(), 0);
-    const qint64 duration = m_player.duration();
-    const bool ended = m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
-    bool playOut = false;
-    if (duration > 0 && target >= duration - kEndLead.count()) {
-        if (ended) co_return;  // already there
-        target = std::max<qint64>(duration - kEndLead.count(), 0);
-        playOut = true;
-    }
-    // A filter of an earlier seek belongs to that seek.
-    m_showFrom.reset();
-    if (!isPlaying() && !playOut) m_showFrom = target * 1000;
-    m_seekTarget = target;
-    m_playOut = playOut;
+    if (!isPlaying()) m_showFrom = position.count() * 1000;
+    m_seekTarget = position.count();
     m_seekFrom = m_player.position();
     m_seekTries = 0;
     sendSeek();
-    if (playOut && !isPlaying()) {
-        m_playRequested = true;
-        m_player.play();
-    } else if (ended) {
-        // After its end the pipeline shows no picture for a seek until it is paused there.
-        m_player.pause();
-    }
     notifyChanged();
     // Done once the player stands there (or cannot seek): a play or a swap of players that
     // follows starts from a pipeline that has settled.
@@ -161,11 +120,7 @@ QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
 void QtVideoController::sendSeek() {
     m_seekCheck.stop();
     // Until it can seek, the player would drop the seek: it goes out when the player says so.
-    if (!m_seekTarget) return;
-    if (!m_player.isSeekable()) {
-        m_seekCheck.start();
-        return;
-    }
+    if (!m_seekTarget || !m_player.isSeekable()) return;
     m_player.setPosition(*m_seekTarget);
     m_seekSent.start();
     m_seekCheck.start();
@@ -173,54 +128,30 @@ void QtVideoController::sendSeek() {
 
 void QtVideoController::checkSeek() {
     if (!m_seekTarget) return;
-    if (m_playOut && m_player.mediaStatus() == QMediaPlayer::EndOfMedia) {
-        endSeek();
-        return;
-    }
-    // A seek GStreamer dropped (one that came while the pipeline changed state) goes again;
-    // a few checks more wait for the picture of a paused player.
-    constexpr int kMaxSends = 2;
-    constexpr int kMaxChecks = 8;
-    if (!m_player.isSeekable()) {
-        // Sent once the player says it can seek; one that never does shows no spinner for long.
-        if (++m_seekTries > kMaxChecks) giveUpSeek();
-        else m_seekCheck.start();
-        return;
-    }
+    if (!m_player.isSeekable()) return;  // sent again once the player can seek
     constexpr qint64 kMaxToleranceMs = 1000;
     constexpr qint64 kMinToleranceMs = 100;
+    constexpr int kMaxTries = 8;
     // A playing player moves on from the target (or has not started moving yet); a short seek
     // is told from staying put by half its length.
     const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
     const qint64 tolerance = std::clamp(std::abs(m_seekFrom - *m_seekTarget) / 2, kMinToleranceMs, kMaxToleranceMs);
     const qint64 position = m_player.position();
-    const bool there = (position >= *m_seekTarget - tolerance &&
-                        position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) ||
-                       m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
-    ++m_seekTries;
-    if (there && !m_playOut) {
-        // Landed. A paused pipeline may show the picture of its place only once it plays: the
-        // held-back frames wait for it, or for the player to move elsewhere (see forwardFrame).
-        m_seekCheck.stop();
+    if (position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) {
         m_seekTarget.reset();
         notifyChanged();
         return;
     }
-    if (m_seekTries > kMaxChecks) {
+    if (++m_seekTries > kMaxTries) {
         giveUpSeek();
-        return;
-    }
-    if (there || m_seekTries > kMaxSends) {
-        m_seekCheck.start();  // until it has played out, or a last wait before giving up
         return;
     }
     sendSeek();
 }
 
-void QtVideoController::endSeek() {
+void QtVideoController::giveUpSeek() {
     m_seekCheck.stop();
     m_seekTarget.reset();
-    m_playOut = false;
     // Frames from where the player stands rather than a black picture until it reaches the target.
     if (m_showFrom) {
         m_showFrom.reset();
@@ -228,8 +159,6 @@ void QtVideoController::endSeek() {
     }
     notifyChanged();
 }
-
-void QtVideoController::giveUpSeek() { endSeek(); }
 
 void QtVideoController::setPlaybackSpeed(double speed) {
     if (qFuzzyCompare(m_player.playbackRate(), speed)) return;
@@ -264,8 +193,6 @@ bool QtVideoController::isBuffering() const {
 }
 
 std::chrono::microseconds QtVideoController::position() const {
-    if (m_player.mediaStatus() == QMediaPlayer::EndOfMedia && m_player.duration() > 0)
-        return std::chrono::milliseconds(m_player.duration());
     return std::chrono::milliseconds(m_player.position());
 }
 

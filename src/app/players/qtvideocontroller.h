@@ -22,10 +22,8 @@ public:
     QCoro::Task<> initialize() override;
     QCoro::Task<> play() override;
     void pause() override;
-    // Completes once the seek has landed, or has turned out impossible. A seek to (or past) the
-    // end plays out the title's last moment, so that it ends as when it is played there.
+    // Completes once the seek has landed, or has turned out impossible.
     QCoro::Task<> seekTo(std::chrono::milliseconds position) override;
-    QCoro::Task<> durationKnown() override;
     void setPlaybackSpeed(double speed) override;
     void setVolume(double volume) override;
     void setLooping(bool looping) override;
@@ -34,8 +32,6 @@ public:
     bool isInitialized() const override { return m_initialized; }
     bool isPlaying() const override;
     bool isBuffering() const override;
-    bool isSeeking() const override { return m_seekTarget.has_value(); }
-    // At the end of the media, the duration (the pipeline stops a frame short of it).
     std::chrono::microseconds position() const override;
     std::chrono::microseconds duration() const override;
     QSize size() const override { return m_size; }
@@ -57,22 +53,14 @@ private:
     void checkSeek();
     // The media has loaded and cannot seek: the seek is dropped and the picture shown as it is.
     void giveUpSeek();
-    // The seek is over, landed or not: its frame filter goes with it.
-    void endSeek();
     static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
-    // A seek this close to the end (or past it) plays out from here: GStreamer takes a seek to the
-    // very end as one to the last keyframe and stalls there.
-    static constexpr std::chrono::milliseconds kEndLead{300};
-    // How long a start waits to learn the duration before it goes on without it.
-    static constexpr std::chrono::milliseconds kDurationWait{4000};
 
     QUrl m_source;
     QMediaPlayer m_player;
     QAudioOutput *m_audio = nullptr;
     QVideoSink m_frames;
     QPointer<QVideoSink> m_sink;
-    // Frames before this position (microseconds) are held back while the seek of a paused player
-    // is on its way; never longer than that seek.
+    // Frames before this position (microseconds) are held back until the start seek lands.
     std::optional<qint64> m_showFrom;
     // No frame shows before the first play: the loaded frame may lie before the start position.
     bool m_playRequested = false;
@@ -86,9 +74,6 @@ private:
     qint64 m_seekFrom = 0;
     QElapsedTimer m_seekSent;
     int m_seekTries = 0;
-    // The seek plays the title out to its end.
-    bool m_playOut = false;
-    bool m_durationWaitOver = false;
     // A media-level retry, not application timing: it runs on real time.
     QTimer m_seekCheck;
 };

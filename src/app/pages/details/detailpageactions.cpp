@@ -1,5 +1,4 @@
 // The action row, the rent tag and the start of a playback, as both detail pages have them.
-#include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QLocale>
 
@@ -217,11 +216,6 @@ QCoro::Task<> DetailPageState::playTask(PlayerModel model, std::shared_ptr<InFli
     TRACE("DetailPage openPlayer playType", model.playType);
     const QVariant result = co_await Utils::openPlayer(this, std::move(model));
     pass.reset();
-    if (!self || !self->alive()) co_return;
-    // A player the next episode took over answers nothing: the play goes on above this page and
-    // ends when the last of its episodes has closed (and posted its place).
-    while (result.isNull() && self && self->alive() && !self->onTop())
-        co_await qCoro(&Navigator::instance(), &Navigator::stackChanged);
     if (!self || !self->alive()) co_return;
     const bool openComments = result.toMap().value(QStringLiteral("openComments")).toBool();
     if (openComments) emit self->commentsRequested();

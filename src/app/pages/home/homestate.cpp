@@ -1,7 +1,5 @@
 #include "pages/home/homestate.h"
 
-#include <QCoro/QCoroSignal>
-
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/task.h"
@@ -524,16 +522,7 @@ QCoro::Task<> HomeState::openPlayer(int section, int item) {
     }
     const QVariant result = co_await Utils::resumePlayback(this, Utils::resumeItemOf(*datum));
     if (!guard) co_return;
-    // A player the next episode took over answers nothing: the play ends when the last of its
-    // episodes has closed over this page, and the row then shows where that one stopped.
-    const auto covered = [&guard] {
-        const RouteInfo mine = Navigator::instance().routeOf(guard);
-        return !mine.isNull() && !(Navigator::instance().current() == mine);
-    };
-    const bool playedOn = result.isNull() && covered();
-    while (playedOn && guard && covered()) co_await qCoro(&Navigator::instance(), &Navigator::stackChanged);
-    if (!guard) co_return;
-    if (playedOn || (result.typeId() == QMetaType::Bool && result.toBool())) {
+    if (result.typeId() == QMetaType::Bool && result.toBool()) {
         co_await getTabData(-1, homeProvider->sectionTypeModel());
         if (guard) emit changed();
     }
