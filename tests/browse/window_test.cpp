@@ -291,9 +291,10 @@ TEST_F(BrowseWindow, TheContinueWatchingListStartsAndFillsFromTheReadingStart) {
         const auto indexOf = [](QQuickItem *tile) { return tile->parentItem()->property("index").toInt(); };
         std::sort(tiles.begin(), tiles.end(), [&](QQuickItem *a, QQuickItem *b) { return indexOf(a) < indexOf(b); });
         const qreal width = page->width();
-        // The first tile at the reading start, the next after it, all inside the page.
-        if (rtl) EXPECT_NEAR(box(tiles.first()).right(), width, 1.0);
-        else EXPECT_NEAR(box(tiles.first()).left(), 0, 1.0);
+        // The first tile at the reading start, clear of the window's edge by the page margin, the
+        // next after it, all inside the page.
+        if (rtl) EXPECT_NEAR(box(tiles.first()).right(), width - 16, 1.0);
+        else EXPECT_NEAR(box(tiles.first()).left(), 16, 1.0);
         if (rtl) EXPECT_LT(box(tiles.at(1)).right(), box(tiles.first()).left());
         else EXPECT_GT(box(tiles.at(1)).left(), box(tiles.first()).right());
         for (QQuickItem *tile : tiles) {

@@ -130,7 +130,7 @@ void runOperations(const std::vector<Operation> &operations) {
             EXPECT_EQ(kindOf(error), refusal && op.refusalFailsToDecode ? "FormatError" : kind.failure);
             EXPECT_EQ(op.raisedFlags(), QStringList());
             const Json after = op.envelope();
-            if (refusal && op.refusalFailsToDecode) {
+            if (refusal && (op.refusalFailsToDecode || op.refusalKeepsHeld)) {
                 EXPECT_EQ(after, before);
             } else if (refusal) {
                 EXPECT_EQ(after["status"], 400);

@@ -57,6 +57,8 @@ struct Operation {
     std::function<QCoro::Task<>()> prepare = {};
     // Its reply cannot lack "result": a status-400 reply without one fails as a format error.
     bool refusalFailsToDecode = false;
+    // A status-400 reply is not held: the holder keeps what it had (the viewer's own profile).
+    bool refusalKeepsHeld = false;
 };
 
 struct Toggle {

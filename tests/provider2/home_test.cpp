@@ -253,7 +253,7 @@ TEST_F(HomeHolders, TheBannerLoadStartsTheCarouselAgainAlsoWhenItFails) {
     EXPECT_EQ(holder->currentBannerIndex(), 0);
     EXPECT_FALSE(holder->loadingBanner());
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_TRUE(holder->sectionBannerModel().result.isEmpty());
+    EXPECT_FALSE(holder->sectionBannerModel().result.isEmpty()) << "a failed reload keeps the banner shown";
 }
 
 TEST_F(HomeHolders, ABannerBookmarkShowsAtOnceAndIsPutBackWhenTheBackendRefusesIt) {

@@ -187,9 +187,12 @@ TEST_F(ListHolders, AFailedPageLowersLoadingAndNotifiesBeforeTheFailurePassesOn)
         EXPECT_FALSE(c.heldStatus());
         EXPECT_EQ(names(c), (QStringList{"one", "two"}));
 
-        // Page 1 failing leaves the list as its clearing left it.
+        // Page 1 failing leaves the list as its clearing left it, except where a screen keeps
+        // what it showed until a first page replaces it (search and the view-all lists).
+        const bool keepsShown = c.word == "search_content" || c.word == "get_releted_content" ||
+                                c.word == "get_continue_watching";
         EXPECT_TRUE(failsWith<core::TransportError>(c.load(1)));
-        EXPECT_EQ(listOf(c)->count(), c.firstPageEmpties ? 0 : 2);
+        EXPECT_EQ(listOf(c)->count(), c.firstPageEmpties && !keepsShown ? 0 : 2);
         EXPECT_FALSE(c.loading());
         server().clearFaults();
         Holders::reset();

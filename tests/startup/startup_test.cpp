@@ -259,10 +259,11 @@ TEST_F(Starts, TheReadsOfEachStepGoOutAheadOfItAndOnlyOnce) {
         EXPECT_EQ(requestCount(word), 1) << word << " in " << journal();
 }
 
-// A signed-in start asks for the viewer's profile once and reads the settings where the start
-// needs them only (the splash and the start-up step share one read, the main frame has its own),
-// also once the main frame has settled.
-TEST_F(Starts, ASignedInStartReadsTheProfileOnceAndTheSettingsWhereItNeedsThem) {
+// A signed-in start reads the viewer's profile where the start needs it (the start-up step after
+// the device check, the main frame for its plan) and the settings where the start needs them (the
+// splash and the start-up step share one read, the main frame has its own), and nothing more once
+// the main frame has settled.
+TEST_F(Starts, ASignedInStartReadsTheProfileAndTheSettingsOnlyWhereItNeedsThem) {
     registerDevice(ids.stable);
     storeSession(QStringLiteral("1"));
     storeSeen();
@@ -270,7 +271,7 @@ TEST_F(Starts, ASignedInStartReadsTheProfileOnceAndTheSettingsWhereItNeedsThem) 
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << journal();
     ASSERT_TRUE(waitFor([] { return !Holders::sectionData()->sectionList().isEmpty(); }));
     advance(10s);
-    EXPECT_EQ(requestCount("get_profile"), 1) << journal();
+    EXPECT_EQ(requestCount("get_profile"), 2) << journal();
     EXPECT_EQ(requestCount("general_setting"), 2) << journal();
     EXPECT_EQ(requestCount("get_device_sync_list"), 1) << journal();
 }

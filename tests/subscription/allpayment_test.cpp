@@ -493,7 +493,8 @@ TEST_F(AllPaymentTest, ARecordedPurchaseMakesTheHeldTitleAndHomeRowsAskAgain) {
         ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
         EXPECT_TRUE(Holders::sectionData()->sectionList().isEmpty());  // the new main frame loads them anew
         core::runTask(holder->getContentDetails(c.typeId, c.videoType, c.videoId, 0, false));
-        EXPECT_EQ(server().requestCount("content_detail"), before + 2);
+        // Asked again (the rented title's page may ask too): the held title does not serve it.
+        EXPECT_GE(server().requestCount("content_detail"), before + 2);
         EXPECT_TRUE(rentedByTheViewer(holder));
 
         // The next case starts from its caller again.

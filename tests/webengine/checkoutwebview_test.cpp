@@ -206,7 +206,7 @@ TEST_F(CheckoutWebView, ARentalCancelledRecordsNothingAndPaidReturnsTrueToItsOpe
     EXPECT_EQ(server.requestCount("create_paypal_checkout"), 2);
     EXPECT_EQ(server.requestCount("add_rent_transaction"), 1);
     EXPECT_EQ(userState("rentals").size(), 1u);
-    EXPECT_EQ(nav.depth(), 1);
+    EXPECT_EQ(nav.depth(), 2) << "the rented title's page opens over a new main frame";
 }
 
 }  // namespace
