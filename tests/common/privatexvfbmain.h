@@ -93,7 +93,9 @@ inline int runOnPrivateXvfb(int argc, char **argv) {
         QGuiApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    stopXvfb();
+    // The server is left to end with this process (its parent-death signal): the session bus that
+    // D-Bus autolaunched for its display ends with it, and a GLib bus connection still open in this
+    // process answers a bus that goes away by raising SIGTERM, which ended passed runs as killed.
     return result;
 }
 

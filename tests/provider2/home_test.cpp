@@ -252,7 +252,7 @@ TEST_F(HomeHolders, TheBannerLoadStartsTheCarouselAgainAlsoWhenItFails) {
     EXPECT_TRUE(failsWith<core::TransportError>(holder->getSectionBanner(rec::Json("0"), QStringLiteral("1"))));
     EXPECT_EQ(holder->currentBannerIndex(), 0);
     EXPECT_FALSE(holder->loadingBanner());
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.count(), 2) << "the failure, then the banner shown before put back";
     EXPECT_FALSE(holder->sectionBannerModel().result.isEmpty()) << "a failed reload keeps the banner shown";
 }
 
