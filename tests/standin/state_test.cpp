@@ -121,8 +121,8 @@ TEST_F(StateTest, ContinueWatchingKeepsTheLatestPositionFirstWithItsEpisode) {
             .json()["result"][0];
     };
     EXPECT_EQ(home("2")["title"], "Continue Watching");
-    // A row of titles (the clips' kind, 8, would mark it as a row of clips).
-    EXPECT_EQ(home("2")["video_type"], 1);
+    // The kind the client draws a continue-watching row by (its tiles' progress bars).
+    EXPECT_EQ(home("2")["video_type"], 8);
     EXPECT_NE(home(0)["title"], "Continue Watching");
 }
 
@@ -148,6 +148,10 @@ TEST_F(StateTest, EveryRowHasTheKindOfWhatItHolds) {
                 const auto lookup = lookupKinds.find(s["screen_layout"].get<std::string>());
                 if (lookup != lookupKinds.end()) {
                     EXPECT_EQ(kind, lookup->second) << title;
+                    continue;
+                }
+                if (title == "Continue Watching") {
+                    EXPECT_EQ(kind, 8) << title;
                     continue;
                 }
                 EXPECT_TRUE(kind == 1 || kind == 2 || kind == 8) << title << " has kind " << kind;

@@ -510,7 +510,7 @@ Catalog seedCatalog() {
         return s;
     };
     {
-        Section s = home("Continue Watching", "landscape", 1);
+        Section s = home("Continue Watching", "landscape", 8);
         s.layout = Layout::ContinueWatching;
         s.shortTitle = "Pick up where you left off";
         add(s);
@@ -643,7 +643,7 @@ Catalog seedCatalog() {
         case Layout::Genres: s.videoType = 3; break;
         case Layout::Languages: s.videoType = 4; break;
         case Layout::Channels: s.videoType = 102; break;
-        case Layout::ContinueWatching: s.videoType = 1; break;
+        case Layout::ContinueWatching: s.videoType = 8; break;  // the kind the client draws progress by
         case Layout::Content: {
             std::set<int> kinds;
             for (int id : s.contentIds)
