@@ -12,18 +12,8 @@ namespace {
 using namespace playertest;
 using namespace std::chrono_literals;
 
-class CountdownCancel : public PlayerFixture {
+class CountdownCancel : public ClockedPlayerFixture {
 protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        core::Clock::install(&clock);
-    }
-    void TearDown() override {
-        Navigator::instance().reset();
-        settle(50);
-        core::Clock::install(nullptr);
-        PlayerFixture::TearDown();
-    }
     static episodebyseasonmodel::Result episode(qint64 id, const QString &path) {
         episodebyseasonmodel::Result e;
         e.id = id;
@@ -58,8 +48,6 @@ protected:
         EXPECT_FALSE(page->countdownShown());
     }
 
-    core::ManualClock clock;
-    Result result;
     QPointer<PlayerVideoState> page;
 };
 

@@ -27,19 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The page on the manual clock; the clock goes with the page.
-class PlayerControls : public PlayerFixture {
+class PlayerControls : public ClockedPlayerFixture {
 protected:
-    void SetUp() override {
-        PlayerFixture::SetUp();
-        core::Clock::install(&clock);
-    }
-    void TearDown() override {
-        Navigator::instance().reset();
-        settle(50);
-        core::Clock::install(nullptr);
-        PlayerFixture::TearDown();
-    }
     // A free show, playing, on the fake player.
     void play(PlayerModel model = request(QStringLiteral("Show"), 0)) {
         result = open(model);
@@ -51,9 +40,6 @@ protected:
         QQuickItem *page = Navigator::instance().currentPage();
         return page ? page->property(name) : QVariant();
     }
-
-    core::ManualClock clock;
-    Result result;
 };
 
 }  // namespace

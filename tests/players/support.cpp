@@ -133,4 +133,16 @@ bool PlayerFixture::waitPlaying() const {
 
 void PlayerFixture::pressKey(int key) { QTest::keyClick(&window->view, Qt::Key(key)); }
 
+void ClockedPlayerFixture::SetUp() {
+    PlayerFixture::SetUp();
+    core::Clock::install(&clock);
+}
+
+void ClockedPlayerFixture::TearDown() {
+    Navigator::instance().reset();
+    settle(50);
+    core::Clock::install(nullptr);
+    PlayerFixture::TearDown();
+}
+
 }  // namespace playertest

@@ -13,6 +13,7 @@
 
 #include "common/quickwindow.h"
 #include "common/standinserver.h"
+#include "core/clock.h"
 #include "model/playermodel.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/playerplatform.h"
@@ -61,6 +62,16 @@ protected:
     platform::FakeConnectivity *connectivity = nullptr;
     platform::FakePipChannel *pip = nullptr;
     platform::FakeAppLifecycle *lifecycle = nullptr;
+};
+
+// The page on the manual clock; the clock goes with the page.
+class ClockedPlayerFixture : public PlayerFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    core::ManualClock clock;
+    Result result;
 };
 
 }  // namespace playertest

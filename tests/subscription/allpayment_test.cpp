@@ -493,9 +493,10 @@ TEST_F(AllPaymentTest, ARecordedPurchaseMakesTheHeldTitleAndHomeRowsAskAgain) {
         ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("Bottombar"); }));
         EXPECT_TRUE(Holders::sectionData()->sectionList().isEmpty());  // the new main frame loads them anew
         core::runTask(holder->getContentDetails(c.typeId, c.videoType, c.videoId, 0, false));
-        // Asked again (the rented title's page may ask too): the held title does not serve it.
+        // Asked again (the rented title's page, opened over the new main frame, asks too and may
+        // still be loading): the held title does not serve it, and the rights arrive.
         EXPECT_GE(server().requestCount("content_detail"), before + 2);
-        EXPECT_TRUE(rentedByTheViewer(holder));
+        EXPECT_TRUE(waitUntil([&] { return rentedByTheViewer(holder); }));
 
         // The next case starts from its caller again.
         nav.reset();
