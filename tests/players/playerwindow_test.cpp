@@ -11,7 +11,10 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "pages/details/detailpagestate.h"
+#include "utils/detailsroute.h"
 #include "provider/holders.h"
+#include "provider/episodeprovider.h"
 #include "provider/playerprovider.h"
 #include "players/qtvideocontroller.h"
 #include "utils/constant.h"
@@ -253,4 +256,249 @@ TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
     EXPECT_EQ(state()->request().episodeId, 12);
     EXPECT_EQ(state()->request().currentEpiPos, 1);
     EXPECT_TRUE(waitUntil([&] { return position() >= 2000; }, 3000)) << position();
+}
+
+// ---- The player at the edges of a title ----------------------------------------------------
+
+namespace {
+
+// The share of sampled pixels of the window's middle that are not (nearly) black.
+double litShare(const QImage &image) {
+    const QRect area(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    int lit = 0;
+    int total = 0;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+            ++total;
+            lit += qGray(image.pixel(x, y)) > 24;
+        }
+    }
+    return total ? double(lit) / total : 0;
+}
+
+// The real player on the eight-second clip, with the window's own sink and input.
+class PlayerWindowEdges : public PlayerWindowControls {
+protected:
+    void SetUp() override {
+        PlayerWindowControls::SetUp();
+        if (IsSkipped()) return;
+        Constant::resolutionsUrls.clear();
+        Constant::subtitleUrls.clear();
+    }
+    // The player of the current route (a replaced one may linger a moment as a child).
+    PlayerVideoState *player() const {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<PlayerVideoState *>() : nullptr;
+    }
+    QVideoSink *sink() const {
+        auto *output = window->find<QQuickItem>(QStringLiteral("playerVideoOutput"));
+        return output ? output->property("videoSink").value<QVideoSink *>() : nullptr;
+    }
+    // The frame the view shows, as its start time in milliseconds (-1: none, or an empty one).
+    qint64 shownFrameMs() const {
+        QVideoSink *s = sink();
+        if (!s) return -1;
+        const QVideoFrame frame = s->videoFrame();
+        return frame.isValid() ? frame.startTime() / 1000 : -1;
+    }
+    QQuickItem *item(const char *name) const { return window->find<QQuickItem>(QString::fromLatin1(name)); }
+    // Shows the controls as the mouse does, and clicks the progress bar at `share` of its width.
+    void clickBar(double share) {
+        QTest::mouseMove(&window->view, QPoint(window->view.width() / 2, window->view.height() / 2));
+        QQuickItem *controls = item("playerControls");
+        ASSERT_TRUE(controls);
+        ASSERT_TRUE(waitUntil([&] { return controls->opacity() == 1.0; }));
+        QQuickItem *bar = item("playerProgress");
+        ASSERT_TRUE(bar && bar->isVisible());
+        const QPointF at = bar->mapToScene(QPointF(std::min(bar->width() * share, bar->width() - 1), bar->height() / 2));
+        QTest::mouseClick(&window->view, Qt::LeftButton, {}, at.toPoint());
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerWindowEdges, APlaceSavedAtTheEndStartsTheTitleOverWithItsPicture) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);  // the eight-second clip
+    model.stopTime = 8000;
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    // The picture runs from the start, as the sound and the time do.
+    EXPECT_TRUE(waitUntil([&] { return shownFrameMs() >= 500 && shownFrameMs() < 5000; }, 10000))
+        << shownFrameMs() << " at " << position();
+    EXPECT_LT(position(), 6000);
+    EXPECT_GT(litShare(window->view.grabWindow()), 0.5);
+    shot("player-resumed-at-end");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_LT(std::stoll(posts[0]["stop_time"].get<std::string>()), 7000);
+}
+
+TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPlace) {
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "the Right key" : "a click at the far right of the bar");
+        Result result = open(request(QStringLiteral("Show"), 0));
+        ASSERT_TRUE(waitStarted());
+        ASSERT_TRUE(waitUntil([&] { return position() >= 2000; }, 10000));
+        if (byKey) pressKey(Qt::Key_Right);  // ten seconds on, past the end
+        else clickBar(1.0);
+        if (HasFatalFailure()) return;
+        // Until it has landed, the seek shows a spinner, not a still picture with a pause icon.
+        QQuickItem *spinner = item("seekSpinner");
+        ASSERT_TRUE(spinner);
+        EXPECT_TRUE(player()->seekPending());
+        EXPECT_TRUE(spinner->isVisible());
+        // The title ends as when played to its end: at once, not after seconds of a still picture.
+        EXPECT_TRUE(waitUntil([&] { return player()->ended(); }, 2500))
+            << position() << " of " << player()->liveDurationMs() << ", pending " << player()->seekPending();
+        EXPECT_TRUE(waitUntil([&] { return !player()->seekPending() && !spinner->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return item("centerPlay")->property("finished").toBool(); }));
+        // After the end, a click on the bar shows the picture of that place.
+        settle(300);
+        clickBar(0.25);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(waitUntil([&] { return std::abs(shownFrameMs() - 2000) < 500; }, 5000)) << shownFrameMs();
+        EXPECT_TRUE(waitUntil([&] { return !player()->seekPending(); }));
+        EXPECT_FALSE(player()->ended());
+        EXPECT_GT(litShare(window->view.grabWindow()), 0.5);
+        shot("player-seek-after-end");
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+        settle(200);
+    }
+}
+
+TEST_F(PlayerWindowEdges, AShowsTrailerHasNoNextEpisode) {
+    // The show page's trailer play carries the season's episodes of the show.
+    PlayerModel model = request(QStringLiteral("Trailer"), 0);
+    model.trailerUrl = mediaUrl(QStringLiteral("/media/video/480.mp4"));
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.description = QStringLiteral("Season 1, episode 2");
+    second.video320 = mediaUrl(QStringLiteral("/media/video/320.mp4"));
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = player();
+    // Past the point where an episode's countdown starts, then on to the end.
+    ASSERT_TRUE(waitUntil([&] { return position() >= 3500; }, 10000));
+    pressKey(Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return page->ended(); }, 5000));
+    settle(1500);
+    EXPECT_FALSE(page->countdownShown());
+    EXPECT_FALSE(item("nextEpisodeCard")->isVisible());
+    EXPECT_TRUE(page->nextEpisode().isEmpty());
+    EXPECT_EQ(player(), page);
+    EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(PlayerWindowEdges, SubtitlesFollowThePositionAsItMoves) {
+    Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    open(model);
+    ASSERT_TRUE(waitUntil([&] { return player() != nullptr; }));
+    PlayerVideoState *page = player();
+    // The position as the player tells it, and when; between its tellings it runs on real time.
+    QElapsedTimer wall;
+    wall.start();
+    qint64 told = -1, toldAt = 0;
+    const QMetaObject::Connection ticks = QObject::connect(page, &PlayerVideoState::progressChanged, page, [&] {
+        if (page->livePositionMs() == told) return;
+        told = page->livePositionMs();
+        toldAt = wall.elapsed();
+    });
+    // Each cue as it shows, with the player's position at that moment.
+    QList<std::pair<qint64, QString>> shown;
+    const QMetaObject::Connection cues = QObject::connect(page, &PlayerVideoState::changed, page, [&] {
+        const QString text = page->subtitleText();
+        if (text.isEmpty() || (!shown.isEmpty() && shown.last().second == text) || told < 0) return;
+        const bool playing = page->controller() && page->controller()->isPlaying();
+        shown.append({told + (playing ? wall.elapsed() - toldAt : 0), text});
+    });
+    ASSERT_TRUE(waitStarted());
+    auto *overlay = item("subtitleOverlay");
+    // The track's cues start every three seconds from 0.5 s.
+    ASSERT_TRUE(waitUntil([&] { return position() >= 10000; }, 20000));
+    QObject::disconnect(ticks);
+    QObject::disconnect(cues);
+    EXPECT_TRUE(overlay->isVisible());
+    int checked = 0;
+    for (const auto &[at, text] : shown) {
+        if (at < 3000) continue;  // the track may still have been on its way at the first cue
+        const qint64 start = 500 + qRound((at - 500) / 3000.0) * 3000;
+        EXPECT_GE(at - start, -30) << text.toStdString() << " due at " << start << " shown at " << at;
+        EXPECT_LE(at - start, 100) << text.toStdString() << " due at " << start << " shown at " << at;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+}
+
+TEST_F(PlayerWindowEdges, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
+    Result result = open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    QQuickView &view = window->view;
+    ASSERT_NE(view.visibility(), QWindow::FullScreen);
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    settle(200);
+    EXPECT_FALSE(result->has_value());
+    // A double click in the middle third of the picture, beside the play button.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 2, view.height() / 3));
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
+    EXPECT_FALSE(result->has_value());
+    pressKey(Qt::Key_Escape);  // now the player goes
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+}
+
+TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
+    // Harbor Lights, opened as the navigation routines open a title.
+    const auto route = Utils::detailsRoute(2, 0, 101, 2);
+    ASSERT_TRUE(route.has_value());
+    route->raiseHolderLoading();
+    core::spawn(Navigator::instance().push(route->page, route->arguments), "test show page");
+    const auto showPage = [] {
+        QQuickItem *page = Navigator::instance().currentPage();
+        return page ? page->findChild<DetailPageState *>() : nullptr;
+    };
+    // The watch button plays the episode to resume, once the season's episodes are in.
+    ASSERT_TRUE(waitUntil([&] {
+        return showPage() && showPage()->viewState() != DetailPageState::ViewState::Loading && item("watchNowButton") &&
+               item("watchNowButton")->isVisible() && !Holders::episode()->episodeList().isEmpty();
+    }, 20000));
+    QQuickItem *watch = item("watchNowButton");
+    const QPointF centre = watch->mapToScene(QPointF(watch->width() / 2, watch->height() / 2));
+    ASSERT_TRUE(QRectF(0, 0, window->view.width(), window->view.height()).contains(centre))
+        << centre.x() << "," << centre.y();
+    QTest::mouseClick(&window->view, Qt::LeftButton, {}, watch->mapToScene(QPointF(watch->width() / 2, watch->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return player() && player()->contentStarted(); }, 20000));
+    const qint64 firstEpisode = player()->request().episodeId;
+    const qint64 first = player()->request().currentEpiPos;
+    // The countdown runs on to the next episode, which the viewer leaves part-way.
+    ASSERT_TRUE(waitUntil([&] { return player()->request().currentEpiPos == first + 1 && player()->contentStarted(); }, 20000));
+    const qint64 secondEpisode = player()->request().episodeId;
+    EXPECT_NE(secondEpisode, firstEpisode);
+    ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return showPage() != nullptr; }, 10000));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0]["episode_id"], std::to_string(secondEpisode));
+    // The page that started the play shows where it ended.
+    EXPECT_TRUE(waitUntil([&] {
+        return showPage()->property("watchLabel").toString() ==
+               QStringLiteral("Continue Watching Episode %1").arg(first + 2);
+    }, 10000)) << showPage()->property("watchLabel").toString().toStdString();
+    shot("show-after-countdown");
 }

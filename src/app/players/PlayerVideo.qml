@@ -411,6 +411,15 @@ FocusScope {
             }
         }
 
+        // A seek on its way: the picture moves on once it has reached its place.
+        Item {
+            objectName: "seekSpinner"
+            anchors.centerIn: parent
+            width: 70; height: 70
+            visible: state.seekPending && !state.showLoadingView
+            PageLoaderWithStroke { anchors.centerIn: parent }
+        }
+
         // Seek popup: the step's text beside its arrow, on its side of the page.
         Row {
             objectName: "seekPopup"

@@ -289,6 +289,12 @@ QCoro::Task<> PlayerVideoState::initializePlayer() {
         core::spawn(loadSubtitle(m_subtitles.first().url, true), "PlayerVideo first subtitle");
     }
     try {
+        // Whether a saved place lies at the end (and the play starts over) is known only with
+        // the duration, which the player may learn after it can show its first frame.
+        if (m_model.stopTime > 0) {
+            co_await controller->durationKnown();
+            if (!current()) co_return;
+        }
         const qint64 from = startPosition(m_model.stopTime, controller->duration().count() / 1000);
         if (from > 0) co_await controller->seekTo(std::chrono::milliseconds(from));
         if (!current()) co_return;

@@ -50,6 +50,8 @@ class PlayerVideoState : public QObject {
     // The player's own position and duration (milliseconds), on every change of the player.
     Q_PROPERTY(qint64 livePositionMs READ livePositionMs NOTIFY progressChanged)
     Q_PROPERTY(qint64 liveDurationMs READ liveDurationMs NOTIFY progressChanged)
+    // A seek is on its way: the spinner shows until the picture has reached its place.
+    Q_PROPERTY(bool seekPending READ seekPending NOTIFY progressChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
     Q_PROPERTY(bool hasQualities READ hasQualities NOTIFY changed)
@@ -135,6 +137,7 @@ public:
     bool ended() const;
     qint64 livePositionMs() const;
     qint64 liveDurationMs() const;
+    bool seekPending() const { return m_controller && m_controller->isSeeking(); }
     QString positionText() const;
     QString durationText() const;
     bool hasQualities() const { return !m_qualities.isEmpty(); }

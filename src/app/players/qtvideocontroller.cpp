@@ -53,8 +53,11 @@ void QtVideoController::forwardFrame(const QVideoFrame &frame) {
     if (m_showFrom) {
         // A frame may start a little before the position it was sought for.
         constexpr qint64 kSlackUs = 50'000;
-        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom &&
-            m_player.position() * 1000 < *m_showFrom + 500'000)
+        // Once the seek is over, a player that stands well before its place has started over
+        // (or gone elsewhere): the filter went with its seek.
+        const qint64 at = m_player.position() * 1000;
+        if (frame.startTime() >= 0 && frame.startTime() + kSlackUs < *m_showFrom && at < *m_showFrom + 500'000 &&
+            (m_seekTarget || at + 1'000'000 >= *m_showFrom))
             return;
         m_showFrom.reset();
     }
@@ -105,7 +108,25 @@ QCoro::Task<> QtVideoController::play() {
 
 void QtVideoController::pause() { m_player.pause(); }
 
+QCoro::Task<> QtVideoController::durationKnown() {
+    if (m_player.duration() > 0) co_return;
+    // A source with no duration (a live stream) loads without one; one that never says either
+    // way does not hold the start for long.
+    m_durationWaitOver = false;
+    QTimer::singleShot(kDurationWait, this, [this] {
+        m_durationWaitOver = true;
+        notifyChanged();
+    });
+    co_await waitUntil([this] {
+        const auto status = m_player.mediaStatus();
+        return failed() || m_player.duration() > 0 || m_durationWaitOver || status == QMediaPlayer::LoadedMedia ||
+               status == QMediaPlayer::EndOfMedia;
+    });
+}
+
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
+    // A filter of an earlier seek belongs to that seek.
+    m_showFrom.reset();
     if (!isPlaying()) m_showFrom = position.count() * 1000;
     m_seekTarget = position.count();
     m_seekFrom = m_player.position();

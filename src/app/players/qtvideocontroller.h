@@ -24,6 +24,7 @@ public:
     void pause() override;
     // Completes once the seek has landed, or has turned out impossible.
     QCoro::Task<> seekTo(std::chrono::milliseconds position) override;
+    QCoro::Task<> durationKnown() override;
     void setPlaybackSpeed(double speed) override;
     void setVolume(double volume) override;
     void setLooping(bool looping) override;
@@ -32,6 +33,7 @@ public:
     bool isInitialized() const override { return m_initialized; }
     bool isPlaying() const override;
     bool isBuffering() const override;
+    bool isSeeking() const override { return m_seekTarget.has_value(); }
     std::chrono::microseconds position() const override;
     std::chrono::microseconds duration() const override;
     QSize size() const override { return m_size; }
@@ -54,13 +56,16 @@ private:
     // The media has loaded and cannot seek: the seek is dropped and the picture shown as it is.
     void giveUpSeek();
     static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
+    // How long a start waits to learn the duration before it goes on without it.
+    static constexpr std::chrono::milliseconds kDurationWait{4000};
 
     QUrl m_source;
     QMediaPlayer m_player;
     QAudioOutput *m_audio = nullptr;
     QVideoSink m_frames;
     QPointer<QVideoSink> m_sink;
-    // Frames before this position (microseconds) are held back until the start seek lands.
+    // Frames before this position (microseconds) are held back while a paused player's seek is on
+    // its way and until its picture shows; never once the player has gone elsewhere.
     std::optional<qint64> m_showFrom;
     // No frame shows before the first play: the loaded frame may lie before the start position.
     bool m_playRequested = false;
@@ -74,6 +79,7 @@ private:
     qint64 m_seekFrom = 0;
     QElapsedTimer m_seekSent;
     int m_seekTries = 0;
+    bool m_durationWaitOver = false;
     // A media-level retry, not application timing: it runs on real time.
     QTimer m_seekCheck;
 };

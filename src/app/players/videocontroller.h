@@ -32,6 +32,9 @@ public:
     virtual QCoro::Task<> play() = 0;
     virtual void pause() = 0;
     virtual QCoro::Task<> seekTo(std::chrono::milliseconds position) = 0;
+    // Completes once the duration is known, or once it is plain that it will not be (a live
+    // stream, a failure).
+    virtual QCoro::Task<> durationKnown() { co_return; }
     virtual void setPlaybackSpeed(double speed) = 0;
     virtual void setVolume(double volume) = 0;
     virtual void setLooping(bool looping) = 0;
@@ -42,6 +45,8 @@ public:
     virtual bool isPlaying() const = 0;
     // Waiting for data: at start, after a seek, or when the stream stalls.
     virtual bool isBuffering() const = 0;
+    // A seek was asked for and the picture has not reached its place yet.
+    virtual bool isSeeking() const { return false; }
     virtual std::chrono::microseconds position() const = 0;
     virtual std::chrono::microseconds duration() const = 0;
     virtual QSize size() const = 0;
