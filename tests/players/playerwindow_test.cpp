@@ -340,7 +340,10 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
         SCOPED_TRACE(byKey ? "the Right key" : "a click at the far right of the bar");
         Result result = open(request(QStringLiteral("Show"), 0));
         ASSERT_TRUE(waitStarted());
-        ASSERT_TRUE(waitUntil([&] { return position() >= 2000; }, 10000));
+        // The stand-in's source says it can seek once its download has gone far enough.
+        auto *media = dynamic_cast<QtVideoController *>(player()->controller());
+        ASSERT_TRUE(media);
+        ASSERT_TRUE(waitUntil([&] { return position() >= 2000 && media->mediaPlayer().isSeekable(); }, 10000));
         if (byKey) pressKey(Qt::Key_Right);  // ten seconds on, past the end
         else clickBar(1.0);
         if (HasFatalFailure()) return;

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QVideoSink>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/errors.h"
@@ -369,7 +371,73 @@ void PlayerVideoState::updateVideoProgress() {
         kPipProgress, QVariantMap{{QStringLiteral("position"), qint64(m_controller->position().count() / 1000000)}});
     emit progressChanged();
     setLoadingShown();
+    followSubtitles();
     countdownCheck();
+}
+
+void PlayerVideoState::followSubtitles() {
+    const auto &track = Holders::player()->cSubtitleList();
+    if (!m_controller || !track || track->isEmpty() || !isOpen()) return;
+    const qint64 told = m_controller->position().count() / 1000;
+    if (told != m_tickPositionMs) {
+        m_tickPositionMs = told;
+        m_tickClock.start();
+    }
+    showCueAt(reckonedPositionMs());
+    scheduleNextCue();
+}
+
+qint64 PlayerVideoState::reckonedPositionMs() const {
+    if (m_tickPositionMs < 0 || !m_controller || !m_controller->isPlaying() || !m_tickClock.isValid())
+        return std::max<qint64>(m_tickPositionMs, 0);
+    // Less than a tick on: past that, the player would have told.
+    const qint64 since = std::min<qint64>(m_tickClock.elapsed(), 250);
+    return m_tickPositionMs + qint64(double(since) * m_speed);
+}
+
+void PlayerVideoState::showCueAt(qint64 ms) {
+    PlayerProvider *holder = Holders::player();
+    if (!holder->cSubtitleList()) return;
+    // The page changes only when the cue due changes, not at each tick.
+    const auto cueAt = [holder](std::chrono::microseconds at) {
+        const auto entries = holder->cSubtitleList()->getByPosition(at);
+        return entries.isEmpty() ? std::optional<Subtitle>() : std::optional<Subtitle>(entries.first());
+    };
+    const std::chrono::microseconds position = std::chrono::milliseconds(ms);
+    const std::optional<std::chrono::microseconds> shown = holder->subtitlePosition();
+    if (shown && cueAt(*shown) == cueAt(position)) return;
+    holder->setSubtitlePosition(position);
+}
+
+void PlayerVideoState::scheduleNextCue() {
+    const PlayerProvider *holder = Holders::player();
+    if (!m_cueTimer) {
+        // Real time: it follows the media, not the application's clock.
+        m_cueTimer = new QTimer(this);
+        m_cueTimer->setSingleShot(true);
+        m_cueTimer->setTimerType(Qt::PreciseTimer);
+        connect(m_cueTimer, &QTimer::timeout, this, [this] {
+            if (!isOpen()) return;
+            showCueAt(reckonedPositionMs());
+            scheduleNextCue();
+        });
+    }
+    m_cueTimer->stop();
+    if (!m_controller || !m_controller->isPlaying() || !holder->cSubtitleList() || m_speed <= 0) return;
+    const std::chrono::microseconds now = std::chrono::milliseconds(reckonedPositionMs());
+    std::optional<std::chrono::microseconds> next;
+    for (const std::optional<Subtitle> &entry : holder->cSubtitleList()->subtitles) {
+        if (!entry) continue;
+        // A cue shows from its start through its end, both included.
+        const auto change = entry->start > now ? entry->start
+                            : entry->end >= now ? entry->end + std::chrono::milliseconds(1)
+                                                : std::chrono::microseconds::max();
+        if (change != std::chrono::microseconds::max() && (!next || change < *next)) next = change;
+    }
+    if (!next) return;
+    const qint64 inMs = qint64(std::ceil(double((*next - now).count()) / 1000.0 / m_speed));
+    // Beyond the next tick, the tick itself brings the change close enough to time it.
+    if (inMs <= 200) m_cueTimer->start(int(std::max<qint64>(inMs, 0)));
 }
 
 void PlayerVideoState::setLoadingShown() {
@@ -406,7 +474,11 @@ void PlayerVideoState::durationMonitor() {
         rebuild = true;
     }
     if (rebuild) emit changed();
-    Holders::player()->setSubtitlePosition(m_controller->position());
+    // A track follows the player's every tick (followSubtitles); the told position would set the
+    // cue of the last tick back over the one reckoned since.
+    const auto &track = Holders::player()->cSubtitleList();
+    if (track && track->isNotEmpty()) followSubtitles();
+    else Holders::player()->setSubtitlePosition(m_controller->position());
 }
 
 void PlayerVideoState::restartHideTimer() {
@@ -616,7 +688,7 @@ double PlayerVideoState::dimLevel() const {
 }
 
 QVariantMap PlayerVideoState::nextEpisode() const {
-    if (!hasEpisodeList()) return {};
+    if (!hasEpisodeList() || isTrailerPlay()) return {};
     const qint64 next = m_model.currentEpiPos + 1;
     if (next < 0 || next >= m_model.episodeList->size()) return {};
     const auto &episode = m_model.episodeList->at(next);
@@ -983,6 +1055,7 @@ void PlayerVideoState::subtitleToggle() {
 // ---- Next-episode countdown ----
 
 void PlayerVideoState::countdownCheck() {
+    if (isTrailerPlay()) return;
     if (!m_controller || !m_controller->isInitialized() || !hasEpisodeList() || !m_controller->isPlaying()) return;
     if (m_countdownTriggered || !m_playerCPosition || !m_videoDuration) return;
     // The last episode plays to its end: there is nothing to count down to.
@@ -1066,7 +1139,7 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
     if (!self || !isOpen() || !m_countdownShown || m_nextEpisodeStarted) co_return;
     m_nextEpisodeStarted = true;
     const qint64 next = m_model.currentEpiPos + 1;
-    if (!hasEpisodeList() || next < 0 || next >= m_model.episodeList->size()) {
+    if (!hasEpisodeList() || isTrailerPlay() || next < 0 || next >= m_model.episodeList->size()) {
         co_await onBackPressed();
         co_return;
     }

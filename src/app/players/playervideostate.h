@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -20,6 +21,7 @@
 namespace core {
 class ClockTimer;
 }
+class QTimer;
 class QVideoSink;
 
 // The client's own full-screen player: plays one stream or one downloaded file, holds a device
@@ -255,6 +257,16 @@ private:
 
     bool isOpen() const;
     bool isFullPlay() const;
+    // A trailer has no episodes to play on to, whatever list its request carries.
+    bool isTrailerPlay() const { return m_model.playType == QLatin1String("Trailer"); }
+    // The holder's subtitle position follows the player whenever another cue (or none) is due.
+    void followSubtitles();
+    // The player tells its position every tenth of a second: between its ticks the position is
+    // reckoned from the last one, and a cue that starts or ends before the next tick gets a
+    // timer of its own.
+    qint64 reckonedPositionMs() const;
+    void showCueAt(qint64 ms);
+    void scheduleNextCue();
     bool signedIn() const;
     bool online() const;
     bool needsSlot() const;
@@ -295,6 +307,10 @@ private:
     std::optional<qint64> m_videoDuration;
     std::optional<qint64> m_lastSecPosition;
     std::optional<qint64> m_lastSecDuration;
+    // The last position the player told, and since when (real time, as the media runs).
+    qint64 m_tickPositionMs = -1;
+    QElapsedTimer m_tickClock;
+    QTimer *m_cueTimer = nullptr;
     core::ClockTimer *m_hideTimer = nullptr;
     core::ClockTimer *m_monitorTimer = nullptr;
     platform::LifecycleState m_lastLifecycleState = platform::LifecycleState::Resumed;

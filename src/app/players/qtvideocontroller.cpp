@@ -29,6 +29,8 @@ QtVideoController::QtVideoController(const QUrl &source, QObject *parent)
             QMetaObject::invokeMethod(this, [this] {
                 if (m_seekTarget && !m_player.isSeekable()) giveUpSeek();
             }, Qt::QueuedConnection);
+        // A seek that played the title out is over once it has ended.
+        if (status == QMediaPlayer::EndOfMedia && m_seekTarget && m_playOut) endSeek();
     });
 }
 
@@ -43,8 +45,11 @@ QtVideoController::~QtVideoController() {
 }
 
 void QtVideoController::forwardFrame(const QVideoFrame &frame) {
+    // The pipeline hands an empty frame when it stops at its end or re-reads after it: the
+    // picture stays as it was rather than going black.
+    if (!frame.isValid()) return;
     if (!m_playRequested) {  // the frame the pipeline loaded with; play shows it
-        if (frame.isValid() && !m_prerolled) {
+        if (!m_prerolled) {
             m_prerolled = true;
             notifyChanged();
         }
@@ -61,7 +66,7 @@ void QtVideoController::forwardFrame(const QVideoFrame &frame) {
             return;
         m_showFrom.reset();
     }
-    if (frame.isValid() && frame.size() != m_size) {
+    if (frame.size() != m_size) {
         m_size = frame.size();
         notifyChanged();
     }
@@ -97,6 +102,7 @@ QCoro::Task<> QtVideoController::initialize() {
 }
 
 QCoro::Task<> QtVideoController::play() {
+    m_endReached = false;  // a play after the end starts over
     if (!m_playRequested) {
         m_playRequested = true;
         if (!m_showFrom && m_frames.videoFrame().isValid()) forwardFrame(m_frames.videoFrame());
@@ -125,13 +131,31 @@ QCoro::Task<> QtVideoController::durationKnown() {
 }
 
 QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
+    qint64 target = std::max<qint64>(position.count(), 0);
+    const qint64 duration = m_player.duration();
+    const bool ended = m_endReached || m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
+    m_endReached = false;
+    bool playOut = false;
+    if (duration > 0 && target >= duration - kEndLead.count()) {
+        if (ended) co_return;  // already there
+        target = std::max<qint64>(duration - kEndLead.count(), 0);
+        playOut = true;
+    }
     // A filter of an earlier seek belongs to that seek.
     m_showFrom.reset();
-    if (!isPlaying()) m_showFrom = position.count() * 1000;
-    m_seekTarget = position.count();
+    if (!isPlaying() && !playOut) m_showFrom = target * 1000;
+    m_seekTarget = target;
+    m_playOut = playOut;
     m_seekFrom = m_player.position();
     m_seekTries = 0;
+    // After its end the pipeline shows no picture of a place until it is paused there (and the
+    // pause starts it over at 0: the seek goes after it).
+    if (ended) m_player.pause();
     sendSeek();
+    if (playOut && !isPlaying()) {
+        m_playRequested = true;
+        m_player.play();
+    }
     notifyChanged();
     // Done once the player stands there (or cannot seek): a play or a swap of players that
     // follows starts from a pipeline that has settled.
@@ -158,7 +182,9 @@ void QtVideoController::checkSeek() {
     const qint64 moved = isPlaying() ? qint64(double(m_seekSent.elapsed()) * m_player.playbackRate()) : 0;
     const qint64 tolerance = std::clamp(std::abs(m_seekFrom - *m_seekTarget) / 2, kMinToleranceMs, kMaxToleranceMs);
     const qint64 position = m_player.position();
-    if (position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance) {
+    const bool there =
+        position >= *m_seekTarget - tolerance && position <= *m_seekTarget + std::max<qint64>(moved, 0) + tolerance;
+    if (there && !m_playOut) {
         m_seekTarget.reset();
         notifyChanged();
         return;
@@ -167,12 +193,27 @@ void QtVideoController::checkSeek() {
         giveUpSeek();
         return;
     }
+    // The last frame is on screen: the title has ended, whenever the pipeline gets round to
+    // saying so (its end message can take seconds more while the sound drains).
+    if (m_playOut && m_player.duration() > 0 && position >= m_player.duration() - kLastFrame.count()) {
+        m_endReached = true;
+        endSeek();
+        return;
+    }
+    // Playing out from its place (or past it), the seek waits for the end rather than going again.
+    if (m_playOut && (there || position > *m_seekTarget)) {
+        m_seekCheck.start();
+        return;
+    }
     sendSeek();
 }
 
-void QtVideoController::giveUpSeek() {
+void QtVideoController::giveUpSeek() { endSeek(); }
+
+void QtVideoController::endSeek() {
     m_seekCheck.stop();
     m_seekTarget.reset();
+    m_playOut = false;
     // Frames from where the player stands rather than a black picture until it reaches the target.
     if (m_showFrom) {
         m_showFrom.reset();
@@ -214,6 +255,9 @@ bool QtVideoController::isBuffering() const {
 }
 
 std::chrono::microseconds QtVideoController::position() const {
+    // The pipeline stops a frame short of the duration: at the end, the position is the end.
+    if ((m_endReached || m_player.mediaStatus() == QMediaPlayer::EndOfMedia) && m_player.duration() > 0)
+        return std::chrono::milliseconds(m_player.duration());
     return std::chrono::milliseconds(m_player.position());
 }
 

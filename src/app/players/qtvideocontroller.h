@@ -22,7 +22,8 @@ public:
     QCoro::Task<> initialize() override;
     QCoro::Task<> play() override;
     void pause() override;
-    // Completes once the seek has landed, or has turned out impossible.
+    // Completes once the seek has landed, or has turned out impossible. A seek to (or past) the
+    // end plays out the title's last moment, so that it ends as when it is played there.
     QCoro::Task<> seekTo(std::chrono::milliseconds position) override;
     QCoro::Task<> durationKnown() override;
     void setPlaybackSpeed(double speed) override;
@@ -55,7 +56,14 @@ private:
     void checkSeek();
     // The media has loaded and cannot seek: the seek is dropped and the picture shown as it is.
     void giveUpSeek();
+    // The seek is over, landed or not: its frame filter goes with it.
+    void endSeek();
     static constexpr std::chrono::milliseconds kSeekCheckInterval{250};
+    // A seek this close to the end (or past it) plays out from here: GStreamer takes a seek to the
+    // very end as one to the last keyframe and stalls there.
+    static constexpr std::chrono::milliseconds kEndLead{300};
+    // The position of the last frame lies within this of the duration.
+    static constexpr std::chrono::milliseconds kLastFrame{60};
     // How long a start waits to learn the duration before it goes on without it.
     static constexpr std::chrono::milliseconds kDurationWait{4000};
 
@@ -79,6 +87,10 @@ private:
     qint64 m_seekFrom = 0;
     QElapsedTimer m_seekSent;
     int m_seekTries = 0;
+    // The seek plays the title out to its end.
+    bool m_playOut = false;
+    // A seek played the title out to its last frame; the pipeline's own end may follow later.
+    bool m_endReached = false;
     bool m_durationWaitOver = false;
     // A media-level retry, not application timing: it runs on real time.
     QTimer m_seekCheck;
