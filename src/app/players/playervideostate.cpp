@@ -1183,7 +1183,8 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
         core::spawn(Holders::player()->addRemoveDevice(2), "PlayerVideo release slot");
     // The replacement closes this page at once: nothing of it may be touched afterwards.
     Navigator &navigator = Navigator::instance();
-    core::spawn(navigator.replaceRoute(navigator.routeOf(this), QStringLiteral("PlayerVideo"),
+    // The page that opened this play learns how it ended, on whichever episode.
+    core::spawn(navigator.continueRoute(navigator.routeOf(this), QStringLiteral("PlayerVideo"),
                                        {{QStringLiteral("model"), QVariant::fromValue(request)}}),
                 "PlayerVideo next episode page");
 }

@@ -170,6 +170,20 @@ QCoro::Task<QVariant> Navigator::replaceRoute(RouteInfo old, QString name, QVari
     co_return co_await waiting;
 }
 
+QCoro::Task<QVariant> Navigator::continueRoute(RouteInfo old, QString name, QVariantMap args,
+                                               Transition transition) {
+    if (indexOf(old) < 0) throw std::invalid_argument("the route to carry on is no longer open");
+    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
+    const qsizetype at = indexOf(old);
+    m_routes.move(m_routes.size() - 1, at);
+    // The old route's wait goes with the new page; what closes is the new page's own.
+    std::swap(m_routes[at].completion, m_routes[at + 1].completion);
+    close(at + 1, {});
+    m_observer.didReplace(m_routes[at].info, old);
+    CompletionAwaiter waiting{std::move(completion)};
+    co_return co_await waiting;
+}
+
 QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap args,
                                                     Transition transition,
                                                     std::function<bool(const RouteInfo &)> keep) {

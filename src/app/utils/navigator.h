@@ -75,6 +75,11 @@ public:
     // result. Fails (std::invalid_argument) when `old` is no longer open.
     QCoro::Task<QVariant> replaceRoute(RouteInfo old, QString name, QVariantMap args = {},
                                        Transition transition = Transition::None);
+    // As replaceRoute, but the page carries on what `old` was opened for: whoever waits for
+    // `old`'s result gets the new page's (or that of the page that carries on in its turn), and
+    // the returned task completes at once, with no result.
+    QCoro::Task<QVariant> continueRoute(RouteInfo old, QString name, QVariantMap args = {},
+                                        Transition transition = Transition::None);
     // Opens the page, then closes the routes below it down to the first one `keep` accepts;
     // without `keep` the new page is left as the only route.
     QCoro::Task<QVariant> pushAndRemoveUntil(QString name, QVariantMap args = {},
