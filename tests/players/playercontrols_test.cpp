@@ -538,9 +538,9 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     clock.advance(1000ms);
     EXPECT_EQ(state()->countdownOpacity(), 0.0);
     clock.advance(400ms);
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
-    EXPECT_FALSE((*result)->isValid());  // the opener gets no result from the replaced page
     ASSERT_TRUE(waitUntil([&] { return state() && state() != first; }));
+    // The play goes on: its opener waits for the episode that carries it on.
+    EXPECT_FALSE(result->has_value());
     const PlayerModel &next = state()->request();
     EXPECT_EQ(next.episodeId, 12);
     EXPECT_EQ(next.currentEpiPos, 1);
@@ -555,6 +555,14 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     EXPECT_EQ(Navigator::instance().depth(), 2);
     settle();
     EXPECT_TRUE(bodies("add_continue_watching").empty());
+    EXPECT_FALSE(result->has_value());
+    // Leaving the next episode ends the play for the page that opened the first.
+    state()->backRequested();
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_EQ(**result, QVariant(true));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].value("episode_id", ""), "12");
 }
 
 // A paid episode: the next one goes out as the same paid play (every carried field as it was), and
@@ -580,7 +588,6 @@ TEST_F(Countdown, ThePaidNextEpisodeCarriesTheWholeRequestAndTakesItsOwnSlot) {
     reach(24min, 23min + 59s);
     clock.advance(1000ms);
     clock.advance(400ms);
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return state() && state()->request().episodeId == 12; }));
     const PlayerModel &next = state()->request();
     EXPECT_EQ(next.playType, QStringLiteral("Show"));
@@ -698,14 +705,15 @@ TEST_F(Countdown, TheNextEpisodePassesItsOwnAccessCheck) {
         ASSERT_TRUE(state()->countdownShown());
         clock.advance(5000ms);
         clock.advance(400ms);
-        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
         if (c.replaced) {
             ASSERT_TRUE(waitUntil([&] { return state() && state() != first && state()->contentStarted(); }));
+            EXPECT_FALSE(result->has_value());
             EXPECT_EQ(state()->request().isPremium, c.nextPremium);
             EXPECT_EQ(state()->request().isBuy, c.nextBought);
             EXPECT_TRUE(bodies("add_continue_watching").empty());
             EXPECT_FALSE(stubs.openedNames().contains(QStringLiteral("Subscription")));
         } else {
+            ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
             EXPECT_EQ(**result, QVariant(true));
             EXPECT_EQ(routeName(), QStringLiteral("Subscription"));
             EXPECT_EQ(Navigator::instance().depth(), 2);  // the plans over the page that opened the player

@@ -251,8 +251,9 @@ TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
     EXPECT_FALSE(result->has_value());
     clock.advance(3000ms);
     clock.advance(400ms);
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return state() && state() != page; }, 10000));
     ASSERT_TRUE(waitStarted());
+    EXPECT_FALSE(result->has_value());  // the play goes on with the next episode
     EXPECT_EQ(state()->request().episodeId, 12);
     EXPECT_EQ(state()->request().currentEpiPos, 1);
     EXPECT_TRUE(waitUntil([&] { return position() >= 2000; }, 3000)) << position();
