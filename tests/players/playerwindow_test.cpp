@@ -365,6 +365,11 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
         EXPECT_TRUE(waitUntil([&] { return std::abs(shownFrameMs() - 2000) < 500; }, 5000)) << shownFrameMs();
         EXPECT_TRUE(waitUntil([&] { return !player()->seekPending(); }));
         EXPECT_FALSE(player()->ended());
+        // The buttons and the time say where the player stands: paused at that place.
+        EXPECT_TRUE(waitUntil([&] {
+            return !item("centerPlay")->property("finished").toBool() && !item("centerPlay")->property("playing").toBool() &&
+                   player()->positionText() == QStringLiteral("00:00:02");
+        })) << player()->positionText().toStdString();
         EXPECT_GT(litShare(window->view.grabWindow()), 0.5);
         shot("player-seek-after-end");
         pressKey(Qt::Key_Escape);

@@ -370,6 +370,14 @@ void PlayerVideoState::updateVideoProgress() {
     platform::PlayerPlatform::pip().invokeMethod(
         kPipProgress, QVariantMap{{QStringLiteral("position"), qint64(m_controller->position().count() / 1000000)}});
     emit progressChanged();
+    // The player plays, pauses and ends by itself too (at the end, a seek after it): the buttons
+    // follow it at once rather than at the next tap (the time label keeps its once-a-second tick).
+    const bool playing = m_controller->isPlaying() && !ended();
+    if (m_contentStarted && isOpen() && (playing != m_isVideoStarted || ended() != m_shownEnded)) {
+        m_isVideoStarted = playing;
+        m_shownEnded = ended();
+        emit changed();
+    }
     setLoadingShown();
     followSubtitles();
     countdownCheck();

@@ -299,6 +299,7 @@ private:
     bool m_initRequested = false;
     bool m_contentStarted = false;
     bool m_isVideoStarted = false;
+    bool m_shownEnded = false;
     bool m_showControls = true;
     bool m_loadingShown = true;
     QString m_failure;
