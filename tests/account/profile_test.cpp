@@ -322,3 +322,30 @@ TEST_F(AvatarTest, AnEmptyOrRefusedReplyShowsTheEmptyBlock) {
 }
 
 }  // namespace
+
+namespace accounttest {
+
+// "Profile updated" shows at the window's top while the editor stays open: it must leave the
+// viewer's picture, the thing just changed, in sight.
+TEST_F(ProfileEditTest, TheToastOfASavedProfileLeavesThePictureInSight) {
+    ProfileEditState *state = openFor(standin::Server::kDemoUserId);
+    ASSERT_NE(state, nullptr);
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *save = testsupport::findItem(page, QStringLiteral("saveButton"));
+    QQuickItem *picture = testsupport::findItem(page, QStringLiteral("profilePicture"));
+    ASSERT_TRUE(save && picture);
+    testsupport::click(save);
+    QQuickItem *toast = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        toast = testsupport::findItem(window.view.rootObject(), QStringLiteral("toast"));
+        return toast && toast->isVisible();
+    }));
+    settle(100);
+    EXPECT_EQ(testsupport::findItem(toast, QStringLiteral("toastText"))->property("text").toString(),
+              Holders::profile()->successModel().message.value_or(QString()));
+    const auto box = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_FALSE(box(toast).intersects(box(picture)))
+        << "the toast covers the picture: " << box(toast).bottom() << " below " << box(picture).top();
+}
+
+}  // namespace accounttest

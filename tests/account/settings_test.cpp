@@ -518,13 +518,16 @@ TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {
     ASSERT_NE(contact, nullptr);
     // Down to the end of the list, as the viewer scrolls, with Contact Us in the window.
     const auto contactY = [&] { return contact->mapToScene(QPointF(0, contact->height() / 2)).y(); };
-    for (int i = 0; i < 8 && !scroller->property("atYEnd").toBool(); ++i) {
-        testsupport::wheel(scroller, QPoint(0, -120 * 3));
+    for (int i = 0; i < 20 && !scroller->property("atYEnd").toBool(); ++i) {
+        testsupport::wheel(scroller, QPoint(0, -120 * 10));
         ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
         settle(100);
     }
     settle(200);
     const qreal scrolled = scroller->property("contentY").toReal();
+    // At the very end: a list that is shorter while covered is cut back to its new end, and a
+    // viewer who left it anywhere else would see no jump.
+    ASSERT_TRUE(scroller->property("atYEnd").toBool());
     ASSERT_GT(scrolled, 0);
     ASSERT_LT(contactY(), window.view.height() - 40);
     const QPointF contactAt = contact->mapToScene(QPointF(contact->width() / 2, contact->height() / 2));

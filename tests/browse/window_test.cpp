@@ -1,5 +1,6 @@
 // The browse pages in a real window against the stand-in: what each draws once its list is in.
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -355,6 +356,48 @@ TEST_F(BrowseWindow, TheWheelScrollsTheResultsWhereverThePointerRests) {
     ASSERT_NE(lower, nullptr);
     testsupport::wheel(lower, QPoint(0, 120));
     EXPECT_EQ(y(), 120);
+}
+
+// Scrolled hits pass under the "People search for" heading and the search box: what the window
+// shows there stays as it was before the scroll, tiles and rent tags never drawn over it.
+TEST_F(BrowseWindow, ScrolledHitsAreNeverDrawnOverTheHeading) {
+    Json result = Json::array();
+    for (int i = 1; i <= 40; ++i)
+        result.push_back({{"id", i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                          {"name", "Hit " + std::to_string(i)}, {"is_premium", 1}, {"is_rent", 1}, {"price", 49},
+                          {"thumbnail", ""}});
+    answerOnce("search_content", Json{{"status", 200}, {"message", "Hits"}, {"result", result}, {"current_page", 1},
+                                      {"total_page", 1}, {"more_page", false}});
+    Navigator::instance().pushPage("Find", {{"fromPage", ""}});
+    QQuickItem *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = findItem(window->view.rootObject(), "findPage");
+        return page && findItems(page, "findTile").size() >= 20;
+    }, 15000));
+    settle(300);
+    QQuickItem *heading = findItem(page, "searchHeading");
+    QQuickItem *results = findItem(page, "findResults");
+    ASSERT_TRUE(heading && results);
+    EXPECT_EQ(heading->property("shownText").toString(), Translations::instance().text("people_search_for"));
+    // The heading's band, across the page (the search box above it may show a blinking cursor).
+    const QPointF top = heading->mapToScene(QPointF(0, -8));
+    const QRect above = QRectF(QPointF(0, top.y()), heading->mapToScene(QPointF(page->width(), heading->height())))
+                            .toRect()
+                            .adjusted(0, 0, -1, 0);
+    const QImage before = window->view.grabWindow().copy(above);
+    // A row and a half up: tiles and their tags now stand where the heading is.
+    testsupport::wheel(results, QPoint(0, -120));
+    testsupport::wheel(results, QPoint(0, -120));
+    ASSERT_TRUE(waitUntil([&] { return !results->property("moving").toBool(); }));
+    settle(200);
+    ASSERT_GE(results->property("contentY").toReal(), 200);
+    const QImage after = window->view.grabWindow().copy(above);
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y)) ++changed;
+    EXPECT_EQ(changed, 0) << "pixels of the heading's band changed with the scroll";
 }
 
 }  // namespace

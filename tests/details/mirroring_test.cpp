@@ -162,3 +162,57 @@ TEST_F(DetailMirroring, TheShowPageKeepsItsStartAndEndEdgesInBothDirections) {
 }
 
 }  // namespace
+
+namespace {
+
+// The visible items named `name` under `root`, in reading order on the screen.
+void collect(QQuickItem *item, const char *name, QList<QQuickItem *> &into) {
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == QLatin1String(name) && child->isVisible() && child->width() > 0) into << child;
+        collect(child, name, into);
+    }
+}
+
+QList<QQuickItem *> shownInLine(QQuickItem *root, const char *name, bool rtl) {
+    QList<QQuickItem *> items;
+    collect(root, name, items);
+    std::sort(items.begin(), items.end(), [rtl](QQuickItem *a, QQuickItem *b) {
+        const qreal ax = a->mapToScene(QPointF(0, 0)).x(), bx = b->mapToScene(QPointF(0, 0)).x();
+        return rtl ? ax > bx : ax < bx;
+    });
+    return items;
+}
+
+}  // namespace
+
+// The year and the running time under a title have a dot between them; a show, with its year
+// alone, has no dot hanging after it.
+TEST_F(DetailMirroring, TheInformationLineHasADotOnlyBetweenItsParts) {
+    core::runTask(Holders::mySpace()->getProfile(nullptr));
+    for (const char *language : {"en", "ar"}) {
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        for (const bool show : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (show ? " show" : " video"));
+            if (show) openShow(101, 2, false);
+            else openVideo(9, 1, false);
+            ASSERT_TRUE(waitLoaded());
+            settle(100);
+            QQuickItem *line = findItem(Navigator::instance().currentPage(), QStringLiteral("detailInfoLine"));
+            ASSERT_TRUE(line);
+            const QList<QQuickItem *> parts = shownInLine(line, "infoPart", rtl);
+            const QList<QQuickItem *> dots = shownInLine(line, "infoDot", rtl);
+            ASSERT_EQ(parts.size(), show ? 1 : 2);
+            ASSERT_EQ(dots.size(), parts.size() - 1);
+            if (!dots.isEmpty()) {
+                // Between the two parts, whichever way the line reads.
+                const qreal dot = sceneRect(dots.first()).center().x();
+                const QRectF first = sceneRect(parts.first()), second = sceneRect(parts.last());
+                EXPECT_GT(dot, std::min(first.right(), second.right()));
+                EXPECT_LT(dot, std::max(first.left(), second.left()));
+            }
+            Navigator::instance().pop();
+            settle(100);
+        }
+    }
+}

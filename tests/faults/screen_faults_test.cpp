@@ -6,6 +6,9 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <nlohmann/json.hpp>
 
 #include "common/backendfailures.h"
 #include "common/quickwindow.h"
@@ -14,6 +17,10 @@
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/account/myspacestate.h"
+#include "pages/account/mywatchliststate.h"
+#include "pages/browse/contentbyidstate.h"
+#include "pages/browse/sectionviewallstate.h"
+#include "pages/comments/commentssheetstate.h"
 #include "pages/browse/findstate.h"
 #include "pages/details/detailpagestate.h"
 #include "pages/home/homestate.h"
@@ -24,9 +31,19 @@
 #include "provider/holders.h"
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
+#include "provider/purchaselistprovider.h"
+#include "provider/rentstoreprovider.h"
+#include "provider/sectionviewallprovider.h"
+#include "provider/subhistoryprovider.h"
+#include "provider/videobyidprovider.h"
+#include "provider/watchlistprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "provider/viewallprovider.h"
+#include "subscription/mypurchaseliststate.h"
+#include "subscription/rentstorestate.h"
+#include "subscription/subscriptionhistorystate.h"
+#include "subscription/subscriptionstate.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
@@ -62,9 +79,42 @@ struct Screen {
     std::function<bool(QQuickItem *page)> loaded;
     std::function<QString(QQuickItem *page)> figure;
     std::function<void(QQuickItem *page, QQuickView &view)> reload;
+    bool sheet = false;               // opened as a sheet over the page below
+    QSize window{1280, 720};          // small enough for a further page to wait for a scroll
+    std::function<void()> prepare{};  // what the stand-in answers before the screen opens
+    // The path word and reply of JSON of the wrong kinds, for a list that reads any other JSON
+    // value as empty.
+    std::pair<const char *, const char *> wrongKinds{};
 };
 
 void pressF5(QQuickItem *, QQuickView &view) { QTest::keyClick(&view, Qt::Key_F5); }
+
+// The viewer scrolls the list named `name` with the wheel until its end is in sight: the next
+// page is asked for.
+std::function<void(QQuickItem *, QQuickView &)> wheelToTheEnd(const char *name) {
+    return [name](QQuickItem *page, QQuickView &) {
+        for (int turn = 0; turn < 8; ++turn) {
+            testsupport::wheel(findItem(page, QString::fromLatin1(name)), QPoint(0, -120 * 5));
+            settle(60);
+        }
+    };
+}
+
+template <class Holder>
+bool idle(const Holder *holder) {
+    return !holder->loading() && !holder->loadMore();
+}
+
+// A first page of transactions that says more follow, and more than the window shows.
+std::string transactionsWithMore() {
+    nlohmann::json result = nlohmann::json::array();
+    for (int id = 1; id <= 12; ++id)
+        result.push_back({{"id", id}, {"package_name", "Plan " + std::to_string(id)}, {"price", "10"},
+                          {"expiry_date", "2030-01-01 00:00:00"}, {"is_upcoming", 0}});
+    return nlohmann::json{{"status", 200}, {"message", "ok"}, {"result", result}, {"total_rows", 14},
+                          {"total_page", 2}, {"current_page", 1}, {"more_page", true}}
+        .dump();
+}
 
 const std::vector<Screen> &screens() {
     static const std::vector<Screen> all{
@@ -153,6 +203,96 @@ const std::vector<Screen> &screens() {
     return all;
 }
 
+// The lists and sheets reached from the first screens.
+const std::vector<Screen> &listScreens() {
+    static const std::vector<Screen> all{
+        {.name = "comments sheet",
+         .route = "CommentsSheet",
+         .args = {{"videoId", 1}},
+         .content = "commentsList",
+         .failure = "commentsLoadFailed",
+         .loaded =
+             [](QQuickItem *page) {
+                 const CommentsSheetState *sheet = stateOf<CommentsSheetState>(page);
+                 return sheet && !sheet->loading() && sheet->count() > 0 && shown(page, "commentsList");
+             },
+         .figure = [](QQuickItem *page) { return QString::number(stateOf<CommentsSheetState>(page)->count()) + " comments"; },
+         .reload = [](QQuickItem *page, QQuickView &) { testsupport::click(findItem(page, "commentsRefresh")); },
+         .sheet = true,
+         .wrongKinds = {"/admin_panel/public/api/videos/1/comments", R"({"data": {"id": 1}})"}},
+        {.name = "section view-all",
+         .route = "SectionViewAll",
+         .args = {{"title", "Premium"}, {"sectionId", 12}, {"videoType", 1}, {"screenLayout", "landscape"}},
+         .content = "sectionGrid",
+         .failure = "sectionReloadFailed",
+         .loaded =
+             [](QQuickItem *page) {
+                 const SectionViewAllProvider *list = Holders::sectionViewAll();
+                 return shown(page, "sectionGrid") && idle(list) && list->morePage() != std::optional<bool>(true);
+             },
+         .figure =
+             [](QQuickItem *) { return QString::number(Holders::sectionViewAll()->sectionDetailsList().size()) + " titles"; },
+         .reload = pressF5},
+        {.name = "content by id",
+         .route = "ContentByID",
+         .args = {{"title", "Genre"}, {"layoutType", "ByCategory"}, {"itemId", 3}},
+         .content = "contentGrid",
+         .failure = "contentReloadFailed",
+         // A further page waits for the scroll.
+         .loaded =
+             [](QQuickItem *page) {
+                 const VideoByIDProvider *list = Holders::videoByID();
+                 return shown(page, "contentGrid") && idle(list) && !list->contentList().isEmpty() &&
+                        list->morePage() == std::optional<bool>(true);
+             },
+         .figure = [](QQuickItem *) { return QString::number(Holders::videoByID()->contentList().size()) + " titles"; },
+         .reload = wheelToTheEnd("contentGrid"),
+         .window = {900, 360}},
+        {.name = "subscription history",
+         .route = "SubscriptionHistory",
+         .args = {{"pageType", "history"}, {"prevPage", ""}, {"reqData", ""}},
+         .content = "historyCards",
+         .failure = "historyReloadFailed",
+         .loaded =
+             [](QQuickItem *page) {
+                 const SubscriptionHistoryState *history = stateOf<SubscriptionHistoryState>(page);
+                 return history && history->view() == "list" && shown(page, "historyCards");
+             },
+         .figure = [](QQuickItem *page) { return QString::number(stateOf<SubscriptionHistoryState>(page)->cards().size()) + " cards"; },
+         .reload = wheelToTheEnd("historyBody"),
+         .window = {900, 420},
+         .prepare =
+             [] {
+                 backend().setFault("get_transaction_list", standin::Fault::custom(200, transactionsWithMore()).onlyTimes(1));
+             }},
+        {.name = "rent store",
+         .route = "RentStore",
+         .args = {},
+         .content = "rentStoreGrid",
+         .failure = "rentStoreReloadFailed",
+         .loaded = [](QQuickItem *page) { return shown(page, "rentStoreGrid") && idle(Holders::rentStore()); },
+         .figure = [](QQuickItem *) { return QString::number(Holders::rentStore()->rentDataList().size()) + " titles"; },
+         .reload = pressF5},
+        {.name = "rented titles",
+         .route = "MyPurchaselist",
+         .args = {},
+         .content = "purchaseGrid",
+         .failure = "purchaseReloadFailed",
+         .loaded = [](QQuickItem *page) { return shown(page, "purchaseGrid") && !Holders::purchaselist()->loading(); },
+         .figure = [](QQuickItem *) { return QString::number(Holders::purchaselist()->rentList().size()) + " titles"; },
+         .reload = pressF5},
+        {.name = "watchlist",
+         .route = "MyWatchlist",
+         .args = {},
+         .content = "watchlistList",
+         .failure = "watchlistReloadFailed",
+         .loaded = [](QQuickItem *page) { return shown(page, "watchlistList") && idle(Holders::watchlist()); },
+         .figure = [](QQuickItem *) { return QString::number(Holders::watchlist()->watchList().size()) + " titles"; },
+         .reload = pressF5},
+    };
+    return all;
+}
+
 class ScreenFaults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -187,22 +327,45 @@ protected:
     }
 
     QQuickItem *open(const Screen &screen) {
+        window->view.resize(screen.window);
+        if (screen.prepare) screen.prepare();
         // The viewer's profile as the main frame loads it at the start.
         core::runTask(Holders::profile()->getProfile(window->view.rootObject()));
-        Navigator::instance().pushPage(QString::fromLatin1(screen.route), screen.args);
+        if (screen.sheet) {
+            // A sheet opens over the title's page.
+            Navigator::instance().pushPage(QStringLiteral("ContentVideoDetails"),
+                                           {{"videoId", 1}, {"subVideoType", 0}, {"videoType", 1}, {"typeId", 1}});
+            waitUntil([] { return Navigator::instance().currentPage() != nullptr; });
+            Navigator::instance().showSheet(QString::fromLatin1(screen.route), screen.args);
+        } else {
+            Navigator::instance().pushPage(QString::fromLatin1(screen.route), screen.args);
+        }
         QQuickItem *page = nullptr;
         waitUntil([&] {
             page = Navigator::instance().currentPage();
             return page && screen.loaded(page);
         }, 15000);
+        // A sheet's controls take clicks once it has come to rest.
+        if (screen.sheet) settle(600);
         return page;
     }
 
     std::unique_ptr<testsupport::QuickWindow> window;
+
+    void reloadFailsAndRetryLoads(const std::vector<Screen> &table);
 };
 
-TEST_F(ScreenFaults, AReloadThatFailsSaysSoKeepsWhatWasShownAndItsRetryLoadsAgain) {
-    for (const Screen &screen : screens()) {
+// The lists have a suite of their own, so the two run side by side.
+class ListScreenFaults : public ScreenFaults {};
+
+TEST_F(ScreenFaults, AReloadThatFailsSaysSoKeepsWhatWasShownAndItsRetryLoadsAgain) { reloadFailsAndRetryLoads(screens()); }
+
+TEST_F(ListScreenFaults, AReloadThatFailsSaysSoKeepsWhatWasShownAndItsRetryLoadsAgain) {
+    reloadFailsAndRetryLoads(listScreens());
+}
+
+void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
+    for (const Screen &screen : table) {
         for (const auto &failure : backendfailures::kFailures) {
             SCOPED_TRACE(std::string(screen.name) + " meets " + failure.name);
             TearDown();
@@ -214,7 +377,13 @@ TEST_F(ScreenFaults, AReloadThatFailsSaysSoKeepsWhatWasShownAndItsRetryLoadsAgai
             ASSERT_NE(failed, nullptr);
             EXPECT_FALSE(failed->isVisible());
             {
-                backendfailures::Outage outage(backend(), "*", failure.kind);
+                // A list read by a rule of its own is given JSON of the wrong kinds for that rule.
+                const bool ownKinds = failure.kind == backendfailures::Kind::WrongKind && screen.wrongKinds.first;
+                std::optional<backendfailures::Outage> outage;
+                if (ownKinds)
+                    backend().setFault(screen.wrongKinds.first, standin::Fault::custom(200, screen.wrongKinds.second));
+                else
+                    outage.emplace(backend(), "*", failure.kind);
                 screen.reload(page, window->view);
                 ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000)) << "no failure shown";
                 settle(100);
@@ -227,9 +396,55 @@ TEST_F(ScreenFaults, AReloadThatFailsSaysSoKeepsWhatWasShownAndItsRetryLoadsAgai
                 settle(50);
                 ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000));
                 EXPECT_EQ(screen.figure(page), before);
+                if (ownKinds) backend().clearFault(screen.wrongKinds.first);
             }
             testsupport::click(findItem(failed, QStringLiteral("retryButton")));
             ASSERT_TRUE(waitUntil([&] { return !failed->isVisible() && screen.loaded(page); }, 15000))
+                << "the retry did not load the screen";
+        }
+    }
+}
+
+// A screen opened while the backend is away says so with its retry, never that there is
+// nothing to show, and the retry loads it once the backend is back.
+class OpeningScreenFaults : public ScreenFaults {};
+
+TEST_F(OpeningScreenFaults, AFirstLoadThatFailsSaysSoAndItsRetryLoads) {
+    struct Opening {
+        const char *name;
+        const char *route;
+        QVariantMap args;
+        const char *failure;  // the error state, with its retry button
+        const char *content;  // what the retry brings
+    };
+    const Opening openings[] = {
+        {"plans", "Subscription", {{"pageType", ""}}, "subscriptionFailed", "subscriptionPlans"},
+        {"section view-all", "SectionViewAll",
+         {{"title", "Premium"}, {"sectionId", 12}, {"videoType", 1}, {"screenLayout", "landscape"}}, "sectionLoadFailed",
+         "sectionGrid"},
+        {"content by id", "ContentByID", {{"title", "Genre"}, {"layoutType", "ByCategory"}, {"itemId", 3}},
+         "contentLoadFailed", "contentGrid"},
+        {"rent store", "RentStore", {}, "rentStoreLoadFailed", "rentStoreGrid"},
+        {"rented titles", "MyPurchaselist", {}, "purchaseLoadFailed", "purchaseGrid"},
+    };
+    for (const Opening &opening : openings) {
+        for (const auto &failure : backendfailures::kFailures) {
+            SCOPED_TRACE(std::string(opening.name) + " meets " + failure.name);
+            TearDown();
+            SetUp();
+            backendfailures::Outage outage(backend(), "*", failure.kind);
+            Navigator::instance().pushPage(QString::fromLatin1(opening.route), opening.args);
+            QQuickItem *page = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                page = Navigator::instance().currentPage();
+                return page && shown(page, opening.failure);
+            }, 15000)) << "no failure shown";
+            EXPECT_FALSE(shown(page, opening.content));
+            outage.end();
+            QQuickItem *retry = findItem(findItem(page, QString::fromLatin1(opening.failure)), QStringLiteral("retryButton"));
+            ASSERT_TRUE(retry && retry->isVisible());
+            testsupport::click(retry);
+            EXPECT_TRUE(waitUntil([&] { return shown(page, opening.content) && !shown(page, opening.failure); }, 15000))
                 << "the retry did not load the screen";
         }
     }

@@ -228,6 +228,33 @@ TEST_F(MySpacePageTest, RightToLeftTheCardsAndThePlanLineStartAtTheRight) {
     }
 }
 
+// A new phone account has no name and no picture yet: its card shows the packaged default
+// picture, never a broken one, and the phone number as its name.
+TEST_F(MySpacePageTest, ANewPhoneAccountsCardShowsTheDefaultPictureAndItsNumber) {
+    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
+    server().setFault("get_profile",
+                      standin::Fault::custom(200, QStringLiteral(R"({"status":200,"message":"ok","result":[{"id":%1,
+                          "type":1,"full_name":"","user_name":"","email":"","mobile_number":"+15550100","image":""}]})")
+                                                      .arg(id)
+                                                      .toStdString()));
+    signInAs(id);
+    core::runTask(Holders::profile()->getProfile(nullptr));
+    ASSERT_NE(openTab(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+    settle(100);
+    QQuickItem *card = findItem(page, QStringLiteral("userCard"));
+    ASSERT_TRUE(card && card->isVisible());
+    EXPECT_EQ(findItem(card, QStringLiteral("cardLabel"))->property("text").toString(),
+              Utils::isolated(QStringLiteral("+15550100")));
+    bool defaultShown = false;
+    for (QQuickItem *image : card->findChildren<QQuickItem *>()) {
+        if (!image->isVisible() || image->width() <= 0) continue;
+        if (image->property("name").toString() == QLatin1String("ic_not_login.png")) defaultShown = true;
+        if (image->objectName() == QLatin1String("fallbackImage")) ADD_FAILURE() << "a broken-picture fallback shows";
+    }
+    EXPECT_TRUE(defaultShown);
+}
+
 TEST_F(MySpacePageTest, TheKidsCardSpeaksTheInterfaceLanguage) {
     signInAs(standin::Server::kDemoUserId);
     ASSERT_NE(openTab(), nullptr);

@@ -188,9 +188,10 @@ TEST_F(ListHolders, AFailedPageLowersLoadingAndNotifiesBeforeTheFailurePassesOn)
         EXPECT_EQ(names(c), (QStringList{"one", "two"}));
 
         // Page 1 failing leaves the list as its clearing left it, except where a screen keeps
-        // what it showed until a first page replaces it (search and the view-all lists).
+        // what it showed until a first page replaces it (search, the view-all lists and the
+        // watchlist).
         const bool keepsShown = c.word == "search_content" || c.word == "get_releted_content" ||
-                                c.word == "get_continue_watching";
+                                c.word == "get_continue_watching" || c.word == "get_bookmark_video";
         EXPECT_TRUE(failsWith<core::TransportError>(c.load(1)));
         EXPECT_EQ(listOf(c)->count(), c.firstPageEmpties && !keepsShown ? 0 : 2);
         EXPECT_FALSE(c.loading());

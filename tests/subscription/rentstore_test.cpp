@@ -109,8 +109,9 @@ TEST_F(RentStore, PullingToRefreshReloadsTheSelectedTabAfterOneAndAHalfSeconds) 
 TEST_F(RentStore, AFailedLoadLeavesNoEndlessPlaceholdersAndAChipTapLoadsAgain) {
     RentStoreState *state = make<RentStoreState>();
     server().setFault("rent_content_list", standin::Fault::Http500);
-    EXPECT_ANY_THROW(core::runTask(state->getData()));
-    EXPECT_EQ(state->listView(), "empty");
+    core::runTask(state->getData());
+    // The failure says so, never that there is nothing to rent.
+    EXPECT_EQ(state->listView(), "failed");
     server().clearFaults();
     state->chooseTab(0);
     ASSERT_TRUE(waitUntil([] { return requests("rent_content_list") == 2 && idle(); }));

@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "provider/holders.h"
+#include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
@@ -18,11 +19,16 @@ PurchaselistProvider::PurchaselistProvider(QObject *parent) : PagedHolder(RowCou
 PurchaselistProvider *PurchaselistProvider::create(QQmlEngine *, QJSEngine *) { return Holders::purchaselist(); }
 
 QCoro::Task<> PurchaselistProvider::getUserRentVideoList(qint64 pageNo) {
-    return paging::loadPage<ApiService>(
-        this, this, paging::PagedList<RentModel, rentmodel::Result>{m_rentModel, m_rentList, m_loading, m_loadMore,
-                                                                    m_generation},
-        pageNo, kRules, "getUserRentVideoList", [pageNo](ApiService &api) { return api.userRentVideoList(pageNo); },
-        paging::catalogueKey<rentmodel::Result>);
+    // A page 1 that fails gives back the titles shown (a refresh while the backend is away).
+    return paging::keepShown(this, m_rentModel, m_rentList, m_generation, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<RentModel, rentmodel::Result>{m_rentModel, m_rentList, m_loading, m_loadMore,
+                                                            m_generation},
+            pageNo, kRules, "getUserRentVideoList",
+            [pageNo](ApiService &api) { return api.userRentVideoList(pageNo); },
+            paging::catalogueKey<rentmodel::Result>);
+    });
 }
 
 void PurchaselistProvider::setLoadMore(bool value) {

@@ -2,6 +2,7 @@
 
 #include "core/trace.h"
 #include "provider/holders.h"
+#include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
@@ -34,13 +35,15 @@ void RentStoreProvider::getSectionType() {
 }
 
 QCoro::Task<> RentStoreProvider::getRentContentList(rec::Json type, qint64 pageNo) {
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<RentModel, rentmodel::Result>{m_rentModel, m_rentDataList, m_loading, m_loadMore,
-                                                        m_generation},
-        pageNo, kRules, "getRentContentList",
-        [type = std::move(type), pageNo](ApiService &api) { return api.rentContentList(type, pageNo); },
-        paging::catalogueKey<rentmodel::Result>);
+    return paging::keepShown(this, m_rentModel, m_rentDataList, m_generation, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<RentModel, rentmodel::Result>{m_rentModel, m_rentDataList, m_loading, m_loadMore,
+                                                            m_generation},
+            pageNo, kRules, "getRentContentList",
+            [type = std::move(type), pageNo](ApiService &api) { return api.rentContentList(type, pageNo); },
+            paging::catalogueKey<rentmodel::Result>);
+    });
 }
 
 void RentStoreProvider::setSelectedTab(int index) {

@@ -6,6 +6,7 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/holders.h"
+#include "provider/keepshown.h"
 #include "provider/optimisticchange.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
@@ -24,12 +25,15 @@ WatchlistProvider::WatchlistProvider(QObject *parent) : PagedHolder(RowCount::Ke
 WatchlistProvider *WatchlistProvider::create(QQmlEngine *, QJSEngine *) { return Holders::watchlist(); }
 
 QCoro::Task<> WatchlistProvider::getWatchlist(qint64 pageNo) {
-    return paging::loadPage<ApiService>(
-        this, this,
-        paging::PagedList<WatchlistModel, watchlistmodel::Result>{m_watchlistModel, m_watchList, m_loading, m_loadMore,
-                                                                  m_generation},
-        pageNo, kRules, "getWatchlist", [pageNo](ApiService &api) { return api.watchlist(pageNo); },
-        paging::catalogueKey<watchlistmodel::Result>);
+    // A page 1 that fails gives back the titles shown (a refresh while the backend is away).
+    return paging::keepShown(this, m_watchlistModel, m_watchList, m_generation, pageNo, [&] {
+        return paging::loadPage<ApiService>(
+            this, this,
+            paging::PagedList<WatchlistModel, watchlistmodel::Result>{m_watchlistModel, m_watchList, m_loading,
+                                                                      m_loadMore, m_generation},
+            pageNo, kRules, "getWatchlist", [pageNo](ApiService &api) { return api.watchlist(pageNo); },
+            paging::catalogueKey<watchlistmodel::Result>);
+    });
 }
 
 QCoro::Task<SuccessModel> WatchlistProvider::bookmarkReply(qint64 subVideoType, qint64 videoType, qint64 videoId) {

@@ -59,6 +59,14 @@ FocusScope {
             subtitleKey: "no_purchases_note"
         }
 
+        LoadFailed {
+            objectName: "purchaseLoadFailed"
+            anchors.fill: parent
+            visible: listState.listView === "failed"
+            titleKey: "service_unreachable"
+            onRetry: listState.retry()
+        }
+
         BrowseGrid {
             id: grid
             objectName: "purchaseGrid"
@@ -145,6 +153,17 @@ FocusScope {
             visible: grid.visible
             refreshing: listState.refreshing
             onPulled: listState.refresh()
+        }
+
+        // A load that failed, over the titles kept.
+        LoadFailedBar {
+            objectName: "purchaseReloadFailed"
+            visible: listState.loadFailed && listState.listView === "grid"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: listState.retry()
         }
     }
 

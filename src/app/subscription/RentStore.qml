@@ -65,6 +65,15 @@ Rectangle {
                 height: waiting.height
                 visible: storeState.listView === "empty"
             }
+            LoadFailedRetry {
+                objectName: "rentStoreLoadFailed"
+                width: Math.min(waiting.width - 40, 560)
+                x: (waiting.width - width) / 2
+                y: Math.max(20, (waiting.height - implicitHeight) / 2)
+                visible: storeState.listView === "failed"
+                titleKey: "service_unreachable"
+                onRetry: storeState.retry()
+            }
         }
 
         BrowseGrid {
@@ -143,6 +152,18 @@ Rectangle {
             flickable: grid.visible ? grid : waiting
             refreshing: storeState.refreshing
             onPulled: storeState.refresh()
+        }
+
+        // A load that failed, over the titles kept and clear of the tab strip.
+        LoadFailedBar {
+            objectName: "rentStoreReloadFailed"
+            visible: storeState.loadFailed && storeState.listView === "grid"
+            anchors.bottom: strip.top
+            anchors.bottomMargin: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            z: 1
+            onRetry: storeState.retry()
         }
 
         // The tab strip, floating over the bottom centre of the grid.

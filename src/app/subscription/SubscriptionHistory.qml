@@ -99,6 +99,17 @@ FocusScope {
         }
     }
 
+    // A further page that failed, over the cards kept.
+    LoadFailedBar {
+        objectName: "historyReloadFailed"
+        visible: pageState.loadFailed
+        anchors.bottom: banner.top
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        onRetry: pageState.retry()
+    }
+
     ShowBannerAd {
         id: banner
         anchors.bottom: parent.bottom

@@ -45,8 +45,12 @@ MyPurchaselistState::Expiry MyPurchaselistState::expiryOf(const QString &rentExp
 }
 
 MyPurchaselistState::MyPurchaselistState(QObject *parent)
-    : QObject(parent), purchaselistProvider(Holders::purchaselist()), m_refresh(new RefreshRunner(this)) {
+    : QObject(parent),
+      purchaselistProvider(Holders::purchaselist()),
+      m_refresh(new RefreshRunner(this)),
+      m_failure(new LoadFailure(this)) {
     connect(purchaselistProvider, &Holder::changed, this, &MyPurchaselistState::changed);
+    connect(m_failure, &LoadFailure::changed, this, &MyPurchaselistState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &MyPurchaselistState::changed);
 }
 
@@ -54,7 +58,8 @@ MyPurchaselistState::~MyPurchaselistState() { purchaselistProvider->clearProvide
 
 QString MyPurchaselistState::listView() const {
     if (!m_started || purchaselistProvider->loading()) return QStringLiteral("shimmer");
-    if (purchaselistProvider->rentList().isEmpty()) return QStringLiteral("empty");
+    if (purchaselistProvider->rentList().isEmpty())
+        return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
 }
 
@@ -77,9 +82,14 @@ QCoro::Task<> MyPurchaselistState::getData() {
     QPointer<MyPurchaselistState> guard(this);
     m_started = true;
     m_paging.reset();
-    // Page 1 starts from an empty list.
-    co_await purchaselistProvider->getUserRentVideoList(1);
+    // Page 1 starts from an empty list; a page 1 that fails gives back the titles shown.
+    const bool loaded =
+        co_await m_failure->watch(purchaselistProvider->getUserRentVideoList(1), LoadFailure::Kind::FirstPage);
     if (!guard) co_return;
+    if (!loaded) {
+        emit changed();
+        co_return;
+    }
     co_await core::sleepFor(kSecondPageDelay);
     if (!guard) co_return;
     // A second page follows the first without scrolling.
@@ -90,7 +100,7 @@ QCoro::Task<> MyPurchaselistState::getData() {
 
 QCoro::Task<> MyPurchaselistState::fetchNewData(qint64 current) {
     QPointer<MyPurchaselistState> guard(this);
-    co_await purchaselistProvider->getUserRentVideoList(current + 1);
+    co_await m_failure->watch(purchaselistProvider->getUserRentVideoList(current + 1), LoadFailure::Kind::FurtherPage);
     if (guard) emit changed();
 }
 
@@ -116,6 +126,16 @@ void MyPurchaselistState::refresh() {
         if (!guard) return nothing();
         return guard->getData();
     }, "MyPurchaselist refresh");
+}
+
+void MyPurchaselistState::retry() {
+    if (purchaselistProvider->loading() || m_paging.inFlight() || m_refresh->refreshing()) return;
+    if (m_failure->kind() == LoadFailure::Kind::FurtherPage && !purchaselistProvider->rentList().isEmpty()) {
+        endReached();
+        return;
+    }
+    purchaselistProvider->setLoading();
+    core::spawn(getData(), "MyPurchaselist retry");
 }
 
 // ---- taps -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QtQml/qqml.h>
 #include <chrono>
 
+#include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 
 class PurchaselistProvider;
@@ -17,8 +18,12 @@ class RefreshRunner;
 class MyPurchaselistState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (no usable reply and nothing to show: the error state with its
+    // retry) or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the titles shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
 public:
     // The second page follows the first this long after it arrives.
@@ -41,11 +46,14 @@ public:
 
     QString listView() const;
     bool refreshing() const;
+    bool loadFailed() const { return m_failure->failed(); }
 
     // At once, not after the first frame.
     Q_INVOKABLE void start();
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
+    // The failure's retry: the page that failed is asked for again, the titles shown kept.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void open(int row);
     // The more sheet of the title at `row`.
     Q_INVOKABLE void openMore(int row);
@@ -65,5 +73,6 @@ private:
     PurchaselistProvider *purchaselistProvider;
     RefreshRunner *m_refresh;
     PagingTrigger m_paging;
+    LoadFailure *m_failure;
     bool m_started = false;
 };

@@ -17,8 +17,12 @@ QCoro::Task<> nothing() { co_return; }
 }  // namespace
 
 RentStoreState::RentStoreState(QObject *parent)
-    : QObject(parent), rentStoreProvider(Holders::rentStore()), m_refresh(new RefreshRunner(this)) {
+    : QObject(parent),
+      rentStoreProvider(Holders::rentStore()),
+      m_refresh(new RefreshRunner(this)),
+      m_failure(new LoadFailure(this)) {
     connect(rentStoreProvider, &Holder::changed, this, &RentStoreState::changed);
+    connect(m_failure, &LoadFailure::changed, this, &RentStoreState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &RentStoreState::changed);
 }
 
@@ -28,7 +32,8 @@ QString RentStoreState::listView() const {
     // Until the first load starts (the first frame), the placeholders already show.
     if (!m_started) return QStringLiteral("shimmer");
     if (rentStoreProvider->loading() && !rentStoreProvider->loadMore()) return QStringLiteral("shimmer");
-    if (rentStoreProvider->rentDataList().isEmpty()) return QStringLiteral("empty");
+    if (rentStoreProvider->rentDataList().isEmpty())
+        return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
 }
 
@@ -58,18 +63,27 @@ QCoro::Task<> RentStoreState::getData() {
     m_started = true;
     rentStoreProvider->getSectionType();
     // The first load names the type as text; the tabs name it as a number afterwards.
-    co_await rentStoreProvider->getRentContentList(rec::Json("1"), 1);
+    co_await m_failure->watch(rentStoreProvider->getRentContentList(rec::Json("1"), 1), LoadFailure::Kind::FirstPage);
     if (guard) emit changed();
 }
 
 QCoro::Task<> RentStoreState::getTabData(int position) {
+    loadTab(position, false);
+    co_return;
+}
+
+void RentStoreState::loadTab(int position, bool keepShown) {
     m_paging.reset();
-    rentStoreProvider->clearOldData();
+    if (!keepShown) rentStoreProvider->clearOldData();
     rentStoreProvider->setRentLoading();
     emit scrollToTop();
     setSelectedTab(position);
-    core::spawn(fetchNewPageData(0), "RentStore tab");
-    co_return;
+    core::spawn(watchedPage(0), "RentStore tab");
+}
+
+QCoro::Task<> RentStoreState::watchedPage(qint64 current) {
+    co_await m_failure->watch(fetchNewPageData(current),
+                              current == 0 ? LoadFailure::Kind::FirstPage : LoadFailure::Kind::FurtherPage);
 }
 
 void RentStoreState::setSelectedTab(int position) {
@@ -110,7 +124,7 @@ void RentStoreState::endReached() {
     QPointer<RentStoreState> guard(this);
     m_paging.fire([guard, current]() -> QCoro::Task<> {
         if (!guard) return nothing();
-        return guard->fetchNewPageData(current);
+        return guard->watchedPage(current);
     }, "RentStore page");
 }
 
@@ -118,8 +132,19 @@ void RentStoreState::refresh() {
     QPointer<RentStoreState> guard(this);
     m_refresh->pull([guard]() -> QCoro::Task<> {
         if (!guard) return nothing();
-        return guard->getTabData(guard->rentStoreProvider->selectedIndex());
+        // The same tab again: its titles stay until the new ones are in.
+        guard->loadTab(guard->rentStoreProvider->selectedIndex(), true);
+        return nothing();
     }, "RentStore refresh");
+}
+
+void RentStoreState::retry() {
+    if (m_paging.inFlight() || (rentStoreProvider->loading() && !rentStoreProvider->loadMore())) return;
+    if (m_failure->kind() == LoadFailure::Kind::FurtherPage && !rentStoreProvider->rentDataList().isEmpty()) {
+        endReached();
+        return;
+    }
+    loadTab(rentStoreProvider->selectedIndex(), true);
 }
 
 void RentStoreState::open(int row) {

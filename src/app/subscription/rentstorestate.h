@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
+#include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 
 class RentStoreProvider;
@@ -15,8 +16,12 @@ class RefreshRunner;
 class RentStoreState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (no usable reply and nothing to show: the error state with its
+    // retry) or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the titles shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // [{id, name, type}] in order.
@@ -31,6 +36,7 @@ public:
     QString listView() const;
     bool loadMore() const;
     bool refreshing() const;
+    bool loadFailed() const { return m_failure->failed(); }
     QVariantList tabs() const;
     int selectedIndex() const;
     static QString currencySymbol();
@@ -43,6 +49,8 @@ public:
     Q_INVOKABLE void chooseTab(int position);
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
+    // The failure's retry: the page that failed is asked for again, the titles shown kept.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void open(int row);
 
     QCoro::Task<> getData();
@@ -58,9 +66,15 @@ private:
     void setSelectedTab(int position);
     // Page `current` + 1 of the selected tab.
     QCoro::Task<> fetchNewPageData(qint64 current);
+    // fetchNewPageData with its failure shown.
+    QCoro::Task<> watchedPage(qint64 current);
+    // Page 1 of the tab at `position`, from the top; `keepShown`: the titles shown stay until
+    // the new ones arrive (a refresh, a retry), and stay when none arrive.
+    void loadTab(int position, bool keepShown);
 
     RentStoreProvider *rentStoreProvider;
     RefreshRunner *m_refresh;
     PagingTrigger m_paging;
+    LoadFailure *m_failure;
     bool m_started = false;
 };

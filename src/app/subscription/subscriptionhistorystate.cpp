@@ -11,7 +11,6 @@
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/pageguard.h"
-#include "utils/snackbarutils.h"
 
 namespace {
 QColor withAlpha(QRgb rgb, double alpha) {
@@ -33,6 +32,8 @@ QString SubscriptionHistoryState::view() const {
     if (!subHistoryProvider->historyDataList().isEmpty()) return QStringLiteral("list");
     return m_failed ? QStringLiteral("failed") : QStringLiteral("empty");
 }
+
+bool SubscriptionHistoryState::loadFailed() const { return m_failed && view() == QLatin1String("list"); }
 
 namespace {
 // A date the viewer reads in their language; a text that is no date shows as it came.
@@ -84,6 +85,8 @@ void SubscriptionHistoryState::retry() {
     QPointer<SubscriptionHistoryState> self(this);
     const qint64 page = subHistoryProvider->historyDataList().isEmpty() ? 0 : subHistoryProvider->currentPage().value_or(0);
     m_trigger.fire([self, page]() -> QCoro::Task<> { return self->fetchNewData(page); }, "history retry");
+    // The failure shown gives way to the load it asked for.
+    emit changed();
 }
 
 void SubscriptionHistoryState::endReached() {
@@ -101,14 +104,15 @@ QCoro::Task<> SubscriptionHistoryState::fetchNewData(qint64 page) {
     } catch (const std::exception &e) {
         TRACE("SubscriptionHistory failure", QString::fromUtf8(e.what()));
         if (!self) co_return;
+        // A further page that failed leaves the pages shown, with the failure and its retry; the
+        // next scroll to the end asks again as well.
         m_failed = true;
-        // A further page that failed leaves the pages shown; the next scroll to the end asks again.
-        if (!subHistoryProvider->historyDataList().isEmpty())
-            Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("page_load_failed"), true);
         emit changed();
         co_return;
     }
-    if (self) emit self->changed();
+    if (!self) co_return;
+    m_failed = false;
+    emit changed();
 }
 
 QString SubscriptionHistoryState::transStatus(const historymodel::Result &t, const QDateTime &now) {

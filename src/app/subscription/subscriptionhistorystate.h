@@ -22,6 +22,8 @@ class SubscriptionHistoryState : public QObject {
     Q_PROPERTY(QString reqData MEMBER m_reqData NOTIFY changed)
     // "loading", "failed" (no reply and nothing to show), "empty" or "list".
     Q_PROPERTY(QString view READ view NOTIFY changed)
+    // A further page got no usable reply: the cards shown stay, with the failure and a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     // One card per transaction: name, price, expiryLabel, expiry, hasBadge, status, style.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
 public:
@@ -39,6 +41,7 @@ public:
     ~SubscriptionHistoryState() override;
 
     QString view() const;
+    bool loadFailed() const;
     QVariantList cards() const;
 
     // Loads the first page after the page's first frame.

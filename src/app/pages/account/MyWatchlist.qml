@@ -123,6 +123,17 @@ Item {
             refreshing: watchState.refreshing
             onPulled: watchState.refresh()
         }
+
+        // A load that failed, over the titles kept.
+        LoadFailedBar {
+            objectName: "watchlistReloadFailed"
+            visible: watchState.loadFailed && watchState.listView === "list"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: watchState.retry()
+        }
     }
 
     ShowBannerAd {

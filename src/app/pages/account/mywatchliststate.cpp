@@ -42,8 +42,9 @@ QString releaseYear(const QString &date) {
 }  // namespace
 
 MyWatchlistState::MyWatchlistState(QObject *parent)
-    : QObject(parent), m_holder(Holders::watchlist()), m_refresh(new RefreshRunner(this)) {
+    : QObject(parent), m_holder(Holders::watchlist()), m_refresh(new RefreshRunner(this)), m_failure(new LoadFailure(this)) {
     ++livePages;
+    connect(m_failure, &LoadFailure::changed, this, &MyWatchlistState::changed);
     connect(m_holder, &Holder::changed, this, [this] {
         ++m_revision;
         emit changed();
@@ -65,7 +66,7 @@ void MyWatchlistState::setPage(QObject *page) {
 QString MyWatchlistState::listView() const {
     const bool empty = m_holder->watchList().isEmpty();
     if (m_holder->loading() && !m_holder->loadMore()) return QStringLiteral("shimmer");
-    if (empty) return m_failed ? QStringLiteral("failed") : QStringLiteral("empty");
+    if (empty) return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("list");
 }
 
@@ -134,6 +135,11 @@ QVariantList MyWatchlistState::sheetEntries(int row) const {
 void MyWatchlistState::start() { core::spawn(getData(), "MyWatchlist getData"); }
 
 void MyWatchlistState::retry() {
+    if (m_paging.inFlight() || (m_holder->loading() && !m_holder->loadMore())) return;
+    if (m_failure->kind() == LoadFailure::Kind::FurtherPage && !m_holder->watchList().isEmpty()) {
+        endReached();
+        return;
+    }
     m_paging.reset();
     m_holder->setLoading();
     start();
@@ -141,18 +147,13 @@ void MyWatchlistState::retry() {
 
 QCoro::Task<> MyWatchlistState::getData() {
     QPointer<MyWatchlistState> self(this);
-    QPointer<WatchlistProvider> holder(m_holder);
-    m_failed = false;
-    bool failed = false;
-    try {
-        co_await holder->getWatchlist(1);
-    } catch (const std::exception &e) {
-        TRACE("MyWatchlist getWatchlist failed", QString::fromUtf8(e.what()));
-        failed = true;
-    }
-    if (!self) co_return;
-    m_failed = failed;
-    emit changed();
+    // A page 1 that fails gives back the titles shown (the holder's part).
+    co_await m_failure->watch(m_holder->getWatchlist(1), LoadFailure::Kind::FirstPage);
+    if (self) emit changed();
+}
+
+QCoro::Task<> MyWatchlistState::furtherPage(qint64 pageNo) {
+    co_await m_failure->watch(m_holder->getWatchlist(pageNo), LoadFailure::Kind::FurtherPage);
 }
 
 void MyWatchlistState::endReached() {
@@ -161,10 +162,10 @@ void MyWatchlistState::endReached() {
     if (m_paging.inFlight()) return;
     m_holder->setLoadMore(true);
     const qint64 next = m_holder->currentPage().value_or(0) + 1;
-    QPointer<WatchlistProvider> holder(m_holder);
-    m_paging.fire([holder, next]() -> QCoro::Task<> {
-        if (!holder) return nothing();
-        return holder->getWatchlist(next);
+    QPointer<MyWatchlistState> self(this);
+    m_paging.fire([self, next]() -> QCoro::Task<> {
+        if (!self || !self->m_holder) return nothing();
+        return self->furtherPage(next);
     }, "MyWatchlist fetchWatchlist");
 }
 

@@ -11,6 +11,7 @@
 #include "model/playermodel.h"
 #include "model/watchlistmodel.h"
 #include "players/model/vdociphermodel.h"
+#include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 
 class RefreshRunner;
@@ -23,8 +24,12 @@ class MyWatchlistState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject *page READ page WRITE setPage NOTIFY changed)
-    // "shimmer" while the first page loads, "failed" when it could not be loaded, "empty" or "list".
+    // "shimmer" while the first page loads, "failed" when it could not be loaded and nothing is
+    // shown, "empty" or "list".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the titles shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(QAbstractItemModel *items READ items CONSTANT)
@@ -42,6 +47,7 @@ public:
     QString listView() const;
     bool loadMore() const;
     bool refreshing() const;
+    bool loadFailed() const { return m_failure->failed(); }
     QAbstractItemModel *items() const;
     int revision() const { return m_revision; }
 
@@ -76,11 +82,12 @@ signals:
 private:
     QCoro::Task<> runSheet(watchlistmodel::Result item);
     const watchlistmodel::Result *at(int row) const;
+    QCoro::Task<> furtherPage(qint64 pageNo);
 
     QPointer<QObject> m_page;
     QPointer<WatchlistProvider> m_holder;
     RefreshRunner *m_refresh;
     PagingTrigger m_paging;
-    bool m_failed = false;
+    LoadFailure *m_failure;
     int m_revision = 0;
 };

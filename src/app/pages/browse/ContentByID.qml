@@ -101,6 +101,14 @@ Rectangle {
             }
         }
 
+        LoadFailed {
+            objectName: "contentLoadFailed"
+            anchors.fill: parent
+            visible: listState.listView === "failed"
+            titleKey: "service_unreachable"
+            onRetry: listState.retry()
+        }
+
         BrowseGrid {
             id: grid
             objectName: "contentGrid"
@@ -151,6 +159,17 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        // A further page that failed, over the titles kept.
+        LoadFailedBar {
+            objectName: "contentReloadFailed"
+            visible: listState.loadFailed && listState.listView === "grid"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: listState.retry()
         }
     }
 

@@ -62,6 +62,14 @@ Rectangle {
             subtitleKey: page.geo.emptySubtitle
         }
 
+        LoadFailed {
+            objectName: "sectionLoadFailed"
+            anchors.fill: parent
+            visible: listState.listView === "failed"
+            titleKey: "service_unreachable"
+            onRetry: listState.retry()
+        }
+
         BrowseGrid {
             id: grid
             objectName: "sectionGrid"
@@ -125,6 +133,17 @@ Rectangle {
             visible: grid.visible
             refreshing: listState.refreshing
             onPulled: listState.refresh()
+        }
+
+        // A load that failed, over the items kept.
+        LoadFailedBar {
+            objectName: "sectionReloadFailed"
+            visible: listState.loadFailed && listState.listView === "grid"
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: listState.retry()
         }
     }
 

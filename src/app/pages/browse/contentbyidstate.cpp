@@ -23,15 +23,19 @@ QCoro::Task<> replaceOpener(RouteInfo list, RouteInfo opener, Utils::DetailsRout
 }
 }  // namespace
 
-ContentByIDState::ContentByIDState(QObject *parent) : QObject(parent), videoByIDProvider(Holders::videoByID()) {
+ContentByIDState::ContentByIDState(QObject *parent)
+    : QObject(parent), videoByIDProvider(Holders::videoByID()), m_failure(new LoadFailure(this)) {
     connect(videoByIDProvider, &Holder::changed, this, &ContentByIDState::changed);
+    connect(m_failure, &LoadFailure::changed, this, &ContentByIDState::changed);
 }
 
 ContentByIDState::~ContentByIDState() { videoByIDProvider->clearProvider(); }
 
 QString ContentByIDState::listView() const {
     if (videoByIDProvider->loading() && !videoByIDProvider->loadMore()) return QStringLiteral("shimmer");
-    if (videoByIDProvider->contentList().isEmpty()) return QStringLiteral("empty");
+    // A list that could not be read is not an empty one.
+    if (videoByIDProvider->contentList().isEmpty())
+        return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
 }
 
@@ -92,7 +96,7 @@ QCoro::Task<> ContentByIDState::getData() {
         // The details lowered the flag; the titles are still to come.
         videoByIDProvider->setLoading();
     }
-    co_await loadList(1);
+    co_await m_failure->watch(loadList(1), LoadFailure::Kind::FirstPage);
     if (guard) emit changed();
 }
 
@@ -108,8 +112,8 @@ QCoro::Task<> ContentByIDState::loadList(qint64 pageNo) {
 QCoro::Task<> ContentByIDState::fetchNewData(qint64 current) {
     QPointer<ContentByIDState> guard(this);
     TRACE("ContentByID currentPage", current);
-    co_await loadList(current + 1);
-    if (!guard) co_return;
+    const bool loaded = co_await m_failure->watch(loadList(current + 1), LoadFailure::Kind::FurtherPage);
+    if (!guard || !loaded) co_return;
     TRACE("ContentByID list length", videoByIDProvider->contentList().size());
     emit changed();
 }
@@ -126,6 +130,15 @@ void ContentByIDState::endReached() {
         if (!guard) return nothing();
         return guard->fetchNewData(current);
     }, "ContentByID fetchNewData");
+}
+
+void ContentByIDState::retry() {
+    if (m_paging.inFlight() || (videoByIDProvider->loading() && !videoByIDProvider->loadMore())) return;
+    if (m_failure->kind() == LoadFailure::Kind::FurtherPage && !videoByIDProvider->contentList().isEmpty()) {
+        endReached();
+        return;
+    }
+    core::spawn(getData(), "ContentByID retry");
 }
 
 // ---- taps -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 
 class VideoByIDProvider;
@@ -15,8 +16,12 @@ class ContentByIDState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString layoutType MEMBER m_layoutType NOTIFY changed)
     Q_PROPERTY(qint64 itemId MEMBER m_itemId NOTIFY changed)
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (no usable reply and nothing to show: the error state with its
+    // retry) or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the titles shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptySubtitle READ emptySubtitle NOTIFY changed)
@@ -32,6 +37,7 @@ public:
 
     QString listView() const;
     bool loadMore() const;
+    bool loadFailed() const { return m_failure->failed(); }
     QString emptyTitle() const;
     QString emptySubtitle() const;
     bool castHeader() const;
@@ -41,6 +47,8 @@ public:
     // After the first frame.
     Q_INVOKABLE void start();
     Q_INVOKABLE void endReached();
+    // The failure's retry: the page that failed is asked for again, the titles shown kept.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void open(int row);
 
     QCoro::Task<> getData();
@@ -59,6 +67,7 @@ private:
 
     VideoByIDProvider *videoByIDProvider;
     PagingTrigger m_paging;
+    LoadFailure *m_failure;
     QString m_layoutType;
     qint64 m_itemId = 0;
     bool m_started = false;

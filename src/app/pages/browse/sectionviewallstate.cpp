@@ -22,8 +22,10 @@ SectionViewAllState::SectionViewAllState(QObject *parent)
       sectionViewAllProvider(Holders::sectionViewAll()),
       m_refresh(new RefreshRunner(this)),
       m_pageTimer(new core::ClockTimer(this)),
-      m_followUp(new core::ClockTimer(this)) {
+      m_followUp(new core::ClockTimer(this)),
+      m_failure(new LoadFailure(this)) {
     connect(sectionViewAllProvider, &Holder::changed, this, &SectionViewAllState::changed);
+    connect(m_failure, &LoadFailure::changed, this, &SectionViewAllState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &SectionViewAllState::changed);
     m_pageTimer->setInterval(kPageInterval);
     connect(m_pageTimer, &core::ClockTimer::timeout, this, &SectionViewAllState::tick);
@@ -51,7 +53,8 @@ bool SectionViewAllState::pages() const { return !m_screenLayout.contains(QLatin
 
 QString SectionViewAllState::listView() const {
     if (sectionViewAllProvider->loading() && !sectionViewAllProvider->loadMore()) return QStringLiteral("shimmer");
-    if (sectionViewAllProvider->sectionDetailsList().isEmpty()) return QStringLiteral("empty");
+    if (sectionViewAllProvider->sectionDetailsList().isEmpty())
+        return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
 }
 
@@ -109,8 +112,8 @@ QCoro::Task<> SectionViewAllState::getData() {
     // The request raises the holder's flag without telling the screen: the placeholder, not the
     // empty block, shows until the first page is in.
     sectionViewAllProvider->setLoading();
-    co_await fetchSectionDetails(0);
-    if (!guard) co_return;
+    const bool loaded = co_await m_failure->watch(fetchSectionDetails(0), LoadFailure::Kind::FirstPage);
+    if (!guard || !loaded) co_return;
     const QString k = kind();
     if (k != QLatin1String("titles")) {
         // Genres, languages and channels: every page, one after the other.
@@ -131,13 +134,13 @@ QCoro::Task<> SectionViewAllState::fetchSectionDetails(qint64 current) {
 
 QCoro::Task<> SectionViewAllState::timerPage(qint64 current) {
     QPointer<SectionViewAllState> guard(this);
-    try {
-        co_await fetchSectionDetails(current);
-    } catch (const std::exception &e) {
-        // Asking again every 400 ms would only fail again: the viewer can pull to refresh.
-        TRACE("SectionViewAll page failed", QString::fromUtf8(e.what()));
-        if (guard) m_pageTimer->stop();
-    }
+    const bool loaded = co_await m_failure->watch(fetchSectionDetails(current), LoadFailure::Kind::FurtherPage);
+    // Asking again every 400 ms would only fail again: the viewer retries.
+    if (guard && !loaded) m_pageTimer->stop();
+}
+
+QCoro::Task<> SectionViewAllState::scrolledPage(qint64 current) {
+    co_await m_failure->watch(fetchSectionDetails(current), LoadFailure::Kind::FurtherPage);
 }
 
 bool SectionViewAllState::nextPage(bool fromTimer) {
@@ -148,7 +151,7 @@ bool SectionViewAllState::nextPage(bool fromTimer) {
     QPointer<SectionViewAllState> guard(this);
     return m_paging.fire([guard, current, fromTimer]() -> QCoro::Task<> {
         if (!guard) return nothing();
-        return fromTimer ? guard->timerPage(current) : guard->fetchSectionDetails(current);
+        return fromTimer ? guard->timerPage(current) : guard->scrolledPage(current);
     }, "SectionViewAll page");
 }
 
@@ -187,6 +190,20 @@ void SectionViewAllState::refresh() {
         guard->sectionViewAllProvider->setLoading();
         return guard->getData();
     }, "SectionViewAll refresh");
+}
+
+void SectionViewAllState::retry() {
+    if (m_refresh->refreshing() || m_paging.inFlight()) return;
+    if (sectionViewAllProvider->loading() && !sectionViewAllProvider->loadMore()) return;
+    if (m_failure->kind() == LoadFailure::Kind::FurtherPage && !sectionViewAllProvider->sectionDetailsList().isEmpty()) {
+        // The timer phase goes on where it stopped.
+        if (kind() != QLatin1String("titles")) m_pageTimer->start();
+        else nextPage(false);
+        return;
+    }
+    stopTimers();
+    m_paging.reset();
+    core::spawn(getData(), "SectionViewAll retry");
 }
 
 // ---- taps -------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QtQml/qqml.h>
 #include <chrono>
 
+#include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 
 namespace core {
@@ -27,8 +28,12 @@ class SectionViewAllState : public QObject {
     Q_PROPERTY(QString screenLayout MEMBER m_screenLayout NOTIFY changed)
     // "titles", "genres", "languages" or "channels".
     Q_PROPERTY(QString kind READ kind NOTIFY changed)
-    // "shimmer", "empty" or "grid".
+    // "shimmer", "empty", "failed" (no usable reply and nothing to show: the error state with its
+    // retry) or "grid".
     Q_PROPERTY(QString listView READ listView NOTIFY changed)
+    // The last page asked for got no usable reply; the items shown stay, with the failure and a
+    // retry over them.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool loadMore READ loadMore NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     // The grid of the kind: {minWidth, minPerRow, maxPerRow, spacing, tileHeight, round, radius,
@@ -45,6 +50,7 @@ public:
     QString listView() const;
     bool loadMore() const;
     bool refreshing() const;
+    bool loadFailed() const { return m_failure->failed(); }
     QVariantMap grid() const { return gridOf(kind()); }
     static QVariantMap gridOf(const QString &kind);
     bool pages() const;  // false for the ranked layouts
@@ -54,6 +60,8 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void endReached();
     Q_INVOKABLE void refresh();
+    // The failure's retry: the page that failed is asked for again, the items shown kept.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void open(int row);
 
     QCoro::Task<> getData();
@@ -70,6 +78,8 @@ private:
     QCoro::Task<> fetchSectionDetails(qint64 current);
     // A page of the timer phase: a failure ends the phase.
     QCoro::Task<> timerPage(qint64 current);
+    // A page asked for at the list's end.
+    QCoro::Task<> scrolledPage(qint64 current);
     void tick();
     void followUp();
     void stopTimers();
@@ -80,6 +90,7 @@ private:
     RefreshRunner *m_refresh;
     core::ClockTimer *m_pageTimer;
     core::ClockTimer *m_followUp;
+    LoadFailure *m_failure;
     PagingTrigger m_paging;
     qint64 m_sectionId = 0;
     qint64 m_videoType = 0;

@@ -162,6 +162,16 @@ FocusScope {
                 onEditRequested: (id, text) => editor.open(id, text)
             }
         }
+        // A load that failed, over the comments kept.
+        LoadFailedBar {
+            objectName: "commentsLoadFailed"
+            visible: pageState.loadFailed && !pageState.loading
+            anchors.top: parent.top
+            anchors.topMargin: 8
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width - 24, 560)
+            onRetry: pageState.fetchComments()
+        }
     }
 
     Column {

@@ -162,15 +162,19 @@ QCoro::Task<> CommentsSheetState::load() {
     url.setQuery(QStringLiteral("user_id=") + QString::fromLatin1(QUrl::toPercentEncoding(userIdText())));
     const std::optional<HttpReply> reply = co_await safeRequest("GET", url, {});
     if (!self) co_return;
+    // A load that brings nothing readable keeps the comments shown and says so.
+    m_loadFailed = true;
     if (!reply || reply->status != 200) {
         qCWarning(lcComments).noquote() << QStringLiteral("\u26A0\uFE0F Using cached comments (no UI reset)");
     } else {
         std::optional<QList<Comment>> partial;
         try {
             m_comments = comments::readCommentList(decoded(*reply), &partial);
+            m_loadFailed = false;
             reportCount();
         } catch (const std::exception &e) {
             qCWarning(lcComments).noquote() << "PARSE ERROR: " << e.what();
+            // What could be read of the list is shown; the rest failed.
             if (partial) m_comments = *partial;
         }
     }

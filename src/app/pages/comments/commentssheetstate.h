@@ -29,6 +29,9 @@ class CommentsSheetState : public QObject {
     Q_PROPERTY(bool reportsCount MEMBER m_reportsCount NOTIFY changed)
 
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The last load of the comments got no usable reply: the comments shown stay, with the
+    // failure and a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(bool replying READ replying NOTIFY changed)
@@ -46,6 +49,7 @@ public:
     QVariant nameValue() const { return m_name ? QVariant(*m_name) : QVariant(); }
     void setNameValue(const QVariant &value);
     bool loading() const { return m_loading; }
+    bool loadFailed() const { return m_loadFailed; }
     bool sending() const { return m_sending; }
     bool signedIn() const;
     bool replying() const { return m_replyTo.has_value(); }
@@ -108,6 +112,7 @@ private:
 
     QList<comments::Comment> m_comments;
     bool m_loading = false;
+    bool m_loadFailed = false;
     bool m_sending = false;
     std::optional<comments::Comment> m_replyTo;
     QString m_inputText;
