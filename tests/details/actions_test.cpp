@@ -14,7 +14,7 @@
 #include "utils/translations.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "navigation/navigationutils.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
 #include "provider/showdetailsprovider.h"
@@ -11,7 +12,6 @@
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"

@@ -3,11 +3,11 @@
 #include <QtTest/QTest>
 
 #include "core/task.h"
+#include "navigation/detailsroute.h"
 #include "platform/fakeconnectivity.h"
 #include "platform/platformservices.h"
 #include "provider/holders.h"
 #include "utils/constant.h"
-#include "utils/detailsroute.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"

@@ -2,12 +2,12 @@
 // in-flight guard and what home does when the player returns.
 #include "core/task.h"
 #include "model/sectionlistmodel.h"
+#include "navigation/continuewatching.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"
 #include "utils/constant.h"
-#include "utils/continuewatching.h"
 #include "utils/sessionutils.h"
 
 using namespace hometest;

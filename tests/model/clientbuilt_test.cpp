@@ -4,11 +4,11 @@
 
 #include <QSet>
 
+#include "model/optionitem.h"
 #include "model/playermodel.h"
 #include "model/sharemodel.h"
+#include "model/subtitles.h"
 #include "model/typemodel.h"
-#include "players/model/optionitem.h"
-#include "players/model/subtitles.h"
 
 using namespace std::chrono_literals;
 

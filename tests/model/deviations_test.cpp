@@ -19,7 +19,7 @@
 #include "model/sectiondetailmodel.h"
 #include "model/sectionlistmodel.h"
 #include "model/subscriptionmodel.h"
-#include "players/model/vdociphermodel.h"
+#include "model/vdociphermodel.h"
 
 namespace {
 

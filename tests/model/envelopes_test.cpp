@@ -33,8 +33,8 @@
 #include "model/sociallinkmodel.h"
 #include "model/subscriptionmodel.h"
 #include "model/successmodel.h"
+#include "model/vdociphermodel.h"
 #include "model/watchlistmodel.h"
-#include "players/model/vdociphermodel.h"
 
 namespace {
 

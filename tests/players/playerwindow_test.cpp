@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/task.h"
 #include "pages/details/detailpagestate.h"
-#include "utils/detailsroute.h"
+#include "navigation/detailsroute.h"
 #include "provider/holders.h"
 #include "provider/episodeprovider.h"
 #include "provider/playerprovider.h"

@@ -1,5 +1,6 @@
 // The navigation routines and the content-access gate against stub pages.
 #include "model/profilemodel.h"
+#include "navigation/navigationutils.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "provider/mysubscribedplanprovider.h"
@@ -9,7 +10,6 @@
 #include "provider/videodetailsprovider.h"
 #include "support.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/sessionutils.h"
 
 namespace routinestest {

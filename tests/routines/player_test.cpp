@@ -3,13 +3,13 @@
 
 #include "core/errors.h"
 #include "core/trace.h"
+#include "navigation/playerutils.h"
 #include "platform/fakescreencapture.h"
 #include "platform/platformservices.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
-#include "utils/playerutils.h"
 #include "utils/sessionutils.h"
 #include "webservice/dioclient.h"
 

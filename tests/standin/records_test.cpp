@@ -38,9 +38,9 @@
 #include "model/sociallinkmodel.h"
 #include "model/subscriptionmodel.h"
 #include "model/successmodel.h"
+#include "model/vdociphermodel.h"
 #include "model/watchlistmodel.h"
 #include "operations.h"
-#include "players/model/vdociphermodel.h"
 #include "standin_support.h"
 
 using namespace standintest;

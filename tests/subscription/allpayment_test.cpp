@@ -24,7 +24,7 @@
 #include "subscription/unrecordedpayments.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "common/waitingpayment.h"

@@ -4,10 +4,10 @@
 #include <QtTest/QTest>
 
 #include "core/task.h"
+#include "navigation/dataupdatedialog.h"
 #include "planssupport.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
-#include "utils/dataupdatedialog.h"
 #include "utils/sharedpre.h"
 
 using namespace planstest;

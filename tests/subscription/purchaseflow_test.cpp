@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/task.h"
+#include "navigation/dataupdatedialog.h"
+#include "navigation/navigationutils.h"
 #include "planssupport.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
@@ -11,8 +13,6 @@
 #include "subscription/mysubscribedplanstate.h"
 #include "subscription/subscriptionhistorystate.h"
 #include "subscription/subscriptionstate.h"
-#include "utils/dataupdatedialog.h"
-#include "utils/navigationutils.h"
 #include "utils/sharedpre.h"
 
 using namespace planstest;

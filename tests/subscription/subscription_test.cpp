@@ -13,7 +13,7 @@
 #include "provider/subscriptionprovider.h"
 #include "subscription/subscriptionstate.h"
 #include "utils/constant.h"
-#include "utils/dataupdatedialog.h"
+#include "navigation/dataupdatedialog.h"
 #include "utils/messenger.h"
 #include "core/task.h"
 #include "utils/sharedpre.h"

@@ -19,7 +19,7 @@
 #include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/translations.h"
 #include "webpages/webcommanstate.h"

@@ -8,11 +8,10 @@
 #include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
-#include "main/startupservices.h"
+#include "navigation/detailsroute.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
 #include "routes/webrouter.h"
-#include "utils/detailsroute.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
@@ -148,8 +147,7 @@ QCoro::Task<> DeepLinks::openAddress(QString address) {
     const std::optional<LinkPath> path = parseLinkPath(address);
     const auto route = Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId);
     route->raiseHolderLoading();
-    if (route->page == QStringLiteral("ContentVideoDetails"))
-        core::spawn(StartupServices::instance().sendEvent(QStringLiteral("video_open")), "video_open event");
+    if (route->page == QStringLiteral("ContentVideoDetails")) emit videoOpened();
     co_await navigator.push(route->page, route->arguments);
 }
 
@@ -178,7 +176,6 @@ QCoro::Task<> DeepLinks::handle(QString link) {
     const auto route = Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId);
     if (!route) co_return;
     route->raiseHolderLoading();
-    if (route->page == QStringLiteral("ContentVideoDetails"))
-        core::spawn(StartupServices::instance().sendEvent(QStringLiteral("video_open")), "video_open event");
+    if (route->page == QStringLiteral("ContentVideoDetails")) emit videoOpened();
     co_await navigator.push(route->page, route->arguments);
 }

@@ -46,6 +46,11 @@ public:
     // One link: the download boxes, the main frame, then the title's page on top of the others.
     QCoro::Task<> handle(QString link);
 
+signals:
+    // A link is about to open a video's page (its usage event is sent by whoever follows the
+    // links, so this class needs nothing of the start-up).
+    void videoOpened();
+
 private:
     // Until the splash has handed over to the main frame, at most kOpenDelay.
     static QCoro::Task<> mainFrameInPlace();

@@ -7,6 +7,7 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "main/startupservices.h"
+#include "navigation/playerutils.h"
 #include "platform/deviceinfo.h"
 #include "platform/keepawake.h"
 #include "platform/platformerror.h"
@@ -19,7 +20,6 @@
 #include "subscription/unrecordedpayments.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
-#include "utils/playerutils.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"
 

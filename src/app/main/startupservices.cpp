@@ -37,7 +37,11 @@ QCoro::Task<> StartupServices::sendEvent(QString event) { co_await trackEvent(st
 
 QCoro::Task<> StartupServices::initDeepLinks(QObject *context) {
     // The links are followed for as long as the application view lives.
-    (new DeepLinks(context))->listen();
+    auto *links = new DeepLinks(context);
+    QObject::connect(links, &DeepLinks::videoOpened, links, [] {
+        core::spawn(StartupServices::instance().sendEvent(QStringLiteral("video_open")), "video_open event");
+    });
+    links->listen();
     co_return;
 }
 

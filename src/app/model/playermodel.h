@@ -3,7 +3,7 @@
 #include <QMap>
 
 #include "model/episodebyseasonmodel.h"
-#include "players/model/vdociphermodel.h"
+#include "model/vdociphermodel.h"
 
 struct PlayerModel {
     QString playType;  // "Video", "Show", "Trailer" or "Download"

@@ -2,10 +2,10 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "navigation/navigationutils.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "utils/firstframe.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 

@@ -5,12 +5,12 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "players/orientationmanager.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "players/orientationmanager.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
-#include "utils/navigationutils.h"
 
 namespace {
 const QString kProgressScript =

@@ -6,9 +6,9 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
-#include "utils/playerutils.h"
+#include "navigation/playerutils.h"
 
 void PlayerVideoState::countdownCheck() {
     if (isTrailerPlay()) return;

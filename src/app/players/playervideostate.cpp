@@ -13,6 +13,8 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "downloads/playbackcopy.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "players/orientationmanager.h"
 #include "players/playervideoparts.h"
 #include "players/qtvideocontroller.h"
@@ -20,9 +22,7 @@
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
-#include "utils/playerutils.h"
 #include "utils/translations.h"
 #include "webservice/httpclient.h"
 

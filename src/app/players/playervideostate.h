@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "model/optionitem.h"
 #include "model/playermodel.h"
 #include "model/qualitymodel.h"
 #include "model/subtitlemodel.h"
+#include "model/subtitles.h"
 #include "platform/playerplatform.h"
-#include "players/model/optionitem.h"
-#include "players/model/subtitles.h"
 #include "players/srtparser.h"
 #include "players/videocontroller.h"
 

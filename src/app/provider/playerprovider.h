@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "model/devicesyncmodel.h"
+#include "model/subtitles.h"
 #include "model/successmodel.h"
-#include "players/model/subtitles.h"
 #include "provider/holder.h"
 #include "provider/requestgeneration.h"
 

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "core/clock.h"
-#include "shimmer/shimmerwidget.h"
 
 ShimmerTicker &ShimmerTicker::instance() {
     static QPointer<ShimmerTicker> ticker;
@@ -28,7 +27,7 @@ qreal ShimmerTicker::sweepAt(qint64 elapsedMs) {
     return at < kSweepMs ? qreal(at) / kSweepMs : -1.0;
 }
 
-void ShimmerTicker::attach(ShimmerWidget *box) {
+void ShimmerTicker::attach(Box *box) {
     if (m_boxes.contains(box)) return;
     if (m_boxes.isEmpty()) {
         m_startMs = core::Clock::instance().nowMs();
@@ -42,7 +41,7 @@ void ShimmerTicker::attach(ShimmerWidget *box) {
     }
 }
 
-void ShimmerTicker::detach(ShimmerWidget *box) {
+void ShimmerTicker::detach(Box *box) {
     m_boxes.removeOne(box);
     if (m_boxes.isEmpty()) {
         m_rest.stop();
@@ -58,7 +57,7 @@ void ShimmerTicker::refresh() {
     const qreal sweep = sweepAt(elapsed);
     if (sweep != m_sweep) {
         m_sweep = sweep;
-        for (ShimmerWidget *box : std::as_const(m_boxes)) box->setSweep(sweep);
+        for (Box *box : std::as_const(m_boxes)) box->setSweep(sweep);
     }
     if (sweep < 0) {
         stop();

@@ -4,8 +4,6 @@
 
 #include "core/clock.h"
 
-class ShimmerWidget;
-
 // The one animation behind every shimmer box: while any box is shown it reads the app clock on
 // each animation frame and hands the sweep's progress to all boxes, so a screen full of boxes
 // costs one animation and one clock read per frame.
@@ -15,13 +13,23 @@ class ShimmerWidget;
 // rests and a timer on the app clock wakes it, so a still placeholder costs no frames.
 class ShimmerTicker : public QAbstractAnimation {
 public:
+    // What the ticker drives: a shape that draws the sweep's progress (the shimmer boxes).
+    class Box {
+    public:
+        // Progress of the sweep in [0, 1], or a negative value between sweeps.
+        virtual void setSweep(qreal sweep) = 0;
+
+    protected:
+        ~Box() = default;
+    };
+
     static constexpr qint64 kSweepMs = 800;
     static constexpr qint64 kPauseMs = 800;
 
     static ShimmerTicker &instance();
 
-    void attach(ShimmerWidget *box);
-    void detach(ShimmerWidget *box);
+    void attach(Box *box);
+    void detach(Box *box);
 
     // The sweep's progress in [0, 1] at `elapsedMs` into the cycle, negative during the pause.
     static qreal sweepAt(qint64 elapsedMs);
@@ -40,7 +48,7 @@ private:
     ShimmerTicker();
     void refresh();
 
-    QList<ShimmerWidget *> m_boxes;
+    QList<Box *> m_boxes;
     qint64 m_startMs = 0;
     qreal m_sweep = 0;
     core::ClockTimer m_rest;

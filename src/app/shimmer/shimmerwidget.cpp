@@ -14,8 +14,6 @@
 #include <array>
 #include <vector>
 
-#include "shimmer/shimmerticker.h"
-
 namespace {
 
 // The highlight: 0xFF454545 at 30 % at the band's peak, fading to nothing over half a band's

@@ -4,12 +4,14 @@
 #include <array>
 #include <QtQml/qqml.h>
 
+#include "shimmer/shimmerticker.h"
+
 class QSGGeometry;
 
 // One flat loading shape (a rounded box or a circle) swept by the shared shimmer highlight.
 // The highlight is baked into the shape's vertex colours, so every box on screen is drawn in the
 // same batch as plain rectangles: no effect item, no texture, no per-box animation.
-class ShimmerWidget : public QQuickItem {
+class ShimmerWidget : public QQuickItem, public ShimmerTicker::Box {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
@@ -42,7 +44,7 @@ public:
     void setCircle(bool circle);
 
     // Progress of the sweep in [0, 1], or a negative value between sweeps.
-    void setSweep(qreal sweep);
+    void setSweep(qreal sweep) override;
 
     // The colour the box shows at `pos` (item coordinates, inside the shape) for a given sweep.
     static QColor shadeAt(const QColor &fill, QSizeF size, QPointF pos, qreal sweep);

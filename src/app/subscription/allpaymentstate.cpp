@@ -19,7 +19,7 @@
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"

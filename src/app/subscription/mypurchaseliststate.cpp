@@ -10,7 +10,7 @@
 #include "provider/holders.h"
 #include "provider/purchaselistprovider.h"
 #include "subscription/moneytext.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"

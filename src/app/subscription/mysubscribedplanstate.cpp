@@ -16,7 +16,7 @@
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 

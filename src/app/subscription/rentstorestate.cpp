@@ -4,11 +4,11 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 

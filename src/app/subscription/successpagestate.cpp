@@ -8,7 +8,7 @@
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "routes/webrouter.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"

@@ -6,10 +6,6 @@
 #include "buildconfig.h"
 #include "webservice/dioclient.h"
 
-std::optional<QString> Constant::userID;
-std::optional<bool> Constant::userIsKid;
-std::optional<QString> Constant::deviceId;
-
 std::optional<QString> Constant::currencySymbol;
 std::optional<QString> Constant::currency;
 std::optional<QString> Constant::vapidKeyForWeb;

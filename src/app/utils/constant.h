@@ -1,22 +1,18 @@
 #pragma once
 // Process-wide values, and the session values that the backend operations read when they build
-// a request body. All of them are touched on the user-interface thread only.
+// a request body (kept by the web service, webservice/sessionvalues.h, and reached here as
+// Constant::userID, ...). All of them are touched on the user-interface thread only.
 #include <QList>
 #include <QString>
 #include <optional>
 
 #include "model/qualitymodel.h"
 #include "model/subtitlemodel.h"
+#include "webservice/sessionvalues.h"
 
-class Constant {
+class Constant : public SessionValues {
 public:
-    // ---- session values ------------------------------------------------------------------
-    // Id of the signed-in user (settings key "userid"); absent while nobody is signed in.
-    static std::optional<QString> userID;
-    // The kids profile is active.
-    static std::optional<bool> userIsKid;
-    // This installation's device id; absent until start-up has read it.
-    static std::optional<QString> deviceId;
+    // ---- session values: userID, userIsKid, deviceId, from SessionValues -------------------
 
     // ---- values loaded from the server settings and the push set-up -----------------------
     static std::optional<QString> currencySymbol;

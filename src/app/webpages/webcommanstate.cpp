@@ -22,7 +22,7 @@
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/translations.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
 

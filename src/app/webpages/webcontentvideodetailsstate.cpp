@@ -1,10 +1,10 @@
 #include "webpages/webcontentvideodetailsstate.h"
 
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "pages/details/detailplayrequest.h"
-#include "utils/navigationutils.h"
 #include "utils/rentrule.h"
-#include "utils/playerutils.h"
 #include "utils/snackbarutils.h"
 #include "webpages/webdetailnavigation.h"
 #include "webpages/webdetailplay.h"

@@ -2,12 +2,12 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/sectiondataprovider.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
 #include "routes/webrouter.h"
-#include "utils/navigationutils.h"
 #include "utils/pageguard.h"
 #include "webservice/apiservice.h"
 

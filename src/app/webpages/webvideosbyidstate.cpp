@@ -1,10 +1,10 @@
 #include "webpages/webvideosbyidstate.h"
 
 #include "core/task.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/videobyidprovider.h"
-#include "utils/navigationutils.h"
 
 namespace {
 template <class Items>

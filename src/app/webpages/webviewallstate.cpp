@@ -4,9 +4,9 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/viewallprovider.h"
-#include "utils/navigationutils.h"
 
 void WebViewAllState::startWeb() { core::spawn(firstLoads(), "WebViewAll firstLoads"); }
 

@@ -43,8 +43,8 @@
 #include "model/sociallinkmodel.h"
 #include "model/subscriptionmodel.h"
 #include "model/successmodel.h"
+#include "model/vdociphermodel.h"
 #include "model/watchlistmodel.h"
-#include "players/model/vdociphermodel.h"
 
 class DioClient;
 

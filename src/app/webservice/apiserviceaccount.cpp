@@ -4,9 +4,9 @@
 
 #include "core/errors.h"
 #include "core/trace.h"
-#include "utils/constant.h"
 #include "webservice/apiframe.h"
 #include "webservice/apiservice.h"
+#include "webservice/sessionvalues.h"
 
 using namespace apiframe;
 using Json = rec::Json;
@@ -62,7 +62,7 @@ QCoro::Task<LoginRegisterModel> ApiService::loginWithSocial(QString emailOrMobil
                   FormField::text(QStringLiteral("device_type"), deviceType),
                   FormField::text(QStringLiteral("device_token"), deviceToken)};
     // A form has no null: an unknown device id is left out.
-    if (Constant::deviceId) form.push_back(FormField::text(QStringLiteral("device_id"), *Constant::deviceId));
+    if (SessionValues::deviceId) form.push_back(FormField::text(QStringLiteral("device_id"), *SessionValues::deviceId));
     return call<LoginRegisterModel>("login", std::move(form));
 }
 

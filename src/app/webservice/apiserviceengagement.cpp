@@ -4,7 +4,7 @@
 #include "core/trace.h"
 #include "webservice/apiframe.h"
 #include "webservice/apiservice.h"
-#include "utils/constant.h"
+#include "webservice/sessionvalues.h"
 
 // Console lines of the like toggle, kept in release builds.
 Q_LOGGING_CATEGORY(lcLike, "velmora.like", QtInfoMsg)
@@ -103,7 +103,7 @@ QCoro::Task<SuccessModel> ApiService::addRemoveLike(qint64 subVideoType, qint64 
     qCInfo(lcLike).noquote() << "addRemoveLike ====>";
     qCInfo(lcLike).noquote() << "addRemoveLike videoId:" << videoId << "videoType:" << videoType;
     // The user id goes to the developer log only.
-    TRACE("addRemoveLike userId", Constant::userID.value_or(QStringLiteral("0")));
+    TRACE("addRemoveLike userId", SessionValues::userID.value_or(QStringLiteral("0")));
     // Served at the root of the backend's host, not under the backend root.
     return likeCall(dio->hostUrl(QStringLiteral("/api/add_remove_like")), json(toggleBody(subVideoType, videoType, videoId)));
 }

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "model/playermodel.h"
+#include "model/vdociphermodel.h"
 #include "model/watchlistmodel.h"
-#include "players/model/vdociphermodel.h"
 #include "utils/loadfailure.h"
 #include "utils/pagingtrigger.h"
 

@@ -6,12 +6,12 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
 #include "pushservice/logoutfromapp.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"

@@ -4,6 +4,7 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
 #include "provider/bottombarprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
@@ -11,7 +12,6 @@
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"

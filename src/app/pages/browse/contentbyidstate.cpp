@@ -4,10 +4,10 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/detailsroute.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/videobyidprovider.h"
-#include "utils/detailsroute.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 
 namespace {

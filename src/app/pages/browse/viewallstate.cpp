@@ -5,10 +5,10 @@
 #include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/continuewatching.h"
+#include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/viewallprovider.h"
-#include "utils/continuewatching.h"
-#include "utils/navigationutils.h"
 #include "utils/refreshrunner.h"
 
 namespace {

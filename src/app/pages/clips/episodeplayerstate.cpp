@@ -11,7 +11,7 @@
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "utils/firstframe.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/shareutils.h"
 

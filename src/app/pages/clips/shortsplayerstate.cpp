@@ -5,11 +5,11 @@
 
 #include "core/task.h"
 #include "model/sharemodel.h"
+#include "navigation/navigationutils.h"
 #include "players/videocontroller.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "utils/constant.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/shareutils.h"

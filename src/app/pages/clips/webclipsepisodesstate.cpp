@@ -6,11 +6,11 @@
 
 #include "core/task.h"
 #include "model/sharemodel.h"
+#include "navigation/navigationutils.h"
 #include "pages/clips/heldseries.h"
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/shareutils.h"
 

@@ -4,15 +4,15 @@
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "pages/details/detailplayrequest.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
 #include "provider/showdetailsprovider.h"
 #include "provider/videodownloadprovider.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/rentrule.h"
-#include "utils/playerutils.h"
 #include "utils/snackbarutils.h"
 
 ContentShowDetailsState::ContentShowDetailsState(QObject *parent)

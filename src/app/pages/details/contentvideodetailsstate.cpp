@@ -11,11 +11,11 @@
 #include "provider/videodownloadprovider.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/objectstore.h"
-#include "utils/playerutils.h"
+#include "navigation/playerutils.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
 

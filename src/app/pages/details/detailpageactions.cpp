@@ -11,11 +11,11 @@
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/translations.h"
-#include "utils/navigationutils.h"
+#include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
-#include "utils/playerutils.h"
+#include "navigation/playerutils.h"
 #include "utils/shareutils.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "core/clock.h"
 #include "core/task.h"
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "platform/platformservices.h"
 #include "platform/urllauncher.h"
 #include "players/qtvideocontroller.h"
@@ -17,10 +19,8 @@
 #include "provider/viewallprovider.h"
 #include "utils/adhelper.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
-#include "utils/playerutils.h"
 #include "utils/sessionutils.h"
 
 namespace {

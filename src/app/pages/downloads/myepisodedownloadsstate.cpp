@@ -1,16 +1,16 @@
 #include "pages/downloads/myepisodedownloadsstate.h"
 
 #include "core/task.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "pages/downloads/downloadedtitles.h"
 #include "provider/holders.h"
 #include "provider/videodownloadprovider.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
-#include "utils/playerutils.h"
 #include "utils/shareutils.h"
 
 using downloads::DownloadItem;

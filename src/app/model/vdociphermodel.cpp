@@ -1,4 +1,4 @@
-#include "players/model/vdociphermodel.h"
+#include "model/vdociphermodel.h"
 
 REC_INSTANTIATE(vdociphermodel::Result);
 REC_INSTANTIATE(VdoCipherModel);

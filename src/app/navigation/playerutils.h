@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "model/playermodel.h"
-#include "players/model/vdociphermodel.h"
+#include "model/vdociphermodel.h"
 
 namespace Utils {
 

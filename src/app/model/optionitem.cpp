@@ -1,4 +1,4 @@
-#include "players/model/optionitem.h"
+#include "model/optionitem.h"
 
 #include <QHash>
 

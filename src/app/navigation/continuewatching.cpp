@@ -1,13 +1,13 @@
-#include "utils/continuewatching.h"
+#include "navigation/continuewatching.h"
 
 #include <QPointer>
 
 #include "core/trace.h"
+#include "navigation/navigationutils.h"
+#include "navigation/playerutils.h"
 #include "utils/adhelper.h"
 #include "utils/formatutils.h"
-#include "utils/navigationutils.h"
 #include "utils/pageguard.h"
-#include "utils/playerutils.h"
 
 namespace Utils {
 

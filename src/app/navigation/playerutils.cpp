@@ -1,4 +1,4 @@
-#include "utils/playerutils.h"
+#include "navigation/playerutils.h"
 
 #include <QUrl>
 #include <algorithm>

@@ -10,7 +10,7 @@
 
 #include "model/playermodel.h"
 #include "model/sectionlistmodel.h"
-#include "players/model/vdociphermodel.h"
+#include "model/vdociphermodel.h"
 
 namespace Utils {
 

@@ -1,4 +1,4 @@
-#include "utils/dataupdatedialog.h"
+#include "navigation/dataupdatedialog.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "players/model/subtitles.h"
+#include "model/subtitles.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "utils/detailsroute.h"
+#include "navigation/detailsroute.h"
 
 #include "provider/clipsprovider.h"
 #include "provider/holders.h"
