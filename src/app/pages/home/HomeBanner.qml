@@ -33,8 +33,13 @@ Item {
     }
 
     // Background: the current banner's picture, darkened from the top and towards the bottom.
+    // It changes only when a slide turns, while the names slide over it for 800 ms and the page
+    // scrolls it: drawn once into a layer, each frame copies one picture instead of blending two
+    // half-banner gradients over the picture again.
     Item {
+        objectName: "bannerBackground"
         anchors.fill: parent
+        layer.enabled: true
         MyNetworkImage {
             objectName: "bannerPicture"
             anchors.fill: parent
