@@ -2,7 +2,8 @@
 # What a viewer's evening costs, measured from outside, each figure against a separate yardstick
 # program (bench/emptywindow) run in the same loop, so load that comes and goes hits both alike:
 #   - scrolling the whole home with the wheel: CPU per frame put on screen and the worst gap
-#     between frames, against the same wheel turns over a plain Flickable of poster rows;
+#     between frames while the wheel turns, against the same wheel turns over a plain Flickable of
+#     poster rows;
 #   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
 #     every 10 s;
 #   - memory (RSS/PSS) after 5 and 10 rounds of opening what a poster of the first row opens and
@@ -74,22 +75,25 @@ settle() {
     awk -v s="$start" -v t="$(now)" -v l="$limit" 'BEGIN{exit !(t - s > l)}' && return 1
   done
 }
-# Frames stamped after $2: "<count> <worst gap ms>".
+# Frames stamped after $2: "<count> <worst gap ms>". Only gaps between frames drawn until $3, the
+# end of the wheel turns, count: a picture that arrives after the page came to rest is no stall of
+# the scroll.
 gaps() {
-  awk -v from="$2" '/Frame rendered/ && $1 >= from {if (p) {g = ($1 - p) * 1000; if (g > w) w = g} p = $1; n++}
+  awk -v from="$2" -v to="$3" '/Frame rendered/ && $1 >= from {if (p && $1 <= to) {g = ($1 - p) * 1000; if (g > w) w = g} p = $1; n++}
     END{printf "%d %.0f", n, w}' "$1"
 }
 # Scrolls the window of process $1 (frames in $2) with 120 wheel steps: "<frames> <worst gap> <CPU ms per frame>".
 scroll() {
-  local pid=$1 log=$2 t0 c0 c1 g
+  local pid=$1 log=$2 t0 t1 c0 c1 g
   xdotool mousemove 640 400
   settle "$log" 20 || true
   c0=$(cpu "$pid")
   t0=$(now)
   xdotool click --repeat 120 --delay 25 5
+  t1=$(now)
   settle "$log" 120 || echo "walk: the scroll never settled" >&2
   c1=$(cpu "$pid")
-  g=$(gaps "$log" "$t0")
+  g=$(gaps "$log" "$t0" "$t1")
   awk -v g="$g" -v a="$c0" -v b="$c1" 'BEGIN{split(g, x, " "); printf "%d %d %.2f", x[1], x[2], x[1] ? (b - a) * 1000 / x[1] : 0}'
 }
 # CPU seconds process $1 spends in IDLE seconds.

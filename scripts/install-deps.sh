@@ -15,6 +15,9 @@ PACKAGES=(
   qt6-webengine-dev qml6-module-qtwebengine qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libsqlite3-dev libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libjwt-dev
   fonts-inter fonts-noto-core xvfb xauth openssl dbus dbus-x11 gnome-keyring imagemagick
+  # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
+  # the windows.
+  libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
 )
 
 missing=()

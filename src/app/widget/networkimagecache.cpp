@@ -9,7 +9,11 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <algorithm>
 
@@ -17,6 +21,24 @@
 #include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
+
+namespace {
+
+// Writes the picture's file in the thread pool: the write ends with a sync to the disk, which on a
+// busy disk holds the caller for a long while, and the interface thread must not wait for it.
+QFuture<bool> writeFile(const QString &file, const QByteArray &bytes) {
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> written = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, file, bytes] {
+        QSaveFile out(file);
+        promise->addResult(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit());
+        promise->finish();
+    });
+    return written;
+}
+
+}  // namespace
 
 NetworkImageCache::NetworkImageCache(const QString &folder, qint64 limitBytes, QObject *parent)
     : QObject(parent), m_folder(folder), m_limit(limitBytes),
@@ -82,6 +104,8 @@ QCoro::Task<> NetworkImageCache::download(QUrl url, std::shared_ptr<Pending> pen
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
     QNetworkReply *reply = m_network->get(request);
+    // The cache may go while the file is written in the pool; its waiters still get the file.
+    const QPointer<NetworkImageCache> self(this);
     // A reply larger than one picture may be (or one that never ends) is cut off, not kept in memory.
     const qint64 limit = pictureLimit();
     const auto tooLarge = std::make_shared<bool>(false);
@@ -110,26 +134,26 @@ QCoro::Task<> NetworkImageCache::download(QUrl url, std::shared_ptr<Pending> pen
         buffer.open(QIODevice::ReadOnly);
         if (QImageReader(&buffer).format().isEmpty())
             throw core::TransportError(QStringLiteral("the reply is no picture"), status);
-        pending->file = fileFor(url);
-        store(pending->file, bytes);
+        const QString file = fileFor(url);
+        if (!co_await writeFile(file, bytes)) {
+            // The picture still shows this time; it is fetched again next time.
+            qWarning().noquote() << "picture cache: cannot write" << file;
+            throw core::TransportError(QStringLiteral("the picture cannot be kept"));
+        }
+        pending->file = file;
+        if (self) stored(bytes.size());
     } catch (...) {
         pending->error = std::current_exception();
     }
     TRACE("picture", url.toString());
     pending->done = true;
-    m_pending.remove(url);
+    if (self) m_pending.remove(url);
     const auto waiters = std::exchange(pending->waiters, {});
     for (auto waiter : waiters) waiter.resume();
 }
 
-void NetworkImageCache::store(const QString &file, const QByteArray &bytes) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        // The picture still shows this time; it is fetched again next time.
-        qWarning().noquote() << "picture cache: cannot write" << file;
-        throw core::TransportError(QStringLiteral("the picture cannot be kept"));
-    }
-    m_size += bytes.size();
+void NetworkImageCache::stored(qint64 bytes) {
+    m_size += bytes;
     trim();
 }
 

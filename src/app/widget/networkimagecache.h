@@ -62,7 +62,7 @@ private:
     QString fileFor(const QUrl &url) const;
     static void markUsed(const QString &file);
     QCoro::Task<> download(QUrl url, std::shared_ptr<Pending> pending);
-    void store(const QString &file, const QByteArray &bytes);
+    void stored(qint64 bytes);
     void trim();
 
     QString m_folder;

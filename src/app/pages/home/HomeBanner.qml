@@ -33,19 +33,26 @@ Item {
     }
 
     // Background: the current banner's picture, darkened from the top and towards the bottom.
+    // It changes only when a slide turns, while the names slide over it for 800 ms and the page
+    // scrolls it: drawn once into a layer, each frame copies one picture instead of blending two
+    // half-banner gradients over the picture again. The layer is a whole number of pixels high,
+    // so that it is copied pixel for pixel; what it holds keeps the banner's own height.
     Item {
-        anchors.fill: parent
+        objectName: "bannerBackground"
+        width: parent.width
+        height: Math.ceil(banner.height)
+        layer.enabled: true
         MyNetworkImage {
             objectName: "bannerPicture"
-            anchors.fill: parent
-            anchors.bottomMargin: 15
+            width: parent.width
+            height: banner.height - 15
             url: banner.current.thumbnail || ""
         }
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: parent.height / 2
+            height: banner.height / 2
             color: "black"
             gradient: Gradient {
                 GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.9) }
@@ -57,8 +64,8 @@ Item {
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height / 2
+            y: banner.height / 2
+            height: banner.height / 2
             color: "black"
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }

@@ -85,71 +85,78 @@ Item {
         }
     }
 
-    // Continue watching: the play control and how far the viewer got.
-    Item {
-        objectName: "continueOverlay"
+    // Continue watching: the play control and how far the viewer got. Made only for the tiles of
+    // that row: the other tiles are made by the dozen while the page scrolls.
+    Loader {
         anchors.fill: parent
-        visible: tile.kind === "plain" && tile.continueWatching
+        active: tile.kind === "plain" && tile.continueWatching
+        sourceComponent: continueOverlay
+    }
+    Component {
+        id: continueOverlay
+        Item {
+            objectName: "continueOverlay"
 
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height / 2
-            color: "black"
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.1) }
-                GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5) }
-                GradientStop { position: 0.8; color: Qt.rgba(0, 0, 0, 0.9) }
-                GradientStop { position: 1.0; color: "black" }
-            }
-        }
-        Row {
-            id: playControl
-            objectName: "playControl"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: progress.top
-            anchors.margins: 8
-            spacing: 10
-            MyImage {
-                width: 20
-                height: 20
-                name: "play.png"
-                fit: "contain"
-            }
-            MyText {
-                width: playControl.width - 30
-                anchors.verticalCenter: parent.verticalCenter
-                visible: tile.modelData.isTitle !== 0
-                text: tile.modelData.name || ""
-                fontsize: 13
-                maxline: 1
-                overflow: Text.ElideRight
-                isShadowText: true
-            }
-        }
-        MouseArea {
-            anchors.fill: playControl
-            anchors.margins: -8
-            cursorShape: Qt.PointingHandCursor
-            onClicked: tile.home.playItem(tile.section, tile.index)
-        }
-        Rectangle {
-            id: progress
-            objectName: "progressBar"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: 4
-            color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
             Rectangle {
-                objectName: "progressFill"
-                height: parent.height
-                anchors.left: parent.left  // the start edge: right to left it fills from the right
-                width: parent.width * (tile.home && tile.continueWatching ? tile.home.progressOf(tile.section, tile.index) : 0)
-                color: Theme.accent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.height / 2
+                color: "black"
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: "transparent" }
+                    GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.1) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0, 0, 0, 0.5) }
+                    GradientStop { position: 0.8; color: Qt.rgba(0, 0, 0, 0.9) }
+                    GradientStop { position: 1.0; color: "black" }
+                }
+            }
+            Row {
+                id: playControl
+                objectName: "playControl"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: progress.top
+                anchors.margins: 8
+                spacing: 10
+                MyImage {
+                    width: 20
+                    height: 20
+                    name: "play.png"
+                    fit: "contain"
+                }
+                MyText {
+                    width: playControl.width - 30
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tile.modelData.isTitle !== 0
+                    text: tile.modelData.name || ""
+                    fontsize: 13
+                    maxline: 1
+                    overflow: Text.ElideRight
+                    isShadowText: true
+                }
+            }
+            MouseArea {
+                anchors.fill: playControl
+                anchors.margins: -8
+                cursorShape: Qt.PointingHandCursor
+                onClicked: tile.home.playItem(tile.section, tile.index)
+            }
+            Rectangle {
+                id: progress
+                objectName: "progressBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 4
+                color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                Rectangle {
+                    objectName: "progressFill"
+                    height: parent.height
+                    anchors.left: parent.left  // the start edge: right to left it fills from the right
+                    width: parent.width * (tile.home && tile.continueWatching ? tile.home.progressOf(tile.section, tile.index) : 0)
+                    color: Theme.accent
+                }
             }
         }
     }
