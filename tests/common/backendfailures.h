@@ -38,10 +38,11 @@ inline constexpr Failure kFailures[] = {
     {"no answer until the time-out", Kind::NoAnswer},
 };
 
-// The client's wait for an answer while a backend fails: a request without one is given up this
-// soon. Its wait for a connection stays as it is: no failure here needs it, and on a loaded
-// machine a short one gave up on requests that were still on their way to a working backend.
+// The client's waits while a backend fails: a request without an answer is given up this soon.
+// The wait for a connection is longer: no failure here needs it short, and on a loaded machine a
+// short one gave up on requests that were still on their way to a working backend.
 inline constexpr std::chrono::milliseconds kShortTimeout{1000};
+inline constexpr std::chrono::milliseconds kShortConnectTimeout{3000};
 
 // A loopback port nobody listens on.
 inline quint16 closedPort() {
@@ -58,7 +59,7 @@ inline void pointClientAt(const std::string &apiRoot) {
 }
 
 // While it lasts the backend fails with `kind` on `word` (a path word, "*" for every path); a
-// refused connection takes the whole backend away. The client's answer time-out is short meanwhile.
+// refused connection takes the whole backend away. The client's time-outs are short meanwhile.
 // end(), or the destructor, brings the stand-in back as it was.
 class Outage {
 public:
@@ -68,7 +69,7 @@ public:
           m_kind(kind),
           m_connect(DioClient::instance().connectTimeout()),
           m_receive(DioClient::instance().receiveTimeout()) {
-        DioClient::instance().setTimeouts(m_connect, kShortTimeout);
+        DioClient::instance().setTimeouts(kShortConnectTimeout, kShortTimeout);
         switch (kind) {
         case Kind::Http500: m_server.setFault(m_word, standin::Fault::Http500); break;
         case Kind::HtmlPage: m_server.setFault(m_word, standin::Fault::HtmlPage); break;
