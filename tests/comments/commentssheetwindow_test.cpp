@@ -286,6 +286,18 @@ QList<QQuickItem *> replyRowItems(QQuickItem *sheet, const char *name) {
     return out;
 }
 qint64 rowId(QQuickItem *item) { return rowOf(item)->property("commentId").toLongLong(); }
+// Turns the wheel over `list` until `item` lies wholly inside it, as a viewer brings a row into
+// view before tapping it; false when it never does.
+bool scrollIntoView(QQuickItem *list, QQuickItem *item) {
+    for (int turn = 0; turn < 20; ++turn) {
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (shown.contains(at)) return true;
+        testsupport::wheel(list, QPoint(0, at.center().y() > shown.center().y() ? -120 : 120));
+        testsupport::settle(100);
+    }
+    return false;
+}
 
 // The controls of a reply, tapped as the viewer taps them: its heart, its reply and, on the
 // viewer's own reply, its bin.
@@ -351,11 +363,19 @@ TEST_F(CommentsSheetWindow, EachControlOfAReplyWorksByClick) {
     ASSERT_GT(mine, 0);
     EXPECT_TRUE(replyOf(mine)->text.endsWith(QStringLiteral("answered here"))) << replyOf(mine)->text.toStdString();
 
-    // Its bin is the only one shown: the viewer's own reply.
+    // Its bin, the only one shown, deletes the viewer's own reply.
     testsupport::settle(100);
     const QList<QQuickItem *> bins = replyRowItems(sheet, "commentDelete");
     ASSERT_EQ(bins.size(), 1);
-    EXPECT_EQ(rowId(bins[0]), mine);
+    ASSERT_EQ(rowId(bins[0]), mine);
+    // The new reply is the thread's last row, at the list's foot: the viewer scrolls to it first.
+    ASSERT_TRUE(scrollIntoView(findItem(sheet, "commentsList"), bins[0]));
+    testsupport::click(bins[0]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return threadSize() == 2; }));
+    EXPECT_FALSE(replyOf(mine).has_value());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
+    }));
 }
 
 // The backend deletes a comment only under the name it was written with. A detail page opened

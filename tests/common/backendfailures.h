@@ -39,7 +39,10 @@ inline constexpr Failure kFailures[] = {
 };
 
 // The client's waits while a backend fails: a request without an answer is given up this soon.
-inline constexpr std::chrono::milliseconds kShortTimeout{400};
+// The wait for a connection is longer: no failure here needs it short, and on a loaded machine a
+// short one gave up on requests that were still on their way to a working backend.
+inline constexpr std::chrono::milliseconds kShortTimeout{1000};
+inline constexpr std::chrono::milliseconds kShortConnectTimeout{3000};
 
 // A loopback port nobody listens on.
 inline quint16 closedPort() {
@@ -66,7 +69,7 @@ public:
           m_kind(kind),
           m_connect(DioClient::instance().connectTimeout()),
           m_receive(DioClient::instance().receiveTimeout()) {
-        DioClient::instance().setTimeouts(kShortTimeout, kShortTimeout);
+        DioClient::instance().setTimeouts(kShortConnectTimeout, kShortTimeout);
         switch (kind) {
         case Kind::Http500: m_server.setFault(m_word, standin::Fault::Http500); break;
         case Kind::HtmlPage: m_server.setFault(m_word, standin::Fault::HtmlPage); break;

@@ -136,6 +136,8 @@ TEST_F(MySpacePageTest, HeaderForEachViewer) {
 
 TEST_F(MySpacePageTest, TheHeaderFollowsAProfileThatAnswersLate) {
     signInAs(standin::Server::kDemoUserId);
+    // The tab's own profile read answers late, whatever the machine's speed.
+    server().setFault("get_profile", standin::Fault::delay(2000).onlyTimes(1));
     ASSERT_NE(openTab(), nullptr);
     settle(50);
     EXPECT_EQ(state->maskedContact(), QStringLiteral("-"));

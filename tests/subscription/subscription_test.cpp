@@ -6,6 +6,7 @@
 #include <QtTest/QTest>
 
 #include "planssupport.h"
+#include "common/backendfailures.h"
 #include "common/viewerinput.h"
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
@@ -252,15 +253,26 @@ TEST_F(SubscriptionPageTest, ARefusedReplyShowsOnlyThePicture) {
     EXPECT_FALSE(shown(findItem(page, "noDataTitle")));
 }
 
+// However the backend fails the plans' read, the page says so with a retry, and the retry,
+// clicked once the backend is back, shows the plans.
 TEST_F(SubscriptionPageTest, AFailedLoadShowsRetryWhichLoadsAgain) {
-    server().setFault("get_package", standin::Fault(standin::Fault::Http500).onlyTimes(1));
-    SubscriptionState *state = openPlans();
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->view(), "failed");
-    EXPECT_TRUE(shown(findItem(nav.currentPage(), "subscriptionFailed")));
-    state->retry();
-    ASSERT_TRUE(waitUntil([&] { return state->view() == "plans"; }));
-    EXPECT_EQ(state->plans().size(), 3);
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        TearDown();
+        SetUp();
+        SubscriptionState *state = nullptr;
+        {
+            backendfailures::Outage outage(server(), "get_package", failure.kind);
+            state = openPlans();
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->view(), "failed");
+        }
+        QQuickItem *failed = findItem(nav.currentPage(), "subscriptionFailed");
+        ASSERT_TRUE(shown(failed));
+        testsupport::click(findItem(failed, "retryButton"));
+        ASSERT_TRUE(waitUntil([&] { return state->view() == "plans"; }));
+        EXPECT_EQ(state->plans().size(), 3);
+    }
 }
 
 TEST_F(SubscriptionPageTest, OnePlanTakesNinetyPercentAndDoesNotWrap) {

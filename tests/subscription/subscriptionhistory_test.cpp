@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "planssupport.h"
+#include "common/backendfailures.h"
+#include "common/viewerinput.h"
 #include "provider/holders.h"
 #include "provider/subhistoryprovider.h"
 #include "subscription/moneytext.h"
@@ -173,17 +175,28 @@ TEST_F(SubscriptionHistoryTest, AShortListWithMorePagesAsksForTheNextByItself) {
     EXPECT_EQ(server().requestCount("get_transaction_list"), 2);
 }
 
+// However the backend fails the first page, the page says so with a retry, and the retry,
+// clicked once the backend is back, lists the transactions.
 TEST_F(SubscriptionHistoryTest, AFailedFirstPageShowsRetry) {
-    signInAs(1);
-    server().setFault("get_transaction_list", standin::Fault(standin::Fault::Http500).onlyTimes(1));
-    SubscriptionHistoryState *state = openHistory();
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state->view(), "failed");
-    EXPECT_TRUE(shown(findItem(nav.currentPage(), "historyFailed")));
-    state->retry();
-    ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
-    EXPECT_EQ(state->cards().size(), 2);
-    nav.pop();
-    settle();
-    EXPECT_TRUE(Holders::subHistory()->historyDataList().isEmpty());
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        TearDown();
+        SetUp();
+        signInAs(1);
+        SubscriptionHistoryState *state = nullptr;
+        {
+            backendfailures::Outage outage(server(), "get_transaction_list", failure.kind);
+            state = openHistory();
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->view(), "failed");
+        }
+        QQuickItem *failed = findItem(nav.currentPage(), "historyFailed");
+        ASSERT_TRUE(shown(failed));
+        testsupport::click(findItem(failed, "retryButton"));
+        ASSERT_TRUE(waitUntil([&] { return state->view() == "list"; }));
+        EXPECT_EQ(state->cards().size(), 2);
+        nav.pop();
+        settle();
+        EXPECT_TRUE(Holders::subHistory()->historyDataList().isEmpty());
+    }
 }

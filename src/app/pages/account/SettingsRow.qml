@@ -121,7 +121,8 @@ FocusScope {
                 height: 18
                 radius: 9
                 color: "white"
-                Behavior on x { NumberAnimation { duration: 120 } }
+                // No animated slide: the knob is the switch's indicator, which can outlive the row's
+                // page, and an animation left running on it wrote into it after it was deleted.
             }
         }
     }
