@@ -67,6 +67,25 @@ protected:
                 {"total_page", more ? 2 : 1}, {"more_page", more}};
     }
 
+    // Opens search on forty hits (premium and for rent when `paid`) and waits for its first
+    // twenty tiles; null when they do not come.
+    QQuickItem *openSearchOnFortyHits(bool paid) {
+        Json result = Json::array();
+        for (int i = 1; i <= 40; ++i)
+            result.push_back({{"id", i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                              {"name", "Hit " + std::to_string(i)}, {"is_premium", paid ? 1 : 0},
+                              {"is_rent", paid ? 1 : 0}, {"price", paid ? 49 : 0}, {"thumbnail", ""}});
+        answerOnce("search_content", Json{{"status", 200}, {"message", "Hits"}, {"result", result},
+                                          {"current_page", 1}, {"total_page", 1}, {"more_page", false}});
+        Navigator::instance().pushPage("Find", {{"fromPage", ""}});
+        QQuickItem *page = nullptr;
+        const bool shown = waitUntil([&] {
+            page = findItem(window->view.rootObject(), "findPage");
+            return page && findItems(page, "findTile").size() >= 20;
+        }, 15000);
+        return shown ? page : nullptr;
+    }
+
     void shoot(const QString &name) {
         const QByteArray dir = qgetenv("VELMORA_SHOT_DIR");
         if (dir.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -321,22 +340,8 @@ TEST_F(BrowseWindow, TheContinueWatchingListStartsAndFillsFromTheReadingStart) {
 
 // The wheel scrolls the results wherever the pointer rests on them.
 TEST_F(BrowseWindow, TheWheelScrollsTheResultsWhereverThePointerRests) {
-    const auto page40 = [](const std::string &name) {
-        Json result = Json::array();
-        for (int i = 1; i <= 40; ++i)
-            result.push_back({{"id", i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
-                              {"name", name + std::to_string(i)}, {"is_premium", 0}, {"is_rent", 0},
-                              {"price", 0}, {"thumbnail", ""}});
-        return Json{{"status", 200}, {"message", "Hits"}, {"result", result}, {"current_page", 1},
-                    {"total_page", 1}, {"more_page", false}};
-    };
-    answerOnce("search_content", page40("Hit "));
-    Navigator::instance().pushPage("Find", {{"fromPage", ""}});
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = findItem(window->view.rootObject(), "findPage");
-        return page && findItems(page, "findTile").size() >= 20;
-    }, 15000));
+    QQuickItem *page = openSearchOnFortyHits(false);
+    ASSERT_NE(page, nullptr);
     settle(200);
     QQuickItem *results = findItem(page, "findResults");
     ASSERT_NE(results, nullptr);
@@ -361,19 +366,8 @@ TEST_F(BrowseWindow, TheWheelScrollsTheResultsWhereverThePointerRests) {
 // Scrolled hits pass under the "People search for" heading and the search box: what the window
 // shows there stays as it was before the scroll, tiles and rent tags never drawn over it.
 TEST_F(BrowseWindow, ScrolledHitsAreNeverDrawnOverTheHeading) {
-    Json result = Json::array();
-    for (int i = 1; i <= 40; ++i)
-        result.push_back({{"id", i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
-                          {"name", "Hit " + std::to_string(i)}, {"is_premium", 1}, {"is_rent", 1}, {"price", 49},
-                          {"thumbnail", ""}});
-    answerOnce("search_content", Json{{"status", 200}, {"message", "Hits"}, {"result", result}, {"current_page", 1},
-                                      {"total_page", 1}, {"more_page", false}});
-    Navigator::instance().pushPage("Find", {{"fromPage", ""}});
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = findItem(window->view.rootObject(), "findPage");
-        return page && findItems(page, "findTile").size() >= 20;
-    }, 15000));
+    QQuickItem *page = openSearchOnFortyHits(true);
+    ASSERT_NE(page, nullptr);
     settle(300);
     QQuickItem *heading = findItem(page, "searchHeading");
     QQuickItem *results = findItem(page, "findResults");

@@ -38,18 +38,24 @@ protected:
     }
 };
 
-// The share of pixels of the middle of the window that differ between two captures.
-double changedShare(const QImage &a, const QImage &b) {
-    const QRect area(a.width() / 4, a.height() / 4, a.width() / 2, a.height() / 2);
-    int changed = 0;
+// The share of sampled pixels of the middle of a capture for which `counts` holds.
+template <typename Counts>
+double middleShare(const QImage &image, Counts counts) {
+    const QRect area(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    int counted = 0;
     int total = 0;
     for (int y = area.top(); y < area.bottom(); y += 4) {
         for (int x = area.left(); x < area.right(); x += 4) {
             ++total;
-            changed += a.pixel(x, y) != b.pixel(x, y);
+            counted += counts(x, y);
         }
     }
-    return total ? double(changed) / total : 0;
+    return total ? double(counted) / total : 0;
+}
+
+// The share of pixels of the middle of the window that differ between two captures.
+double changedShare(const QImage &a, const QImage &b) {
+    return middleShare(a, [&](int x, int y) { return a.pixel(x, y) != b.pixel(x, y); });
 }
 
 }  // namespace
@@ -265,16 +271,7 @@ namespace {
 
 // The share of sampled pixels of the window's middle that are not (nearly) black.
 double litShare(const QImage &image) {
-    const QRect area(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
-    int lit = 0;
-    int total = 0;
-    for (int y = area.top(); y < area.bottom(); y += 4) {
-        for (int x = area.left(); x < area.right(); x += 4) {
-            ++total;
-            lit += qGray(image.pixel(x, y)) > 24;
-        }
-    }
-    return total ? double(lit) / total : 0;
+    return middleShare(image, [&](int x, int y) { return qGray(image.pixel(x, y)) > 24; });
 }
 
 // The real player on the eight-second clip, with the window's own sink and input.

@@ -157,30 +157,30 @@ QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transit
     co_return co_await waiting;
 }
 
-QCoro::Task<QVariant> Navigator::replaceRoute(RouteInfo old, QString name, QVariantMap args,
-                                              Transition transition) {
+std::shared_ptr<Navigator::Completion> Navigator::openInPlaceOf(const RouteInfo &old, const QString &name,
+                                                               const QVariantMap &args, Transition transition,
+                                                               bool carryOn) {
     if (indexOf(old) < 0) throw std::invalid_argument("the route to replace is no longer open");
     auto completion = open(name, args, kPage, transition == Transition::Standard, false);
     // The new route takes the old one's place in the stack.
     const qsizetype at = indexOf(old);
     m_routes.move(m_routes.size() - 1, at);
+    // Carrying on, the old route's wait goes with the new page; what closes is the new page's own.
+    if (carryOn) std::swap(m_routes[at].completion, m_routes[at + 1].completion);
     close(at + 1, {});
     m_observer.didReplace(m_routes[at].info, old);
-    CompletionAwaiter waiting{std::move(completion)};
+    return completion;
+}
+
+QCoro::Task<QVariant> Navigator::replaceRoute(RouteInfo old, QString name, QVariantMap args,
+                                              Transition transition) {
+    CompletionAwaiter waiting{openInPlaceOf(old, name, args, transition, false)};
     co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::continueRoute(RouteInfo old, QString name, QVariantMap args,
                                                Transition transition) {
-    if (indexOf(old) < 0) throw std::invalid_argument("the route to carry on is no longer open");
-    auto completion = open(name, args, kPage, transition == Transition::Standard, false);
-    const qsizetype at = indexOf(old);
-    m_routes.move(m_routes.size() - 1, at);
-    // The old route's wait goes with the new page; what closes is the new page's own.
-    std::swap(m_routes[at].completion, m_routes[at + 1].completion);
-    close(at + 1, {});
-    m_observer.didReplace(m_routes[at].info, old);
-    CompletionAwaiter waiting{std::move(completion)};
+    CompletionAwaiter waiting{openInPlaceOf(old, name, args, transition, true)};
     co_return co_await waiting;
 }
 

@@ -173,6 +173,9 @@ private:
     std::shared_ptr<Completion> open(const QString &name, const QVariantMap &args,
                                      const QString &kind, bool animated, bool dismissible,
                                      const QString &entrance = {});
+    // Opens the page in the place of `old` and closes `old`; `carryOn` hands `old`'s wait over.
+    std::shared_ptr<Completion> openInPlaceOf(const RouteInfo &old, const QString &name, const QVariantMap &args,
+                                              Transition transition, bool carryOn);
     qsizetype indexOf(const RouteInfo &route) const;
     qsizetype indexOfObject(const QObject *object) const;
     QQuickItem *createPage(const QString &name, const QVariantMap &args);
