@@ -457,12 +457,7 @@ TEST(SettingsLetters, ScriptsWhoseLettersJoinAreToldApart) {
 }
 
 TEST_F(SettingsTest, ANewPhoneAccountShowsTheDefaultPictureAndItsNumber) {
-    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
-    server().setFault("get_profile",
-                      standin::Fault::custom(200, QStringLiteral(R"({"status":200,"message":"ok","result":[{"id":%1,
-                          "type":1,"full_name":"","user_name":"","email":"","mobile_number":"+15550100","image":""}]})")
-                                                      .arg(id)
-                                                      .toStdString()));
+    const int id = testsupport::addNamelessPhoneAccount("+15550100");
     signInAs(id);
     page = open(QStringLiteral("Settings"));
     auto *state = page ? page->findChild<SettingsState *>() : nullptr;

@@ -37,4 +37,18 @@ inline void answerOnce(const std::string &word, const nlohmann::json &reply) {
     standinServer().setFault(word, standin::Fault::custom(200, reply.dump()).onlyTimes(1));
 }
 
+// A phone account just made: no name, no e-mail, no picture, as the profile read gives it back.
+inline int addNamelessPhoneAccount(const std::string &mobile) {
+    standin::Server &server = standinServer();
+    const int id = server.addUser({.fullName = "", .email = "", .mobile = mobile, .type = 1});
+    const nlohmann::json profile = {{"id", id},           {"type", 1},         {"full_name", ""},
+                                    {"user_name", ""},    {"email", ""},       {"mobile_number", mobile},
+                                    {"image", ""}};
+    server.setFault("get_profile",
+                    standin::Fault::custom(200, nlohmann::json{{"status", 200}, {"message", "ok"},
+                                                               {"result", nlohmann::json::array({profile})}}
+                                                    .dump()));
+    return id;
+}
+
 }  // namespace testsupport

@@ -233,12 +233,7 @@ TEST_F(MySpacePageTest, RightToLeftTheCardsAndThePlanLineStartAtTheRight) {
 // A new phone account has no name and no picture yet: its card shows the packaged default
 // picture, never a broken one, and the phone number as its name.
 TEST_F(MySpacePageTest, ANewPhoneAccountsCardShowsTheDefaultPictureAndItsNumber) {
-    const int id = server().addUser({.fullName = "", .email = "", .mobile = "+15550100", .type = 1});
-    server().setFault("get_profile",
-                      standin::Fault::custom(200, QStringLiteral(R"({"status":200,"message":"ok","result":[{"id":%1,
-                          "type":1,"full_name":"","user_name":"","email":"","mobile_number":"+15550100","image":""}]})")
-                                                      .arg(id)
-                                                      .toStdString()));
+    const int id = testsupport::addNamelessPhoneAccount("+15550100");
     signInAs(id);
     core::runTask(Holders::profile()->getProfile(nullptr));
     ASSERT_NE(openTab(), nullptr);
