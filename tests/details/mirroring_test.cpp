@@ -200,17 +200,22 @@ TEST_F(DetailMirroring, TheInformationLineHasADotOnlyBetweenItsParts) {
             settle(100);
             QQuickItem *line = findItem(Navigator::instance().currentPage(), QStringLiteral("detailInfoLine"));
             ASSERT_TRUE(line);
-            const QList<QQuickItem *> parts = shownInLine(line, "infoPart", rtl);
-            const QList<QQuickItem *> dots = shownInLine(line, "infoDot", rtl);
-            ASSERT_EQ(parts.size(), show ? 1 : 2);
-            ASSERT_EQ(dots.size(), parts.size() - 1);
-            if (!dots.isEmpty()) {
-                // Between the two parts, whichever way the line reads.
+            // A show's line gains the running time of its episode to resume once its episodes are
+            // in: one part or two, never a dot without a part after it, and a dot stands between
+            // the two parts whichever way the line reads. A part just added is laid out a frame
+            // later: the line is judged once it has settled.
+            QList<QQuickItem *> parts, dots;
+            const auto sound = [&] {
+                parts = shownInLine(line, "infoPart", rtl);
+                dots = shownInLine(line, "infoDot", rtl);
+                if (parts.isEmpty() || dots.size() != parts.size() - 1) return false;
+                if (dots.isEmpty()) return true;
                 const qreal dot = sceneRect(dots.first()).center().x();
                 const QRectF first = sceneRect(parts.first()), second = sceneRect(parts.last());
-                EXPECT_GT(dot, std::min(first.right(), second.right()));
-                EXPECT_LT(dot, std::max(first.left(), second.left()));
-            }
+                return dot > std::min(first.right(), second.right()) && dot < std::max(first.left(), second.left());
+            };
+            EXPECT_TRUE(waitUntil(sound, 3000)) << parts.size() << " parts, " << dots.size() << " dots";
+            if (!show) EXPECT_EQ(parts.size(), 2);
             Navigator::instance().pop();
             settle(100);
         }
