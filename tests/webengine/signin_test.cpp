@@ -16,6 +16,8 @@
 #include "auth/signinerror.h"
 #include "auth/webviewoauthflowrunner.h"
 #include "common/quickwindow.h"
+#include "common/testsupport.h"
+#include "common/viewerinput.h"
 #include "common/stubpages.h"
 #include "core/task.h"
 #include "pages/account/loginsocialstate.h"
@@ -120,6 +122,28 @@ TEST_F(SignInWindow, GoogleSignInRunsInItsOwnWindowWithAFreshStateEachTime) {
     EXPECT_EQ(flowWindow(), nullptr);
     EXPECT_FALSE(LoadingOverlay::instance().isShown());
     expectNothingSecretTraced({"ya29", "free@velmora.example", "access_token"});
+}
+
+// A number typed and Login clicked open the number's verification page in the dialog's own web
+// view, which is made only then.
+TEST_F(SignInWindow, LoginWithANumberOpensItsVerificationPageInTheDialog) {
+    LoginSocialState *state = openLoginPage();
+    ASSERT_NE(state, nullptr);
+    QQuickItem *root = window.view.contentItem();
+    QQuickItem *input = testsupport::findItem(root, QStringLiteral("phoneInput"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return input && input->isVisible() && input->width() > 0; }));
+    EXPECT_EQ(testsupport::findItem(root, QStringLiteral("phoneWebView")), nullptr);
+    testsupport::click(input);
+    testsupport::typeText(&window.view, QStringLiteral("7700900123"));
+    testsupport::click(testsupport::findItem(root, QStringLiteral("loginButton")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        QQuickItem *view = testsupport::findItem(root, QStringLiteral("phoneWebView"));
+        return view && view->isVisible() && view->width() > 0 && server.requestCount("verify-phone") > 0;
+    }, 90000));
+    EXPECT_TRUE(state->phoneDialogOpen());
+    const auto asked = server.lastRequest("verify-phone");
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_NE(asked->query.find("7700900123"), std::string::npos) << asked->query;
 }
 
 TEST_F(SignInWindow, AForgedAnswerFailsBeforeUserInfoAndClosingTheWindowCancels) {

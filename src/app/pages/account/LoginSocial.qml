@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtWebEngine
 import Velmora
 
 // The sign-in page: a mobile number checked on the hosted verification page, or a Google account.
@@ -310,15 +309,13 @@ Rectangle {
         background: Rectangle { color: "white"; radius: 6 }
         onClosed: loginState.closePhoneDialog()
         contentItem: Item {
+            // By its file, not an inline component: the web engine (tens of megabytes) loads when
+            // the verification page first opens, not with the sign-in page.
             Loader {
                 anchors.fill: parent
                 active: loginState.phoneDialogOpen
-                sourceComponent: AppWebView {
-                    objectName: "phoneWebView"
-                    bridge: loginState.phoneWeb
-                    settings.playbackRequiresUserGesture: false
-                    profile: WebEngineProfile { offTheRecord: true }
-                }
+                Component.onCompleted: setSource(Qt.resolvedUrl("PhoneVerificationView.qml"),
+                                                 { "objectName": "phoneWebView", "bridge": loginState.phoneWeb })
             }
             // A dark disc under the white cross: the hosted page below it is mostly white.
             IconButton {
