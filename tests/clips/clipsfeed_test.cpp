@@ -184,6 +184,9 @@ TEST_F(ClipsFeed, ADoubleClickLikesOnceWithTheHeartAndASecondDoesNothing) {
     view(0)->likePressed();
     EXPECT_EQ(clip(0).isUserLike, 0);
     EXPECT_EQ(hearts.count(), 1);
+    // Its request reaches the stand-in within this test, not in the journal of the next one.
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("add_remove_like") == 2; }));
+    settle(50);
 }
 
 TEST_F(ClipsFeed, TwoQuickRefusedTapsEndWhereTheFirstBegan) {
