@@ -6,6 +6,10 @@
 // run, so load that comes and goes hits both alike; one start of each comes first and is not
 // counted (the stand-in's posters and the system's file cache are warm for every counted run),
 // and every start gets an empty data folder, so nothing is cached on the client's side.
+// The graphics driver's shader cache is the machine's, shared by every program on it as on a
+// viewer's computer (the client's data folder would otherwise give it a private, empty one each
+// run): both programs share one folder (MESA_SHADER_CACHE_DIR, a fresh one unless given), which
+// the uncounted first starts fill; their times are printed too, as the first start on a machine.
 //
 //   build/bench/home_cold_start_bench [runs]
 //
@@ -38,12 +42,13 @@ struct Start {
 };
 
 std::optional<Start> timeStart(const QString &program, const QStringList &arguments, const QByteArray &backend,
-                               const QString &shot) {
+                               const QString &driverCache, const QString &shot) {
     QTemporaryDir home;
     QProcess clock;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_HOME"), home.path());
     env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromUtf8(backend));
+    env.insert(QStringLiteral("MESA_SHADER_CACHE_DIR"), driverCache);
     clock.setProcessEnvironment(env);
     clock.setStandardErrorFile(QProcess::nullDevice());
     QStringList args{QStringLiteral("start"), QStringLiteral("-q"), QStringLiteral("1500")};
@@ -83,21 +88,28 @@ int main(int argc, char **argv) {
     const QString emptyWindow = bench + QStringLiteral("/empty_quick_window");
     const QString client = QStringLiteral(VELMORA_BIN_DIR "/Velmora");
     const QString shots = qEnvironmentVariable("SHOTS");
+    QTemporaryDir ownDriverCache;
+    const QString driverCache = qEnvironmentVariable("MESA_SHADER_CACHE_DIR", ownDriverCache.path());
     if (!shots.isEmpty()) QDir().mkpath(shots);
     auto shot = [&](int run, const char *name) {
         return shots.isEmpty() || run != runs ? QString() : shots + QStringLiteral("/start-%1.ppm").arg(QLatin1String(name));
     };
-    auto empty = [&](int run) { return timeStart(emptyWindow, {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("stay")}, backend, shot(run, "empty")); };
-    auto home = [&](int run) { return timeStart(client, {}, backend, shot(run, "home")); };
+    auto empty = [&](int run) { return timeStart(emptyWindow, {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("stay")}, backend, driverCache, shot(run, "empty")); };
+    auto home = [&](int run) { return timeStart(client, {}, backend, driverCache, shot(run, "home")); };
 
-    if (!empty(0)) {
+    const auto firstEmpty = empty(0);
+    if (!firstEmpty) {
         std::fprintf(stderr, "the empty window never showed (%s)\n", qPrintable(emptyWindow));
         return 1;
     }
-    if (!home(0)) {
+    const auto firstHome = home(0);
+    if (!firstHome) {
         std::fprintf(stderr, "the client never showed its home\n");
         return 1;
     }
+    std::printf("first start on this machine (empty driver shader cache, not counted): empty window %.0f ms | "
+                "client: first picture %.0f ms, home with posters %.0f ms\n",
+                firstEmpty->first, firstHome->first, firstHome->content);
     std::vector<double> emptyFirst, homeFirst, homeContent;
     for (int i = 1; i <= runs; ++i) {
         const auto e = empty(i);

@@ -33,6 +33,8 @@ WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
 trap cleanup EXIT
+# Every measured program shares one graphics driver shader cache, as on a viewer's computer.
+export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-$WORK/driver-cache}
 # What holds a measured program: a command prefix, not a function, so that `$!` is the program.
 HELD=(nice -n "$NICE" taskset -c "$CPUS")
 

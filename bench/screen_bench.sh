@@ -19,11 +19,16 @@ WALK_RUNS=${3:-5}
 export CPUS=${CPUS:-6,7}
 if [ "$(id -u)" = 0 ]; then export NICE=${NICE:--15}; else export NICE=${NICE:-0}; fi
 export SHOTS=${SHOTS:-/tmp/velmora-bench-shots}
+# The graphics driver's shader cache, shared by every measured program as on a viewer's computer
+# (the client's own data folder would give it a private, empty one each start); the start bench's
+# uncounted first starts fill it.
+OWN_DRIVER_CACHE=
+if [ -z "${MESA_SHADER_CACHE_DIR:-}" ]; then OWN_DRIVER_CACHE=$(mktemp -d /tmp/velmora-driver-cache.XXXXXX); export MESA_SHADER_CACHE_DIR=$OWN_DRIVER_CACHE; fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 [ -x "$BUILD/bench/screenclock" ] || { echo "bench: $BUILD/bench/screenclock was not built (X extension development files missing?)" >&2; exit 1; }
 D=$((200 + RANDOM % 300))
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "$OWN_DRIVER_CACHE" ] && rm -rf "$OWN_DRIVER_CACHE"; return 0; }
 trap cleanup EXIT
 
 # How busy the machine is: the share of every core and of the measured ones kept busy, over 2 s.
