@@ -145,13 +145,17 @@ const std::vector<Screen> &screens() {
          .args = {},
          .content = "findResults",
          .failure = "findReloadFailed",
+         // The first page fills the window, so a further page waits for a scroll: one still on
+         // its way when the backend goes would fail on its own, before the reload does.
          .loaded =
              [](QQuickItem *page) {
-                 return shown(page, "findResults") && !Holders::find()->loading() &&
-                        !Holders::find()->searchDataList().isEmpty();
+                 const FindProvider *find = Holders::find();
+                 return shown(page, "findResults") && !find->loading() && !find->loadMore() &&
+                        !find->searchDataList().isEmpty();
              },
          .figure = [](QQuickItem *) { return QString::number(Holders::find()->searchDataList().size()) + " hits"; },
-         .reload = pressF5},
+         .reload = pressF5,
+         .window = {900, 360}},
         {.name = "continue-watching list",
          .route = "ViewAll",
          .args = {{"title", "continuewatching"}},
