@@ -53,7 +53,9 @@ Item {
         fillMode: root.fillMode(shownFit)
         asynchronous: false
         smooth: true
-        mipmap: true
+        // Mipmaps only help a picture drawn smaller than it is; making them for one drawn at its
+        // size or larger (the splash) is work for nothing on the first frame.
+        mipmap: implicitWidth > width || implicitHeight > height
         visible: !root.tinted
         onStatusChanged: if (status === Image.Error && !root.failed) root.loadFailed = true
     }
