@@ -1,5 +1,6 @@
 // The page frame of the browser layout in router mode: its bar, menu, paging and footer.
 #include <QGuiApplication>
+#include <cmath>
 #include <functional>
 #include <QPointer>
 #include <QQuickWindow>
@@ -151,18 +152,22 @@ TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
         ASSERT_TRUE(logo && description && !links.isEmpty());
         const QRectF column = scene(description);
         // The social link nearest the reading start.
-        QRectF lead = scene(links.first());
-        for (QQuickItem *link : links) {
-            const QRectF area = scene(link);
-            if (c.rtl ? area.right() > lead.right() : area.left() < lead.left()) lead = area;
-        }
-        if (c.rtl) {
-            EXPECT_NEAR(scene(logo).right(), column.right(), 1.0);
-            EXPECT_NEAR(lead.right(), column.right(), 1.0);
-        } else {
-            EXPECT_NEAR(scene(logo).left(), column.left(), 1.0);
-            EXPECT_NEAR(lead.left(), column.left(), 1.0);
-        }
+        const auto leadLink = [&] {
+            const QList<QQuickItem *> now = findItems(frame, QStringLiteral("footerSocialLink"));
+            QRectF lead = scene(now.first());
+            for (QQuickItem *link : now) {
+                const QRectF area = scene(link);
+                if (c.rtl ? area.right() > lead.right() : area.left() < lead.left()) lead = area;
+            }
+            return lead;
+        };
+        // The row places its links when the window next polishes, which a busy machine may not
+        // have reached yet: the row is judged once it is laid out.
+        const auto leadEdge = [&] { return c.rtl ? leadLink().right() : leadLink().left(); };
+        const qreal columnEdge = c.rtl ? column.right() : column.left();
+        testsupport::waitUntil([&] { return std::abs(leadEdge() - columnEdge) <= 1.0; }, 5000);
+        EXPECT_NEAR(c.rtl ? scene(logo).right() : scene(logo).left(), columnEdge, 1.0);
+        EXPECT_NEAR(leadEdge(), columnEdge, 1.0);
         WebRouter::instance().reset();
         Navigator::instance().reset();
         settle(100);
