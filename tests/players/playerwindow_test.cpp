@@ -17,6 +17,7 @@
 #include "provider/episodeprovider.h"
 #include "provider/playerprovider.h"
 #include "players/qtvideocontroller.h"
+#include "players/videosurface.h"
 #include "utils/constant.h"
 #include "support.h"
 #include "utils/navigator.h"
@@ -507,4 +508,33 @@ TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLef
                QStringLiteral("Continue Watching Episode %1").arg(first + 2);
     }, 10000)) << showPage()->property("watchLabel").toString().toStdString();
     shot("show-after-countdown");
+}
+
+// Joining a window costs a video output a graphics context of its own: the window keeps its
+// outputs, and a later play draws with the one an earlier play gave back, from a clean picture.
+TEST_F(PlayerWindowControls, ASecondPlayDrawsWithTheOutputTheFirstGaveBackAndNoneOfItsPicture) {
+    const auto surface = [&] { return window->find<VideoSurface>(QStringLiteral("playerVideoOutput")); };
+    Result result = open(request(QStringLiteral("Video"), 0));
+    ASSERT_TRUE(waitStarted());
+    ASSERT_TRUE(surface() && surface()->output());
+    QPointer<QQuickItem> output = surface()->output();
+    auto *shown = output->property("videoSink").value<QVideoSink *>();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown->videoFrame().isValid(); }, 10000));
+
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->window() == &window->view);
+    EXPECT_EQ(output->parentItem()->objectName(), QStringLiteral("videoSurfacePark"));
+    EXPECT_FALSE(output->parentItem()->isVisible());
+    EXPECT_FALSE(shown->videoFrame().isValid());
+
+    open(request(QStringLiteral("Video"), 0));
+    ASSERT_TRUE(waitStarted());
+    ASSERT_TRUE(surface());
+    EXPECT_EQ(surface()->output(), output.data());
+    ASSERT_TRUE(waitUntil([&] { return shown->videoFrame().isValid(); }, 10000));
+    const QImage first = window->view.grabWindow();
+    EXPECT_TRUE(waitUntil([&] { return changedShare(first, window->view.grabWindow()) > 0.01; }, 10000));
 }

@@ -37,7 +37,7 @@ FocusScope {
         color: "black"
     }
 
-    VideoOutput {
+    VideoSurface {
         id: video
         objectName: "playerVideoOutput"
         anchors.fill: parent

@@ -34,7 +34,7 @@ Item {
             visible: !root.pageState.trailerShown
         }
 
-        VideoOutput {
+        VideoSurface {
             id: video
             objectName: "detailTrailerView"
             anchors.fill: parent
