@@ -2,8 +2,9 @@
 // bare QML MediaPlayer in a window of a separate program (empty_quick_window ... player), on the
 // same stand-in clip. Each side runs in a process of its own, held to the same cores; screenclock
 // (beside this program) clicks into the window and reads the screen until the clip's picture is
-// there, then presses Escape. Each process plays once before it is timed (warm decoders, file
-// cache and sound device), and the two alternate run by run. Prints each run, the medians and
+// there, then presses Escape. Each process plays once, for a second, before it is timed (warm
+// decoders, file cache, sound device, and every picture of the page drawn once by the graphics
+// driver), and the two alternate run by run. Prints each run, that first play, the medians and
 // their ratio.
 //
 //   build/bench/player_first_frame_bench [runs]
@@ -114,8 +115,8 @@ bool runClock(const QStringList &args, QString *out = nullptr) {
 }
 
 // Milliseconds from the click to the clip on screen in a fresh process of `program`, after one
-// play that is not counted; -1 when it failed.
-double timePlay(const QString &program, const QStringList &arguments, const QString &shot) {
+// play that is not counted (its time goes to `first`); -1 when it failed.
+double timePlay(const QString &program, const QStringList &arguments, const QString &shot, double *first) {
     // The window counts as up once it covers the screen as it was before the program started.
     QProcess shown;
     shown.setStandardErrorFile(QProcess::nullDevice());
@@ -129,12 +130,18 @@ double timePlay(const QString &program, const QStringList &arguments, const QStr
     double ms = -1;
     const QStringList click{QStringLiteral("play"), QStringLiteral("-c"), QStringLiteral("640,360"),
                             QStringLiteral("-r"), QStringLiteral("0,0,1280,720")};
-    QString out;
-    const bool up = child.waitForStarted() && shown.waitForFinished(60000) && shown.exitCode() == 0;
-    if (up && runClock(click) && runClock(shot.isEmpty() ? click : click + QStringList{QStringLiteral("-s"), shot}, &out)) {
-        static const QRegularExpression line(QStringLiteral("video ([0-9.]+)"));
+    static const QRegularExpression line(QStringLiteral("video ([0-9.]+)"));
+    const auto video = [](const QString &out) {
         const auto m = line.match(out);
-        if (m.hasMatch()) ms = m.captured(1).toDouble();
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    QString warm, out;
+    *first = -1;
+    const bool up = child.waitForStarted() && shown.waitForFinished(60000) && shown.exitCode() == 0;
+    if (up && runClock(click + QStringList{QStringLiteral("-h"), QStringLiteral("1000")}, &warm) &&
+        runClock(shot.isEmpty() ? click : click + QStringList{QStringLiteral("-s"), shot}, &out)) {
+        *first = video(warm);
+        ms = video(out);
     }
     child.terminate();
     if (!child.waitForFinished(3000)) {
@@ -173,18 +180,23 @@ int main(int argc, char **argv) {
         return shots.isEmpty() || run != runs ? QString() : shots + QStringLiteral("/play-%1.ppm").arg(QLatin1String(name));
     };
 
-    std::vector<double> bare, page;
+    std::vector<double> bare, page, bareFirst, pageFirst;
     for (int i = 1; i <= runs; ++i) {
+        double bf = -1, pf = -1;
         const double b = timePlay(dir + QStringLiteral("/empty_quick_window"),
-                                  {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("player"), url}, shot(i, "bare"));
-        const double p = timePlay(QCoreApplication::applicationFilePath(), {QStringLiteral("--page"), url}, shot(i, "page"));
-        std::printf("run %d: bare player %.0f ms, player page %.0f ms\n", i, b, p);
+                                  {QStringLiteral("1280"), QStringLiteral("720"), QStringLiteral("player"), url}, shot(i, "bare"), &bf);
+        const double p = timePlay(QCoreApplication::applicationFilePath(), {QStringLiteral("--page"), url}, shot(i, "page"), &pf);
+        std::printf("run %d: bare player %.0f ms, player page %.0f ms (first play of each process: %.0f and %.0f ms)\n",
+                    i, b, p, bf, pf);
         std::fflush(stdout);
         if (b > 0) bare.push_back(b);
         if (p > 0) page.push_back(p);
+        if (bf > 0) bareFirst.push_back(bf);
+        if (pf > 0) pageFirst.push_back(pf);
     }
     const double mb = median(bare), mp = median(page);
-    std::printf("median of %d: bare player %.0f ms, player page %.0f ms\n", runs, mb, mp);
+    std::printf("median of %d: bare player %.0f ms, player page %.0f ms; first play of a process %.0f and %.0f ms\n", runs,
+                mb, mp, median(bareFirst), median(pageFirst));
     std::printf("| play -> first video frame on screen, from the click | bare QML MediaPlayer, warm %.0f ms | %.0f ms | %.2fx | <= 1.2x |\n",
                 mb, mp, mb > 0 ? mp / mb : 0.0);
     return 0;

@@ -11,11 +11,12 @@
 //       picture from which on the screen stays as it ends (within 2 % of the samples; a
 //       picture that comes piece by piece is there when its last piece is). SHOT gets the
 //       screen as it ended.
-//   screenclock play -c X,Y -r X,Y,W,H [-k KEYSYM] [-t TIMEOUT_MS] [-s SHOT.ppm]
+//   screenclock play -c X,Y -r X,Y,W,H [-k KEYSYM] [-h HOLD_MS] [-t TIMEOUT_MS] [-s SHOT.ppm]
 //       Clicks at X,Y and waits until a moving picture (a fifth of the region's samples in
 //       strong colour, which the dark pages around a video do not have) is in the region.
-//       Prints "video V": milliseconds from the click to that picture. Then presses KEYSYM
-//       (Escape) and waits until the colour is gone and nothing changed for 500 ms.
+//       Prints "video V": milliseconds from the click to that picture. Then lets it play on for
+//       HOLD_MS (0), presses KEYSYM (Escape) and waits until the colour is gone and nothing
+//       changed for 500 ms.
 //   screenclock quiet [-q QUIET_MS] [-t TIMEOUT_MS]
 //       Waits until nothing changed on the screen for QUIET_MS.
 //   screenclock shown [-q QUIET_MS] [-t TIMEOUT_MS]
@@ -260,7 +261,7 @@ static int start(char **argv, double quiet, double timeout, const char *shot) {
     return 0;
 }
 
-static int play(int cx, int cy, int rx, int ry, int rw, int rh, KeySym key, double timeout, const char *shot) {
+static int play(int cx, int cy, int rx, int ry, int rw, int rh, KeySym key, double hold, double timeout, const char *shot) {
     auto *s = static_cast<uint32_t *>(malloc(size_t(sw) * sh * 4));
     if (!s) die("out of memory");
     wait_change(0);
@@ -286,6 +287,7 @@ static int play(int cx, int cy, int rx, int ry, int rw, int rh, KeySym key, doub
         usleep(300000);
         write_shot(shot);
     }
+    if (hold > 0) usleep(useconds_t(hold * 1000));
     const KeyCode code = XKeysymToKeycode(dpy, key);
     XTestFakeKeyEvent(dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, False, CurrentTime);
@@ -303,7 +305,7 @@ static int play(int cx, int cy, int rx, int ry, int rw, int rh, KeySym key, doub
 int main(int argc, char **argv) {
     if (argc < 2) die("usage: screenclock start|play|quiet ...");
     const char *mode = argv[1];
-    double quiet = 1500, timeout = 30000;
+    double quiet = 1500, timeout = 30000, hold = 0;
     const char *shot = NULL;
     int cx = 0, cy = 0, rx = 0, ry = 0, rw = 0, rh = 0;
     KeySym key = XK_Escape;
@@ -318,6 +320,7 @@ int main(int argc, char **argv) {
         switch (argv[i - 1][1]) {
         case 'q': quiet = atof(v); break;
         case 't': timeout = atof(v); break;
+        case 'h': hold = atof(v); break;
         case 's': shot = v; break;
         case 'c': if (sscanf(v, "%d,%d", &cx, &cy) != 2) die("-c X,Y"); break;
         case 'r': if (sscanf(v, "%d,%d,%d,%d", &rx, &ry, &rw, &rh) != 4) die("-r X,Y,W,H"); break;
@@ -330,7 +333,7 @@ int main(int argc, char **argv) {
         if (i >= argc) die("start needs a program");
         return start(argv + i, quiet, timeout, shot);
     }
-    if (!strcmp(mode, "play")) return play(cx, cy, rx, ry, rw, rh, key, timeout, shot);
+    if (!strcmp(mode, "play")) return play(cx, cy, rx, ry, rw, rh, key, hold, timeout, shot);
     if (!strcmp(mode, "quiet")) return wait_quiet(quiet, timeout);
     if (!strcmp(mode, "shown")) return wait_shown(quiet, timeout);
     die("unknown mode");
