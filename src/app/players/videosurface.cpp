@@ -36,7 +36,7 @@ QVideoSink *sinkOf(QQuickItem *output) { return output ? output->property("video
 
 VideoSurface::VideoSurface(QQuickItem *parent) : QQuickItem(parent) {
     connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (QVideoSink *shown = sinkOf(m_output)) shown->setVideoFrame(frame);
+        if (m_output && m_shownSink) m_shownSink->setVideoFrame(frame);
     });
 }
 
@@ -109,16 +109,18 @@ void VideoSurface::borrow() {
     QQuickItem *output = park->childItems().isEmpty() ? makeOutput(park) : park->childItems().constFirst();
     if (!output) return;
     m_output = output;
+    m_shownSink = sinkOf(output);
     output->setParentItem(this);
     output->setPosition({0, 0});
     output->setSize(size());
     output->setProperty("fillMode", m_fillMode);
-    if (QVideoSink *shown = sinkOf(output)) shown->setVideoFrame(m_sink.videoFrame());
+    if (m_shownSink) m_shownSink->setVideoFrame(m_sink.videoFrame());
 }
 
 void VideoSurface::giveBack() {
     QQuickItem *output = m_output;
     m_output = nullptr;
+    m_shownSink = nullptr;
     // The next surface starts from an empty picture, not from this one's last frame.
     if (QVideoSink *shown = sinkOf(output)) shown->setVideoFrame(QVideoFrame());
     output->setParentItem(parkOf(output->window()));

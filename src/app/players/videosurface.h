@@ -47,6 +47,7 @@ private:
 
     QVideoSink m_sink;
     QPointer<QQuickItem> m_output;
+    QPointer<QVideoSink> m_shownSink;  // m_output's
     QMetaObject::Connection m_parentShown;
     int m_fillMode = 1;  // PreserveAspectFit
 };
