@@ -38,11 +38,6 @@ Item {
         body.setSource(source.url, source.properties)
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.black
-    }
-
     Loader {
         id: body
         objectName: "tabBody"

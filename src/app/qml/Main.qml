@@ -21,9 +21,14 @@ Item {
     Binding { target: Responsive; property: "windowWidth"; value: root.width }
     Binding { target: Responsive; property: "windowHeight"; value: root.height }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.background
+    // The window's own clear paints the background: a rectangle over the whole window, and each
+    // page's own of the same colour, would be filled again on every frame, a cost the software
+    // renderer pays for each of their pixels while the banner slides.
+    Binding {
+        target: root.Window.window
+        property: "color"
+        value: Theme.background
+        when: root.Window.window !== null
     }
 
     Item {

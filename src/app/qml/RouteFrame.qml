@@ -62,6 +62,14 @@ FocusScope {
          : (frame.height - height) / 2 + (frame.entrance === "slideUp" ? (1 - frame.progress) * height : 0)
         opacity: frame.kind === "sheet" || frame.entrance === "slideUp" ? 1 : frame.progress
 
+        // An entering page fades in over the one it covers; once in, the page below is hidden
+        // and the window's own background shows behind the page, so nothing repaints it.
+        Rectangle {
+            anchors.fill: parent
+            visible: frame.kind === "page" && frame.entering
+            color: Theme.background
+        }
+
         // Taps on the content never reach the barrier below it.
         MouseArea {
             anchors.fill: parent

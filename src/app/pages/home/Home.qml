@@ -16,11 +16,6 @@ Item {
         onScrollToTop: scrollUp.restart()
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.black
-    }
-
     Loader {
         objectName: "homeShimmer"
         anchors.fill: parent
