@@ -217,6 +217,24 @@ TEST_F(PlayerVideoPage, TheLoadingViewShowsUntilPlaybackBeginsAndAgainWhileItSta
     EXPECT_FALSE(state()->showLoadingView());
 }
 
+TEST_F(PlayerVideoPage, UntilTheLoadingViewShowsThePageDrawsOnlyItsFirstFrame) {
+    // Every frame drawn before the first picture takes the machine from the decoder making it;
+    // nothing on the page moves until the loading view's spinner does.
+    settle();
+    int frames = 0;
+    const auto counting =
+        QObject::connect(&window->view, &QQuickWindow::frameSwapped, &window->view, [&] { ++frames; });
+    loadsHang = true;
+    open(request(QStringLiteral("Show"), 0));
+    auto *exit = window->find<QQuickItem>(QStringLiteral("playerExit"));
+    ASSERT_TRUE(exit);
+    ASSERT_TRUE(waitUntil([&] { return frames > 0; }));
+    const int first = frames;
+    ASSERT_TRUE(waitUntil([&] { return exit->isVisible(); }));
+    QObject::disconnect(counting);
+    EXPECT_LE(frames - first, 2);
+}
+
 TEST_F(PlayerVideoPage, AnInitialisationErrorShowsItsLineAndBackStillReleasesTheSlot) {
     loadsHang = true;
     Result result = open(request(QStringLiteral("Video")));
