@@ -18,7 +18,8 @@ Item {
         enabled: false
         NumberAnimation { duration: 400; easing.type: Easing.InOutCubic }
     }
-    Component.onCompleted: morph.enabled = true
+    // Unseen, a new value shows without the morph, which would still run the window's frames.
+    Component.onCompleted: morph.enabled = Qt.binding(() => root.visible)
 
     onProgressChanged: canvas.requestPaint()
     onColorChanged: canvas.requestPaint()

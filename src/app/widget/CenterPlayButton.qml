@@ -25,7 +25,8 @@ Item {
         radius: 24
         color: root.backgroundColor
         opacity: root.shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 300 } }
+        // Only a fade someone sees: an unseen one would still run the window's frames.
+        Behavior on opacity { enabled: root.visible; NumberAnimation { duration: 300 } }
 
         MyImage {
             objectName: "replayIcon"
