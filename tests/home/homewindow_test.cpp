@@ -460,6 +460,37 @@ TEST_F(HomeWindow, RowsReplacedWhileTheirTilesAreBeingMadeLeaveNoError) {
     settle(500);
 }
 
+// The dots stand in a row 6 apart once a turn has grown the new current dot and shrunk the old
+// one, centred under the buttons, the current one larger, the five shown following the current.
+TEST_F(HomeWindow, TheBannerDotsStayInARowAsTheCurrentOneChanges) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *carousel = findItem(page, QStringLiteral("bannerCarousel"));
+    ASSERT_TRUE(waitUntil([&] { return carousel->property("count").toInt() > 2; }));
+    const int count = carousel->property("count").toInt();
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    // Back to the first, then on one by one to the last: each click is on a dot shown.
+    QList<int> turns{2, 0};
+    for (int i = 1; i < count; ++i) turns.append(i);
+    for (const int current : turns) {
+        testsupport::click(findItem(page, QStringLiteral("bannerDot_%1").arg(current)));
+        settle(500);
+        QList<QRectF> shown;
+        for (int i = 0; i < count; ++i) {
+            QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
+            ASSERT_NE(dot, nullptr);
+            if (!dot->isVisible()) continue;
+            shown.append(sceneRect(dot));
+            EXPECT_EQ(dot->width(), i == current ? 10 : 7) << "dot " << i << " with " << current << " current";
+        }
+        ASSERT_EQ(shown.size(), std::min(count, 5));
+        for (int i = 1; i < shown.size(); ++i)
+            EXPECT_DOUBLE_EQ(shown[i].left() - shown[i - 1].right(), 6) << "after dot " << i - 1 << " with " << current << " current";
+        const QRectF row = sceneRect(banner);
+        EXPECT_NEAR((shown.first().left() + shown.last().right()) / 2, row.center().x(), 1);
+    }
+}
+
 // The keyboard reaches a tile with Tab, shows where it is, and Enter opens it; the banner's dots
 // and arrows turn its slides.
 TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows) {

@@ -344,22 +344,31 @@ Item {
             }
         }
 
-        // At most five dots at once; the window follows the current one.
-        Row {
+        // At most five dots at once; the window follows the current one. Each dot is placed
+        // after the one before it by a binding rather than by a Row: a Row moves its children at
+        // the next polish, so while a dot grew the window drew frames of its own between the
+        // slide's.
+        Item {
             id: dots
             objectName: "bannerDots"
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 6
             readonly property int count: banner.home.bannerCount
             readonly property int first: Math.max(0, Math.min(banner.currentIndex - 2, count - 5))
+            readonly property int shown: Math.max(0, Math.min(5, count - first))
+            // The current dot is 3 wider than the others.
+            width: shown > 0 ? shown * 7 + (shown - 1) * 6 + 3 : 0
+            height: 10
             Repeater {
+                id: dotRepeater
                 model: dots.count
                 Rectangle {
                     id: dot
                     required property int index
                     readonly property bool current: index === banner.currentIndex
+                    readonly property Item before: index > dots.first ? dotRepeater.itemAt(index - 1) : null
                     objectName: "bannerDot_" + index
                     visible: index >= dots.first && index < dots.first + 5
+                    x: dot.before ? dot.before.x + dot.before.width + 6 : 0
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: current ? 10 : 7
                     height: width
