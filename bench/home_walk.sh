@@ -129,7 +129,9 @@ for run in $(seq 1 "$RUNS"); do
   LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 carousel >/dev/null 2>"$WORK/carousel.log" &
   kpid=$!
   settle "$WORK/carousel.log" 30 || true
+  f0=$(frames "$WORK/carousel.log")
   carousel=$(idle $kpid)
+  kframes=$(( $(frames "$WORK/carousel.log") - f0 ))
   kill $kpid; wait $kpid 2>/dev/null || true
 
   home="$WORK/home$run"
@@ -142,7 +144,9 @@ for run in $(seq 1 "$RUNS"); do
   # The home has loaded when nothing moved for 5 s (the carousel turns every 10 s).
   settle "$log" 60 5 || echo "walk: run $run never settled" >&2
   shot home
+  f0=$(frames "$log")
   cidle=$(idle "$cpid")
+  cframes=$(( $(frames "$log") - f0 ))
 
   # Pages opened and closed: what a poster of the first row opens (signed out: the sign-in
   # page), then closed with Escape.
@@ -161,8 +165,8 @@ for run in $(seq 1 "$RUNS"); do
   shot home-scrolled
   kill "$cpid" 2>/dev/null || true
   wait "$cpid" 2>/dev/null || true
-  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s: carousel %s | client %s; RSS/PSS MB: empty %s | client after 5 rounds %s, after %d %s\n' \
-    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$cidle" "$emem" "$mem5" "$ROUNDS" "$mem10"
+  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | client after 5 rounds %s, after %d %s\n' \
+    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$mem5" "$ROUNDS" "$mem10"
   R_FLICK+=("$flick") R_SCROLL+=("$cscroll") R_CAROUSEL+=("$carousel") R_IDLE+=("$cidle")
   R_EMEM+=("$emem") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
 done
