@@ -461,33 +461,46 @@ TEST_F(HomeWindow, RowsReplacedWhileTheirTilesAreBeingMadeLeaveNoError) {
 }
 
 // The dots stand in a row 6 apart once a turn has grown the new current dot and shrunk the old
-// one, centred under the buttons, the current one larger, the five shown following the current.
+// one, centred under the buttons, the current one larger, the five shown following the current;
+// right to left the first dot is at the right.
 TEST_F(HomeWindow, TheBannerDotsStayInARowAsTheCurrentOneChanges) {
-    QQuickItem *page = openLoadedHome();
-    ASSERT_NE(page, nullptr);
-    QQuickItem *carousel = findItem(page, QStringLiteral("bannerCarousel"));
-    ASSERT_TRUE(waitUntil([&] { return carousel->property("count").toInt() > 2; }));
-    const int count = carousel->property("count").toInt();
-    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
-    // Back to the first, then on one by one to the last: each click is on a dot shown.
-    QList<int> turns{2, 0};
-    for (int i = 1; i < count; ++i) turns.append(i);
-    for (const int current : turns) {
-        testsupport::click(findItem(page, QStringLiteral("bannerDot_%1").arg(current)));
-        settle(500);
-        QList<QRectF> shown;
-        for (int i = 0; i < count; ++i) {
-            QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
-            ASSERT_NE(dot, nullptr);
-            if (!dot->isVisible()) continue;
-            shown.append(sceneRect(dot));
-            EXPECT_EQ(dot->width(), i == current ? 10 : 7) << "dot " << i << " with " << current << " current";
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        ASSERT_NE(openLoadedHome(), nullptr);
+        // The home opened last, not the one it covers.
+        QQuickItem *page = nullptr;
+        for (QQuickItem *home : window->view.rootObject()->findChildren<QQuickItem *>(QStringLiteral("homePage")))
+            if (home->isVisible()) page = home;
+        ASSERT_NE(page, nullptr);
+        QQuickItem *carousel = findItem(page, QStringLiteral("bannerCarousel"));
+        ASSERT_TRUE(waitUntil([&] { return carousel->property("count").toInt() > 2; }));
+        const int count = carousel->property("count").toInt();
+        QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+        // Back to the first, then on one by one to the last: each click is on a dot shown.
+        QList<int> turns{2, 0};
+        for (int i = 1; i < count; ++i) turns.append(i);
+        for (const int current : turns) {
+            testsupport::click(findItem(page, QStringLiteral("bannerDot_%1").arg(current)));
+            settle(500);
+            QList<QRectF> shown;  // in the reading order
+            for (int i = 0; i < count; ++i) {
+                QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
+                ASSERT_NE(dot, nullptr);
+                if (!dot->isVisible()) continue;
+                shown.append(sceneRect(dot));
+                EXPECT_EQ(dot->width(), i == current ? 10 : 7) << "dot " << i << " with " << current << " current";
+            }
+            ASSERT_EQ(shown.size(), std::min(count, 5));
+            for (int i = 1; i < shown.size(); ++i) {
+                const qreal gap = rtl ? shown[i - 1].left() - shown[i].right() : shown[i].left() - shown[i - 1].right();
+                EXPECT_DOUBLE_EQ(gap, 6) << "after dot " << i - 1 << " with " << current << " current";
+            }
+            const qreal left = rtl ? shown.last().left() : shown.first().left();
+            const qreal right = rtl ? shown.first().right() : shown.last().right();
+            EXPECT_NEAR((left + right) / 2, sceneRect(banner).center().x(), 1);
         }
-        ASSERT_EQ(shown.size(), std::min(count, 5));
-        for (int i = 1; i < shown.size(); ++i)
-            EXPECT_DOUBLE_EQ(shown[i].left() - shown[i - 1].right(), 6) << "after dot " << i - 1 << " with " << current << " current";
-        const QRectF row = sceneRect(banner);
-        EXPECT_NEAR((shown.first().left() + shown.last().right()) / 2, row.center().x(), 1);
     }
 }
 

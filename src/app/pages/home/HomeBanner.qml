@@ -368,7 +368,9 @@ Item {
                     readonly property Item before: index > dots.first ? dotRepeater.itemAt(index - 1) : null
                     objectName: "bannerDot_" + index
                     visible: index >= dots.first && index < dots.first + 5
-                    x: dot.before ? dot.before.x + dot.before.width + 6 : 0
+                    // From the row's start edge, which right to left is its right.
+                    readonly property real along: dot.before ? dot.before.along + dot.before.width + 6 : 0
+                    x: LayoutMirroring.enabled ? dots.width - along - width : along
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: current ? 10 : 7
                     height: width
