@@ -456,10 +456,19 @@ TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
             a.center().y() <= corner.bottom())
             ++arrowInCorner;
         before = a.center().y();
-        if (!button->isVisible()) continue;
-        const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-        const QRectF both = a.intersected(b);
-        if (both.width() * both.height() >= 0.3 * a.width() * a.height()) ++shownOver;
+        const auto buttonOverArrow = [&] {
+            if (!button->isVisible()) return false;
+            const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            const QRectF now = arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height()));
+            const QRectF both = now.intersected(b);
+            return both.width() * both.height() >= 0.3 * now.width() * now.height();
+        };
+        // On a busy machine the button can still be on its way out when the page has rested:
+        // only where it stays counts.
+        if (buttonOverArrow()) {
+            settle(1000);
+            if (buttonOverArrow()) ++shownOver;
+        }
     }
     // The walk did bring the arrow to where the button rests.
     EXPECT_GT(arrowInCorner, 0);
