@@ -6,9 +6,11 @@
 #     poster rows;
 #   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
 #     every 10 s;
-#   - memory (RSS/PSS) after 5 and 10 rounds of opening what a poster of the first row opens and
-#     closing it with Escape, against the empty window's. The walk does not sign in, so that is
-#     the sign-in page, not a details page with its trailer (see SHOTS/details.png).
+#   - memory (RSS/PSS) after 5 and 10 rounds of opening the banner's details page, whose trailer
+#     plays by itself, and closing it with Escape, against the empty window's; beside it, for
+#     reference, a bare MediaPlayer window after playing the same trailer as often (what playing
+#     video costs on this machine before any page of ours). The client runs signed in as the
+#     stand-in's demo viewer on a device of its own (see SHOTS/details.png).
 # Frames are counted by their swaps (bench/frameshim); CPU is the process's user and system time.
 # Drives real windows under a private Xvfb with xdotool. Use an optimized build; a sanitized
 # test build measures the sanitizer.
@@ -17,8 +19,8 @@
 #
 # Environment: IDLE_SECONDS (30), ROUNDS (10), CPUS (6,7: the measured programs and the X
 # server are held to these), NICE (-15 when run as root: the measured programs go before other
-# work on those cores), POSTER_AT ("x y" in the 1280x720 window of a poster on the home's first
-# row), SHOTS (a folder for screenshots of the last run). Prints one line per run, then the
+# work on those cores), BANNER_AT ("x y" in the 1280x720 window of the banner's picture), SHOTS
+# (a folder for screenshots of the last run). Prints one line per run, then the
 # medians and ratios as table rows.
 set -euo pipefail
 BUILD=$(cd "${1:?build dir}" && pwd)
@@ -27,7 +29,7 @@ D=${3:-$((200 + RANDOM % 300))}
 IDLE=${IDLE_SECONDS:-30}
 ROUNDS=${ROUNDS:-10}
 CPUS=${CPUS:-6,7}
-POSTER_AT=${POSTER_AT:-"140 590"}
+BANNER_AT=${BANNER_AT:-"640 200"}
 if [ "$(id -u)" = 0 ]; then NICE=${NICE:--15}; else NICE=${NICE:-0}; fi
 WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()
@@ -52,6 +54,21 @@ for _ in $(seq 1 600); do
 done
 [ -n "$addr" ] || { echo "walk: the stand-in did not start" >&2; exit 1; }
 export VELMORA_BACKEND_URL="$addr/admin_panel/public/api/" VELMORA_AVATAR_URL="$addr/avatar"
+TRAILER="$addr/media/video/320.mp4"
+# A client home signed in as the demo viewer: the device signs in at the stand-in under an id of
+# its own, and the client finds that id and the user in its data folder as a sign-in leaves them.
+signed_in_home() {
+  local home=$1 device
+  device=$(cat /proc/sys/kernel/random/uuid)
+  mkdir -p "$home/data"
+  printf %s "$device" >"$home/data/device_id"
+  curl -sf -X POST "${VELMORA_BACKEND_URL}login" -H 'Content-Type: application/json' \
+    -d "{\"type\":2,\"email\":\"demo@velmora.example\",\"device_id\":\"$device\",\"device_type\":3}" >/dev/null \
+    || { echo "walk: the demo viewer could not sign in" >&2; exit 1; }
+  sqlite3 "$home/data/velmora.db" \
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value TEXT NOT NULL);
+     INSERT INTO prefs VALUES('userid', 'text', '1');"
+}
 # Every frame put on screen is one line "<wall clock> Frame rendered" on standard error.
 cc -shared -fPIC -O2 -o "$WORK/frameshim.so" "$(dirname "$0")/frameshim/frameshim.c" -ldl
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}:verify_asan_link_order=0
@@ -107,7 +124,23 @@ idle() {
 }
 shot() { [ -n "${SHOTS:-}" ] && [ "$run" = "$RUNS" ] && mkdir -p "$SHOTS" && import -window root "$SHOTS/$1.png" || true; }
 
-declare -a R_EMEM R_FLICK R_CAROUSEL R_IDLE R_SCROLL R_MEM5 R_MEM10
+# Opens a page by a click at $2 and closes it with Escape, ROUNDS times, in the window of
+# process $1; "<RSS>/<PSS>" after 5 rounds and after the last, in $MEM5 and $MEM10.
+rounds() {
+  local pid=$1 at=$2 round
+  MEM5= MEM10=
+  for round in $(seq 1 "$ROUNDS"); do
+    xdotool mousemove $at click 1
+    sleep 4
+    [ "$round" = 1 ] && [ -n "${3:-}" ] && shot "$3"
+    xdotool key Escape
+    sleep 2
+    if [ "$round" = 5 ]; then sleep 2; MEM5="$(rss "$pid")/$(pss "$pid")"; fi
+    if [ "$round" = "$ROUNDS" ]; then sleep 2; MEM10="$(rss "$pid")/$(pss "$pid")"; fi
+  done
+}
+
+declare -a R_EMEM R_PMEM R_FLICK R_CAROUSEL R_IDLE R_SCROLL R_MEM5 R_MEM10
 for run in $(seq 1 "$RUNS"); do
   # The empty window's memory.
   LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 stay >/dev/null 2>"$WORK/empty.log" &
@@ -115,6 +148,14 @@ for run in $(seq 1 "$RUNS"); do
   settle "$WORK/empty.log" 30 || true
   emem="$(rss $epid)/$(pss $epid)"
   kill $epid; wait $epid 2>/dev/null || true
+
+  # For reference: a bare MediaPlayer window after playing the trailer as often as the client.
+  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 player "$TRAILER" >/dev/null 2>"$WORK/player.log" &
+  ppid_=$!
+  settle "$WORK/player.log" 30 || true
+  rounds $ppid_ "640 360" player
+  pmem=$MEM10
+  kill $ppid_; wait $ppid_ 2>/dev/null || true
 
   # The scrolling yardstick: the same wheel turns over plain rows of posters.
   LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 posters >/dev/null 2>"$WORK/flick.log" &
@@ -136,7 +177,7 @@ for run in $(seq 1 "$RUNS"); do
 
   home="$WORK/home$run"
   log="$WORK/client$run.log"
-  mkdir -p "$home"
+  signed_in_home "$home"
   # The pointer rests on the bottom bar: over the banner it would hold the carousel still.
   xdotool mousemove 640 700
   VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
@@ -148,27 +189,19 @@ for run in $(seq 1 "$RUNS"); do
   cidle=$(idle "$cpid")
   cframes=$(( $(frames "$log") - f0 ))
 
-  # Pages opened and closed: what a poster of the first row opens (signed out: the sign-in
-  # page), then closed with Escape.
-  mem5= mem10=
-  for round in $(seq 1 "$ROUNDS"); do
-    xdotool mousemove $POSTER_AT click 1
-    sleep 4
-    [ "$round" = 1 ] && shot details
-    xdotool key Escape
-    sleep 2
-    if [ "$round" = 5 ]; then sleep 2; mem5="$(rss "$cpid")/$(pss "$cpid")"; fi
-    if [ "$round" = "$ROUNDS" ]; then sleep 2; mem10="$(rss "$cpid")/$(pss "$cpid")"; fi
-  done
+  # The banner's details page opened (its trailer plays) and closed with Escape. The pointer
+  # stays over the banner, which holds the carousel: every round opens the same title.
+  rounds "$cpid" "$BANNER_AT" details
+  mem5=$MEM5 mem10=$MEM10
 
   cscroll=$(scroll "$cpid" "$log")
   shot home-scrolled
   kill "$cpid" 2>/dev/null || true
   wait "$cpid" 2>/dev/null || true
-  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | client after 5 rounds %s, after %d %s\n' \
-    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$mem5" "$ROUNDS" "$mem10"
+  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | bare player after %d plays %s | client after 5 rounds %s, after %d %s\n' \
+    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$ROUNDS" "$pmem" "$mem5" "$ROUNDS" "$mem10"
   R_FLICK+=("$flick") R_SCROLL+=("$cscroll") R_CAROUSEL+=("$carousel") R_IDLE+=("$cidle")
-  R_EMEM+=("$emem") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
+  R_EMEM+=("$emem") R_PMEM+=("$pmem") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
 done
 
 # Medians (field $2 of "a b c" lists; the middle of the sorted values).
@@ -177,9 +210,11 @@ fy=$(med 3 "${R_FLICK[@]}"); fc=$(med 3 "${R_SCROLL[@]}")
 gy=$(med 2 "${R_FLICK[@]}"); gc=$(med 2 "${R_SCROLL[@]}"); gworst=$(printf '%s\n' "${R_SCROLL[@]}" | awk '$2 > w {w = $2} END{print w}')
 iy=$(med 1 "${R_CAROUSEL[@]}"); ic=$(med 1 "${R_IDLE[@]}")
 me=$(med 1 "${R_EMEM[@]}"); pe=$(med 2 "${R_EMEM[@]}"); m10=$(med 1 "${R_MEM10[@]}"); p10=$(med 2 "${R_MEM10[@]}"); m5=$(med 1 "${R_MEM5[@]}")
+mp=$(med 1 "${R_PMEM[@]}"); pp=$(med 2 "${R_PMEM[@]}")
 echo "median of $RUNS:"
 awk -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" -v ic="$ic" -v idle="$IDLE" \
-    -v me="$me" -v pe="$pe" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
+    -v me="$me" -v pe="$pe" -v mp="$mp" -v pp="$pp" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
   printf "| scrolling the home: CPU per frame | plain Flickable of poster rows %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx | <= 1.3x, no gap over 100 ms |\n", fy, gy, fc, gc, gw, fy ? fc / fy : 0
   printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx | <= 1.3x |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0
-  printf "| RSS after %d rounds of the page a poster opens (signed out: sign-in, no trailer) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe }'
+  printf "| RSS after %d detail-page rounds (signed in, trailer autoplays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe
+  printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window %d MB (PSS %d) | %d MB | %.2fx (PSS %.2fx) | |\n", rounds, mp, pp, m10, mp ? m10 / mp : 0, pp ? p10 / pp : 0 }'
