@@ -31,6 +31,9 @@ ROUNDS=${ROUNDS:-10}
 CPUS=${CPUS:-6,7}
 BANNER_AT=${BANNER_AT:-"640 200"}
 if [ "$(id -u)" = 0 ]; then NICE=${NICE:--15}; else NICE=${NICE:-0}; fi
+for tool in curl sqlite3 xdotool import; do
+  command -v "$tool" >/dev/null || { echo "walk: needs $tool (apt-get install curl sqlite3 xdotool imagemagick)" >&2; exit 1; }
+done
 WORK=$(mktemp -d /tmp/velmora-walk.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$WORK"; }
