@@ -27,48 +27,64 @@ Item {
     }
     onRoutesChanged: findTopRoute()
 
-    Rectangle {
-        id: box
-        objectName: "toast"
-        visible: root.toast.serial !== undefined
+    readonly property bool shown: toast.serial !== undefined
+    // The box is made with the first toast and then kept: its text would load the fonts before
+    // the first picture, which has none.
+    onShownChanged: if (shown) holder.active = true
+    Component.onCompleted: if (shown) holder.active = true
+
+    Loader {
+        id: holder
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.modalTop > 0 ? Math.max(48, root.modalTop - height - 16) : 48
-        readonly property string detail: box.visible && root.toast.detail ? root.toast.detail : ""
-        width: Math.min(Math.max(text.implicitWidth, detailText.visible ? detailText.implicitWidth : 0) + 32,
-                        parent.width - 48)
-        height: lines.implicitHeight + 20
-        radius: detailText.visible ? 16 : height / 2
-        color: "white"
+        active: false
+        sourceComponent: boxComponent
+    }
 
-        Column {
-            id: lines
-            anchors.centerIn: parent
-            width: parent.width - 32
-            spacing: 2
+    Component {
+        id: boxComponent
 
-            MyText {
-                id: text
-                objectName: "toastText"
-                width: parent.width
-                text: box.visible ? root.toast.message : ""
-                color: "black"
-                fontsize: 16
-                textalign: Text.AlignHCenter
-                maxline: 3
-                overflow: Text.ElideRight
-            }
-            MyText {
-                id: detailText
-                objectName: "toastDetail"
-                visible: box.detail !== ""
-                width: parent.width
-                text: box.detail
-                multilanguage: true
-                color: "#555555"
-                fontsize: 14
-                textalign: Text.AlignHCenter
-                maxline: 3
-                overflow: Text.ElideRight
+        Rectangle {
+            id: box
+            objectName: "toast"
+            visible: root.shown
+            readonly property string detail: box.visible && root.toast.detail ? root.toast.detail : ""
+            width: Math.min(Math.max(text.implicitWidth, detailText.visible ? detailText.implicitWidth : 0) + 32,
+                            root.width - 48)
+            height: lines.implicitHeight + 20
+            radius: detailText.visible ? 16 : height / 2
+            color: "white"
+
+            Column {
+                id: lines
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 2
+
+                MyText {
+                    id: text
+                    objectName: "toastText"
+                    width: parent.width
+                    text: box.visible ? root.toast.message : ""
+                    color: "black"
+                    fontsize: 16
+                    textalign: Text.AlignHCenter
+                    maxline: 3
+                    overflow: Text.ElideRight
+                }
+                MyText {
+                    id: detailText
+                    objectName: "toastDetail"
+                    visible: box.detail !== ""
+                    width: parent.width
+                    text: box.detail
+                    multilanguage: true
+                    color: "#555555"
+                    fontsize: 14
+                    textalign: Text.AlignHCenter
+                    maxline: 3
+                    overflow: Text.ElideRight
+                }
             }
         }
     }

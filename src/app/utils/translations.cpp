@@ -47,23 +47,26 @@ const QStringList &Translations::supportedLanguages() {
 }
 
 bool Translations::load(const QString &folder) {
-    QHash<QString, QHash<QString, QString>> catalogue;
-    QStringList unreadable;
-    for (const QString &code : supportedLanguages()) {
-        QHash<QString, QString> texts;
-        const QString path = QDir(folder).filePath(code + QStringLiteral(".json"));
-        if (readLanguageFile(path, texts)) {
-            catalogue.insert(code, std::move(texts));
-        } else {
-            unreadable.append(path);
-        }
-    }
+    QHash<QString, QString> english;
     // Without English nothing can be shown: the caller reports that in one line.
-    if (!catalogue.contains(kEnglish)) return false;
-    for (const QString &path : unreadable) qWarning().noquote() << "interface texts: cannot read" << path;
-    m_catalogue = std::move(catalogue);
+    if (!readLanguageFile(QDir(folder).filePath(kEnglish + QStringLiteral(".json")), english)) return false;
+    m_folder = folder;
+    m_catalogue.clear();
+    m_read.clear();
+    m_catalogue.insert(kEnglish, std::move(english));
+    m_read.insert(kEnglish);
+    readLanguage(m_language);
     applyLanguage(m_catalogue.contains(m_language) ? m_language : kEnglish);
     return true;
+}
+
+void Translations::readLanguage(const QString &code) {
+    if (m_read.contains(code)) return;
+    m_read.insert(code);
+    QHash<QString, QString> texts;
+    const QString path = QDir(m_folder).filePath(code + QStringLiteral(".json"));
+    if (readLanguageFile(path, texts)) m_catalogue.insert(code, std::move(texts));
+    else qWarning().noquote() << "interface texts: cannot read" << path;
 }
 
 void Translations::setStore(std::function<QString()> read,
@@ -104,6 +107,7 @@ QStringList Translations::keys() const {
 
 void Translations::applyLanguage(const QString &code) {
     const bool changed = code != m_language;
+    readLanguage(code);
     m_language = code;
     TRACE("language", code);
     // Every key of English is present in the map, so a binding to texts[key] always follows.

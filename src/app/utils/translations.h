@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QObject>
 #include <QQmlPropertyMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqml.h>
@@ -29,8 +30,9 @@ public:
     // The language codes of the catalogue, in the order the application offers them.
     static const QStringList &supportedLanguages();
 
-    // Reads every language file of the folder. English must be present and readable; another
-    // language that is missing or unreadable is logged and falls back to English.
+    // Reads the folder's English file, which must be present and readable. Another language is
+    // read when it is first shown (one file, not fourteen, before the first picture); one that is
+    // missing or unreadable is logged then and falls back to English.
     bool load(const QString &folder);
     bool isLoaded() const { return m_catalogue.contains(QStringLiteral("en")); }
 
@@ -58,7 +60,11 @@ signals:
 private:
     explicit Translations(QObject *parent = nullptr);
     void applyLanguage(const QString &code);
+    void readLanguage(const QString &code);
 
+    QString m_folder;
+    // The languages whose file has been read, readable or not.
+    QSet<QString> m_read;
     QHash<QString, QHash<QString, QString>> m_catalogue;
     QString m_language = QStringLiteral("en");
     QQmlPropertyMap m_texts;

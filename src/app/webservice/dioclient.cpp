@@ -87,9 +87,10 @@ void DioClient::reloadConfiguration() { applyConfiguration(BackendConfig::fromEn
 
 void DioClient::applyConfiguration(BackendConfig config) {
     const QUrl oldRoot = m_config.root;
-    const QList<QSslCertificate> oldTrust = m_ssl.caCertificates();
+    const QList<QSslCertificate> oldTrust = m_extraTrust;
     m_config = std::move(config);
-    m_ssl = QSslConfiguration::defaultConfiguration();
+    m_ssl.reset();
+    m_extraTrust.clear();
     m_caProblem.clear();
     if (!m_config.refusal.isEmpty()) qCWarning(lcHttp).noquote() << m_config.refusal;
     if (!m_config.extraCaFile.isEmpty()) {
@@ -99,13 +100,15 @@ void DioClient::applyConfiguration(BackendConfig config) {
             m_caProblem = QStringLiteral("the extra CA file \"%1\" holds no readable certificate").arg(m_config.extraCaFile);
             qCWarning(lcHttp).noquote() << m_caProblem;
         } else {
-            m_ssl.addCaCertificates(certificates);
+            m_extraTrust = certificates;
+            m_ssl = QSslConfiguration::defaultConfiguration();
+            m_ssl->addCaCertificates(certificates);
         }
     }
     // A changed trust setting must not ride on connections opened under the old one. Unchanged,
     // the connections stay: dropping them strands the replies still on their way (they never
     // finish, and keep their place among the host's connections for good).
-    if (m_config.root != oldRoot || m_ssl.caCertificates() != oldTrust) m_manager->clearConnectionCache();
+    if (m_config.root != oldRoot || m_extraTrust != oldTrust) m_manager->clearConnectionCache();
 }
 
 void DioClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
@@ -185,7 +188,7 @@ QCoro::Task<QByteArray> DioClient::send(QUrl url, RequestBody body) {
     if (!url.isValid()) throw core::TransportError(QStringLiteral("no valid address to post to"));
 
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_ssl);
+    applyTrust(request);
     // A redirect is not a reply: it fails like any other status outside 2xx.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);

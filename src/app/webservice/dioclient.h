@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QNetworkRequest>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
@@ -13,6 +15,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -76,7 +79,12 @@ public:
     // Shared with the plain client of outside services (HttpClient): one connection pool and
     // one trust set-up for the whole process.
     QNetworkAccessManager *networkManager() const { return m_manager.get(); }
-    const QSslConfiguration &sslConfiguration() const { return m_ssl; }
+    // Gives the request the extra trusted authorities when there are any; otherwise it keeps
+    // the system's, which the TLS library sets up on the network thread at the first secure
+    // connection instead of on the interface thread before the first picture.
+    void applyTrust(QNetworkRequest &request) const {
+        if (m_ssl) request.setSslConfiguration(*m_ssl);
+    }
     // Why the trust set-up is unusable (an extra CA file without certificates); empty when fine.
     const QString &trustProblem() const { return m_caProblem; }
 
@@ -141,7 +149,8 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     BackendConfig m_config;
-    QSslConfiguration m_ssl;
+    std::optional<QSslConfiguration> m_ssl;
+    QList<QSslCertificate> m_extraTrust;
     QString m_caProblem;
     std::chrono::milliseconds m_connectTimeout{15000};
     std::chrono::milliseconds m_receiveTimeout{20000};

@@ -31,7 +31,7 @@ QNetworkRequest makeRequest(const QUrl &url, const HttpHeaders &headers) {
     if (!client.trustProblem().isEmpty()) throw core::TransportError(client.trustProblem());
 
     QNetworkRequest request(url);
-    request.setSslConfiguration(client.sslConfiguration());
+    client.applyTrust(request);
     // Redirects are followed, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
