@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 #include "widget/imagefallback.h"
+#include "widget/picturesize.h"
 
 namespace {
 
@@ -29,6 +31,40 @@ TEST(ImageFallback, TheStandInPictureFollowsTheBoxAndTheAddress) {
               QStringLiteral("no_image_land.png"));
     EXPECT_EQ(ImageFallback::userPicture(QStringLiteral("http://x/12.png")),
               QStringLiteral("no_image_port.png"));
+}
+
+TEST(PictureSize, APictureDrawnSmallerThanItIsIsDecodedAtTheBoxAndNeverScaledUp) {
+    struct Case {
+        const char *what;
+        QSizeF box;
+        QSize natural;
+        qreal pixelRatio;
+        bool stretched;
+        QSizeF decoded;
+    };
+    const Case cases[] = {
+        {"smaller both ways", {24, 24}, {96, 96}, 1, false, {24, 24}},
+        {"smaller one way: the box still covers it", {48, 20}, {96, 96}, 1, false, {48, 20}},
+        {"larger: its own size", {1280, 720}, {512, 512}, 1, false, {512, 512}},
+        {"just its size", {96, 96}, {96, 96}, 1, false, {96, 96}},
+        {"a dense screen counts device pixels", {48, 48}, {96, 96}, 2, false, {48, 48}},
+        {"a dense screen: drawn larger in device pixels", {60, 60}, {96, 96}, 2, false, {48, 48}},
+        {"stretched: the decoder only shrinks", {300, 20}, {96, 96}, 1, true, {300, 20}},
+        {"size unknown", {24, 24}, {}, 1, false, {24, 24}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PictureSize::toDecode(c.box.width(), c.box.height(), c.natural, c.pixelRatio, c.stretched), c.decoded);
+    }
+}
+
+TEST(PictureSize, TheOwnSizeComesFromTheFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.png"));
+    QImage(30, 20, QImage::Format_ARGB32).save(file);
+    EXPECT_EQ(PictureSize::ofFile(QUrl::fromLocalFile(file)), QSize(30, 20));
+    EXPECT_EQ(PictureSize::ofFile(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.png")))), QSize());
+    EXPECT_EQ(PictureSize::ofFile(QUrl(QStringLiteral("https://example.com/p.png"))), QSize());
 }
 
 class ElementsTest : public ::testing::Test {
@@ -77,6 +113,33 @@ TEST_F(ElementsTest, APictureThatIsNotPackagedGivesWayToThePortraitFallback) {
     EXPECT_EQ(picture->width(), 40);
     EXPECT_EQ(picture->height(), 60);
     EXPECT_TRUE(picture->isVisible());  // untinted
+}
+
+// A small icon drawn from a large file is decoded at its box instead of being mipmapped; its
+// own size still lays it out.
+TEST_F(ElementsTest, APackagedPictureDrawnSmallerIsDecodedAtItsBoxNotMipmapped) {
+    window.show(R"(Item {
+        MyImage { objectName: "icon"; width: 18; height: 18; name: "ic_home.png"; fit: "contain" }
+        Item { width: 40; height: 40; MyImage { objectName: "shrunk"; anchors.fill: parent; name: "ic_home.png" } }
+        MyImage { objectName: "natural"; name: "ic_home.png" }
+    })");
+    auto picture = [&](const char *name) {
+        return window.find(QLatin1String(name))->findChild<QQuickItem *>(QStringLiteral("assetImage"));
+    };
+    QQuickItem *icon = picture("icon");
+    ASSERT_EQ(icon->property("status").toInt(), 1);  // Image.Ready
+    EXPECT_EQ(icon->property("sourceSize").toSize(), QSize(18, 18));
+    EXPECT_EQ(icon->implicitWidth(), 18);  // the decoded picture
+    EXPECT_FALSE(icon->property("mipmap").toBool());
+    EXPECT_EQ(window.find(QStringLiteral("icon"))->implicitWidth(), 96);  // the file's own size
+
+    // Shrunk to fit its parent, never grown.
+    EXPECT_EQ(picture("shrunk")->width(), 40);
+    EXPECT_EQ(picture("shrunk")->property("sourceSize").toSize(), QSize(40, 40));
+    QQuickItem *natural = window.find(QStringLiteral("natural"));
+    EXPECT_EQ(natural->width(), 96);
+    EXPECT_EQ(picture("natural")->width(), 96);
+    EXPECT_EQ(picture("natural")->implicitWidth(), 96);
 }
 
 // A shader effect costs items, a texture and a render pass: only the elements that show one

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Velmora
 
 // A picture packaged under "assets/images/", by file name. A picture that cannot be loaded
@@ -23,8 +24,10 @@ Item {
     onNameChanged: loadFailed = false
     readonly property alias image: picture
 
-    implicitWidth: picture.implicitWidth
-    implicitHeight: picture.implicitHeight
+    // The picture's own size: the layout follows it, whatever size the picture is decoded at.
+    readonly property size naturalSize: PictureSize.ofFile(picture.source)
+    implicitWidth: naturalSize.width
+    implicitHeight: naturalSize.height
     clip: fit === "fitWidth" || fit === "fitHeight"
 
     function fillMode(fit) {
@@ -42,20 +45,21 @@ Item {
         id: picture
         objectName: "assetImage"
         readonly property string shownFit: root.failed ? "cover" : root.fit
-        readonly property real aspect: implicitWidth > 0 ? implicitHeight / implicitWidth : 1
+        readonly property real aspect: root.implicitWidth > 0 ? root.implicitHeight / root.implicitWidth : 1
 
         anchors.centerIn: parent
         width: shownFit === "fitHeight" ? parent.height / aspect
-             : shownFit === "" ? Math.min(parent.width, implicitWidth) : parent.width
+             : shownFit === "" ? Math.min(parent.width, root.implicitWidth) : parent.width
         height: shownFit === "fitWidth" ? parent.width * aspect
-              : shownFit === "" ? Math.min(parent.height, implicitHeight) : parent.height
+              : shownFit === "" ? Math.min(parent.height, root.implicitHeight) : parent.height
         source: root.failed ? Assets.noImagePortrait() : Assets.image(root.name)
         fillMode: root.fillMode(shownFit)
         asynchronous: false
         smooth: true
-        // Mipmaps only help a picture drawn smaller than it is; making them for one drawn at its
-        // size or larger (the splash) is work for nothing on the first frame.
-        mipmap: implicitWidth > width || implicitHeight > height
+        // Drawn smaller than it is, the picture is decoded at the size drawn instead of being
+        // mipmapped.
+        sourceSize: PictureSize.toDecode(width, height, root.naturalSize, Screen.devicePixelRatio,
+                                         fillMode === Image.Stretch)
         visible: !root.tinted
         onStatusChanged: if (status === Image.Error && !root.failed) root.loadFailed = true
     }

@@ -15,19 +15,6 @@ Item {
     readonly property bool noImage: ImageFallback.isNoImage(url)
     readonly property bool loaded: !noImage && picture.status === Image.Ready
 
-    function decodeSize(boxWidth, boxHeight, natural, pixelRatio) {
-        // A stretched picture is only ever scaled down by the decoder.
-        if (natural.width <= 0 || natural.height <= 0 || root.fit === "fill")
-            return Qt.size(boxWidth, boxHeight)
-        const across = boxWidth * pixelRatio / natural.width
-        const down = boxHeight * pixelRatio / natural.height
-        // The decoder scales a fitted picture as it does a cropped one: by the larger ratio.
-        const scale = Math.max(across, down)
-        // The decoder scales the box by the pixel ratio again.
-        return scale >= 1 ? Qt.size(natural.width / pixelRatio, natural.height / pixelRatio)
-                          : Qt.size(boxWidth, boxHeight)
-    }
-
     CachedImage {
         id: cached
         url: root.noImage ? "" : root.url
@@ -42,7 +29,8 @@ Item {
                 : root.fit === "contain" ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         // Decoded off the interface thread at the size drawn, never above the picture's own: a
         // copy scaled up looks no sharper on screen and a banner's would take ten times the memory.
-        sourceSize: root.decodeSize(width, height, cached.naturalSize, Screen.devicePixelRatio)
+        sourceSize: PictureSize.toDecode(width, height, cached.naturalSize, Screen.devicePixelRatio,
+                                         root.fit === "fill")
         asynchronous: true
         visible: root.loaded
     }
