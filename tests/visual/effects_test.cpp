@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "common/quickwindow.h"
 #include "common/testsupport.h"
+#include "utils/assets.h"
 
 // The visual effects' shaders are compiled with the program. Each effect is drawn in a real window
 // and checked where its look is the point: cut corners, painted shapes, a soft shadow.
@@ -15,6 +18,10 @@ protected:
     // Shows `qml` and waits until `drawn` holds and the picture has settled.
     QImage shown(const QByteArray &qml, const std::function<bool(const QImage &)> &drawn) {
         if (!window.show(qml)) return {};
+        return settled(drawn);
+    }
+    // Waits until the window's picture holds `drawn` and has settled.
+    QImage settled(const std::function<bool(const QImage &)> &drawn) {
         QImage image;
         QElapsedTimer unchanged;
         testsupport::waitUntil([&] {
@@ -89,6 +96,44 @@ TEST_F(Effects, ATintPaintsTheShapeInOneColourOrATopToBottomBlend) {
     EXPECT_NEAR(qBlue(image.pixel(80, 30)), 128, 12);
     // A half-transparent white over grey: half way to white.
     EXPECT_NEAR(grey(image.pixel(130, 30)), (128 + 255) / 2, 6);
+}
+
+// A tinted packaged picture is painted from the picture's own texture: where the picture paints,
+// as the picture would be shown (fitted or cropped), and anew when the picture changes.
+TEST_F(Effects, ATintedPictureCoversWhatThePictureShowsAndFollowsANewOne) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("assets/images"))));
+    auto picture = [&](const char *name, QSize size, QRect opaque) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int y = opaque.top(); y <= opaque.bottom(); ++y)
+            for (int x = opaque.left(); x <= opaque.right(); ++x) image.setPixel(x, y, qRgba(255, 255, 255, 255));
+        ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("assets/images/") + QLatin1String(name))));
+    };
+    picture("tall.png", {20, 40}, {0, 0, 20, 40});    // all opaque, half as wide as high
+    picture("wide.png", {80, 40}, {0, 0, 20, 40});    // only its left quarter opaque
+    picture("right.png", {40, 40}, {20, 0, 20, 40});  // only its right half opaque
+    Assets::setDataFolder(folder.path());
+    window.view.resize(200, 60);
+    const QImage image = shown(R"(Rectangle {
+        color: "black"
+        MyImage { x: 10; y: 10; width: 40; height: 40; name: "tall.png"; fit: "contain"; color: "red" }
+        MyImage { x: 60; y: 10; width: 40; height: 40; name: "wide.png"; fit: "cover"; color: "red" }
+        MyImage { objectName: "changing"; x: 110; y: 10; width: 40; height: 40; name: "tall.png"; fit: "fill"; color: "red" }
+    })", [](const QImage &i) { return qRed(i.pixel(30, 30)) > 200; });
+    ASSERT_FALSE(image.isNull());
+    // Fitted: red only across the picture's middle half, black on either side.
+    EXPECT_GT(qRed(image.pixel(30, 30)), 240);
+    EXPECT_LT(grey(image.pixel(14, 30)), 5);
+    EXPECT_LT(grey(image.pixel(46, 30)), 5);
+    // Cropped to its middle half, which is all transparent: nothing red.
+    for (const int x : {62, 70, 80, 97}) EXPECT_LT(qRed(image.pixel(x, 30)), 5) << x;
+    // A new picture: its right half red, its left half black.
+    window.find(QStringLiteral("changing"))->setProperty("name", QStringLiteral("right.png"));
+    const QImage changed = settled([](const QImage &i) { return qRed(i.pixel(140, 30)) > 200; });
+    EXPECT_GT(qRed(changed.pixel(140, 30)), 240);
+    EXPECT_LT(grey(changed.pixel(120, 30)), 5);
+    Assets::setDataFolder(QStringLiteral(VELMORA_BIN_DIR "/data"));
 }
 
 TEST_F(Effects, ASoftShadowFallsBelowAndAGlowAllAround) {

@@ -2,8 +2,8 @@ import QtQuick
 
 // Paints its source's opaque shape in `color`, or from `color` at the top to `endColor` at the
 // bottom. A half-transparent colour is mixed over the source's own colours. The source is an
-// item shown through `sourceItem` (drawn at its own size, hidden or not) or, as a
-// `layer.effect`, the layer.
+// item shown through `sourceItem` (drawn at its own size, hidden or not), an item that gives its
+// own texture (an Image) set as `source`, or, as a `layer.effect`, the layer.
 ShaderEffect {
     id: root
 

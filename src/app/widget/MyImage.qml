@@ -60,33 +60,34 @@ Item {
         // mipmapped.
         sourceSize: PictureSize.toDecode(width, height, root.naturalSize, Screen.devicePixelRatio,
                                          fillMode === Image.Stretch)
+        // A tinted picture is drawn by its tint alone, which reads this picture's texture: no copy
+        // of it is rendered first.
         visible: !root.tinted
         onStatusChanged: if (status === Image.Error && !root.failed) root.loadFailed = true
     }
 
     readonly property bool tinted: !failed && (color.a > 0 || gradient)
 
-    // The tint is made only for the pictures that have one.
+    // The tint is made only for the pictures that have one. It covers what the picture paints:
+    // centred on the box at the painted size, cut to the box where the picture is cropped.
     Loader {
         anchors.fill: picture
         active: root.tinted
-        sourceComponent: root.gradient ? gradientFill : colorFill
+        sourceComponent: tintFill
     }
 
     Component {
-        id: colorFill
-        Tint {
-            sourceItem: picture
-            color: root.color
-        }
-    }
-
-    Component {
-        id: gradientFill
-        Tint {
-            sourceItem: picture
-            color: "#FFF49510"
-            endColor: "#FFFAA134"
+        id: tintFill
+        Item {
+            clip: picture.paintedWidth > width || picture.paintedHeight > height
+            Tint {
+                anchors.centerIn: parent
+                width: picture.paintedWidth
+                height: picture.paintedHeight
+                source: picture
+                color: root.gradient ? "#FFF49510" : root.color
+                endColor: root.gradient ? "#FFFAA134" : root.color
+            }
         }
     }
 }
