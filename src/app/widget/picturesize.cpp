@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImageReader>
+#include <algorithm>
 
 QSize PictureSize::ofFile(const QUrl &file) {
     // Pictures are laid out on the interface thread only.
