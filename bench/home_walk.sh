@@ -143,50 +143,54 @@ rounds() {
   done
 }
 
-declare -a R_EMEM R_PMEM R_FLICK R_CAROUSEL R_IDLE R_SCROLL R_MEM5 R_MEM10
-for run in $(seq 1 "$RUNS"); do
-  # The empty window's memory.
-  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 stay >/dev/null 2>"$WORK/empty.log" &
-  epid=$!
-  settle "$WORK/empty.log" 30 || true
-  emem="$(rss $epid)/$(pss $epid)"
-  kill $epid; wait $epid 2>/dev/null || true
+R_EMEM=() R_PMEM=() R_FLICK=() R_CAROUSEL=() R_IDLE=() R_SCROLL=() R_MEM5=() R_MEM10=()
 
-  # For reference: a bare MediaPlayer window after playing the trailer as often as the client.
-  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 player "$TRAILER" >/dev/null 2>"$WORK/player.log" &
-  ppid_=$!
-  settle "$WORK/player.log" 30 || true
-  rounds $ppid_ "640 360" player
-  pmem=$MEM10
-  kill $ppid_; wait $ppid_ 2>/dev/null || true
-
-  # The scrolling yardstick: the same wheel turns over plain rows of posters.
-  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 posters >/dev/null 2>"$WORK/flick.log" &
-  fpid=$!
-  settle "$WORK/flick.log" 30 || true
-  shot posters-before
-  flick=$(scroll $fpid "$WORK/flick.log")
-  kill $fpid; wait $fpid 2>/dev/null || true
-
-  # The idle yardstick: a carousel sliding every 10 s.
-  xdotool mousemove 640 700
-  LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 carousel >/dev/null 2>"$WORK/carousel.log" &
-  kpid=$!
-  settle "$WORK/carousel.log" 30 || true
+# What each yardstick measures of its process $1, into $Y (and $Y2).
+m_empty() { Y="$(rss "$1")/$(pss "$1")"; }
+m_player() { rounds "$1" "640 360" player; Y=$MEM10; }
+m_posters() { shot posters-before; Y=$(scroll "$1" "$WORK/flick.log"); }
+m_carousel() {
+  local f0
   f0=$(frames "$WORK/carousel.log")
-  carousel=$(idle $kpid)
-  kframes=$(( $(frames "$WORK/carousel.log") - f0 ))
-  kill $kpid; wait $kpid 2>/dev/null || true
+  Y=$(idle "$1")
+  Y2=$(( $(frames "$WORK/carousel.log") - f0 ))
+}
+# Runs the yardstick $1 (standard error to $2, further arguments: the program's mode and its
+# arguments) and measures it with m_$1. One that dies is started once more; one that dies again is
+# reported and its figure is left out of this run, so the table still comes from the runs that
+# finished.
+yardstick() {
+  local mode=$1 log=$2 try pid rc
+  shift 2
+  for try in 1 2; do
+    LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$YARD" 1280 720 "$@" >/dev/null 2>"$log" &
+    pid=$!
+    settle "$log" 30 || true
+    Y= Y2=
+    if "m_$mode" "$pid" && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid"; wait "$pid" 2>/dev/null || true
+      return 0
+    fi
+    rc=0; wait "$pid" 2>/dev/null || rc=$?
+    echo "walk: run $run: the $mode yardstick died (exit $rc)$([ "$try" = 1 ] && echo ', starting it once more')" >&2
+    tail -n 3 "$log" | sed 's/^/walk:   /' >&2
+  done
+  return 1
+}
 
-  home="$WORK/home$run"
-  log="$WORK/client$run.log"
+# One run of the client, signed in; its figures in cidle, cframes, mem5, mem10 and cscroll, and
+# its exit status in crc when it died on the way.
+client_run() {
+  local f0
+  home="$WORK/home$1"
+  log="$WORK/client$1.log"
   signed_in_home "$home"
   # The pointer rests on the bottom bar: over the banner it would hold the carousel still.
   xdotool mousemove 640 700
   VELMORA_HOME=$home LD_PRELOAD="$WORK/frameshim.so" "${HELD[@]}" "$BUILD/bin/Velmora" >/dev/null 2>"$log" &
   cpid=$!
   # The home has loaded when nothing moved for 5 s (the carousel turns every 10 s).
-  settle "$log" 60 5 || echo "walk: run $run never settled" >&2
+  settle "$log" 60 5 || echo "walk: run $1 never settled" >&2
   shot home
   f0=$(frames "$log")
   cidle=$(idle "$cpid")
@@ -199,12 +203,39 @@ for run in $(seq 1 "$RUNS"); do
 
   cscroll=$(scroll "$cpid" "$log")
   shot home-scrolled
-  kill "$cpid" 2>/dev/null || true
-  wait "$cpid" 2>/dev/null || true
+  crc=0
+  if kill -0 "$cpid" 2>/dev/null; then
+    kill "$cpid" 2>/dev/null || true
+    wait "$cpid" 2>/dev/null || true
+    return 0
+  fi
+  wait "$cpid" 2>/dev/null || crc=$?
+  return 1
+}
+
+for run in $(seq 1 "$RUNS"); do
+  emem=- pmem=- flick=- carousel=- kframes=0
+  # The empty window's memory.
+  yardstick empty "$WORK/empty.log" stay && { emem=$Y; R_EMEM+=("$emem"); }
+  # For reference: a bare MediaPlayer window after playing the trailer as often as the client.
+  yardstick player "$WORK/player.log" player "$TRAILER" && { pmem=$Y; R_PMEM+=("$pmem"); }
+  # The scrolling yardstick: the same wheel turns over plain rows of posters.
+  yardstick posters "$WORK/flick.log" posters && { flick=$Y; R_FLICK+=("$flick"); }
+  # The idle yardstick: a carousel sliding every 10 s.
+  xdotool mousemove 640 700
+  yardstick carousel "$WORK/carousel.log" carousel && { carousel=$Y kframes=$Y2; R_CAROUSEL+=("$carousel"); }
+
+  # The client: idle with the banner in view, the detail rounds, then the scroll. A client that
+  # dies is reported and leaves this run's client figures out.
+  cidle=- cframes=0 mem5=- mem10=- cscroll=-
+  if client_run "$run"; then
+    R_SCROLL+=("$cscroll") R_IDLE+=("$cidle") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
+  else
+    echo "walk: run $run: the client died (exit $crc)" >&2
+    tail -n 3 "$log" | sed 's/^/walk:   /' >&2
+  fi
   printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | bare player after %d plays %s | client after 5 rounds %s, after %d %s\n' \
     "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$ROUNDS" "$pmem" "$mem5" "$ROUNDS" "$mem10"
-  R_FLICK+=("$flick") R_SCROLL+=("$cscroll") R_CAROUSEL+=("$carousel") R_IDLE+=("$cidle")
-  R_EMEM+=("$emem") R_PMEM+=("$pmem") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
 done
 
 # Medians (field $2 of "a b c" lists; the middle of the sorted values).
@@ -214,10 +245,11 @@ gy=$(med 2 "${R_FLICK[@]}"); gc=$(med 2 "${R_SCROLL[@]}"); gworst=$(printf '%s\n
 iy=$(med 1 "${R_CAROUSEL[@]}"); ic=$(med 1 "${R_IDLE[@]}")
 me=$(med 1 "${R_EMEM[@]}"); pe=$(med 2 "${R_EMEM[@]}"); m10=$(med 1 "${R_MEM10[@]}"); p10=$(med 2 "${R_MEM10[@]}"); m5=$(med 1 "${R_MEM5[@]}")
 mp=$(med 1 "${R_PMEM[@]}"); pp=$(med 2 "${R_PMEM[@]}")
-echo "median of $RUNS:"
+echo "median of the runs that finished (yardsticks: empty ${#R_EMEM[@]}, player ${#R_PMEM[@]}, posters ${#R_FLICK[@]}, carousel ${#R_CAROUSEL[@]}; client ${#R_IDLE[@]} of $RUNS):"
 awk -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" -v ic="$ic" -v idle="$IDLE" \
     -v me="$me" -v pe="$pe" -v mp="$mp" -v pp="$pp" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
   printf "| scrolling the home: CPU per frame | plain Flickable of poster rows %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx | <= 1.3x, no gap over 100 ms |\n", fy, gy, fc, gc, gw, fy ? fc / fy : 0
   printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx | <= 1.3x |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0
-  printf "| RSS after %d detail-page rounds (signed in, trailer autoplays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, m10 / me, p10 / pe
-  printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window %d MB (PSS %d) | %d MB | %.2fx (PSS %.2fx) | |\n", rounds, mp, pp, m10, mp ? m10 / mp : 0, pp ? p10 / pp : 0 }'
+  printf "| RSS after %d detail-page rounds (signed in, trailer autoplays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, me ? m10 / me : 0, pe ? p10 / pe : 0
+  if (mp == "") printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window: no run finished | %d MB | | |\n", rounds, m10
+  else printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window %d MB (PSS %d) | %d MB | %.2fx (PSS %.2fx) | |\n", rounds, mp, pp, m10, mp ? m10 / mp : 0, pp ? p10 / pp : 0 }'
