@@ -23,6 +23,8 @@ Item {
 
     Item {
         id: picture
+        objectName: "rowPicture"
+        anchors.left: parent.left  // the start edge, mirrored with the layout
         width: row.pictureWidth
         height: row.height
         MyNetworkImage {
@@ -85,6 +87,7 @@ Item {
                 overflow: Text.ElideRight
             }
             Row {
+                anchors.left: parent.left  // the start edge, mirrored with the layout
                 spacing: 10
                 MyText {
                     objectName: "rowYear"
@@ -102,6 +105,7 @@ Item {
                 }
             }
             Row {
+                anchors.left: parent.left  // the start edge, mirrored with the layout
                 spacing: 8
                 MyText {
                     objectName: "rowPrime"
