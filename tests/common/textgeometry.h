@@ -129,9 +129,14 @@ inline QStringList overlappingDrawings(QQuickItem *root, const QStringList &pict
             const detail::Drawing &a = drawn[i];
             const detail::Drawing &b = drawn[j];
             if (a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item)) continue;
+            // A view's pooled delegate keeps its place and is culled, not hidden: the same
+            // element in the very same box is that copy, not a second drawing.
+            if (a.box == b.box && detail::nameOf(a.item) == detail::nameOf(b.item)) continue;
             const QRectF both = a.box & b.box;
             if (both.width() > 1 && both.height() > 1)
-                pairs << detail::nameOf(a.item) + QStringLiteral(" / ") + detail::nameOf(b.item);
+                pairs << QStringLiteral("%1 (%2,%3 %4x%5) / %6 (%7,%8 %9x%10)")
+                             .arg(detail::nameOf(a.item)).arg(a.box.x()).arg(a.box.y()).arg(a.box.width()).arg(a.box.height())
+                             .arg(detail::nameOf(b.item)).arg(b.box.x()).arg(b.box.y()).arg(b.box.width()).arg(b.box.height());
         }
     }
     return pairs;

@@ -90,8 +90,8 @@ TEST_F(DetailMirroring, ARunningRentalsTagReadsFromTheRight) {
         const QString said = testsupport::shownTextOf(label);
         ASSERT_TRUE(said.endsWith(QLatin1Char(':'))) << said.toStdString();
         EXPECT_TRUE(testsupport::drawnLeftOf(label, QStringLiteral(":"), said.left(1))) << said.toStdString();
-        EXPECT_EQ(testsupport::overlappingDrawings(tag), QStringList());
-        EXPECT_EQ(testsupport::englishLeftShown(tag), QStringList());
+        EXPECT_EQ(testsupport::overlappingDrawings(tag).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(testsupport::englishLeftShown(tag).join(QLatin1Char('\n')).toStdString(), "");
         Navigator::instance().pop();
         settle(50);
     }

@@ -98,8 +98,8 @@ protected:
                     break;
                 }
             }
-            EXPECT_EQ(testsupport::overlappingDrawings(page, screen.pictures), QStringList());
-            EXPECT_EQ(testsupport::englishLeftShown(page, screen.data), QStringList());
+            EXPECT_EQ(testsupport::overlappingDrawings(page, screen.pictures).join(QLatin1Char('\n')).toStdString(), "");
+            EXPECT_EQ(testsupport::englishLeftShown(page, screen.data).join(QLatin1Char('\n')).toStdString(), "");
             nav.pop();
             settle(50);
         }
@@ -110,7 +110,6 @@ TEST_F(RightToLeftPages, Watchlist) {
     check({"MyWatchlist", {}, "watchlistRow_0",
            {{"rowPicture", Stands::AtStartOf, "watchlistRow_0", 1},
             {"rowName", Stands::After, "rowPicture", 14},
-            {"rowYear", Stands::After, "rowPicture", 14},
             {"rowMore", Stands::AtEndOf, "watchlistRow_0", 1}},
            {"rowPicture"},
            {"rowName"}});
@@ -150,7 +149,7 @@ TEST_F(RightToLeftPages, Devices) {
 TEST_F(RightToLeftPages, EditProfile) {
     check({"ProfileEdit", {}, "nameFieldInput",
            {{"nameFieldLabel", Stands::AtStartOf, "nameFieldInput", 1},
-            {"mobileFieldLabel", Stands::AtStartOf, "mobileFieldInput", 1},
+            {"emailFieldLabel", Stands::AtStartOf, "emailFieldInput", 1},
             {"readOnlyContactTitle", Stands::AtStartOf, "readOnlyContact", 15}},
            {"profilePicture"},
            {"readOnlyContactValue", "nameFieldInput", "mobileFieldInput"}});

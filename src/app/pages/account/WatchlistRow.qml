@@ -46,6 +46,7 @@ Item {
             visible: !row.info.show
             MyImage {
                 objectName: "rowPlay"
+                anchors.left: parent.left  // the picture's start corner, mirrored with the layout
                 width: 28
                 height: 28
                 name: "play.png"
