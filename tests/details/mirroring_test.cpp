@@ -1,5 +1,7 @@
 // The detail page read right to left: the action row starts at the right edge, in reading order.
+#include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include "common/shownwords.h"
 #include "common/textgeometry.h"
@@ -90,6 +92,13 @@ TEST_F(DetailMirroring, ARunningRentalsTagReadsFromTheRight) {
         const QString said = testsupport::shownTextOf(label);
         ASSERT_TRUE(said.endsWith(QLatin1Char(':'))) << said.toStdString();
         EXPECT_TRUE(testsupport::drawnLeftOf(label, QStringLiteral(":"), said.left(1))) << said.toStdString();
+        if (const QString dir = qEnvironmentVariable("VELMORA_SHOT_DIR"); !dir.isEmpty()) {
+            QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+            if (auto *content = body ? body->property("contentItem").value<QQuickItem *>() : nullptr)
+                body->setProperty("contentY", tag->mapToItem(content, QPointF(0, 0)).y() - 300);
+            settle(100);
+            window->view.grabWindow().save(QDir(dir).filePath(QStringLiteral("rental-ar-%1.png").arg(width)));
+        }
         EXPECT_EQ(testsupport::overlappingDrawings(tag).join(QLatin1Char('\n')).toStdString(), "");
         EXPECT_EQ(testsupport::englishLeftShown(tag).join(QLatin1Char('\n')).toStdString(), "");
         Navigator::instance().pop();

@@ -73,6 +73,13 @@ TEST(ShownAmountsAndDates, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInter
     Translations::instance().setLanguage("fr");
     EXPECT_EQ(Utils::shownAmount("179.1", "USD"), "179,10");
     EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), "14 janv., 2027");
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14), "dd MMM yyyy"), "14 janv. 2027");
+    // Arabic month names and digits: no Latin letter or digit left.
+    Translations::instance().setLanguage("ar");
+    const QString arabic = Utils::shownDate(QDate(2027, 1, 14));
+    EXPECT_FALSE(arabic.contains(QRegularExpression("[A-Za-z0-9]"))) << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(QString::fromUtf8("يناير"))) << arabic.toStdString();
+    EXPECT_EQ(Utils::shownDate(QDate()), "");
     Translations::instance().setLanguage("en");
 }
 
