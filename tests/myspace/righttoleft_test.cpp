@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include "common/shownwords.h"
+#include "common/viewerinput.h"
 #include "common/textgeometry.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
@@ -113,6 +114,40 @@ TEST_F(RightToLeftPages, Watchlist) {
             {"rowMore", Stands::AtEndOf, "watchlistRow_0", 1}},
            {"rowPicture"},
            {"rowName"}});
+}
+
+// A resumed title's play button, and the watchlist's sheet, which repeats the title's lines: each at
+// the sheet's right, under the name.
+TEST_F(RightToLeftPages, WatchlistSheet) {
+    QQuickItem *page = open(QStringLiteral("MyWatchlist"));
+    ASSERT_NE(page, nullptr);
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = findItem(page, QStringLiteral("watchlistRow_1"));  // a rentable title with year and minutes
+        return row && row->isVisible();
+    }));
+    settle(50);
+    // A title with a resume point: its play button at the picture's start corner, over its bar.
+    QQuickItem *resumed = findItem(page, QStringLiteral("watchlistRow_3"));
+    ASSERT_TRUE(resumed && findItem(resumed, QStringLiteral("rowProgress"))->isVisible());
+    EXPECT_NEAR(testsupport::drawnBox(findItem(resumed, QStringLiteral("rowPlay"))).right(),
+                testsupport::drawnBox(findItem(resumed, QStringLiteral("rowPicture"))).right() - 8, 1.0);
+    testsupport::click(findItem(row, QStringLiteral("rowMore")));
+    QQuickItem *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = nav.currentPage();
+        return sheet && findItem(sheet, QStringLiteral("sheetTags"));
+    }));
+    settle(100);
+    keep(QStringLiteral("MyWatchlistSheet-ar.png"));
+    const qreal start = testsupport::drawnBox(findItem(sheet, QStringLiteral("sheetName"))).right();
+    for (const char *name : {"sheetYearLine", "sheetTags"}) {
+        QQuickItem *line = findItem(sheet, QLatin1String(name));
+        ASSERT_TRUE(line && line->isVisible()) << name;
+        EXPECT_NEAR(testsupport::drawnBox(line).right(), start, 1.0) << name;
+    }
+    EXPECT_EQ(testsupport::overlappingDrawings(sheet).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(testsupport::englishLeftShown(sheet, {"sheetName"}).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(RightToLeftPages, Rentals) {
