@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-libav ffmpeg libavformat-dev libavcodec-dev libavutil-dev
   qt6-webengine-dev qml6-module-qtwebengine qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
-  libsqlite3-dev libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libjwt-dev
+  libsqlite3-dev libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libjwt-dev libicu-dev
   fonts-inter fonts-noto-core xvfb xauth openssl dbus dbus-x11 gnome-keyring imagemagick
   # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
   # the windows.

@@ -167,6 +167,37 @@ TEST_F(LoginTest, ChangingTheCountryRebuildsTheNumberWithTheNewDialCode) {
     EXPECT_EQ(state->countries("germ").first().toMap().value("dial"), "+49");
 }
 
+// The picker names the countries in the interface language and finds them by that name or the
+// English one; the browser-layout panel's picker stays English.
+TEST_F(LoginTest, ThePickerNamesCountriesInTheInterfaceLanguage) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    const QString germany = QString::fromUtf8("ألمانيا");
+    const struct {
+        const char *language, *search, *iso, *name;
+    } cases[] = {
+        {"en", "germ", "DE", "Germany"},
+        {"ar", "germ", "DE", "ألمانيا"},
+        {"ar", "ألمانيا", "DE", "ألمانيا"},
+        {"de", "Vereinigtes", "GB", "Vereinigtes Königreich"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.search);
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        const QVariantList found = state->countries(QString::fromUtf8(c.search));
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_EQ(found.first().toMap().value("iso").toString(), QLatin1String(c.iso));
+        EXPECT_EQ(found.first().toMap().value("name").toString(), QString::fromUtf8(c.name));
+    }
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    for (const QVariant &c : state->countries(QString()))
+        EXPECT_FALSE(c.toMap().value("name").toString().contains(QRegularExpression("[A-Za-z]")))
+            << c.toMap().value("iso").toString().toStdString();
+    EXPECT_EQ(PhoneNumberEntry::countries(germany).size(), 0);
+    EXPECT_EQ(PhoneNumberEntry::countries("germ").first().toMap().value("name"), "Germany");
+}
+
 TEST_F(LoginTest, AnEmptyNumberOnlyAsksForOne) {
     state->login();
     EXPECT_FALSE(state->phoneDialogOpen());

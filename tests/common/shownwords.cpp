@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -37,6 +38,24 @@ QString shownWord(QQuickItem *item, ShownWord::Read read) {
 }
 
 namespace {
+QJsonObject catalogue(const QString &language) {
+    static QHash<QString, QJsonObject> read;
+    if (!read.contains(language)) {
+        QFile file(QStringLiteral(VELMORA_BIN_DIR "/data/assets/locales/") + language + QStringLiteral(".json"));
+        read.insert(language, file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject());
+    }
+    return read.value(language);
+}
+
+void collectShown(QQuickItem *item, const QStringList &data, QStringList &out) {
+    if (!item->isVisible() || data.contains(item->objectName())) return;
+    if (item->objectName() == QLatin1String("myTextLabel")) {
+        out << item->property("text").toString();
+        return;
+    }
+    for (QQuickItem *child : item->childItems()) collectShown(child, data, out);
+}
+
 QQuickItem *itemAt(QQuickItem *root, const char *path) {
     QQuickItem *item = root;
     for (const QString &name : QString::fromUtf8(path).split(QLatin1Char('/'))) {
@@ -46,6 +65,29 @@ QQuickItem *itemAt(QQuickItem *root, const char *path) {
     return item;
 }
 }  // namespace
+
+QStringList englishLeftShown(QQuickItem *root, const QStringList &data) {
+    static const QRegularExpression month(
+        QStringLiteral("\\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\b"));
+    static const QRegularExpression colon(QStringLiteral("\\s*:\\s*$"));
+    const QString language = Translations::instance().language();
+    const QJsonObject english = catalogue(QStringLiteral("en"));
+    const QJsonObject current = catalogue(language);
+    QHash<QString, QString> keyOfEnglish;
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        const QString theirs = current.value(it.key()).toString();
+        if (!theirs.isEmpty() && theirs != it.value().toString()) keyOfEnglish.insert(it.value().toString(), it.key());
+    }
+    QStringList shown;
+    collectShown(root, data, shown);
+    QStringList left;
+    for (const QString &text : shown) {
+        const QString bare = QString(text).remove(colon).trimmed();
+        if (keyOfEnglish.contains(bare)) left << text + QStringLiteral(" (") + keyOfEnglish.value(bare) + QLatin1Char(')');
+        else if (language != QLatin1String("en") && text.contains(month)) left << text;
+    }
+    return left;
+}
 
 void expectShownWords(QQuickItem *root, const std::vector<ShownWord> &words, const QString &other,
                       const std::function<void()> &refresh) {

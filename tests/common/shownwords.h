@@ -2,6 +2,7 @@
 // Whether a screen speaks the interface language: each word the viewer reads on it is the text of
 // its key in the chosen language, never the English one left behind.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -29,5 +30,11 @@ QString shownWord(QQuickItem *item, ShownWord::Read read);
 // runs after each switch, for words a screen puts together only when asked. Ends in English.
 void expectShownWords(QQuickItem *root, const std::vector<ShownWord> &words, const QString &other = QStringLiteral("de"),
                       const std::function<void()> &refresh = {});
+
+// The texts shown under `root` that an English viewer would read in the current language: an
+// English interface text (with or without a closing colon) whose text in the current language
+// differs, or a date with an English month name. Texts of the items named in `data` (names,
+// titles: what the backend sent) are not looked at.
+QStringList englishLeftShown(QQuickItem *root, const QStringList &data = {});
 
 }  // namespace testsupport

@@ -1,6 +1,10 @@
 // The detail page read right to left: the action row starts at the right edge, in reading order.
+#include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
 
+#include "common/shownwords.h"
+#include "common/textgeometry.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/myspaceprovider.h"
@@ -54,6 +58,49 @@ TEST_F(DetailMirroring, TheActionRowStartsAtTheReadingStartInBothDirections) {
             EXPECT_NEAR(buttons.first().right(), area.right(), 1.0);
         else
             EXPECT_NEAR(buttons.first().left(), area.left(), 1.0);
+        Navigator::instance().pop();
+        settle(50);
+    }
+}
+
+// The running rental's box starts at the right, its words before their colon and the date after
+// them, in Arabic words and month names.
+TEST_F(DetailMirroring, ARunningRentalsTagReadsFromTheRight) {
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    for (const int width : {900, 1280}) {
+        SCOPED_TRACE(width);
+        window->view.resize(width, 720);
+        openVideo(9, 1, false);  // rented by the demo viewer
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *tag = findItem(page, QStringLiteral("rentTag"));
+        QQuickItem *box = findItem(page, QStringLiteral("rentExpiryBox"));
+        QQuickItem *label = findItem(page, QStringLiteral("rentExpiryLabel"));
+        QQuickItem *date = findItem(page, QStringLiteral("rentExpiryDate"));
+        ASSERT_TRUE(tag && box && label && date);
+        ASSERT_TRUE(waitUntil([&] { return box->isVisible() && date->isVisible(); }));
+        settle(100);
+        const QRectF area = sceneRect(tag);
+        const QRectF frame = sceneRect(box);
+        const QRectF words = testsupport::drawnBox(label);
+        const QRectF when = testsupport::drawnBox(date);
+        EXPECT_NEAR(frame.right(), area.right(), 1.0);
+        EXPECT_GT(words.left(), when.right()) << words.left() << " " << when.right();
+        EXPECT_LT(words.left() - when.right(), 10.0);
+        EXPECT_TRUE(frame.contains(words) && frame.contains(when));
+        // The colon closes the words: drawn at their left end, right to left.
+        const QString said = testsupport::shownTextOf(label);
+        ASSERT_TRUE(said.endsWith(QLatin1Char(':'))) << said.toStdString();
+        EXPECT_TRUE(testsupport::drawnLeftOf(label, QStringLiteral(":"), said.left(1))) << said.toStdString();
+        if (const QString dir = qEnvironmentVariable("VELMORA_SHOT_DIR"); !dir.isEmpty()) {
+            QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+            if (auto *content = body ? body->property("contentItem").value<QQuickItem *>() : nullptr)
+                body->setProperty("contentY", tag->mapToItem(content, QPointF(0, 0)).y() - 300);
+            settle(100);
+            window->view.grabWindow().save(QDir(dir).filePath(QStringLiteral("rental-ar-%1.png").arg(width)));
+        }
+        EXPECT_EQ(testsupport::overlappingDrawings(tag).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(testsupport::englishLeftShown(tag).join(QLatin1Char('\n')).toStdString(), "");
         Navigator::instance().pop();
         settle(50);
     }

@@ -26,17 +26,22 @@ TEST(ProfileRows, LastUsedIsTheWrittenCalendarDate) {
         std::optional<QString> stamp;
         QString line;
     } cases[] = {
-        {QStringLiteral("2024-03-05T10:20:30.000000Z"), QStringLiteral("Last used : 05 Mar, 2024")},
-        {QStringLiteral("2024-03-05 23:59:00"), QStringLiteral("Last used : 05 Mar, 2024")},
-        {QStringLiteral("2024-03-05T23:30:00"), QStringLiteral("Last used : 05 Mar, 2024")},
+        // The date set apart from the words (FSI ... PDI).
+        {QStringLiteral("2024-03-05T10:20:30.000000Z"), QStringLiteral("Last used : \u206805 Mar, 2024\u2069")},
+        {QStringLiteral("2024-03-05 23:59:00"), QStringLiteral("Last used : \u206805 Mar, 2024\u2069")},
+        {QStringLiteral("2024-03-05T23:30:00"), QStringLiteral("Last used : \u206805 Mar, 2024\u2069")},
         // Another offset counts in UTC, never in local time.
-        {QStringLiteral("2024-03-06T01:30:00+03:00"), QStringLiteral("Last used : 05 Mar, 2024")},
+        {QStringLiteral("2024-03-06T01:30:00+03:00"), QStringLiteral("Last used : \u206805 Mar, 2024\u2069")},
         {QStringLiteral(""), QStringLiteral("-")},
         {std::nullopt, QStringLiteral("-")},
         {QStringLiteral("yesterday"), QStringLiteral("-")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ProfileState::lastUsedLine(c.stamp), c.line) << c.stamp.value_or(QStringLiteral("(absent)")).toStdString();
+    // The month's name in the interface language.
+    Translations::instance().setLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(ProfileState::lastUsedLine(QStringLiteral("2024-03-05")), QStringLiteral("Last used : \u206805 mars, 2024\u2069"));
+    Translations::instance().setLanguage(QStringLiteral("en"));
 }
 
 TEST(ProfileRows, DeviceIconByType) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <QtTest/QTest>
 
+#include "common/shownwords.h"
+#include "common/textgeometry.h"
 #include "core/task.h"
 #include "navigation/dataupdatedialog.h"
 #include "planssupport.h"
 #include "provider/holders.h"
 #include "provider/profileprovider.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 
 using namespace planstest;
 
@@ -100,6 +103,27 @@ TEST_F(DataUpdateDialogTest, EnterInTheLastFieldShownSubmits) {
     ASSERT_TRUE(waitUntil([&] { return outcome->closed; }));
     EXPECT_EQ(outcome->result, std::optional<bool>(true));
     EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("nia@velmora.example"));
+}
+
+// Right to left each field's label starts at the field's right, inside its outline.
+TEST_F(DataUpdateDialogTest, RightToLeftTheFieldLabelsStandAtTheRight) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    signInAs(2);
+    ASSERT_NE(openSheet(true, true, true), nullptr);
+    settle(50);
+    for (const char *name : {"nameField", "emailField", "mobileField"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *field = findItem(nav.currentPage(), QLatin1String(name));
+        QQuickItem *label = field ? findItem(field, QStringLiteral("fieldLabel")) : nullptr;
+        ASSERT_TRUE(label && label->isVisible());
+        const QRectF outline = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF words = testsupport::drawnBox(label);
+        EXPECT_NEAR(words.right(), outline.right() - 14, 1.0) << words.right() << " " << outline.right();
+        EXPECT_EQ(testsupport::shownTextOf(label), testsupport::catalogueText(QStringLiteral("ar"), label->property("text").toString()));
+    }
 }
 
 TEST_F(DataUpdateDialogTest, ARefusedUpdateShowsTheServersMessageAndKeepsTheSheet) {

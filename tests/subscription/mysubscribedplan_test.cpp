@@ -71,9 +71,11 @@ TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(0, "2026-12-16")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(ProfileModel()), "-");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The month's name in the interface language, whatever the machine's locale.
+    Translations::instance().setLanguage(QStringLiteral("de"));
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")),
-              QString::fromUtf8("Valid until \u206816 März 2026\u2069"));
+              Translations::instance().text("valid_until").arg(QString::fromUtf8("\u206816 März 2026\u2069")));
+    Translations::instance().setLanguage(QStringLiteral("en"));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -153,14 +155,17 @@ TEST_F(MySubscribedPlanTest, InArabicTheHeadingsStandAtTheRightAndPriceDateAndPe
     const QRectF periodBox = testsupport::glyphBox(period);
     EXPECT_GE(priceBox.left() - periodBox.right(), 3.0) << priceBox.left() << " " << periodBox.right();
 
-    // "05 Jan 2027" inside the Arabic sentence keeps its order: day, month, year.
+    // The date in Arabic month and digits inside the Arabic sentence reads day, month, year from
+    // the right.
     QQuickItem *validity = findItem(panel, "panelValidity");
     const QString date = testsupport::shownTextOf(validity);
     const QRegularExpressionMatch parts =
-        QRegularExpression(QStringLiteral("(\\d{2}) ([A-Za-z]{3}) (\\d{4})")).match(date);
+        QRegularExpression(QStringLiteral("(\\d{2}) (\\S+) (\\d{4})"), QRegularExpression::UseUnicodePropertiesOption)
+            .match(date);
     ASSERT_TRUE(parts.hasMatch()) << date.toStdString();
-    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(1), parts.captured(2))) << date.toStdString();
-    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(2), parts.captured(3))) << date.toStdString();
+    EXPECT_FALSE(parts.captured(2).contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << date.toStdString();
+    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(2), parts.captured(1))) << date.toStdString();
+    EXPECT_TRUE(testsupport::drawnLeftOf(validity, parts.captured(3), parts.captured(2))) << date.toStdString();
 }
 
 TEST_F(MySubscribedPlanTest, WithoutAPlanTheButtonsLeadToThePlansOrToSignIn) {

@@ -7,7 +7,7 @@
 #include "common/viewerinput.h"
 #include "provider/holders.h"
 #include "provider/subhistoryprovider.h"
-#include "subscription/moneytext.h"
+#include "utils/formatutils.h"
 #include "subscription/subscriptionhistorystate.h"
 #include "utils/translations.h"
 
@@ -58,7 +58,7 @@ TEST(SubscriptionHistoryRules, StatusAndLabel) {
     }
 }
 
-TEST(MoneyText, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguage) {
+TEST(ShownAmountsAndDates, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguage) {
     const struct {
         const char *text, *currency, *shown;
     } cases[] = {
@@ -67,12 +67,19 @@ TEST(MoneyText, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguag
         {"", "USD", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(moneytext::amount(c.text, c.currency), QLatin1String(c.shown)) << c.text << " " << c.currency;
-    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), "14 Jan, 2027");
+        EXPECT_EQ(Utils::shownAmount(c.text, c.currency), QLatin1String(c.shown)) << c.text << " " << c.currency;
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), "14 Jan, 2027");
 
     Translations::instance().setLanguage("fr");
-    EXPECT_EQ(moneytext::amount("179.1", "USD"), "179,10");
-    EXPECT_EQ(moneytext::date(QDate(2027, 1, 14)), "14 janv., 2027");
+    EXPECT_EQ(Utils::shownAmount("179.1", "USD"), "179,10");
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), "14 janv., 2027");
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14), "dd MMM yyyy"), "14 janv. 2027");
+    // Arabic month names and digits: no Latin letter or digit left.
+    Translations::instance().setLanguage("ar");
+    const QString arabic = Utils::shownDate(QDate(2027, 1, 14));
+    EXPECT_FALSE(arabic.contains(QRegularExpression("[A-Za-z0-9]"))) << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(QString::fromUtf8("يناير"))) << arabic.toStdString();
+    EXPECT_EQ(Utils::shownDate(QDate()), "");
     Translations::instance().setLanguage("en");
 }
 

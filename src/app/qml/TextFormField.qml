@@ -34,8 +34,8 @@ TextField {
         border.color: field.activeFocus ? Theme.accent : Qt.rgba(0xFA / 255, 0xA1 / 255, 0x34 / 255, 0.5)
         MyText {
             objectName: "fieldLabel"
-            x: 14
-            y: 4
+            // At the reading edge, mirrored with the layout.
+            anchors { left: parent.left; leftMargin: 14; top: parent.top; topMargin: 4 }
             text: field.labelKey
             multilanguage: true
             color: field.activeFocus ? Theme.accent : Theme.grey

@@ -32,9 +32,10 @@ Rectangle {
         Row {
             // At the start edge, also when the layout is mirrored.
             anchors.left: parent.left
-            spacing: 0
-            MyText { text: "price"; multilanguage: true; color: root.card.textColor; fontsize: 13 }
-            MyText { text: ": "; color: root.card.textColor; fontsize: 13 }
+            // The colon belongs to the words, the space between is the row's: a separate ": "
+            // stood on the wrong side of the colon right to left.
+            spacing: 4
+            MyText { objectName: "transactionPriceLabel"; text: (Translations.texts["price"] ?? "price") + ":"; color: root.card.textColor; fontsize: 13 }
             MyText {
                 objectName: "transactionPrice"
                 text: root.card.price
@@ -46,15 +47,13 @@ Rectangle {
         Row {
             // At the start edge, also when the layout is mirrored.
             anchors.left: parent.left
-            spacing: 0
+            spacing: 4
             MyText {
                 objectName: "transactionExpiryLabel"
-                text: root.card.expiryLabel
-                multilanguage: true
+                text: (Translations.texts[root.card.expiryLabel] ?? root.card.expiryLabel) + ":"
                 color: root.card.textColor
                 fontsize: 13
             }
-            MyText { text: ": "; color: root.card.textColor; fontsize: 13 }
             MyText {
                 objectName: "transactionExpiry"
                 text: root.card.expiry

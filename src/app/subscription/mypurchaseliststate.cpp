@@ -9,7 +9,7 @@
 #include "model/sharemodel.h"
 #include "provider/holders.h"
 #include "provider/purchaselistprovider.h"
-#include "subscription/moneytext.h"
+#include "utils/formatutils.h"
 #include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
@@ -40,7 +40,7 @@ MyPurchaselistState::Expiry MyPurchaselistState::expiryOf(const QString &rentExp
     expiry.shown = true;
     expiry.running = nowMs < end.toMSecsSinceEpoch();
     // The date as the viewer's clock reads it, the month named in the interface language.
-    expiry.date = moneytext::date(end.toLocalTime().date());
+    expiry.date = Utils::shownDate(end.toLocalTime().date());
     return expiry;
 }
 

@@ -1,6 +1,5 @@
 #include "subscription/mysubscribedplanstate.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -24,6 +23,8 @@ MySubscribedPlanState::MySubscribedPlanState(QObject *parent)
     : QObject(parent), mySubscribedPlanProvider(Holders::mySubscribedPlan()), profileProvider(Holders::profile()) {
     connect(mySubscribedPlanProvider, &Holder::changed, this, &MySubscribedPlanState::changed);
     connect(profileProvider, &Holder::changed, this, &MySubscribedPlanState::changed);
+    // Dates carry the month names and digits of the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &MySubscribedPlanState::changed);
 }
 
 MySubscribedPlanState::~MySubscribedPlanState() { mySubscribedPlanProvider->clearProvider(); }
@@ -129,7 +130,7 @@ QString MySubscribedPlanState::validityOf(const ProfileModel &profile) {
     if (record.isBuy.value_or(0) != 1 || expiry.isEmpty()) return QStringLiteral("-");
     const std::optional<QDateTime> moment = plandates::parse(expiry);
     // Not a date: shown as the backend sent it.
-    const QString date = moment ? QLocale().toString(moment->date(), QStringLiteral("dd MMM yyyy")) : expiry;
+    const QString date = moment ? Utils::shownDate(moment->date(), QStringLiteral("dd MMM yyyy")) : expiry;
     // Set apart: "05 Jan 2027" in a right-to-left sentence would otherwise read "Jan 2027 05".
     return Translations::instance().text(TEXT_KEY("valid_until")).arg(Utils::isolated(date));
 }

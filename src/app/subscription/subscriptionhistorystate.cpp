@@ -6,11 +6,12 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/subhistoryprovider.h"
-#include "subscription/moneytext.h"
 #include "subscription/plandates.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/firstframe.h"
 #include "utils/pageguard.h"
+#include "utils/translations.h"
 
 namespace {
 QColor withAlpha(QRgb rgb, double alpha) {
@@ -23,6 +24,8 @@ QColor withAlpha(QRgb rgb, double alpha) {
 SubscriptionHistoryState::SubscriptionHistoryState(QObject *parent)
     : QObject(parent), subHistoryProvider(Holders::subHistory()) {
     connect(subHistoryProvider, &Holder::changed, this, &SubscriptionHistoryState::changed);
+    // Dates carry the month names and digits of the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &SubscriptionHistoryState::changed);
 }
 
 SubscriptionHistoryState::~SubscriptionHistoryState() { subHistoryProvider->clearProvider(); }
@@ -39,7 +42,7 @@ namespace {
 // A date the viewer reads in their language; a text that is no date shows as it came.
 QString shownDate(const QString &text) {
     const std::optional<QDateTime> date = plandates::parse(text);
-    return date ? moneytext::date(date->date()) : text;
+    return date ? Utils::shownDate(date->date()) : text;
 }
 }  // namespace
 
@@ -54,7 +57,7 @@ QVariantList SubscriptionHistoryState::cards() const {
         list.append(QVariantMap{
             {QStringLiteral("id"), t.id.value_or(0)},
             {QStringLiteral("name"), t.packageName.value_or(QString())},
-            {QStringLiteral("price"), symbol + moneytext::amount(t.price.value_or(QString()), currency)},
+            {QStringLiteral("price"), symbol + Utils::shownAmount(t.price.value_or(QString()), currency)},
             {QStringLiteral("expiryLabel"), checkExpiry(t, now) ? QStringLiteral("expire_on") : QStringLiteral("expired_on")},
             {QStringLiteral("expiry"), t.expiryDate ? shownDate(*t.expiryDate) : QStringLiteral("-")},
             {QStringLiteral("hasBadge"), t.expiryDate.has_value()},

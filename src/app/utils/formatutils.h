@@ -1,6 +1,8 @@
 #pragma once
-// Shared routines that turn durations, counts, dates and contact data into the short texts and
-// fractions the screens show. None of them throws.
+// Shared routines that turn durations, counts, dates, amounts and contact data into the short
+// texts and fractions the screens show. None of them throws.
+#include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace Utils {
@@ -23,6 +25,17 @@ QString convertToStar(const QString &text);
 double getPercentage(qint64 total, qint64 part);
 // "Drama,Comedy" becomes "Drama |Comedy".
 QString convertHalfStopToVLine(const QString &text);
+// The locale of the interface language: its month names and digits.
+QLocale interfaceLocale();
+// A calendar date as every screen shows it: "dd MMM, yyyy" unless a screen has a pattern of its
+// own, with the month's name and the digits of the interface language. Empty for an invalid date.
+QString shownDate(const QDate &date, const QString &pattern = QStringLiteral("dd MMM, yyyy"));
+// Digits after the decimal point of a currency (ISO 4217): 0 for the yen and the like, 3 for the
+// dinars that count in thousandths, 2 for every other currency.
+int minorDigits(const QString &currencyCode);
+// A decimal amount text with the currency's minor digits in the interface language's digits
+// ("179.1", "USD" -> "179.10"); a text that is no plain decimal number is shown as it came.
+QString shownAmount(const QString &text, const QString &currencyCode);
 // The text set apart from the writing direction around it (between U+2068 and U+2069): a phone
 // number keeps its "+" in front of its digits inside a right-to-left line. Empty stays empty.
 QString isolated(const QString &text);

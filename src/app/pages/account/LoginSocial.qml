@@ -281,7 +281,8 @@ Rectangle {
                     width: countryList.width
                     highlighted: ListView.isCurrentItem && countryList.activeFocus
                     contentItem: Text {
-                        text: modelData.name + "  (" + modelData.dial + ")"
+                        // The dial code keeps its "+" in front inside an Arabic name.
+                        text: modelData.name + "  (" + ViewUtils.isolated(modelData.dial) + ")"
                         color: modelData.iso === loginState.countryIso ? Theme.accent : "white"
                         font.family: Theme.fontFamily
                         font.pixelSize: 15

@@ -128,7 +128,7 @@ Rectangle {
                 Column {
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
                     spacing: 4
-                    MyText { text: editState.phoneSignIn ? "mobile_number" : "email_address"; multilanguage: true; color: Theme.grey; fontsize: 12 }
+                    MyText { objectName: "readOnlyContactTitle"; width: parent.width; text: editState.phoneSignIn ? "mobile_number" : "email_address"; multilanguage: true; color: Theme.grey; fontsize: 12 }
                     MyText { objectName: "readOnlyContactValue"; width: parent.width; text: ViewUtils.isolated(parent.parent.value); fontsize: 15; maxline: 2; overflow: Text.ElideRight }
                 }
             }

@@ -16,6 +16,9 @@ FocusScope {
 
     MyText {
         id: labelText
+        objectName: root.objectName + "Label"
+        // Across the field, so that the label starts at the reading edge.
+        anchors { left: parent.left; right: parent.right }
         text: root.label
         multilanguage: true
         color: Theme.grey

@@ -34,6 +34,8 @@ FocusScope {
             overflow: Text.ElideRight
         }
         Row {
+            objectName: "sheetYearLine"
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 10
             visible: (sheet.info.year || "") !== "" || (sheet.info.duration || "") !== ""
             MyText {
@@ -50,6 +52,8 @@ FocusScope {
             }
         }
         Row {
+            objectName: "sheetTags"
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             spacing: 8
             visible: sheet.info.premium === true || sheet.info.rent === true
             MyText {

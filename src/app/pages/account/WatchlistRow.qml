@@ -23,6 +23,8 @@ Item {
 
     Item {
         id: picture
+        objectName: "rowPicture"
+        anchors.left: parent.left  // the start edge, mirrored with the layout
         width: row.pictureWidth
         height: row.height
         MyNetworkImage {
@@ -44,6 +46,7 @@ Item {
             visible: !row.info.show
             MyImage {
                 objectName: "rowPlay"
+                anchors.left: parent.left  // the picture's start corner, mirrored with the layout
                 width: 28
                 height: 28
                 name: "play.png"
@@ -85,6 +88,7 @@ Item {
                 overflow: Text.ElideRight
             }
             Row {
+                anchors.left: parent.left  // the start edge, mirrored with the layout
                 spacing: 10
                 MyText {
                     objectName: "rowYear"
@@ -102,6 +106,7 @@ Item {
                 }
             }
             Row {
+                anchors.left: parent.left  // the start edge, mirrored with the layout
                 spacing: 8
                 MyText {
                     objectName: "rowPrime"

@@ -1,5 +1,8 @@
 #include "pages/account/countrycodes.h"
 
+#include <iterator>
+#include <unicode/uloc.h>
+
 namespace {
 struct Row {
     const char *iso;
@@ -272,14 +275,28 @@ std::optional<CountryCode> CountryCodes::byIso(const QString &iso) {
     return std::nullopt;
 }
 
-QList<CountryCode> CountryCodes::matching(const QString &search) {
+QString CountryCodes::nameIn(const CountryCode &country, const QString &language) {
+    if (language.isEmpty() || language == QLatin1String("en")) return country.name;
+    UChar name[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray region = QByteArrayLiteral("und_") + country.iso.toLatin1();
+    const int32_t length = uloc_getDisplayCountry(region.constData(), language.toLatin1().constData(), name,
+                                                  int32_t(std::size(name)), &status);
+    // Without data of its own ICU answers with the code or a fallback language's name.
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0) return country.name;
+    const QString shown = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), length);
+    return shown == country.iso ? country.name : shown;
+}
+
+QList<CountryCode> CountryCodes::matching(const QString &search, const QString &language) {
     const QString text = search.trimmed();
     if (text.isEmpty()) return all();
     QString digits = text;
     if (digits.startsWith(QLatin1Char('+'))) digits.remove(0, 1);
     QList<CountryCode> out;
     for (const CountryCode &c : all()) {
-        if (c.name.contains(text, Qt::CaseInsensitive) || c.iso.compare(text, Qt::CaseInsensitive) == 0 ||
+        if (c.name.contains(text, Qt::CaseInsensitive) || nameIn(c, language).contains(text, Qt::CaseInsensitive) ||
+            c.iso.compare(text, Qt::CaseInsensitive) == 0 ||
             (!digits.isEmpty() && c.dial.startsWith(digits)))
             out.append(c);
     }

@@ -14,6 +14,10 @@ class CountryCodes {
 public:
     static const QList<CountryCode> &all();
     static std::optional<CountryCode> byIso(const QString &iso);
-    // By a part of the name, the exact two-letter code, or the start of the dial code ("+44").
-    static QList<CountryCode> matching(const QString &search);
+    // The country's name in `language` (a catalogue code: "ar", "de"); the English name when
+    // the platform's locale data has none.
+    static QString nameIn(const CountryCode &country, const QString &language);
+    // By a part of the name (in `language` or in English), the exact two-letter code, or the
+    // start of the dial code ("+44").
+    static QList<CountryCode> matching(const QString &search, const QString &language = QStringLiteral("en"));
 };

@@ -20,6 +20,7 @@
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
+#include "utils/translations.h"
 #include "webservice/dioclient.h"
 
 namespace {
@@ -236,4 +237,8 @@ void LoginSocialState::openInfoPage(const QString &word, const QString &defaultP
     core::spawn(Utils::pushWebPage(this, QStringLiteral("AboutPrivacyTerms"),
                                    {{QStringLiteral("title"), title}, {QStringLiteral("url"), address}}),
                 "LoginSocial info page");
+}
+
+QVariantList LoginSocialState::countries(const QString &search) const {
+    return PhoneNumberEntry::countries(search, Translations::instance().language());
 }

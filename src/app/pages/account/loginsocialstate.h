@@ -44,7 +44,8 @@ public:
     // The country picker; the number is built again with the new dial code.
     Q_INVOKABLE void selectCountry(const QString &iso);
     // {iso, dial, name} of the countries matching the picker's search text.
-    Q_INVOKABLE QVariantList countries(const QString &search) const { return PhoneNumberEntry::countries(search); }
+    // Named in the interface language.
+    Q_INVOKABLE QVariantList countries(const QString &search) const;
 
     // The "login" button: the hosted verification page for the number.
     Q_INVOKABLE void login();

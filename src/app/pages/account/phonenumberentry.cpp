@@ -29,11 +29,11 @@ bool PhoneNumberEntry::selectCountry(const QString &iso) {
     return true;
 }
 
-QVariantList PhoneNumberEntry::countries(const QString &search) {
+QVariantList PhoneNumberEntry::countries(const QString &search, const QString &language) {
     QVariantList out;
-    for (const CountryCode &c : CountryCodes::matching(search))
+    for (const CountryCode &c : CountryCodes::matching(search, language))
         out.append(QVariantMap{{QStringLiteral("iso"), c.iso},
                                {QStringLiteral("dial"), QLatin1Char('+') + c.dial},
-                               {QStringLiteral("name"), c.name}});
+                               {QStringLiteral("name"), CountryCodes::nameIn(c, language)}});
     return out;
 }

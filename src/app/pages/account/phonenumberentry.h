@@ -23,8 +23,8 @@ public:
     QString dialCode() const { return QLatin1Char('+') + m_dial; }
     QString mobileNumber() const { return m_mobileNumber.value_or(QString()); }
 
-    // {iso, dial, name} of the countries matching the picker's search text.
-    static QVariantList countries(const QString &search);
+    // {iso, dial, name} of the countries matching the picker's search text, names in `language`.
+    static QVariantList countries(const QString &search, const QString &language = QStringLiteral("en"));
 
 private:
     QString m_phone;

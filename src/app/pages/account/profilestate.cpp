@@ -1,7 +1,6 @@
 #include "pages/account/profilestate.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <exception>
 
 #include "core/task.h"
@@ -15,6 +14,7 @@
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
+#include "utils/translations.h"
 
 namespace {
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
@@ -28,6 +28,8 @@ bool hasPlan(const profilemodel::Result *profile) { return profile && profile->i
 
 ProfileState::ProfileState(QObject *parent) : QObject(parent) {
     connect(Holders::profile(), &ProfileProvider::changed, this, &ProfileState::changed);
+    // Dates carry the month names and digits of the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &ProfileState::changed);
 }
 
 void ProfileState::setPage(QObject *page) {
@@ -71,7 +73,8 @@ QString ProfileState::lastUsedLine(const std::optional<QString> &createdAt) {
     if (!time.isValid()) return QStringLiteral("-");
     // The calendar date as written, or in UTC for a stamp with another offset; never local time.
     const QDate day = time.timeSpec() == Qt::LocalTime ? time.date() : time.toUTC().date();
-    return QStringLiteral("Last used : ") + QLocale::c().toString(day, QStringLiteral("dd MMM, yyyy"));
+    // Set apart, so that a date in a right-to-left language keeps its order after the words.
+    return QStringLiteral("Last used : ") + Utils::isolated(Utils::shownDate(day));
 }
 
 QString ProfileState::deviceIcon(const std::optional<qint64> &deviceType) {

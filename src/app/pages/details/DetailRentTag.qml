@@ -26,6 +26,7 @@ Item {
             id: expiryBox
             objectName: "rentExpiryBox"
             visible: root.kind === "expiry"
+            anchors.left: parent.left  // the start edge, mirrored with the layout
             readonly property real natural: expiryRow.implicitWidth + 12
             width: Math.min(natural, root.width)
             height: 26
@@ -36,12 +37,14 @@ Item {
             Row {
                 id: expiryRow
                 anchors.centerIn: parent
-                spacing: 0
+                // The separator's closing space: one item per language run, so that a
+                // right-to-left row keeps the colon beside its words.
+                spacing: root.pageState.rentRunning ? 4 : 0
                 scale: Math.min(1, (root.width - 12) / Math.max(1, implicitWidth))
                 MyText {
                     objectName: "rentExpiryLabel"
-                    text: root.pageState.rentRunning ? "rent_expire_on" : "rent_expired"
-                    multilanguage: true
+                    text: root.pageState.rentRunning ? (Translations.texts["rent_expire_on"] ?? "rent_expire_on") + " :"
+                                                     : (Translations.texts["rent_expired"] ?? "rent_expired")
                     color: Theme.white
                     fontsize: 13
                     maxline: 1
@@ -49,7 +52,7 @@ Item {
                 MyText {
                     objectName: "rentExpiryDate"
                     visible: root.pageState.rentRunning
-                    text: " : " + root.pageState.rentExpiryText
+                    text: root.pageState.rentExpiryText
                     color: Theme.accent
                     fontweight: Font.DemiBold
                     fontsize: 13

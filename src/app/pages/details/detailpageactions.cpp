@@ -1,6 +1,5 @@
 // The action row, the rent tag and the start of a playback, as both detail pages have them.
 #include <QDateTime>
-#include <QLocale>
 
 #include "core/clock.h"
 #include "core/task.h"
@@ -10,6 +9,7 @@
 #include "pages/details/detailplayrequest.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/translations.h"
 #include "navigation/navigationutils.h"
 #include "utils/rentrule.h"
@@ -105,7 +105,7 @@ QString DetailPageState::rentExpiryText() const {
     const auto *record = ownRecord();
     if (!record || !rentRunning()) return {};
     const QDateTime end = expiryMoment(text(record->rentExpiryDate));
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(end.date(), QStringLiteral("dd MMM, yyyy"));
+    return Utils::shownDate(end.date());
 }
 
 // ---- taps ---------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "pages/details/detailpagestate.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QTimer>
 #include <QVideoSink>
 #include <exception>
@@ -22,6 +21,7 @@
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
+#include "utils/translations.h"
 
 namespace {
 
@@ -79,6 +79,9 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
     connect(m_holder, &Holder::changed, this, &DetailPageState::lowerChanged);
     connect(m_holder, &Holder::changed, this, &DetailPageState::actionsChanged);
+    // Dates carry the month names and digits of the interface language.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::changed);
+    connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::actionsChanged);
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &DetailPageState::followStack);
 }
 
@@ -208,7 +211,7 @@ QString DetailPageState::releaseDateText() const {
     if (!m_shown || m_ids.videoType != 5) return {};
     const QDate date = parseReleaseDate(text(m_shown->releaseDate));
     if (!date.isValid()) return {};
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("dd MMM, yyyy"));
+    return Utils::shownDate(date);
 }
 
 QString DetailPageState::categoryLine() const {

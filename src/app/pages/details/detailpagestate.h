@@ -43,7 +43,8 @@ class DetailPageState : public QObject {
     Q_PROPERTY(QString posterUrl READ posterUrl NOTIFY changed)
     // Each part of the information line; the page draws a dot after every one.
     Q_PROPERTY(QStringList infoParts READ infoParts NOTIFY changed)
-    // "dd MMM, yyyy" for titles of video type 5 with a readable release date; else empty.
+    // "dd MMM, yyyy" in the interface language for titles of video type 5 with a readable release
+    // date; else empty.
     Q_PROPERTY(QString releaseDateText READ releaseDateText NOTIFY changed)
     Q_PROPERTY(bool channelOriginal READ channelOriginal NOTIFY idsChanged)
     Q_PROPERTY(bool premiumTag READ premiumTag NOTIFY changed)
@@ -83,7 +84,7 @@ class DetailPageState : public QObject {
     // "" (none), "expiry" (a rental with its date) or "badge" (the currency badge and "renttag").
     Q_PROPERTY(QString rentTag READ rentTag NOTIFY actionsChanged)
     Q_PROPERTY(bool rentRunning READ rentRunning NOTIFY actionsChanged)
-    // "dd MMM, yyyy" of a running rental; empty otherwise.
+    // "dd MMM, yyyy" in the interface language of a running rental; empty otherwise.
     Q_PROPERTY(QString rentExpiryText READ rentExpiryText NOTIFY actionsChanged)
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY actionsChanged)
     // The video page's download button: {shown, kind ("progress", "complete", "download"), percent}.
