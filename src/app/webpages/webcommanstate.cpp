@@ -164,6 +164,9 @@ void WebCommanState::chooseMenu(int position) {
         if (found < 0) return;
         getTabData(int(found));
     }
+    // Home and the content types are the home tab's: the home opens on it whichever bottom-bar
+    // tab (My Space, say) the viewer left it on.
+    Holders::bottombar()->setBottomNavIndex(0);
     goHomeUnlessHome();
 }
 
