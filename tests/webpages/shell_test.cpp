@@ -253,31 +253,51 @@ TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
     EXPECT_FALSE(menuNames(frame).contains(QStringLiteral("Store")));
 }
 
-// The store is reached as a viewer reaches it: a click on the menu button, one on its entry.
-TEST_F(Shell, TheStoreEntryOpensTheStore) {
+// The store is reached as a viewer reaches it: a click on the menu button, one on its entry. Its
+// bar has the way back and the menu, like the other pages of the layout, at any width.
+TEST_F(Shell, TheStoreEntryOpensTheStoreWithItsWayBackAndTheMenu) {
     server().setSetting("rent_status", "1");
-    ASSERT_NE(open(QStringLiteral("/related")), nullptr);
-    // The frame on screen, looked up at each step: the router may build its page again while it
-    // loads, and the menu goes with it.
-    const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).contains(QStringLiteral("Store")); }, 10000));
-    settle(200);
-    QQuickItem *button = findItem(shownFrame(), QStringLiteral("webMenuButton"));
-    ASSERT_NE(button, nullptr);
-    testsupport::click(button);
-    QPointer<QQuickItem> store;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
-            if (entry->property("modelData").toMap().value(QStringLiteral("name")) == QStringLiteral("Store") &&
-                entry->height() > 0)
-                store = entry;
-        return !store.isNull();
-    }));
-    settle(300);  // the menu's opening
-    ASSERT_TRUE(store);
-    testsupport::click(store);
-    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
-    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        window.view.resize(width, 800);
+        ASSERT_NE(open(QStringLiteral("/related")), nullptr);
+        // The frame on screen, looked up at each step: the router may build its page again while
+        // it loads, and the menu goes with it.
+        const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).contains(QStringLiteral("Store")); }, 10000));
+        settle(200);
+        QQuickItem *button = findItem(shownFrame(), QStringLiteral("webMenuButton"));
+        ASSERT_NE(button, nullptr);
+        testsupport::click(button);
+        QPointer<QQuickItem> store;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
+                if (entry->property("modelData").toMap().value(QStringLiteral("name")) == QStringLiteral("Store") &&
+                    entry->height() > 0)
+                    store = entry;
+            return !store.isNull();
+        }));
+        settle(300);  // the menu's opening
+        ASSERT_TRUE(store);
+        testsupport::click(store);
+        ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
+        EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+
+        // The store's own bar: the menu, and back to where it was opened from.
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *back = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            back = findItem(page, QStringLiteral("webBack"));
+            QQuickItem *menu = findItem(page, QStringLiteral("webMenuButton"));
+            return back && back->isVisible() && menu && menu->isVisible();
+        }));
+        settle(200);
+        testsupport::click(back);
+        EXPECT_TRUE(testsupport::waitUntil([] { return WebRouter::instance().location() == QStringLiteral("/related"); }))
+            << WebRouter::instance().location().toStdString();
+    }
 }
 
 // A signed-in viewer's desktop frame, with the profile picture in its bar, gives way to an
@@ -475,3 +495,72 @@ TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
     EXPECT_EQ(shownOver, 0);
 }
 }  // namespace
+
+namespace {
+// How much of the most covered control under the scroll button the button hides, as a share of
+// that control; 0 when the button is hidden. Posters are many times the button's size, so a
+// corner of one stays a small share.
+qreal coveredShare(QQuickItem *button, QQuickItem *content) {
+    if (!button->isVisible()) return 0;
+    const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    qreal most = 0;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() <= 0) return;
+        const bool control = item->isEnabled() && item->metaObject()->indexOfSignal("clicked()") >= 0;
+        if (control && item->width() > 0 && item->height() > 0) {
+            const QRectF c = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QRectF both = c.intersected(b);
+            most = std::max(most, both.width() * both.height() / (c.width() * c.height()));
+        }
+        for (QQuickItem *child : item->childItems()) visit(child);
+    };
+    visit(content);
+    return most;
+}
+}  // namespace
+
+// Scrolled with the wheel notch by notch, at a narrow and a wide window, the scroll button never
+// stays over a control the viewer may want to press (a footer button, a row's arrow); on a page
+// with nothing to scroll it does not show.
+TEST_F(Shell, TheScrollButtonNeverStaysOverAControlAndShowsOnlyWhereThePageScrolls) {
+    const struct {
+        const char *address;
+        int width;
+    } cases[] = {{"/details/1/1/1", 900}, {"/bycategory/2", 900}, {"/details/1/1/1", 1920}, {"/bycategory/2", 1920}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " at " + std::to_string(c.width));
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        window.view.resize(c.width, 700);
+        ASSERT_NE(open(QString::fromLatin1(c.address)), nullptr);
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
+        QQuickItem *button = findItem(page, QStringLiteral("webScrollButton"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(button, nullptr);
+        // The page's content in, and its footer below it.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return area->property("contentHeight").toReal() > area->height() + 200 &&
+                   !findItems(page, QStringLiteral("webFooter")).isEmpty();
+        }, 20000)) << area->property("contentHeight").toReal();
+        auto *content = area->property("contentItem").value<QQuickItem *>();
+        for (int notch = 0; notch < 80 && !area->property("atEnd").toBool(); ++notch) {
+            testsupport::wheel(area, QPoint(0, -120));
+            // The button finds its place a moment after the page rests.
+            EXPECT_TRUE(testsupport::waitUntil([&] { return coveredShare(button, content) < 0.1; }, 3000))
+                << "notch " << notch << ": covers " << coveredShare(button, content);
+        }
+        EXPECT_TRUE(area->property("atEnd").toBool());
+    }
+
+    // A section short enough for a wide window: nothing to scroll, no button.
+    WebRouter::instance().reset();
+    Navigator::instance().reset();
+    window.view.resize(1920, 1000);
+    ASSERT_NE(open(QStringLiteral("/sections/4/1")), nullptr);
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !findItems(page, QStringLiteral("listTile")).isEmpty(); }, 20000));
+    ASSERT_LE(area->property("contentHeight").toReal(), area->height() + 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !findItem(page, QStringLiteral("webScrollButton"))->isVisible(); }, 3000));
+}

@@ -294,7 +294,7 @@ const std::array<Entry, 33> kTable{{
      }},
     {"/store", "store",
      [](const Params &, const Extra &e, const QString &path) {
-         return e.present() ? page("RentStore") : needsText(path);
+         return e.present() ? page("RentStore", {{QStringLiteral("addressPage"), true}}) : needsText(path);
      }},
     {"/watchlist", "watchlist",
      [](const Params &, const Extra &e, const QString &path) {

@@ -1,18 +1,27 @@
 #include "routes/webrouter.h"
 
 #include <QJSEngine>
+#include <QElapsedTimer>
 #include <QJSValue>
+#include <QQuickItem>
+#include <QTimer>
+#include <QPointer>
 
 #include "core/task.h"
 #include "core/trace.h"
+#include "provider/bottombarprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
 #include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
+#include "webpages/webcommanstate.h"
 
 namespace {
+// The page of the address "/".
+constexpr const char *kHomePage = "Splash";
+
 // A map handed over from QML arrives as a script value.
 QVariant plain(const QVariant &extra) {
     if (extra.metaType() == QMetaType::fromType<QJSValue>()) {
@@ -90,10 +99,20 @@ void WebRouter::reload() {
     if (m_index >= 0) show();
 }
 
+bool WebRouter::canGoBack() const {
+    if (m_index > 0) return true;
+    return m_index == 0 && m_table.match(m_history[0].location).page != QLatin1String(kHomePage);
+}
+
 bool WebRouter::back() {
     if (!canGoBack()) return false;
     keepPagesAbove();
-    --m_index;
+    if (m_index == 0) {
+        // The home goes in before the address the window started at, which stays ahead of it.
+        m_history.prepend(Entry{QStringLiteral("/"), {}, {}, {}});
+    } else {
+        --m_index;
+    }
     show();
     return true;
 }
@@ -119,6 +138,7 @@ void WebRouter::show() {
     // The page shell's menu lists the content types: every list and detail page refreshes them.
     if (target.loadsSectionTypes) core::spawn(Holders::home()->getSectionType(), "router getSectionType");
     Navigator &navigator = Navigator::instance();
+    if (!target.isError()) restoreView(entry.view);
     core::spawn(navigator.pushAndRemoveUntil(target.page, target.args), "WebRouter::show");
     if (!target.isError()) {
         for (const Above &page : entry.above)
@@ -138,4 +158,98 @@ void WebRouter::keepPagesAbove() {
         above.append(Above{route.name, route.arguments});
     }
     m_history[m_index].above = above;
+    m_history[m_index].view = viewOfAddressPage();
+}
+
+namespace {
+// The scroll areas whose place a page keeps when the viewer comes back to it: the page frame's of
+// the lists and titles, and the home's.
+const char *const kScrollAreas[] = {"webScroll", "homeScroller"};
+
+// The scroll area named `name` of the address page (the route at the bottom) now on screen,
+// unless that page is `leaving`.
+QQuickItem *addressPageScroll(const QString &name, const RouteInfo &leaving = {}) {
+    const Navigator &navigator = Navigator::instance();
+    const QList<RouteInfo> routes = navigator.routes();
+    if (routes.isEmpty() || !navigator.host() || (!leaving.isNull() && routes.first() == leaving)) return nullptr;
+    for (QQuickItem *item : navigator.host()->findChildren<QQuickItem *>(name))
+        if (item->isVisible() && navigator.routeOf(item) == routes.first()) return item;
+    return nullptr;
+}
+
+// Brings a rebuilt page's scroll area back to where the viewer left it once its content reaches
+// that far (lists come in a moment after their page). It gives up when the viewer scrolls first,
+// when the history moves on, or when the content never comes.
+class ScrollRestore : public QObject {
+public:
+    ScrollRestore(QString area, qreal y)
+        : m_area(std::move(area)), m_y(y), m_leaving(Navigator::instance().routes().value(0)) {
+        m_since.start();
+        m_tick.setInterval(50);
+        connect(&m_tick, &QTimer::timeout, this, &ScrollRestore::step);
+        connect(&WebRouter::instance(), &WebRouter::changed, this, [this] {
+            // Another address: this page is gone, or is being left.
+            if (++m_changes > 1) deleteLater();
+        });
+        m_tick.start();
+    }
+
+private:
+    static constexpr qint64 kGiveUpMs = 15000;
+    void step() {
+        if (m_since.elapsed() > kGiveUpMs) return deleteLater();
+        QQuickItem *scroll = addressPageScroll(m_area, m_leaving);
+        if (!scroll) return;
+        const qreal y = scroll->property("contentY").toReal();
+        if (scroll != m_scroll) {
+            m_scroll = scroll;
+            m_start = y;
+        }
+        // The viewer scrolled on his own: his place wins.
+        if (!qFuzzyCompare(1 + y, 1 + m_start)) return deleteLater();
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+        if (end + 0.5 < m_y) return;
+        scroll->setProperty("contentY", m_y);
+        deleteLater();
+    }
+
+    QString m_area;
+    qreal m_y;
+    RouteInfo m_leaving;  // the page the history moved away from
+    QPointer<QQuickItem> m_scroll;
+    qreal m_start = 0;
+    int m_changes = 0;
+    QElapsedTimer m_since;
+    QTimer m_tick;
+};
+}  // namespace
+
+QVariantMap WebRouter::viewOfAddressPage() {
+    QVariantMap view;
+    for (const char *name : kScrollAreas) {
+        if (QQuickItem *scroll = addressPageScroll(QString::fromLatin1(name))) {
+            const qreal y = scroll->property("contentY").toReal();
+            if (y > 0) view.insert(QString::fromLatin1(name), y);
+        }
+    }
+    const QList<RouteInfo> routes = Navigator::instance().routes();
+    if (!routes.isEmpty() && routes.first().name == QLatin1String("Bottombar")) {
+        view.insert(QStringLiteral("homeTab"), Holders::bottombar()->bottomNavIndex());
+        view.insert(QStringLiteral("contentType"), Holders::home()->selectedIndex());
+    }
+    return view;
+}
+
+void WebRouter::restoreView(const QVariantMap &view) {
+    if (view.contains(QStringLiteral("homeTab")))
+        Holders::bottombar()->setBottomNavIndex(view.value(QStringLiteral("homeTab")).toInt());
+    if (view.contains(QStringLiteral("contentType"))) {
+        const int type = view.value(QStringLiteral("contentType")).toInt();
+        // The home holders hold the list of the type picked last, on whichever page.
+        if (Holders::home()->selectedIndex() != type) WebCommanState::loadHomeTab(type, true);
+    }
+    for (const char *name : kScrollAreas) {
+        if (view.contains(QString::fromLatin1(name)))
+            new ScrollRestore(QString::fromLatin1(name), view.value(QString::fromLatin1(name)).toReal());
+    }
 }
