@@ -9,6 +9,7 @@
 #include "main/approot.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "platform/sessionbus.h"
 #include "routerflags.h"
 #include "routes/webrouter.h"
 #include "singleinstance.h"
@@ -31,6 +32,8 @@ int main(int argc, char *argv[]) {
     ::umask(077);
     // A run with its own home writes nothing outside it, Qt's and the libraries' caches included.
     core::AppPaths::confineToHome();
+    // Nor does a session without D-Bus get a bus daemon of the client's that outlives it.
+    platform::keepFromLaunchingASessionBus();
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");

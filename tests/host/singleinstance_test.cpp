@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <csignal>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -251,10 +253,13 @@ TEST(SingleInstance, TheDesktopEntryOpensALinkInTheRunningWindow) {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
+        // A group of its own: whatever it starts goes with it if it has to be stopped.
+        process.setChildProcessModifier([] { ::setsid(); });
         process.start(program, arguments);
-        process.waitForFinished(60000);
+        const bool ended = process.waitForFinished(60000);
+        if (!ended && process.processId() > 0) ::kill(-pid_t(process.processId()), SIGKILL);
         const QString output = QString::fromLocal8Bit(process.readAll());
-        return std::pair{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
+        return std::pair{ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
     };
 
     // Without xdg-mime: a failure, and no entry that would not open links.
@@ -282,16 +287,19 @@ TEST(SingleInstance, TheDesktopEntryOpensALinkInTheRunningWindow) {
     ASSERT_GT(server.start(0), 0);
     RunningClient client(server);
     ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+    // The running client's data folder and backend, the desktop's folders.
     QProcessEnvironment opener = client.environment();
-    for (const QString &name : desktop.keys()) opener.insert(name, desktop.value(name));
     for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
                              "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
         opener.remove(QString::fromLatin1(name));
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        opener.insert(QString::fromLatin1(name), desktop.value(QString::fromLatin1(name)));
     // xdg-open hands links to programs only where there is a display; the second start needs none.
     opener.insert(QStringLiteral("DISPLAY"), QStringLiteral(":2147483647"));
     const int before = server.requestCount("content_detail");
     const auto [opened, said] = run(QStringLiteral("xdg-open"), {QStringLiteral("velmora://open/details/1/3/42")}, opener);
     EXPECT_EQ(opened, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("already running: its window opened what was given"))) << said.toStdString();
     EXPECT_TRUE(waitFor([&] { return server.requestCount("content_detail") > before; }, 20000)) << said.toStdString();
     EXPECT_TRUE(client.running());
 }

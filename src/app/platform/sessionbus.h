@@ -8,4 +8,9 @@ namespace platform {
 // (~/.dbus): everything that talks to the session bus asks this first.
 bool sessionBusKnown();
 
+// Without a session bus, makes every question for one fail at once instead of launching a daemon:
+// the toolkit asks too (its accessibility bridge, on the first frame), and so would the helper
+// processes the client starts. Call first thing in main, before any thread or Qt object exists.
+void keepFromLaunchingASessionBus();
+
 }  // namespace platform

@@ -74,7 +74,7 @@ QString WebRouter::location() const {
 void WebRouter::go(const QString &location, const QVariant &extra) {
     keepPagesAbove();
     m_history.resize(m_index + 1);
-    m_history.append(Entry{location, plain(extra), {}});
+    m_history.append(Entry{location, plain(extra), {}, {}});
     m_index = m_history.size() - 1;
     show();
 }
@@ -91,7 +91,7 @@ void WebRouter::replace(const QString &location, const QVariant &extra) {
         go(location, extra);
         return;
     }
-    m_history[m_index] = Entry{location, plain(extra), {}};
+    m_history[m_index] = Entry{location, plain(extra), {}, {}};
     show();
 }
 
