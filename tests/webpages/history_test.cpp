@@ -282,9 +282,9 @@ TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
         QPointer<QQuickItem> list;
         ASSERT_TRUE(testsupport::waitUntil([&] {
             list = scrollOf("WebVideosByID", "webScroll");
-            return list && list->property("contentHeight").toReal() > list->height() + 400;
+            return list && list->property("contentHeight").toReal() > list->height() + 150;
         }, 20000));
-        for (int notch = 0; notch < 3; ++notch) testsupport::wheel(list, QPoint(0, -120));
+        testsupport::wheelNotches(list, 2);
         ASSERT_TRUE(testsupport::waitUntil([&] {
             return list->property("contentY").toReal() > 100 && !list->property("moving").toBool();
         }));
@@ -304,7 +304,7 @@ TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
         const int type = Holders::home()->selectedIndex();
         QPointer<QQuickItem> homeScroll = scrollOf("Bottombar", "homeScroller");
         ASSERT_NE(homeScroll, nullptr);
-        for (int notch = 0; notch < 3; ++notch) testsupport::wheel(home, QPoint(0, -120));
+        testsupport::wheelNotches(home, 3);
         ASSERT_TRUE(testsupport::waitUntil([&] {
             return homeScroll->property("contentY").toReal() > 100 && !homeScroll->property("moving").toBool();
         }));

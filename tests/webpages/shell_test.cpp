@@ -22,6 +22,7 @@
 #include "utils/constant.h"
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
+#include "utils/pageregistry.h"
 #include "utils/translations.h"
 #include "webpages/webcommanstate.h"
 
@@ -257,6 +258,8 @@ TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
 // bar has the way back and the menu, like the other pages of the layout, at any width.
 TEST_F(Shell, TheStoreEntryOpensTheStoreWithItsWayBackAndTheMenu) {
     server().setSetting("rent_status", "1");
+    // The real store: its bar is what is looked at.
+    PageRegistry::instance().unregisterPage(QStringLiteral("RentStore"));
     for (const int width : {900, 1920}) {
         SCOPED_TRACE(width);
         WebRouter::instance().reset();
@@ -538,14 +541,14 @@ TEST_F(Shell, TheScrollButtonNeverStaysOverAControlAndShowsOnlyWhereThePageScrol
         QQuickItem *button = findItem(page, QStringLiteral("webScrollButton"));
         ASSERT_NE(area, nullptr);
         ASSERT_NE(button, nullptr);
-        // The page's content in, and its footer below it.
+        // The page's content in (a page without it is one window high), and its footer below it.
         ASSERT_TRUE(testsupport::waitUntil([&] {
-            return area->property("contentHeight").toReal() > area->height() + 200 &&
+            return area->property("contentHeight").toReal() > area->height() + 50 &&
                    !findItems(page, QStringLiteral("webFooter")).isEmpty();
         }, 20000)) << area->property("contentHeight").toReal();
         auto *content = area->property("contentItem").value<QQuickItem *>();
         for (int notch = 0; notch < 80 && !area->property("atEnd").toBool(); ++notch) {
-            testsupport::wheel(area, QPoint(0, -120));
+            testsupport::wheelNotches(area, 1);
             // The button finds its place a moment after the page rests.
             EXPECT_TRUE(testsupport::waitUntil([&] { return coveredShare(button, content) < 0.1; }, 3000))
                 << "notch " << notch << ": covers " << coveredShare(button, content);

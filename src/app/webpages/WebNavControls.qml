@@ -74,7 +74,8 @@ Row {
     Popup {
         id: menuPopup
         objectName: "webMenu"
-        parent: Overlay.overlay
+        // Placed in the window, under the bar, whichever bar holds the controls.
+        parent: controls.Window.window ? controls.Window.window.contentItem : controls
         // Under its button, which right to left stands at the right edge.
         x: Translations.rightToLeft ? parent.width - width - 16 : 16
         y: 70
