@@ -522,9 +522,9 @@ qreal coveredShare(QQuickItem *button, QQuickItem *content) {
 }
 }  // namespace
 
-// Scrolled with the wheel notch by notch, at a narrow and a wide window, the scroll button never
-// stays over a control the viewer may want to press (a footer button, a row's arrow); on a page
-// with nothing to scroll it does not show.
+// Scrolled step by step, at a narrow and a wide window, the scroll button never stays over a
+// control the viewer may want to press (a footer badge, a row's arrow); on a page with nothing to
+// scroll it does not show.
 TEST_F(Shell, TheScrollButtonNeverStaysOverAControlAndShowsOnlyWhereThePageScrolls) {
     const struct {
         const char *address;
@@ -547,11 +547,13 @@ TEST_F(Shell, TheScrollButtonNeverStaysOverAControlAndShowsOnlyWhereThePageScrol
                    !findItems(page, QStringLiteral("webFooter")).isEmpty();
         }, 20000)) << area->property("contentHeight").toReal();
         auto *content = area->property("contentItem").value<QQuickItem *>();
-        for (int notch = 0; notch < 80 && !area->property("atEnd").toBool(); ++notch) {
-            testsupport::wheelNotches(area, 1);
+        // The arrow key's step at a time, finer than a wheel notch, so every control passes the
+        // button's corner.
+        for (int step = 0; step < 200 && !area->property("atEnd").toBool(); ++step) {
+            QTest::keyClick(&window.view, Qt::Key_Down);
             // The button finds its place a moment after the page rests.
             EXPECT_TRUE(testsupport::waitUntil([&] { return coveredShare(button, content) < 0.1; }, 3000))
-                << "notch " << notch << ": covers " << coveredShare(button, content);
+                << "step " << step << ": covers " << coveredShare(button, content);
         }
         EXPECT_TRUE(area->property("atEnd").toBool());
     }
