@@ -189,6 +189,11 @@ TEST(SingleInstance, EveryAddressKindHandedToARunningRouterWindowArrives) {
             EXPECT_FALSE(run.output.contains(QStringLiteral("opened what was given"))) << run.output.toStdString();
         }
     }
+    // A title link whose id no page can hold is no title, and the second start says so.
+    const auto title = client.second({QStringLiteral("velmora://open/details/1/3/4294967298")}, {});
+    EXPECT_EQ(title.exitCode, 2) << title.output.toStdString();
+    EXPECT_TRUE(title.output.contains(QStringLiteral("This title is not available"))) << title.output.toStdString();
+    EXPECT_FALSE(title.output.contains(QStringLiteral("opened what was given"))) << title.output.toStdString();
     // The window has the layout a --router start asks for: nothing to say about it.
     const auto router = client.second({QStringLiteral("--router"), QStringLiteral("--initial-route=/bycategory/1")},
                                       "content_by_category");

@@ -267,6 +267,13 @@ TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
             if (item->isVisible()) return item;
         return nullptr;
     };
+    // A notch of the wheel at a time until the page rests a good way down.
+    const auto scrolledDown = [](QQuickItem *scroll, QQuickItem *over = nullptr) {
+        if (scroll->property("moving").toBool()) return false;
+        if (scroll->property("contentY").toReal() > 100) return true;
+        testsupport::wheelNotches(over ? over : scroll, 1);
+        return false;
+    };
     const auto restingAt = [](QQuickItem *scroll, qreal y) {
         return scroll && !scroll->property("moving").toBool() && std::abs(scroll->property("contentY").toReal() - y) < 1;
     };
@@ -284,10 +291,7 @@ TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
             list = scrollOf("WebVideosByID", "webScroll");
             return list && list->property("contentHeight").toReal() > list->height() + 150;
         }, 20000));
-        testsupport::wheelNotches(list, 2);
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            return list->property("contentY").toReal() > 100 && !list->property("moving").toBool();
-        }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return scrolledDown(list); }));
         const qreal listY = list->property("contentY").toReal();
         WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
         ASSERT_NE(titlePage(), nullptr);
@@ -304,10 +308,7 @@ TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
         const int type = Holders::home()->selectedIndex();
         QPointer<QQuickItem> homeScroll = scrollOf("Bottombar", "homeScroller");
         ASSERT_NE(homeScroll, nullptr);
-        testsupport::wheelNotches(home, 3);
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            return homeScroll->property("contentY").toReal() > 100 && !homeScroll->property("moving").toBool();
-        }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return scrolledDown(homeScroll, home); }));
         const qreal homeY = homeScroll->property("contentY").toReal();
         WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
         ASSERT_NE(titlePage(), nullptr);

@@ -81,13 +81,14 @@ TEST_F(Shell, FramesAnAddressPageWithItsBarMenuAndFooter) {
     QQuickItem *bar = findItem(frame, QStringLiteral("webAppBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->height(), 75);
-    // The first address: nowhere to go back to.
-    EXPECT_FALSE(findItem(frame, QStringLiteral("webBack"))->isVisible());
+    // The first address, not the home: back goes to the home.
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webBack"))->isVisible());
     EXPECT_FALSE(findItem(frame, QStringLiteral("webLogo"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webSearch"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webLogin"))->isVisible());
-    EXPECT_TRUE(findItem(frame, QStringLiteral("webScrollButton"))->isVisible());
     ASSERT_TRUE(testsupport::waitUntil([&] { return findItem(frame, QStringLiteral("webFooter")) != nullptr; }));
+    // The cast's titles make the page longer than the window: the scroll button is there.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return findItem(frame, QStringLiteral("webScrollButton"))->isVisible(); }));
     // The menu lists Home and the content types once they are in.
     ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 1; }));
     EXPECT_EQ(menuNames(frame).first(), QStringLiteral("Home"));
@@ -177,34 +178,54 @@ TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
 
 // The search address opened first has no words to search for: the error page says so once, in
 // the interface language, with the reason below it to copy.
+// What the page says depends on why: a real page that opens only from the page leading to it, a
+// title's address naming no title, an address with no page. Each in the interface language, with
+// the reason once.
 TEST_F(Shell, AnAddressThatCannotBeBuiltTellsItsReasonOnce) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
     } restore;
-    Translations::instance().setLanguage(QStringLiteral("ar"));
-    WebRouter::instance().enable(QStringLiteral("/search"));
-    WebRouter::instance().start();
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        page = findItem(window.view.rootObject(), QStringLiteral("webErrorPage"));
-        return page && page->isVisible();
-    }));
-    settle(100);
-    const QString reason = page->property("error").toString();
-    ASSERT_FALSE(reason.isEmpty());
-    // Every visible text of the page, as drawn.
-    QStringList texts;
-    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-        if (!item->isVisible()) return;
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) texts << item->property("text").toString();
-        for (QQuickItem *child : item->childItems()) collect(child);
+    const struct {
+        const char *address;
+        const char *title;
+        const char *text;
+    } cases[] = {
+        {"/search", "page_needs_opener", "page_needs_opener_hint"},
+        {"/details/1/1/4294967298", "title_not_available", "title_not_available_hint"},
+        {"/nowhere", "page_not_found", "page_not_opened"},
     };
-    collect(page);
-    EXPECT_EQ(texts.count(reason), 1) << texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_opened"))));
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_found"))));
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("goto_home"))));
-    EXPECT_NE(Translations::instance().text(QStringLiteral("page_not_opened")), QStringLiteral("This page could not be opened."));
+    QHash<QString, QString> english;
+    for (const auto &c : cases) english.insert(QString::fromLatin1(c.title), Translations::instance().text(QString::fromLatin1(c.title)));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        WebRouter::instance().enable(QString::fromLatin1(c.address));
+        WebRouter::instance().start();
+        QQuickItem *page = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            page = findItem(window.view.rootObject(), QStringLiteral("webErrorPage"));
+            return page && page->isVisible();
+        }));
+        settle(100);
+        const QString reason = page->property("error").toString();
+        ASSERT_FALSE(reason.isEmpty());
+        // Every visible text of the page, as drawn.
+        QStringList texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) texts << item->property("text").toString();
+            for (QQuickItem *child : item->childItems()) collect(child);
+        };
+        collect(page);
+        EXPECT_EQ(texts.count(reason), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+        for (const char *key : {c.title, c.text, "goto_home"}) {
+            const QString shown = Translations::instance().text(QString::fromLatin1(key));
+            EXPECT_TRUE(texts.contains(shown)) << key << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_NE(Translations::instance().text(QString::fromLatin1(c.title)), english.value(QString::fromLatin1(c.title)));
+    }
 }
 
 TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
@@ -220,8 +241,8 @@ TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
     for (const Case &c : cases) {
         QQuickItem *first = open(QString::fromUtf8(c.location));
         ASSERT_NE(first, nullptr) << c.location;
-        // The first address has nothing to go back to.
-        EXPECT_FALSE(findItem(first, QStringLiteral("webBack"))->isVisible()) << c.location;
+        // The first address, not the home, goes back to the home.
+        EXPECT_TRUE(findItem(first, QStringLiteral("webBack"))->isVisible()) << c.location;
         EXPECT_FALSE(findItem(first, QStringLiteral("webLogo"))->isVisible()) << c.location;
         WebRouter::instance().go(QString::fromUtf8(c.location));
         QQuickItem *frame = nullptr;
@@ -232,7 +253,10 @@ TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
         EXPECT_EQ(findItem(frame, QStringLiteral("webBack"))->isVisible(), c.back) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webLogo"))->isVisible(), c.logo) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webSearch"))->isVisible(), c.search) << c.location;
-        EXPECT_EQ(findItem(frame, QStringLiteral("webScrollButton"))->isVisible(), c.footer) << c.location;
+        // The scroll button once the page is long enough to scroll.
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            return findItem(frame, QStringLiteral("webScrollButton"))->isVisible() == c.footer;
+        })) << c.location;
         settle(100);
         EXPECT_EQ(findItem(frame, QStringLiteral("webFooter")) != nullptr, c.footer) << c.location;
         WebRouter::instance().reset();

@@ -3,8 +3,12 @@
 #include <QJSEngine>
 #include <QElapsedTimer>
 #include <QJSValue>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <QPointer>
 
 #include "core/task.h"
@@ -159,6 +163,7 @@ void WebRouter::keepPagesAbove() {
     }
     m_history[m_index].above = above;
     m_history[m_index].view = viewOfAddressPage();
+    TRACE("router view kept", QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_history[m_index].view)).toJson(QJsonDocument::Compact)));
 }
 
 namespace {
@@ -178,8 +183,10 @@ QQuickItem *addressPageScroll(const QString &name, const RouteInfo &leaving = {}
 }
 
 // Brings a rebuilt page's scroll area back to where the viewer left it once its content reaches
-// that far (lists come in a moment after their page). It gives up when the viewer scrolls first,
-// when the history moves on, or when the content never comes.
+// that far (lists come in a moment after their page). A list that shows what its holder kept and
+// then loads afresh shrinks for a moment and pulls the page back to its top: the place is set
+// again when the content is back. It gives up when the viewer scrolls, when the history moves on,
+// or when the content never comes; it is done once the place has held for a while.
 class ScrollRestore : public QObject {
 public:
     ScrollRestore(QString area, qreal y)
@@ -196,30 +203,43 @@ public:
 
 private:
     static constexpr qint64 kGiveUpMs = 15000;
+    static constexpr qint64 kHeldMs = 2000;
     void step() {
         if (m_since.elapsed() > kGiveUpMs) return deleteLater();
         QQuickItem *scroll = addressPageScroll(m_area, m_leaving);
         if (!scroll) return;
         const qreal y = scroll->property("contentY").toReal();
+        const qreal end = std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height());
         if (scroll != m_scroll) {
             m_scroll = scroll;
-            m_start = y;
+            m_last = y;
         }
-        // The viewer scrolled on his own: his place wins.
-        if (!qFuzzyCompare(1 + y, 1 + m_start)) return deleteLater();
-        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
-        if (end + 0.5 < m_y) return;
+        // The viewer's own scroll (wheel, drag, keys) wins: the page is where he put it.
+        if (scroll->property("moving").toBool() || (!qFuzzyCompare(1 + y, 1 + m_last) && !qFuzzyCompare(1 + y, 1 + end)))
+            return deleteLater();
+        if (std::abs(y - m_y) < 0.5) {
+            if (m_held.isValid() && m_held.elapsed() > kHeldMs) deleteLater();
+            return;
+        }
+        if (end + 0.5 < m_y) {
+            // Not that far yet (or no longer): the content is still coming.
+            m_last = y;
+            return;
+        }
         scroll->setProperty("contentY", m_y);
-        deleteLater();
+        m_last = m_y;
+        m_held.start();
+        TRACE("router scroll restored", m_area + QLatin1Char(' ') + QString::number(m_y));
     }
 
     QString m_area;
     qreal m_y;
     RouteInfo m_leaving;  // the page the history moved away from
     QPointer<QQuickItem> m_scroll;
-    qreal m_start = 0;
+    qreal m_last = 0;  // where the page was at the last look
     int m_changes = 0;
     QElapsedTimer m_since;
+    QElapsedTimer m_held;  // since the place was last set
     QTimer m_tick;
 };
 }  // namespace
