@@ -2,14 +2,14 @@
 
 #include <QJSEngine>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QTimer>
-#include <algorithm>
 #include <cmath>
-#include <QPointer>
 
 #include "core/task.h"
 #include "core/trace.h"
@@ -184,9 +184,9 @@ QQuickItem *addressPageScroll(const QString &name, const RouteInfo &leaving = {}
 
 // Brings a rebuilt page's scroll area back to where the viewer left it once its content reaches
 // that far (lists come in a moment after their page). A list that shows what its holder kept and
-// then loads afresh shrinks for a moment and pulls the page back to its top: the place is set
-// again when the content is back. It gives up when the viewer scrolls, when the history moves on,
-// or when the content never comes; it is done once the place has held for a while.
+// then loads afresh shrinks for a moment and pulls the page back: the place is set again when the
+// content is back. It is done once the place has held for a while, and gives up as soon as the
+// viewer scrolls, clicks or types, when the history moves on, or when the content never comes.
 class ScrollRestore : public QObject {
 public:
     ScrollRestore(QString area, qreal y)
@@ -198,7 +198,24 @@ public:
             // Another address: this page is gone, or is being left.
             if (++m_changes > 1) deleteLater();
         });
+        qApp->installEventFilter(this);
         m_tick.start();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+            // The viewer's own move wins: the page stays where he puts it.
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -209,37 +226,25 @@ private:
         QQuickItem *scroll = addressPageScroll(m_area, m_leaving);
         if (!scroll) return;
         const qreal y = scroll->property("contentY").toReal();
-        const qreal end = std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height());
-        if (scroll != m_scroll) {
-            m_scroll = scroll;
-            m_last = y;
-        }
-        // The viewer's own scroll (wheel, drag, keys) wins: the page is where he put it.
-        if (scroll->property("moving").toBool() || (!qFuzzyCompare(1 + y, 1 + m_last) && !qFuzzyCompare(1 + y, 1 + end)))
-            return deleteLater();
+        const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
         if (std::abs(y - m_y) < 0.5) {
-            if (m_held.isValid() && m_held.elapsed() > kHeldMs) deleteLater();
+            if (!m_held.isValid()) m_held.start();
+            if (m_held.elapsed() > kHeldMs) deleteLater();
             return;
         }
-        if (end + 0.5 < m_y) {
-            // Not that far yet (or no longer): the content is still coming.
-            m_last = y;
-            return;
-        }
+        m_held.invalidate();
+        // Not that far yet (or no longer, for a moment): the content is still coming.
+        if (end + 0.5 < m_y || scroll->property("moving").toBool()) return;
         scroll->setProperty("contentY", m_y);
-        m_last = m_y;
-        m_held.start();
         TRACE("router scroll restored", m_area + QLatin1Char(' ') + QString::number(m_y));
     }
 
     QString m_area;
     qreal m_y;
     RouteInfo m_leaving;  // the page the history moved away from
-    QPointer<QQuickItem> m_scroll;
-    qreal m_last = 0;  // where the page was at the last look
     int m_changes = 0;
     QElapsedTimer m_since;
-    QElapsedTimer m_held;  // since the place was last set
+    QElapsedTimer m_held;  // since the place was found set
     QTimer m_tick;
 };
 }  // namespace
