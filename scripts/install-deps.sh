@@ -18,6 +18,8 @@ PACKAGES=(
   # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
   # the windows.
   libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
+  # The desktop entry's test validates it and opens a link through it.
+  desktop-file-utils xdg-utils
 )
 
 missing=()

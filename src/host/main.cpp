@@ -9,6 +9,7 @@
 #include "main/approot.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "platform/sessionbus.h"
 #include "routerflags.h"
 #include "routes/webrouter.h"
 #include "singleinstance.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 
 // In a sanitized build: the web engine's own code (not ours) frees some objects through a base
 // without a virtual destructor, which AddressSanitizer reports as a type mismatch when a web view
@@ -30,6 +32,8 @@ int main(int argc, char *argv[]) {
     ::umask(077);
     // A run with its own home writes nothing outside it, Qt's and the libraries' caches included.
     core::AppPaths::confineToHome();
+    // Nor does a session without D-Bus get a bus daemon of the client's that outlives it.
+    platform::keepFromLaunchingASessionBus();
     // Both media backends are installed; Qt 6.4's FFmpeg one fails without an audio device and
     // reports no duration for HLS streams.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
@@ -53,16 +57,28 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     const QStringList links = SingleInstance::linksIn(arguments);
+    std::optional<SingleInstance> instance;
     {
         // A start that only hands its links over needs neither a display nor a window: it asks
         // the running client before either is set up.
         QCoreApplication probe(argc, argv);
+        instance.emplace(core::AppPaths::data());
         // A running client keeps its layout; the address of a second start goes to it as it is
         // and opens there as a fresh start at that address would.
         QStringList forwarded = links;
         const bool address = routerFlags.initialRoute.startsWith(QLatin1Char('/'));
         if (address) forwarded << routerFlags.initialRoute;
-        if (const auto refusals = SingleInstance(core::AppPaths::data()).forward(forwarded)) {
+        // A start with --router also asks whether the running window has that layout.
+        QStringList sent = forwarded;
+        if (routerFlags.router) sent << QString::fromLatin1(SingleInstance::kRouterQuestion);
+        const SingleInstance::Claim claim = instance->claim(sent);
+        if (claim.kind == SingleInstance::Claim::NoAnswer) {
+            qWarning().noquote() << "Velmora is already starting with this data folder but its window did not answer;"
+                                    " nothing was opened. Try again in a moment.";
+            return 1;
+        }
+        if (claim.kind == SingleInstance::Claim::Forwarded) {
+            const QStringList &refusals = claim.refusals;
             bool allOpened = true;
             if (!routerFlags.initialRoute.isEmpty() && !address) {
                 allOpened = false;
@@ -70,15 +86,15 @@ int main(int argc, char *argv[]) {
                                             + ": an address starts with \"/\".";
             }
             for (qsizetype i = 0; i < forwarded.size(); ++i) {
-                if (refusals->at(i).isEmpty()) continue;
+                if (refusals.at(i).isEmpty()) continue;
                 allOpened = false;
                 qWarning().noquote() << "Velmora is already running and cannot open" << forwarded[i].left(200) + ":"
-                                     << refusals->at(i);
+                                     << refusals.at(i);
             }
             if (allOpened && !forwarded.isEmpty())
                 qWarning().noquote() << "Velmora is already running: its window opened what was given.";
-            if (routerFlags.router)
-                qWarning().noquote() << "Velmora is already running: --router takes effect when it is started anew.";
+            if (routerFlags.router && !refusals.value(forwarded.size()).isEmpty())
+                qWarning().noquote() << "Velmora is already running:" << refusals.value(forwarded.size());
             return allOpened ? 0 : 2;
         }
     }
@@ -87,8 +103,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationVersion(QString::fromUtf8(buildconfig::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     QGuiApplication::setWindowIcon(QIcon(Assets::path(QStringLiteral("assets/images/appicon.png"))));
-    SingleInstance instance(core::AppPaths::data());
-    instance.listen();
+    instance->listen();
 
     platform::PlatformServices::registerDesktopServices();
     for (const QString &link : links) platform::PlatformServices::appLinks().deliver(link);

@@ -1,6 +1,10 @@
 #include "singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QUrl>
@@ -10,6 +14,13 @@
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
 #include "platform/windowtofront.h"
+#include "routes/webrouter.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kWaitMs = 2000;
@@ -33,7 +44,45 @@ QStringList SingleInstance::linksIn(const QStringList &arguments) {
 }
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_name(serverName(dataFolder)) {}
+    : QObject(parent),
+      m_name(serverName(dataFolder)),
+      m_lockPath(QDir(dataFolder).filePath(QStringLiteral("instance.lock"))) {}
+
+SingleInstance::~SingleInstance() {
+    if (m_lock >= 0) ::close(m_lock);
+}
+
+SingleInstance::Lock SingleInstance::tryLock() {
+    if (m_lock >= 0) return Lock::Taken;
+    // Close-on-exec: a helper process the client starts must not keep the lock after it ends.
+    const int fd = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        TRACE("single instance: cannot open the lock file", m_lockPath);
+        return Lock::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? Lock::Held : Lock::Unavailable;
+    }
+    m_lock = fd;
+    return Lock::Taken;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QStringList &links, int waitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const Lock lock = tryLock();
+        if (lock == Lock::Taken) return {Claim::Own, {}};
+        if (auto refusals = forward(links)) return {Claim::Forwarded, *refusals};
+        // Where no lock can be had at all, the socket alone decides, as best it can.
+        if (lock == Lock::Unavailable) return {Claim::Own, {}};
+        if (waited.elapsed() > waitMs) return {Claim::NoAnswer, {}};
+        // The holder is between taking the lock and listening, or has just ended.
+        QThread::msleep(25);
+    }
+}
 
 std::optional<QStringList> SingleInstance::forward(const QStringList &links) const {
     QLocalSocket socket;
@@ -65,13 +114,18 @@ std::optional<QStringList> SingleInstance::forward(const QStringList &links) con
 }
 
 bool SingleInstance::listen() {
+    // Without the lock another client may be listening on the name: its name stays its own.
+    if (tryLock() == Lock::Held) {
+        TRACE("single instance: another client holds the lock", m_lockPath);
+        return false;
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(4);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
     if (m_server->listen(m_name)) return true;
-    // Nobody answered on the name (forward() came first), so what is left there is from a run
-    // that ended without cleaning up.
+    // Whoever holds the lock is the only one listening: what is left on the name without it is
+    // from a run that ended without cleaning up.
     QLocalServer::removeServer(m_name);
     if (m_server->listen(m_name)) return true;
     TRACE("single instance: cannot listen", m_server->errorString());
@@ -98,6 +152,13 @@ void SingleInstance::read(QLocalSocket *socket) {
         const QString link = QString::fromUtf8(pending.left(end)).trimmed();
         pending.remove(0, end + 1);
         m_received[socket] += end + 1;
+        if (link == QLatin1String(kRouterQuestion)) {
+            socket->write(WebRouter::instance().enabled()
+                              ? QByteArray("ok\n")
+                              : QByteArray("refused --router takes effect when it is started anew.\n"));
+            socket->flush();
+            continue;
+        }
         // The answer goes first: opening the page may take a moment.
         const QString refused = DeepLinks::refusal(link);
         socket->write(refused.isEmpty() ? QByteArray("ok\n")

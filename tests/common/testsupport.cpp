@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cstdlib>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
@@ -47,7 +48,8 @@ void click(QQuickItem *item, QPointF at) {
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, scenePoint(item, at));
 }
 
-void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF at) {
+namespace {
+void sendWheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF at, ulong timestamp) {
     if (!item || !item->window()) throw std::runtime_error("wheel: the item is in no window");
     QQuickWindow *window = item->window();
     const QPoint local = scenePoint(item, at);
@@ -55,8 +57,24 @@ void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers,
     QTest::mouseMove(window, local);
     QWheelEvent event(local, window->mapToGlobal(local), QPoint(), angleDelta, Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
+    event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(window, &event);
     QCoreApplication::processEvents();
+}
+}  // namespace
+
+void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers, QPointF at) {
+    sendWheel(item, angleDelta, modifiers, at, 0);
+}
+
+void wheelNotches(QQuickItem *item, int notches, QPointF at) {
+    // A Flickable reads the speed of the turn from the events' times: events that all carry the
+    // same time move it a few notches' worth and then no more.
+    static ulong timestamp = 0;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        timestamp += 60;
+        sendWheel(item, QPoint(0, notches < 0 ? 120 : -120), Qt::NoModifier, at, timestamp);
+    }
 }
 
 void typeText(QWindow *window, const QString &text) {

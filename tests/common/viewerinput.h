@@ -18,6 +18,9 @@ void click(QQuickItem *item, QPointF at = {-1, -1});
 // a notch; y up, x to the left, as a mouse gives them.
 void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            QPointF at = {-1, -1});
+// `notches` turns of the wheel over `item` as a viewer's hand gives them, one after another in
+// time: down the page for a positive count, up for a negative one.
+void wheelNotches(QQuickItem *item, int notches, QPointF at = {-1, -1});
 // Types `text` key by key into the window's focused item.
 void typeText(QWindow *window, const QString &text);
 // The visible items named `name` under `root`, top to bottom as the viewer sees them.

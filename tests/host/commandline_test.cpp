@@ -11,7 +11,10 @@
 #include <QElapsedTimer>
 #include <standin/server.h>
 
+#include <QRegularExpression>
+
 #include "commandline.h"
+#include "routes/routesconfig.h"
 #include "usage.h"
 
 namespace {
@@ -160,4 +163,19 @@ TEST(CommandLine, TheToolkitsOwnOptionsAndLinksAreKnown) {
         {{QStringLiteral("file:///etc/passwd")}, QStringLiteral("file:///etc/passwd")},
     };
     for (const auto &c : cases) EXPECT_EQ(Usage::unknownArgument(c.arguments), c.unknown) << c.arguments.join(' ').toStdString();
+}
+
+// Every address the usage offers opens a page typed in as it is, with no page it was opened from.
+TEST(CommandLine, TheAddressesTheUsageOffersOpenOnTheirOwn) {
+    static const QRegularExpression address(QStringLiteral("(?<![\\w/])/[a-z][a-z0-9/]*"));
+    const RoutesConfig table;
+    int offered = 0;
+    for (auto it = address.globalMatch(Usage::text()); it.hasNext();) {
+        const QString location = it.next().captured();
+        if (location == QLatin1String("/address")) continue;  // the placeholder
+        ++offered;
+        const RoutesConfig::Target target = table.match(location);
+        EXPECT_FALSE(target.isError()) << location.toStdString() << ": " << target.error().toStdString();
+    }
+    EXPECT_GT(offered, 0);
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <csignal>
+#include <unistd.h>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <standin/server.h>
@@ -39,14 +44,29 @@ bool waitFor(const std::function<bool()> &done, int limitMs) {
 // a link used to wait.
 constexpr qint64 kPageBuilt = 5000;
 
+// A client's environment: its own data folder, the stand-in as its backend, no display.
+QProcessEnvironment clientEnvironment(const standin::Server &server, const QString &home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_HOME"), home);
+    env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+    return env;
+}
+
+void endProcess(QProcess &process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
 // A running client of its own, in its own data folder, against the stand-in.
 class RunningClient {
 public:
     explicit RunningClient(standin::Server &server, const QStringList &arguments = {}) : m_server(server) {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_env.insert(QStringLiteral("VELMORA_HOME"), m_home.path());
-        m_env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+        m_env = clientEnvironment(server, m_home.path());
         m_first.setProcessEnvironment(m_env);
         m_first.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), arguments);
     }
@@ -88,6 +108,7 @@ public:
         return result;
     }
     bool running() const { return m_first.state() == QProcess::Running; }
+    const QProcessEnvironment &environment() const { return m_env; }
     QString errors() { return QString::fromUtf8(m_first.readAllStandardError()); }
 
 private:
@@ -120,6 +141,12 @@ TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClientWhichOpensItAtOnc
     EXPECT_TRUE(refused.output.contains(QStringLiteral("cannot open velmora://open/details/4/3/42")))
         << refused.output.toStdString();
     EXPECT_FALSE(refused.output.contains(QStringLiteral("opened what was given"))) << refused.output.toStdString();
+
+    // The browser layout is chosen at the start: a window of the other layout says so.
+    const auto router = client.second({QStringLiteral("--router")}, {});
+    EXPECT_EQ(router.exitCode, 0) << router.output.toStdString();
+    EXPECT_TRUE(router.output.contains(QStringLiteral("--router takes effect when it is started anew")))
+        << router.output.toStdString();
     EXPECT_TRUE(client.running());
 }
 
@@ -162,6 +189,123 @@ TEST(SingleInstance, EveryAddressKindHandedToARunningRouterWindowArrives) {
             EXPECT_FALSE(run.output.contains(QStringLiteral("opened what was given"))) << run.output.toStdString();
         }
     }
+    // A title link whose id no page can hold is no title, and the second start says so.
+    const auto title = client.second({QStringLiteral("velmora://open/details/1/3/4294967298")}, {});
+    EXPECT_EQ(title.exitCode, 2) << title.output.toStdString();
+    EXPECT_TRUE(title.output.contains(QStringLiteral("This title is not available"))) << title.output.toStdString();
+    EXPECT_FALSE(title.output.contains(QStringLiteral("opened what was given"))) << title.output.toStdString();
+    // The window has the layout a --router start asks for: nothing to say about it.
+    const auto router = client.second({QStringLiteral("--router"), QStringLiteral("--initial-route=/bycategory/1")},
+                                      "content_by_category");
+    EXPECT_EQ(router.exitCode, 0) << router.output.toStdString();
+    EXPECT_FALSE(router.output.contains(QStringLiteral("takes effect"))) << router.output.toStdString();
+    EXPECT_TRUE(client.running());
+}
+
+// Two plain starts a moment apart with the same data folder: one of them becomes the window and
+// the other hands over to it and ends, however close together they come. Each pair starts from a
+// fresh folder, as a first start after installing does.
+TEST(SingleInstance, TwoStartsCloseTogetherOpenOneWindow) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    constexpr int kPairs = 10;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const int gapMs = pair * 200 / (kPairs - 1);
+        SCOPED_TRACE(gapMs);
+        QTemporaryDir home;
+        const int opensBefore = trackedEvents(server, "home_open");
+        QProcess starts[2];
+        for (QProcess &start : starts) start.setProcessEnvironment(clientEnvironment(server, home.path()));
+        starts[0].start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < gapMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        starts[1].start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
+        const auto ended = [&] {
+            return int(starts[0].state() == QProcess::NotRunning) + int(starts[1].state() == QProcess::NotRunning);
+        };
+        // Two windows both tell the backend they opened; one window and a start that handed over
+        // shows as one start ended.
+        waitFor([&] { return ended() > 0 || trackedEvents(server, "home_open") - opensBefore > 1; }, 60000);
+        ASSERT_EQ(ended(), 1) << "windows opened: " << trackedEvents(server, "home_open") - opensBefore;
+        QProcess &handedOver = starts[0].state() == QProcess::NotRunning ? starts[0] : starts[1];
+        QProcess &window = &handedOver == &starts[0] ? starts[1] : starts[0];
+        EXPECT_EQ(handedOver.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(handedOver.exitCode(), 0) << handedOver.readAllStandardError().toStdString();
+        EXPECT_TRUE(waitFor([&] { return trackedEvents(server, "home_open") - opensBefore == 1; }, 60000));
+        EXPECT_EQ(window.state(), QProcess::Running) << window.readAllStandardError().toStdString();
+        for (QProcess &start : starts) endProcess(start);
+    }
+}
+
+// The desktop entry the install script writes is valid, names the window's class, and makes the
+// client the handler of velmora: links: a link opened through the desktop reaches the running
+// window. A desktop without xdg-mime cannot be told, and the script says so and fails.
+TEST(SingleInstance, TheDesktopEntryOpensALinkInTheRunningWindow) {
+    for (const char *tool : {"desktop-file-validate", "xdg-open", "xdg-mime"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << "no " << tool;
+    const QString script = QStringLiteral(VELMORA_FIXTURES_DIR "/../../scripts/install-desktop-entry.sh");
+    QTemporaryDir user;
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        desktop.remove(QString::fromLatin1(name));
+    desktop.insert(QStringLiteral("HOME"), user.path());
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral(".local/share")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral(".config")));
+    desktop.insert(QStringLiteral("BUILD_DIR"), QStringLiteral(VELMORA_BIN_DIR "/.."));
+    const auto run = [&](const QString &program, const QStringList &arguments, const QProcessEnvironment &env) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // A group of its own: whatever it starts goes with it if it has to be stopped.
+        process.setChildProcessModifier([] { ::setsid(); });
+        process.start(program, arguments);
+        const bool ended = process.waitForFinished(60000);
+        if (!ended && process.processId() > 0) ::kill(-pid_t(process.processId()), SIGKILL);
+        const QString output = QString::fromLocal8Bit(process.readAll());
+        return std::pair{ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, output};
+    };
+
+    // Without xdg-mime: a failure, and no entry that would not open links.
+    QTemporaryDir bin;
+    for (const char *tool : {"bash", "dirname", "mkdir", "cat", "sed"})
+        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QString::fromLatin1(tool)),
+                                bin.filePath(QString::fromLatin1(tool))));
+    QProcessEnvironment bare = desktop;
+    bare.insert(QStringLiteral("PATH"), bin.path());
+    const auto [bareCode, bareOutput] = run(QStringLiteral("/bin/bash"), {script}, bare);
+    EXPECT_NE(bareCode, 0) << bareOutput.toStdString();
+    EXPECT_TRUE(bareOutput.contains(QStringLiteral("xdg-mime"))) << bareOutput.toStdString();
+
+    const auto [code, output] = run(QStringLiteral("/bin/bash"), {script}, desktop);
+    ASSERT_EQ(code, 0) << output.toStdString();
+    const QString entry = user.filePath(QStringLiteral(".local/share/applications/velmora.desktop"));
+    const auto [valid, complaints] = run(QStringLiteral("desktop-file-validate"), {entry}, desktop);
+    EXPECT_EQ(valid, 0) << complaints.toStdString();
+    EXPECT_TRUE(complaints.trimmed().isEmpty()) << complaints.toStdString();
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().split('\n').contains("StartupWMClass=Velmora"));
+
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    RunningClient client(server);
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+    // The running client's data folder and backend, the desktop's folders.
+    QProcessEnvironment opener = client.environment();
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                             "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        opener.remove(QString::fromLatin1(name));
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+        opener.insert(QString::fromLatin1(name), desktop.value(QString::fromLatin1(name)));
+    // xdg-open hands links to programs only where there is a display; the second start needs none.
+    opener.insert(QStringLiteral("DISPLAY"), QStringLiteral(":2147483647"));
+    const int before = server.requestCount("content_detail");
+    const auto [opened, said] = run(QStringLiteral("xdg-open"), {QStringLiteral("velmora://open/details/1/3/42")}, opener);
+    EXPECT_EQ(opened, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("already running: its window opened what was given"))) << said.toStdString();
+    EXPECT_TRUE(waitFor([&] { return server.requestCount("content_detail") > before; }, 20000)) << said.toStdString();
     EXPECT_TRUE(client.running());
 }
 

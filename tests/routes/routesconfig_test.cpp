@@ -126,6 +126,9 @@ struct Refused {
     const char *location;
     QVariant extra;
     const char *says;  // a piece of the error text
+    // How the page words it: "opener" for a real page that needs its opener, "title" for a
+    // title's address naming no title, empty for no page at the address.
+    const char *kind = "";
 };
 
 std::ostream &operator<<(std::ostream &out, const Refused &c) { return out << c.location; }
@@ -138,30 +141,31 @@ TEST_P(RefusedAddress, OpensTheErrorPageWithAClearText) {
     EXPECT_TRUE(target.isError()) << target.page.toStdString();
     EXPECT_TRUE(target.error().contains(QString::fromUtf8(c.says))) << target.error().toStdString();
     EXPECT_FALSE(target.loadsSectionTypes);
+    EXPECT_EQ(target.args.value(QStringLiteral("kind")).toString().toStdString(), c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, RefusedAddress,
     ::testing::Values(
         Refused{"/player", home, "player"},
-        Refused{"/store", none, "opened from"},
-        Refused{"/search", none, "opened from"},
-        Refused{"/search", map({{"newpage", "home"}}), "opened from"},
-        Refused{"/settings", none, "opened from"},
-        Refused{"/tvactivate", QVariant(7), "opened from"},
-        Refused{"/continuewatch", home, "navigation data"},
-        Refused{"/commanpages", home, "navigation data"},
-        Refused{"/payment", home, "navigation data"},
+        Refused{"/store", none, "opened from", "opener"},
+        Refused{"/search", none, "opened from", "opener"},
+        Refused{"/search", map({{"newpage", "home"}}), "opened from", "opener"},
+        Refused{"/settings", none, "opened from", "opener"},
+        Refused{"/tvactivate", QVariant(7), "opened from", "opener"},
+        Refused{"/continuewatch", home, "navigation data", "opener"},
+        Refused{"/commanpages", home, "navigation data", "opener"},
+        Refused{"/payment", home, "navigation data", "opener"},
         Refused{"/sections/abc/2", none, "itemid"},
         Refused{"/sections/12/-1", none, "videotype"},
         Refused{"/bycast/1e3", none, "itemid"},
         Refused{"/related/9/4/1/x", none, "subvideotype"},
         Refused{"/bycategory/1234567890123456789", none, "itemid"},
         // An id the pages cannot hold would wrap round to another title.
-        Refused{"/details/1/1/4294967298", none, "videoid"},
-        Refused{"/details/2/7/99999999999999999999", none, "videoid"},
-        Refused{"/details/1/-4294967295/3", none, "typeid"},
-        Refused{"/episodes/8/1/201/4294967298", none, "subvideotype"},
+        Refused{"/details/1/1/4294967298", none, "videoid", "title"},
+        Refused{"/details/2/7/99999999999999999999", none, "videoid", "title"},
+        Refused{"/details/1/-4294967295/3", none, "typeid", "title"},
+        Refused{"/episodes/8/1/201/4294967298", none, "subvideotype", "title"},
         Refused{"/bycast/2147483648", none, "itemid"},
         Refused{"/related/4294967297/4/1", none, "itemid"},
         // A short clip's share link is no route of the table.

@@ -91,6 +91,12 @@ TEST_F(RouterMode, AGoLeavesOnePageAndBackAndForwardRebuildWithTheExtras) {
     EXPECT_TRUE(router.canPop());
     EXPECT_TRUE(router.pop());
     EXPECT_EQ(currentName(), QStringLiteral("WebVideosByID"));
+    // The window started at this list: back goes on to the home, put before it, and stops there.
+    EXPECT_TRUE(router.canPop());
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(currentName(), QStringLiteral("Splash"));
+    EXPECT_EQ(router.location(), QStringLiteral("/"));
+    EXPECT_TRUE(router.canGoForward());
     EXPECT_FALSE(router.canPop());
     EXPECT_FALSE(router.pop());
 }

@@ -2,6 +2,8 @@
 // Alt+Left): from the home to the title before it, from a title to the list it was picked from;
 // and the main frame's bars are there when a menu choice brings the viewer home.
 #include <QGuiApplication>
+#include <QPointer>
+#include <cmath>
 #include <QJSValue>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -101,18 +103,20 @@ protected:
     void altLeft() { QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier); }
     // The viewer opens the page frame's menu and picks its first entry, Home (once more when a busy
     // machine let the click land before the menu had come to rest).
-    void chooseHomeInTheMenu() {
+    void chooseHomeInTheMenu() { chooseInTheMenu(0); }
+    // The same with the entry at `position`: 0 Home, 1 the first content type.
+    void chooseInTheMenu(int position) {
         const QString page = nav.current().name;
         for (int attempt = 0; attempt < 3; ++attempt) {
             click(shown(QStringLiteral("webMenuButton"), nav.currentPage()));
             QQuickItem *home = nullptr;
             ASSERT_TRUE(testsupport::waitUntil([&] {
                 const auto entries = findItems(window.view.contentItem(), QStringLiteral("webMenuEntry"));
-                home = entries.isEmpty() ? nullptr : entries.first();
+                home = entries.size() > position ? entries.at(position) : nullptr;
                 return home && home->isVisible() && home->height() > 0;
             }));
             settle(500);  // the menu's opening
-            click(findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).first());
+            click(findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")).at(position));
             if (testsupport::waitUntil([&] { return nav.current().name != page; }, 5000)) return;
             QTest::keyClick(&window.view, Qt::Key_Escape);
         }
@@ -222,6 +226,103 @@ TEST_F(History, TheBarsShowOnTheHomeAMenuChoiceOpens) {
     handOver();
     EXPECT_NE(shown(QStringLiteral("bottomBar")), nullptr);
     EXPECT_TRUE(Holders::bottombar()->appbarVisible());
+}
+
+// My Space picked in the main frame's bar, on to a title, then Home in the title's menu: the home
+// opens on its home tab, not on the tab it was left on.
+TEST_F(History, HomeInTheMenuOpensTheHomeTabWhicheverTabWasLeft) {
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        WebRouter::instance().reset();
+        nav.reset();
+        window.view.resize(width, 800);
+        WebRouter::instance().enable(QStringLiteral("/"));
+        WebRouter::instance().start();
+        handOver();
+        ASSERT_NE(shown(QStringLiteral("homePage")), nullptr);
+        click(shown(QStringLiteral("barItem_MySpace")));
+        ASSERT_TRUE(testsupport::waitUntil([] { return Holders::bottombar()->bottomNavIndex() != 0; }));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (QQuickItem *home : findItems(window.view.contentItem(), QStringLiteral("homePage")))
+                if (home->isVisible()) return false;
+            return true;
+        }));
+        // On to a title (how is not the point here), and Home in its menu.
+        WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
+        ASSERT_NE(titlePage(), nullptr);
+        chooseHomeInTheMenu();
+        handOver();
+        EXPECT_NE(shown(QStringLiteral("homePage")), nullptr);
+        EXPECT_EQ(Holders::bottombar()->bottomNavIndex(), 0);
+    }
+}
+
+// Back brings a page back as the viewer left it: a list scrolled down, and the home scrolled down
+// with the content type it showed, though another type was picked after it; at a narrow and a
+// wide window.
+TEST_F(History, BackReturnsThePageScrolledAsItWasLeftWithItsChoices) {
+    const auto scrollOf = [&](const char *page, const char *area) -> QQuickItem * {
+        if (nav.current().name != QLatin1String(page)) return nullptr;
+        for (QQuickItem *item : findItems(nav.currentPage(), QString::fromLatin1(area)))
+            if (item->isVisible()) return item;
+        return nullptr;
+    };
+    // A notch of the wheel at a time until the page rests a good way down.
+    const auto scrolledDown = [](QQuickItem *scroll, QQuickItem *over = nullptr) {
+        if (scroll->property("moving").toBool()) return false;
+        if (scroll->property("contentY").toReal() > 100) return true;
+        testsupport::wheelNotches(over ? over : scroll, 1);
+        return false;
+    };
+    const auto restingAt = [](QQuickItem *scroll, qreal y) {
+        return scroll && !scroll->property("moving").toBool() && std::abs(scroll->property("contentY").toReal() - y) < 1;
+    };
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        WebRouter::instance().reset();
+        nav.reset();
+        window.view.resize(width, 600);
+
+        // A list scrolled down with the wheel, a title, and back.
+        WebRouter::instance().enable(QStringLiteral("/bycategory/2"));
+        WebRouter::instance().start();
+        QPointer<QQuickItem> list;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            list = scrollOf("WebVideosByID", "webScroll");
+            return list && list->property("contentHeight").toReal() > list->height() + 150;
+        }, 20000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return scrolledDown(list); }));
+        const qreal listY = list->property("contentY").toReal();
+        WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
+        ASSERT_NE(titlePage(), nullptr);
+        mouseBack();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return restingAt(scrollOf("WebVideosByID", "webScroll"), listY); }, 20000))
+            << listY;
+
+        // The home scrolled down, a title, another content type from the menu, and back twice.
+        WebRouter::instance().go(QStringLiteral("/"));
+        handOver();
+        QQuickItem *home = shown(QStringLiteral("homePage"));
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([] { return Holders::sectionData()->sectionList().size() > 2; }, 15000));
+        const int type = Holders::home()->selectedIndex();
+        QPointer<QQuickItem> homeScroll = scrollOf("Bottombar", "homeScroller");
+        ASSERT_NE(homeScroll, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return scrolledDown(homeScroll, home); }));
+        const qreal homeY = homeScroll->property("contentY").toReal();
+        WebRouter::instance().go(QStringLiteral("/details/1/1/1"));
+        ASSERT_NE(titlePage(), nullptr);
+        chooseInTheMenu(1);
+        handOver();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return Holders::home()->selectedIndex() != type; }));
+        mouseBack();
+        ASSERT_NE(titlePage(), nullptr);
+        mouseBack();
+        handOver();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return Holders::home()->selectedIndex() == type; }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return restingAt(scrollOf("Bottombar", "homeScroller"), homeY); }, 20000))
+            << homeY;
+    }
 }
 
 // Links and addresses handed to a running window of the browser layout open at once: a title

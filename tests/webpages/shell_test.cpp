@@ -22,6 +22,7 @@
 #include "utils/constant.h"
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
+#include "utils/pageregistry.h"
 #include "utils/translations.h"
 #include "webpages/webcommanstate.h"
 
@@ -80,13 +81,14 @@ TEST_F(Shell, FramesAnAddressPageWithItsBarMenuAndFooter) {
     QQuickItem *bar = findItem(frame, QStringLiteral("webAppBar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->height(), 75);
-    // The first address: nowhere to go back to.
-    EXPECT_FALSE(findItem(frame, QStringLiteral("webBack"))->isVisible());
+    // The first address, not the home: back goes to the home.
+    EXPECT_TRUE(findItem(frame, QStringLiteral("webBack"))->isVisible());
     EXPECT_FALSE(findItem(frame, QStringLiteral("webLogo"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webSearch"))->isVisible());
     EXPECT_TRUE(findItem(frame, QStringLiteral("webLogin"))->isVisible());
-    EXPECT_TRUE(findItem(frame, QStringLiteral("webScrollButton"))->isVisible());
     ASSERT_TRUE(testsupport::waitUntil([&] { return findItem(frame, QStringLiteral("webFooter")) != nullptr; }));
+    // The cast's titles make the page longer than the window: the scroll button is there.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return findItem(frame, QStringLiteral("webScrollButton"))->isVisible(); }));
     // The menu lists Home and the content types once they are in.
     ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(frame).size() > 1; }));
     EXPECT_EQ(menuNames(frame).first(), QStringLiteral("Home"));
@@ -176,34 +178,54 @@ TEST_F(Shell, TheMenuAndTheFooterBrandColumnFollowTheReadingDirection) {
 
 // The search address opened first has no words to search for: the error page says so once, in
 // the interface language, with the reason below it to copy.
+// What the page says depends on why: a real page that opens only from the page leading to it, a
+// title's address naming no title, an address with no page. Each in the interface language, with
+// the reason once.
 TEST_F(Shell, AnAddressThatCannotBeBuiltTellsItsReasonOnce) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
     } restore;
-    Translations::instance().setLanguage(QStringLiteral("ar"));
-    WebRouter::instance().enable(QStringLiteral("/search"));
-    WebRouter::instance().start();
-    QQuickItem *page = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        page = findItem(window.view.rootObject(), QStringLiteral("webErrorPage"));
-        return page && page->isVisible();
-    }));
-    settle(100);
-    const QString reason = page->property("error").toString();
-    ASSERT_FALSE(reason.isEmpty());
-    // Every visible text of the page, as drawn.
-    QStringList texts;
-    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-        if (!item->isVisible()) return;
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) texts << item->property("text").toString();
-        for (QQuickItem *child : item->childItems()) collect(child);
+    const struct {
+        const char *address;
+        const char *title;
+        const char *text;
+    } cases[] = {
+        {"/search", "page_needs_opener", "page_needs_opener_hint"},
+        {"/details/1/1/4294967298", "title_not_available", "title_not_available_hint"},
+        {"/nowhere", "page_not_found", "page_not_opened"},
     };
-    collect(page);
-    EXPECT_EQ(texts.count(reason), 1) << texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_opened"))));
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("page_not_found"))));
-    EXPECT_TRUE(texts.contains(Translations::instance().text(QStringLiteral("goto_home"))));
-    EXPECT_NE(Translations::instance().text(QStringLiteral("page_not_opened")), QStringLiteral("This page could not be opened."));
+    QHash<QString, QString> english;
+    for (const auto &c : cases) english.insert(QString::fromLatin1(c.title), Translations::instance().text(QString::fromLatin1(c.title)));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        WebRouter::instance().enable(QString::fromLatin1(c.address));
+        WebRouter::instance().start();
+        QQuickItem *page = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            page = findItem(window.view.rootObject(), QStringLiteral("webErrorPage"));
+            return page && page->isVisible();
+        }));
+        settle(100);
+        const QString reason = page->property("error").toString();
+        ASSERT_FALSE(reason.isEmpty());
+        // Every visible text of the page, as drawn.
+        QStringList texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) texts << item->property("text").toString();
+            for (QQuickItem *child : item->childItems()) collect(child);
+        };
+        collect(page);
+        EXPECT_EQ(texts.count(reason), 1) << texts.join(QStringLiteral(" | ")).toStdString();
+        for (const char *key : {c.title, c.text, "goto_home"}) {
+            const QString shown = Translations::instance().text(QString::fromLatin1(key));
+            EXPECT_TRUE(texts.contains(shown)) << key << ": " << texts.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_NE(Translations::instance().text(QString::fromLatin1(c.title)), english.value(QString::fromLatin1(c.title)));
+    }
 }
 
 TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
@@ -219,8 +241,8 @@ TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
     for (const Case &c : cases) {
         QQuickItem *first = open(QString::fromUtf8(c.location));
         ASSERT_NE(first, nullptr) << c.location;
-        // The first address has nothing to go back to.
-        EXPECT_FALSE(findItem(first, QStringLiteral("webBack"))->isVisible()) << c.location;
+        // The first address, not the home, goes back to the home.
+        EXPECT_TRUE(findItem(first, QStringLiteral("webBack"))->isVisible()) << c.location;
         EXPECT_FALSE(findItem(first, QStringLiteral("webLogo"))->isVisible()) << c.location;
         WebRouter::instance().go(QString::fromUtf8(c.location));
         QQuickItem *frame = nullptr;
@@ -231,7 +253,10 @@ TEST_F(Shell, ThePageWordDecidesTheBarsButtons) {
         EXPECT_EQ(findItem(frame, QStringLiteral("webBack"))->isVisible(), c.back) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webLogo"))->isVisible(), c.logo) << c.location;
         EXPECT_EQ(findItem(frame, QStringLiteral("webSearch"))->isVisible(), c.search) << c.location;
-        EXPECT_EQ(findItem(frame, QStringLiteral("webScrollButton"))->isVisible(), c.footer) << c.location;
+        // The scroll button once the page is long enough to scroll.
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            return findItem(frame, QStringLiteral("webScrollButton"))->isVisible() == c.footer;
+        })) << c.location;
         settle(100);
         EXPECT_EQ(findItem(frame, QStringLiteral("webFooter")) != nullptr, c.footer) << c.location;
         WebRouter::instance().reset();
@@ -253,31 +278,53 @@ TEST_F(Shell, TheStoreEntryNeedsTheRentSwitchAndNoKidsProfile) {
     EXPECT_FALSE(menuNames(frame).contains(QStringLiteral("Store")));
 }
 
-// The store is reached as a viewer reaches it: a click on the menu button, one on its entry.
-TEST_F(Shell, TheStoreEntryOpensTheStore) {
+// The store is reached as a viewer reaches it: a click on the menu button, one on its entry. Its
+// bar has the way back and the menu, like the other pages of the layout, at any width.
+TEST_F(Shell, TheStoreEntryOpensTheStoreWithItsWayBackAndTheMenu) {
     server().setSetting("rent_status", "1");
-    ASSERT_NE(open(QStringLiteral("/related")), nullptr);
-    // The frame on screen, looked up at each step: the router may build its page again while it
-    // loads, and the menu goes with it.
-    const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).contains(QStringLiteral("Store")); }, 10000));
-    settle(200);
-    QQuickItem *button = findItem(shownFrame(), QStringLiteral("webMenuButton"));
-    ASSERT_NE(button, nullptr);
-    testsupport::click(button);
-    QPointer<QQuickItem> store;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
-            if (entry->property("modelData").toMap().value(QStringLiteral("name")) == QStringLiteral("Store") &&
-                entry->height() > 0)
-                store = entry;
-        return !store.isNull();
-    }));
-    settle(300);  // the menu's opening
-    ASSERT_TRUE(store);
-    testsupport::click(store);
-    ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
-    EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+    // The real store: its bar is what is looked at.
+    PageRegistry::instance().unregisterPage(QStringLiteral("RentStore"));
+    for (const int width : {900, 1920}) {
+        SCOPED_TRACE(width);
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        window.view.resize(width, 800);
+        ASSERT_NE(open(QStringLiteral("/related")), nullptr);
+        // The frame on screen, looked up at each step: the router may build its page again while
+        // it loads, and the menu goes with it.
+        const auto shownFrame = [] { return findItem(Navigator::instance().currentPage(), QStringLiteral("webComman")); };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return menuNames(shownFrame()).contains(QStringLiteral("Store")); }, 10000));
+        settle(200);
+        QQuickItem *button = findItem(shownFrame(), QStringLiteral("webMenuButton"));
+        ASSERT_NE(button, nullptr);
+        testsupport::click(button);
+        QPointer<QQuickItem> store;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
+                if (entry->property("modelData").toMap().value(QStringLiteral("name")) == QStringLiteral("Store") &&
+                    entry->height() > 0)
+                    store = entry;
+            return !store.isNull();
+        }));
+        settle(300);  // the menu's opening
+        ASSERT_TRUE(store);
+        testsupport::click(store);
+        ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("RentStore"); }));
+        EXPECT_EQ(WebRouter::instance().location(), QStringLiteral("/store"));
+
+        // The store's own bar: the menu, and back to where it was opened from.
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *back = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            back = findItem(page, QStringLiteral("webBack"));
+            QQuickItem *menu = findItem(page, QStringLiteral("webMenuButton"));
+            return back && back->isVisible() && menu && menu->isVisible();
+        }));
+        settle(200);
+        testsupport::click(back);
+        EXPECT_TRUE(testsupport::waitUntil([] { return WebRouter::instance().location() == QStringLiteral("/related"); }))
+            << WebRouter::instance().location().toStdString();
+    }
 }
 
 // A signed-in viewer's desktop frame, with the profile picture in its bar, gives way to an
@@ -475,3 +522,74 @@ TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
     EXPECT_EQ(shownOver, 0);
 }
 }  // namespace
+
+namespace {
+// How much of the most covered control under the scroll button the button hides, as a share of
+// that control; 0 when the button is hidden. Posters are many times the button's size, so a
+// corner of one stays a small share.
+qreal coveredShare(QQuickItem *button, QQuickItem *content) {
+    if (!button->isVisible()) return 0;
+    const QRectF b = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    qreal most = 0;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() <= 0) return;
+        const bool control = item->isEnabled() && item->metaObject()->indexOfSignal("clicked()") >= 0;
+        if (control && item->width() > 0 && item->height() > 0) {
+            const QRectF c = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QRectF both = c.intersected(b);
+            most = std::max(most, both.width() * both.height() / (c.width() * c.height()));
+        }
+        for (QQuickItem *child : item->childItems()) visit(child);
+    };
+    visit(content);
+    return most;
+}
+}  // namespace
+
+// Scrolled step by step, at a narrow and a wide window, the scroll button never stays over a
+// control the viewer may want to press (a footer badge, a row's arrow); on a page with nothing to
+// scroll it does not show.
+TEST_F(Shell, TheScrollButtonNeverStaysOverAControlAndShowsOnlyWhereThePageScrolls) {
+    const struct {
+        const char *address;
+        int width;
+    } cases[] = {{"/details/1/1/1", 900}, {"/bycategory/2", 900}, {"/details/1/1/1", 1920}, {"/bycategory/2", 1920}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " at " + std::to_string(c.width));
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        window.view.resize(c.width, 700);
+        ASSERT_NE(open(QString::fromLatin1(c.address)), nullptr);
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
+        QQuickItem *button = findItem(page, QStringLiteral("webScrollButton"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(button, nullptr);
+        // The page's content in (a page without it is one window high), and its footer below it.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return area->property("contentHeight").toReal() > area->height() + 50 &&
+                   !findItems(page, QStringLiteral("webFooter")).isEmpty();
+        }, 20000)) << area->property("contentHeight").toReal();
+        auto *content = area->property("contentItem").value<QQuickItem *>();
+        // The arrow key's step at a time, finer than a wheel notch, so every control passes the
+        // button's corner.
+        for (int step = 0; step < 200 && !area->property("atEnd").toBool(); ++step) {
+            QTest::keyClick(&window.view, Qt::Key_Down);
+            // The button finds its place a moment after the page rests.
+            EXPECT_TRUE(testsupport::waitUntil([&] { return coveredShare(button, content) < 0.1; }, 3000))
+                << "step " << step << ": covers " << coveredShare(button, content);
+        }
+        EXPECT_TRUE(area->property("atEnd").toBool());
+    }
+
+    // A section short enough for a wide window: nothing to scroll, no button.
+    WebRouter::instance().reset();
+    Navigator::instance().reset();
+    window.view.resize(1920, 1000);
+    ASSERT_NE(open(QStringLiteral("/sections/4/1")), nullptr);
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *area = findItem(page, QStringLiteral("webScroll"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !findItems(page, QStringLiteral("listTile")).isEmpty(); }, 20000));
+    ASSERT_LE(area->property("contentHeight").toReal(), area->height() + 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !findItem(page, QStringLiteral("webScrollButton"))->isVisible(); }, 3000));
+}

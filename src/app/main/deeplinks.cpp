@@ -104,7 +104,11 @@ QString DeepLinks::refusal(const QString &text) {
     const std::optional<LinkPath> path = parseLinkPath(text);
     if (!path)
         return QStringLiteral("This is not a link to a title: its path needs a page word and three whole numbers.");
-    if (routerLocation(*path)) return {};
+    if (const std::optional<QString> location = routerLocation(*path)) {
+        // Ids the pages cannot hold open the window's explanation, but nothing to watch.
+        const RoutesConfig::Target target = WebRouter::instance().table().match(*location);
+        return target.isError() ? QStringLiteral("This title is not available: %1").arg(target.error()) : QString();
+    }
     if (!Utils::detailsRoute(path->videoType, path->subVideoType, path->videoId, path->typeId))
         return nothingFor(*path);
     return {};

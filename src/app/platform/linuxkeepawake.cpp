@@ -5,6 +5,8 @@
 #include <QDBusReply>
 #include <QDebug>
 
+#include "platform/sessionbus.h"
+
 namespace platform {
 
 namespace {
@@ -21,7 +23,7 @@ LinuxKeepAwake::~LinuxKeepAwake() {
 }
 
 bool LinuxKeepAwake::enable(bool on) {
-    if (!QDBusConnection::sessionBus().isConnected()) {
+    if (!sessionBusKnown() || !QDBusConnection::sessionBus().isConnected()) {
         qInfo() << "keep-awake: no session bus";
         return false;
     }

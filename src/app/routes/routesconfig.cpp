@@ -123,13 +123,23 @@ struct StrictNumbers {
     }
 };
 
-QString needsText(const QString &path) {
-    return QStringLiteral("The page %1 cannot be opened without the page it was opened from.")
-        .arg(path);
+// An address refused for what it lacks or names, which the error page words as such rather than
+// as an address that does not exist.
+Target refused(const QString &text, const char *kind) {
+    Target target = RoutesConfig::errorPage(text);
+    target.args.insert(QStringLiteral("kind"), QString::fromLatin1(kind));
+    return target;
 }
-QString needsMap(const QString &path) {
-    return QStringLiteral("The page %1 cannot be opened without its navigation data.").arg(path);
+// A real page that opens only from the page leading to it.
+Target needsText(const QString &path) {
+    return refused(QStringLiteral("The page %1 cannot be opened without the page it was opened from.").arg(path),
+                   "opener");
 }
+Target needsMap(const QString &path) {
+    return refused(QStringLiteral("The page %1 cannot be opened without its navigation data.").arg(path), "opener");
+}
+// A title's address whose ids name no title the pages can hold.
+Target noTitle(const QString &text) { return refused(text, "title"); }
 
 Target page(const char *name, QVariantMap args = {}, bool loadsTypes = false) {
     return Target{QString::fromLatin1(name), std::move(args), loadsTypes};
@@ -137,7 +147,7 @@ Target page(const char *name, QVariantMap args = {}, bool loadsTypes = false) {
 
 // A page that takes no arguments and only needs to know that it was opened from somewhere.
 Target textPage(const char *name, const Extra &extra, const QString &path) {
-    return extra.isText() ? page(name) : RoutesConfig::errorPage(needsText(path));
+    return extra.isText() ? page(name) : needsText(path);
 }
 
 Target episodes(const Params &p, const Extra &extra, bool withSub) {
@@ -146,7 +156,7 @@ Target episodes(const Params &p, const Extra &extra, bool withSub) {
     const qint64 subVideoType = withSub ? number("subvideotype") : 0;
     const qint64 videoType = number("videotype");
     const qint64 typeId = number("typeid");
-    if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
+    if (!number.error.isEmpty()) return noTitle(number.error);
     return page("WebClipsEpisodes",
                 {{QStringLiteral("pageType"), QStringLiteral("episodes")},
                  {QStringLiteral("prevPage"), extra.valueOrEmpty("newpage")},
@@ -163,7 +173,7 @@ Target details(const Params &p, const Extra &extra, bool withSub) {
     const qint64 typeId = number("typeid");
     const qint64 videoId = number("videoid");
     const qint64 subVideoType = withSub ? number("subvideotype") : 0;
-    if (!number.error.isEmpty()) return RoutesConfig::errorPage(number.error);
+    if (!number.error.isEmpty()) return noTitle(number.error);
     // Short series (5, 6, 7) of sub type 2 are shows too; without the sub type only type 2 is.
     const bool show =
         videoType == 2 || (withSub && subVideoType == 2 && videoType >= 5 && videoType <= 7);
@@ -242,7 +252,7 @@ Target sections(const Params &p, const Extra &extra) {
 }
 
 Target payment(const Extra &extra, const QString &path) {
-    if (!extra.isMap()) return RoutesConfig::errorPage(needsMap(path));
+    if (!extra.isMap()) return needsMap(path);
     return page("AllPayment", {{QStringLiteral("payType"), extra.valueOrEmpty("paytype")},
                                {QStringLiteral("producerId"), extra.valueOrEmpty("producerid")},
                                {QStringLiteral("itemId"), extra.valueOrEmpty("itemid")},
@@ -259,7 +269,7 @@ Target payment(const Extra &extra, const QString &path) {
 // A text route whose page takes its own word and the opener's word.
 Target wordPage(const char *name, const char *word, const Extra &extra, const QString &path,
                 bool withPrev, bool withReqData) {
-    if (!extra.isText()) return RoutesConfig::errorPage(needsText(path));
+    if (!extra.isText()) return needsText(path);
     QVariantMap args{{QStringLiteral("pageType"), QString::fromLatin1(word)}};
     if (withPrev) args.insert(QStringLiteral("prevPage"), extra.text());
     if (withReqData) args.insert(QStringLiteral("reqData"), QString());
@@ -279,16 +289,16 @@ const std::array<Entry, 33> kTable{{
     {"/", "home", [](const Params &, const Extra &, const QString &) { return page("Splash"); }},
     {"/search", "search",
      [](const Params &, const Extra &e, const QString &path) {
-         if (!e.isText()) return RoutesConfig::errorPage(needsText(path));
+         if (!e.isText()) return needsText(path);
          return page("Find", {{QStringLiteral("fromPage"), e.text()}});
      }},
     {"/store", "store",
      [](const Params &, const Extra &e, const QString &path) {
-         return e.present() ? page("RentStore") : RoutesConfig::errorPage(needsText(path));
+         return e.present() ? page("RentStore", {{QStringLiteral("addressPage"), true}}) : needsText(path);
      }},
     {"/watchlist", "watchlist",
      [](const Params &, const Extra &e, const QString &path) {
-         return e.present() ? page("MyWatchlist") : RoutesConfig::errorPage(needsText(path));
+         return e.present() ? page("MyWatchlist") : needsText(path);
      }},
     {"/episodes/:videotype/:typeid/:videoid/:subvideotype", "",
      [](const Params &p, const Extra &e, const QString &) { return episodes(p, e, true); }},
@@ -323,12 +333,12 @@ const std::array<Entry, 33> kTable{{
      [](const Params &p, const Extra &e, const QString &) { return related(p, e, false); }},
     {"/continuewatch", "continuewatch",
      [](const Params &, const Extra &e, const QString &path) {
-         if (!e.isMap()) return RoutesConfig::errorPage(needsMap(path));
+         if (!e.isMap()) return needsMap(path);
          return viewAll("continuewatch", e, 0, 0, 0, 0, false);
      }},
     {"/commanpages", "commanpages",
      [](const Params &, const Extra &e, const QString &path) {
-         if (!e.isMap()) return RoutesConfig::errorPage(needsMap(path));
+         if (!e.isMap()) return needsMap(path);
          return page("AboutPrivacyTerms", {{QStringLiteral("title"), e.valueOrEmpty("title")},
                                            {QStringLiteral("url"), e.valueOrEmpty("url")}});
      }},

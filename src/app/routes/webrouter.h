@@ -55,7 +55,9 @@ public:
 
     Q_INVOKABLE bool back();
     Q_INVOKABLE bool forward();
-    bool canGoBack() const { return m_index > 0; }
+    // A history that starts at another page than the home goes back to the home from there: a
+    // window opened at an address is never a dead end.
+    bool canGoBack() const;
     bool canGoForward() const { return m_index >= 0 && m_index < m_history.size() - 1; }
 
     QString location() const;
@@ -76,12 +78,19 @@ private:
         QString location;
         QVariant extra;
         QList<Above> above;  // pages that were open over the address page when it was left
+        QVariantMap view;    // how the address page was left: where it was scrolled, the home's choices
     };
 
     explicit WebRouter(QObject *parent = nullptr);
     void show();
-    // Remembers the pages open over the current address page before the history moves on.
+    // Remembers the pages open over the current address page, and how the page itself was left,
+    // before the history moves on.
     void keepPagesAbove();
+    // Where the address page on screen is scrolled, and which home tab and content type it shows.
+    static QVariantMap viewOfAddressPage();
+    // Gives the rebuilt page of the current entry back its choices and, as its content comes in,
+    // its scroll position.
+    void restoreView(const QVariantMap &view);
 
     RoutesConfig m_table;
     bool m_enabled = false;

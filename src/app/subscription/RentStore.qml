@@ -8,6 +8,10 @@ Rectangle {
     objectName: "rentStore"
     color: "black"
 
+    // Opened by its address in the browser layout, on its own rather than as a tab of the main
+    // frame: its bar then has the layout's menu and the way back.
+    property bool addressPage: false
+
     RentStoreState {
         id: storeState
         objectName: "rentStoreState"
@@ -30,6 +34,21 @@ Rectangle {
         anchors.top: parent.top
         titleKey: "stor"
         z: 1
+
+        Loader {
+            objectName: "rentStoreNav"
+            active: page.addressPage
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: WebNavControls {
+                navState: WebCommanState {
+                    id: navState
+                    pageType: "store"
+                    Component.onCompleted: FirstFrame.after(page, () => navState.refresh())
+                }
+            }
+        }
     }
 
     Item {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include "platform/sessionbus.h"
 #include "utils/localdatabase.h"
 
 Q_LOGGING_CATEGORY(lcSecrets, "velmora.secrets")
@@ -66,17 +67,10 @@ private:
     // D-Bus start one of its own for the X display (seconds, and a daemon left behind) only to
     // find no keychain on it.
     static bool reachable(const Reply &reply) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-            if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))) {
-                reply(Outcome::NoKeychain, QStringLiteral("no D-Bus session bus"));
-                return false;
-            }
+        if (!platform::sessionBusKnown()) {
+            reply(Outcome::NoKeychain, QStringLiteral("no D-Bus session bus"));
+            return false;
         }
-#else
-        Q_UNUSED(reply);
-#endif
         return true;
     }
 

@@ -136,37 +136,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 14
 
-            // The content-type menu.
-            AbstractButton {
-                id: menuButton
-                objectName: "webMenuButton"
+            // The content-type menu and the way back.
+            WebNavControls {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 44
-                height: 44
-                hoverEnabled: true
-                onClicked: menuPopup.open()
-                background: Rectangle {
-                    radius: 8
-                    color: "transparent"
-                    border.color: Theme.white
-                    border.width: 1
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: parent.radius
-                        color: Theme.white
-                        opacity: 0.5
-                        visible: menuButton.hovered || menuButton.visualFocus
-                    }
-                }
-                contentItem: Item {
-                    MyImage {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        name: "ic_menu.png"
-                        fit: "contain"
-                    }
-                }
+                navState: pageState
             }
 
             InteractiveIcon {
@@ -177,33 +150,6 @@ Rectangle {
                 height: 70
                 onClicked: pageState.logoTapped()
                 MyImage { anchors.fill: parent; name: "appicon.png"; fit: "contain" }
-            }
-
-            AbstractButton {
-                id: backButton
-                objectName: "webBack"
-                visible: pageState.showBack
-                anchors.verticalCenter: parent.verticalCenter
-                width: 45
-                height: 45
-                hoverEnabled: true
-                // A click leaves the keyboard with the page, whose arrow keys scroll it.
-                focusPolicy: Qt.NoFocus
-                onClicked: pageState.backTapped()
-                background: Rectangle {
-                    radius: width / 2
-                    color: backButton.hovered ? "#40FFFFFF" : "#20FFFFFF"
-                }
-                contentItem: Item {
-                    MyImage {
-                        anchors.centerIn: parent
-                        width: 22
-                        height: 22
-                        name: "back_web.png"
-                        fit: "contain"
-                        mirrored: Translations.rightToLeft
-                    }
-                }
             }
         }
 
@@ -289,63 +235,6 @@ Rectangle {
         }
     }
 
-    Popup {
-        id: menuPopup
-        objectName: "webMenu"
-        // Under its button, which right to left stands at the right edge.
-        x: Translations.rightToLeft ? shell.width - width - 16 : 16
-        y: 70
-        width: shell.width / 2
-        padding: 6
-        modal: false
-        focus: true
-        background: Rectangle { color: "#F01A1A1A"; radius: 8 }
-        contentItem: Column {
-            spacing: 2
-            Repeater {
-                model: pageState.menu
-                AbstractButton {
-                    id: entry
-                    objectName: "webMenuEntry"
-                    required property var modelData
-                    required property int index
-                    readonly property bool selected: index === pageState.selectedMenuPosition
-                    width: menuPopup.availableWidth
-                    height: 48
-                    hoverEnabled: true
-                    onClicked: {
-                        menuPopup.close()
-                        pageState.chooseMenu(index)
-                    }
-                    background: Rectangle {
-                        radius: 8
-                        color: entry.selected ? Theme.white : "transparent"
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: parent.radius
-                            color: Theme.white
-                            opacity: 0.5
-                            visible: entry.visualFocus || (entry.hovered && !entry.selected)
-                        }
-                    }
-                    contentItem: Item {
-                        MyText {
-                            objectName: "webMenuLabel"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
-                            text: entry.modelData.name !== undefined ? entry.modelData.name : ""
-                            color: entry.selected ? Theme.black : Theme.white
-                            textalign: Text.AlignHCenter
-                            maxline: 1
-                            overflow: Text.ElideRight
-                            fontsize: 15
-                        }
-                    }
-                }
-            }
-        }
-    }
-
     // The scroll button floats over the page's lower right corner, but never over a control: when
     // the page brings one under it, it rises to the nearest free place above (or steps away when
     // there is none) and comes back once the control has gone by.
@@ -368,7 +257,8 @@ Rectangle {
         property real lift: 0
         property bool clear: true
         readonly property real cornerY: shell.height - 20 - height
-        visible: pageState.showFooter && clear
+        // A page that fits its window has nowhere to scroll to.
+        visible: pageState.showFooter && clear && scroller.contentHeight > scroller.height + 1
         anchors.right: parent.right
         anchors.rightMargin: 20
         y: cornerY - lift
@@ -376,12 +266,15 @@ Rectangle {
         height: 44
         Behavior on y { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
 
-        // Whether the button's square at `top` would hide much of something the viewer can press
-        // (a poster it only clips at a corner stays easy to reach).
+        // Whether the button's square at `top` would hide part of something the viewer can press:
+        // a tenth of a button or an arrow is already in the way, while a poster, many times the
+        // button's size, stays easy to reach with a corner clipped.
         function controlUnder(top) {
-            const step = (width - 2) / 2
-            for (let i = 0; i < 3; ++i) {
-                for (let j = 0; j < 3; ++j) {
+            // Points a small control's width apart, so that none slips between them.
+            const points = 5
+            const step = (width - 2) / (points - 1)
+            for (let i = 0; i < points; ++i) {
+                for (let j = 0; j < points; ++j) {
                     let item = scroller.contentItem
                     let at = item.mapFromItem(shell, x + 1 + i * step, top + 1 + j * step)
                     for (let child = item.childAt(at.x, at.y); child; child = item.childAt(at.x, at.y)) {
@@ -397,7 +290,7 @@ Rectangle {
             const r = control.mapToItem(shell, 0, 0, control.width, control.height)
             const w = Math.min(r.x + r.width, x + width) - Math.max(r.x, x)
             const h = Math.min(r.y + r.height, top + height) - Math.max(r.y, top)
-            return w > 0 && h > 0 && w * h >= 0.3 * r.width * r.height
+            return w > 0 && h > 0 && w * h >= 0.1 * r.width * r.height
         }
         function findPlace() {
             for (let up = 0; up <= 4; ++up) {

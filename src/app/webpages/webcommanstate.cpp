@@ -164,6 +164,9 @@ void WebCommanState::chooseMenu(int position) {
         if (found < 0) return;
         getTabData(int(found));
     }
+    // Home and the content types are the home tab's: the home opens on it whichever bottom-bar
+    // tab (My Space, say) the viewer left it on.
+    Holders::bottombar()->setBottomNavIndex(0);
     goHomeUnlessHome();
 }
 
@@ -171,31 +174,34 @@ void WebCommanState::goHomeUnlessHome() {
     if (m_pageType != kHome) WebRouter::instance().go(QStringLiteral("/"));
 }
 
-void WebCommanState::getTabData(int index) {
-    if (!m_sectionData || !m_home) return;
+void WebCommanState::getTabData(int index) { loadHomeTab(index, Navigator::instance().isShown(this)); }
+
+void WebCommanState::loadHomeTab(int index, bool select) {
+    SectionDataProvider *sectionData = Holders::sectionData();
+    HomeProvider *home = Holders::home();
+    if (!sectionData || !home) return;
     // The chosen list starts at its top: the bars a scroll down hid there show again.
     Holders::bottombar()->setAppbarVisibility(true);
-    m_sectionData->setLoading();
+    sectionData->setLoading();
+    const auto selectTab = [&](int position) {
+        if (!select) return;
+        // Menu position 0 (Home) is the desktop's -1, position i + 1 its type i.
+        const int desktop = position - 1;
+        home->setSelectedTab(desktop);
+        if (sectionData->lastTabPosition() != desktop) sectionData->setTabPosition(desktop);
+    };
     if (index == -1) {
-        setSelectedTab(0);
-        core::spawn(m_sectionData->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "WebComman banner");
-        core::spawn(m_sectionData->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "WebComman sections");
+        selectTab(0);
+        core::spawn(sectionData->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "WebComman banner");
+        core::spawn(sectionData->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "WebComman sections");
         return;
     }
-    const auto &types = m_home->sectionTypeModel().result;
+    const auto &types = home->sectionTypeModel().result;
     const qint64 typeId = index >= 0 && index < types.size() ? types[index].id.value_or(0) : 0;
-    setSelectedTab(index + 1);
+    selectTab(index + 1);
     const rec::Json type(QString::number(typeId).toStdString());
-    core::spawn(m_sectionData->getSectionBanner(type, QStringLiteral("2")), "WebComman banner");
-    core::spawn(m_sectionData->getSectionList(type, QStringLiteral("2"), 1), "WebComman sections");
-}
-
-void WebCommanState::setSelectedTab(int position) {
-    if (!Navigator::instance().isShown(this)) return;
-    // Menu position 0 (Home) is the desktop's -1, position i + 1 its type i.
-    const int desktop = position - 1;
-    m_home->setSelectedTab(desktop);
-    if (m_sectionData->lastTabPosition() != desktop) m_sectionData->setTabPosition(desktop);
+    core::spawn(sectionData->getSectionBanner(type, QStringLiteral("2")), "WebComman banner");
+    core::spawn(sectionData->getSectionList(type, QStringLiteral("2"), 1), "WebComman sections");
 }
 
 void WebCommanState::logoTapped() { getTabData(-1); }

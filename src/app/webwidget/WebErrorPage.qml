@@ -2,13 +2,18 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora
 
-// What an address shows when the route table cannot build its page: the reason, and the way home.
+// What an address shows when the route table cannot build its page: what happened in words, the
+// reason, and the way home. A page that exists but opens only from the page leading to it, and a
+// title's address that names no title, are said as such; anything else is an address with no page.
 Rectangle {
     id: page
     objectName: "webErrorPage"
 
     // Why the page could not be built (a technical reason, in English).
     property string error: ""
+    // "opener": a real page that needs the page it is opened from; "title": no such title; empty:
+    // no page at the address.
+    property string kind: ""
 
     color: Theme.background
 
@@ -24,7 +29,8 @@ Rectangle {
             objectName: "errorTitle"
             anchors.centerIn: parent
             width: parent.width - 32
-            text: "page_not_found"
+            text: page.kind === "opener" ? "page_needs_opener" : page.kind === "title" ? "title_not_available"
+                                                                                       : "page_not_found"
             multilanguage: true
             color: "red"
             fontweight: Font.DemiBold
@@ -54,7 +60,7 @@ Rectangle {
 
             MyImage {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: "ic_404.png"
+                name: page.kind === "" ? "ic_404.png" : "nodata.png"
                 height: 230
                 width: 230
                 fit: "contain"
@@ -63,7 +69,8 @@ Rectangle {
             MyText {
                 objectName: "errorText"
                 width: parent.width
-                text: "page_not_opened"
+                text: page.kind === "opener" ? "page_needs_opener_hint" : page.kind === "title" ? "title_not_available_hint"
+                                                                                           : "page_not_opened"
                 multilanguage: true
                 color: Theme.white
                 fontweight: Font.Medium

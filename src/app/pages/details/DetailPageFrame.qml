@@ -51,6 +51,7 @@ FocusScope {
     NoData {
         objectName: "detailEmpty"
         anchors.fill: parent
+        titleKey: root.pageState.emptyTitleKey
         visible: root.viewState === DetailPageState.Empty && !root.pageState.loadFailed
     }
 

@@ -17,6 +17,7 @@
 #include "provider/videobyidprovider.h"
 #include "provider/viewallprovider.h"
 #include "utils/adhelper.h"
+#include "utils/constant.h"
 #include "utils/formatutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
@@ -196,6 +197,10 @@ void DetailPageState::scheduleRedraw() {
     QTimer::singleShot(0, this, [self] {
         if (self && self->alive()) self->redraw();
     });
+}
+
+QString DetailPageState::emptyTitleKey() const {
+    return Constant::userIsKid == true ? QStringLiteral("not_in_kids_profile") : QStringLiteral("title_not_available");
 }
 
 QString DetailPageState::title() const { return m_shown ? text(m_shown->name) : QString(); }

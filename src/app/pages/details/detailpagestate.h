@@ -38,6 +38,9 @@ class DetailPageState : public QObject {
     // in place of the body; otherwise the body it showed stays, with the failure over it. Both
     // with a retry.
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
+    // What the empty page says: a kids profile is not given the titles outside it, anyone else a
+    // title the service does not have (an interface-text key).
+    Q_PROPERTY(QString emptyTitleKey READ emptyTitleKey NOTIFY changed)
     // The title as it stood at the last redraw.
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString posterUrl READ posterUrl NOTIFY changed)
@@ -125,6 +128,7 @@ public:
 
     ViewState viewState() const { return m_viewState; }
     bool loadFailed() const { return m_detailFailed && m_viewState != ViewState::Loading; }
+    QString emptyTitleKey() const;
     QString title() const;
     QString posterUrl() const;
     QStringList infoParts() const { return m_infoParts; }
