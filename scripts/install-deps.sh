@@ -18,6 +18,9 @@ PACKAGES=(
   # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
   # the windows.
   libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
+  # A window manager for the tests and walks that check full screen: without one the X server
+  # keeps the window's geometry whatever it asks for.
+  openbox
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -11,6 +12,9 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "main/deeplinks.h"
+#include "routes/webrouter.h"
+#include "common/windowmanager.h"
 #include "pages/details/detailpagestate.h"
 #include "navigation/detailsroute.h"
 #include "provider/holders.h"
@@ -444,31 +448,6 @@ TEST_F(PlayerWindowEdges, SubtitlesFollowThePositionAsItMoves) {
     EXPECT_GE(checked, 2);
 }
 
-TEST_F(PlayerWindowEdges, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
-    Result result = open(request(QStringLiteral("Show"), 0));
-    ASSERT_TRUE(waitStarted());
-    QQuickView &view = window->view;
-    ASSERT_NE(view.visibility(), QWindow::FullScreen);
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    settle(200);
-    EXPECT_FALSE(result->has_value());
-    // A double click in the middle third of the picture, beside the play button.
-    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 2, view.height() / 3));
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    EXPECT_FALSE(result->has_value());
-    pressKey(Qt::Key_Escape);  // now the player goes
-    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
-}
-
 TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
     // Harbor Lights, opened as the navigation routines open a title.
     const auto route = Utils::detailsRoute(2, 0, 101, 2);
@@ -537,4 +516,229 @@ TEST_F(PlayerWindowControls, ASecondPlayDrawsWithTheOutputTheFirstGaveBackAndNon
     ASSERT_TRUE(waitUntil([&] { return shown->videoFrame().isValid(); }, 10000));
     const QImage first = window->view.grabWindow();
     EXPECT_TRUE(waitUntil([&] { return changedShare(first, window->view.grabWindow()) > 0.01; }, 10000));
+}
+
+namespace {
+
+// A downloaded title's playable copy: the stand-in's own clip, at once.
+QCoro::Task<std::optional<QString>> standInCopy(QString, QString, QString, QObject *) {
+    Holders::player()->setDecryptProgress(1.0);
+    co_return QString::fromStdString(server().dataDir() + "/video/320.mp4");
+}
+
+}  // namespace
+
+TEST_F(PlayerWindowEdges, ADownloadedTitleShowsItsControlsWithItsFirstPicture) {
+    PlayerVideoState::setPlaybackCopier(&standInCopy);
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        if (offline) goOffline();
+        Result result = open(request(QStringLiteral("Download"), 0));
+        ASSERT_TRUE(waitUntil([&] { return sink() && item("playerLoadingView") && item("playerControlsSlot"); }, 10000));
+        QQuickItem *loading = item("playerLoadingView");
+        QQuickItem *controls = item("playerControlsSlot");
+        // What the view shows with each new picture of the play.
+        struct Seen {
+            bool loading;
+            bool controls;
+        };
+        QList<Seen> seen;
+        qint64 last = -1;
+        QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
+            if (!frame.isValid() || frame.startTime() == last) return;
+            last = frame.startTime();
+            seen.append({loading->isVisible(), controls->isVisible()});
+        });
+        ASSERT_TRUE(waitUntil([&] { return seen.size() >= 4; }, 20000));
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            EXPECT_FALSE(seen[i].loading) << "picture " << i;
+            EXPECT_TRUE(seen[i].controls) << "picture " << i;
+        }
+        shot(offline ? "player-download-offline" : "player-download");
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    }
+}
+
+TEST_F(PlayerWindowControls, SwitchingQualityNeverShowsAnEarlierPicture) {
+    open(request(QStringLiteral("Video"), 0));
+    ASSERT_TRUE(waitStarted());
+    auto *output = window->find<QQuickItem>(QStringLiteral("playerVideoOutput"));
+    auto *sink = output->property("videoSink").value<QVideoSink *>();
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(waitUntil([&] { return position() >= 3000; }, 10000));
+    // The start times of the pictures on screen, in the order shown.
+    QList<qint64> shown;
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, output, [&](const QVideoFrame &frame) {
+        if (frame.isValid()) shown.append(frame.startTime() / 1000);
+    });
+    for (const auto &[label, path] : {std::pair{"480p", "/media/long/480.mp4"}, std::pair{"320p", "/media/long/320.mp4"}}) {
+        SCOPED_TRACE(label);
+        shown.clear();
+        const qint64 chosenAt = position();
+        core::spawn(state()->updateQualityUrl(QString::fromLatin1(label), mediaUrl(QString::fromLatin1(path))), "test quality");
+        ASSERT_TRUE(waitUntil([&] { return Holders::player()->currentQuality() == QLatin1String(label); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return position() >= chosenAt + 3000; }, 10000));
+        ASSERT_GT(shown.size(), 24);
+        // A picture a little late is no step back; one earlier than a picture already shown is.
+        qint64 latest = shown.first();
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            EXPECT_GE(shown[i], latest - 150) << "picture " << i << " after " << latest;
+            latest = std::max(latest, shown[i]);
+        }
+    }
+}
+
+// ---- Full screen and every way out ----------------------------------------------------------
+
+namespace {
+
+// The real player with a window manager in the X server, so that full screen really changes the
+// window and the test can see whether its geometry comes back.
+class PlayerWindowFullScreen : public PlayerWindowEdges {
+protected:
+    void SetUp() override {
+        PlayerWindowEdges::SetUp();
+        if (IsSkipped()) return;
+        if (!wm.start(window->view)) GTEST_SKIP() << "needs a window manager (openbox)";
+        normal = window->view.geometry();
+        ASSERT_NE(normal, screen());
+    }
+    void TearDown() override {
+        WebRouter::instance().reset();
+        PlayerWindowEdges::TearDown();
+    }
+    QRect screen() const { return window->view.screen()->geometry(); }
+    bool fullScreen() const { return window->view.geometry() == screen(); }
+    bool asBefore() const { return window->view.geometry() == normal && window->view.visibility() != QWindow::FullScreen; }
+    std::string where() const {
+        const QRect g = window->view.geometry();
+        return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
+    }
+    void clickItem(const char *name) {
+        QTest::mouseMove(&window->view, QPoint(window->view.width() / 2, window->view.height() / 2));
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(waitUntil([&] { return target->isVisible() && item("playerControls")->opacity() == 1.0; }));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window->view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void goFullScreen() {
+        pressKey(Qt::Key_F);
+        ASSERT_TRUE(waitUntil([&] { return fullScreen(); })) << where();
+    }
+
+    testsupport::WindowManager wm;
+    QRect normal;
+};
+
+}  // namespace
+
+TEST_F(PlayerWindowFullScreen, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
+    Result result = open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    goFullScreen();
+    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+    settle(200);
+    EXPECT_FALSE(result->has_value());
+    // A double click in the middle third of the picture, beside the play button.
+    QTest::mouseDClick(&window->view, Qt::LeftButton, {}, QPoint(window->view.width() / 2, window->view.height() / 3));
+    EXPECT_TRUE(waitUntil([&] { return fullScreen(); })) << where();
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+    EXPECT_FALSE(result->has_value());
+    pressKey(Qt::Key_Escape);  // now the player goes
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+}
+
+TEST_F(PlayerWindowFullScreen, LeavingByItsButtonsGivesTheWindowBackAsItWas) {
+    struct Way {
+        const char *button;
+        QVariant result;
+    };
+    const Way ways[] = {{"playerBack", true}, {"playerComments", QVariantMap{{QStringLiteral("openComments"), true}}}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.button);
+        Result result = open(request(QStringLiteral("Video"), 0));
+        ASSERT_TRUE(waitStarted());
+        ASSERT_TRUE(waitUntil([&] { return position() >= 500; }, 10000));
+        goFullScreen();
+        clickItem(way.button);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+        EXPECT_EQ(**result, way.result);
+        EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+        EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
+    }
+}
+
+TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesTheWindowBack) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    model.stopTime = 14500;  // the last minute of the 75-second clip
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    const auto restore = qScopeGuard([] {
+        Navigator::instance().reset();
+        settle(50);
+        core::Clock::install(nullptr);
+    });
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = state();
+    goFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
+    clock.advance(5000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return player() && player() != page && player()->contentStarted(); }, 20000));
+    settle(300);
+    EXPECT_TRUE(fullScreen()) << where();
+    clickItem("playerBack");
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+}
+
+// A link that arrives during a play: the title's page opens over the player (the desktop layout)
+// or in its place (the browser layout). Either way the play ends as Back ends it.
+TEST_F(PlayerWindowFullScreen, ALinkDuringAPlayEndsItAsBackDoes) {
+    for (const bool browser : {false, true}) {
+        SCOPED_TRACE(browser ? "browser layout" : "desktop layout");
+        server().reset();
+        if (browser) WebRouter::instance().enable(QStringLiteral("/"));
+        PlayerModel model = request(QStringLiteral("Video"));
+        model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+        Result result = open(model);
+        ASSERT_TRUE(waitStarted());
+        QPointer<PlayerVideoState> playing = state();
+        ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
+        goFullScreen();
+
+        DeepLinks links;
+        core::spawn(links.handle(QStringLiteral("velmora://open/details/1/3/7")), "test link");
+        const QString titlePage = browser ? QStringLiteral("WebContentVideoDetails") : QStringLiteral("ContentVideoDetails");
+        ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name == titlePage; }, 10000));
+        // Nothing plays on out of sight, from the moment the page is there.
+        EXPECT_TRUE(!playing || !playing->controller() || !playing->controller()->isPlaying());
+        EXPECT_TRUE(waitUntil([&] { return slotRequests(2) == 1 && server().requestCount("add_continue_watching") == 1; }, 10000))
+            << slotRequests(2) << " " << server().requestCount("add_continue_watching");
+        const auto posts = bodies("add_continue_watching");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), 1500);
+        EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+        // The player is gone from under the title's page, which Back leaves as usual.
+        EXPECT_TRUE(waitUntil([&] { return playing.isNull(); }, 10000));
+        EXPECT_EQ(Navigator::instance().current().name, titlePage);
+        const QList<RouteInfo> routes = Navigator::instance().routes();
+        EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [](const RouteInfo &r) { return r.name == QLatin1String("PlayerVideo"); }));
+        Navigator::instance().reset();
+        WebRouter::instance().reset();
+        core::spawn(Navigator::instance().push(QStringLiteral("Base")), "test base page");
+        settle(100);
+    }
 }

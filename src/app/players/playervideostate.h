@@ -17,12 +17,14 @@
 #include "platform/playerplatform.h"
 #include "players/srtparser.h"
 #include "players/videocontroller.h"
+#include "utils/routeinfo.h"
 
 namespace core {
 class ClockTimer;
 }
 class QTimer;
 class QVideoSink;
+class QWindow;
 
 // The client's own full-screen player: plays one stream or one downloaded file, holds a device
 // slot while signed-in premium content plays, counts the view, and on leaving posts the
@@ -246,6 +248,14 @@ private:
     void onChannelCall(const QString &method, const QVariant &argument);
     void installChannelHandler();
     void onQuit();
+    // A page opened over this one, or this page taken off the navigator by someone else (a link,
+    // the address bar): the play ends as it does by Back, and nothing plays on out of sight.
+    void onRoutePushed();
+    void onRouteGone(const RouteInfo &route);
+    void stopPlayback();
+    // Full screen is the window's: whichever way the viewer leaves, the window goes back to how
+    // it was before the play (the next episode carries on with it as it is).
+    void restoreWindow();
     void applyVolume();
     // The leaving steps, closing with `result` instead of whether the position went out.
     QCoro::Task<> leave(std::optional<QVariant> result);
@@ -315,5 +325,11 @@ private:
     core::ClockTimer *m_hideTimer = nullptr;
     core::ClockTimer *m_monitorTimer = nullptr;
     platform::LifecycleState m_lastLifecycleState = platform::LifecycleState::Resumed;
+    // This page's route, once the navigator has placed it.
+    RouteInfo m_route;
+    QPointer<QWindow> m_window;
+    // How the window was shown before the play (a QWindow::Visibility).
+    std::optional<int> m_windowBefore;
+    bool m_windowHandedOn = false;
     bool m_channelHandlerInstalled = false;
 };
