@@ -25,7 +25,10 @@ public:
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->start(program, {QStringLiteral("--sm-disable")});
         if (!m_process->waitForStarted(5000)) return false;
-        return waitUntil([&] { return window.frameGeometry() != window.geometry(); }, 10000);
+        if (!waitUntil([&] { return window.frameGeometry() != window.geometry(); }, 10000)) return false;
+        // Taking over, the manager moves the focus: keys go to the window once it has it back.
+        window.requestActivate();
+        return waitUntil([&] { return window.isActive(); }, 10000);
     }
 
     ~WindowManager() {

@@ -389,7 +389,10 @@ TEST_P(PlayerCovered, APageThatCoversOrReplacesAPlayEndsItAsBackDoes) {
     EXPECT_EQ(navigator.depth(), GetParam().replaces ? 1 : 2);
     EXPECT_EQ(navigator.current().name, QStringLiteral("Base"));
     // Covered, the player closed as Back closes it; replaced, its opener learns nothing of it.
-    if (!GetParam().replaces) EXPECT_EQ(**result, QVariant(true));
+    if (!GetParam().replaces) {
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+        EXPECT_EQ(**result, QVariant(true));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PlayerCovered,

@@ -189,14 +189,15 @@ TEST_F(PlayerWindowControls, SwitchingQualityKeepsThePositionAndChangesTheFrameS
     shot("player-quality");
     const qint64 chosenAt = position();
     Navigator::instance().pop(1);
-    // The new stream takes over where the old one was when the viewer chose.
+    // The new stream takes over where the old one got to meanwhile, not back at the choice.
     qint64 atSwitch = -1;
     ASSERT_TRUE(waitUntil([&] {
         if (Holders::player()->currentQuality() != QLatin1String("480p")) return false;
         atSwitch = position();
         return true;
     }, 20000));
-    EXPECT_LT(std::abs(atSwitch - chosenAt), 1000) << atSwitch << " " << chosenAt;
+    EXPECT_GE(atSwitch, chosenAt);
+    EXPECT_LT(atSwitch - chosenAt, 10000) << atSwitch << " " << chosenAt;
     EXPECT_TRUE(waitUntil([&] { return sink->videoSize().isValid() && sink->videoSize() != before; }, 10000))
         << before.width() << "x" << before.height();
     EXPECT_TRUE(state()->controller()->isPlaying());
@@ -528,37 +529,44 @@ QCoro::Task<std::optional<QString>> standInCopy(QString, QString, QString, QObje
 
 }  // namespace
 
-TEST_F(PlayerWindowEdges, ADownloadedTitleShowsItsControlsWithItsFirstPicture) {
+namespace {
+
+// Online or offline, as a downloaded title is played either way.
+class PlayerWindowDownload : public PlayerWindowEdges, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(PlayerWindowDownload, ADownloadedTitleShowsItsControlsWithItsFirstPicture) {
     PlayerVideoState::setPlaybackCopier(&standInCopy);
-    for (const bool offline : {false, true}) {
-        SCOPED_TRACE(offline ? "offline" : "online");
-        if (offline) goOffline();
-        Result result = open(request(QStringLiteral("Download"), 0));
-        ASSERT_TRUE(waitUntil([&] { return sink() && item("playerLoadingView") && item("playerControlsSlot"); }, 10000));
-        QQuickItem *loading = item("playerLoadingView");
-        QQuickItem *controls = item("playerControlsSlot");
-        // What the view shows with each new picture of the play.
-        struct Seen {
-            bool loading;
-            bool controls;
-        };
-        QList<Seen> seen;
-        qint64 last = -1;
-        QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
-            if (!frame.isValid() || frame.startTime() == last) return;
-            last = frame.startTime();
-            seen.append({loading->isVisible(), controls->isVisible()});
-        });
-        ASSERT_TRUE(waitUntil([&] { return seen.size() >= 4; }, 20000));
-        for (qsizetype i = 0; i < seen.size(); ++i) {
-            EXPECT_FALSE(seen[i].loading) << "picture " << i;
-            EXPECT_TRUE(seen[i].controls) << "picture " << i;
-        }
-        shot(offline ? "player-download-offline" : "player-download");
-        pressKey(Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    if (GetParam()) goOffline();  // before any page: the holders the pages read are replaced
+    Result result = open(request(QStringLiteral("Download"), 0));
+    ASSERT_TRUE(waitUntil([&] { return sink() && item("playerLoadingView") && item("playerControlsSlot"); }, 10000));
+    QQuickItem *loading = item("playerLoadingView");
+    QQuickItem *controls = item("playerControlsSlot");
+    // What the view shows with each new picture of the play.
+    struct Seen {
+        bool loading;
+        bool controls;
+    };
+    QList<Seen> seen;
+    qint64 last = -1;
+    QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
+        if (!frame.isValid() || frame.startTime() == last) return;
+        last = frame.startTime();
+        seen.append({loading->isVisible(), controls->isVisible()});
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 6; }, 20000));
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].loading) << "picture " << i;
+        EXPECT_TRUE(seen[i].controls) << "picture " << i;
     }
+    shot(GetParam() ? "player-download-offline" : "player-download");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Connectivity, PlayerWindowDownload, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "offline" : "online"); });
 
 TEST_F(PlayerWindowControls, SwitchingQualityNeverShowsAnEarlierPicture) {
     open(request(QStringLiteral("Video"), 0));

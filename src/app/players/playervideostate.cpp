@@ -99,13 +99,25 @@ void PlayerVideoState::setVideoSinkObject(QObject *sink) {
     m_videoSink = qobject_cast<QVideoSink *>(sink);
     if (m_controller) m_controller->setVideoSink(m_videoSink);
     if (!m_videoSink) return;
+    if (!m_framesMoving) {
+        m_framesMoving = new QTimer(this);
+        m_framesMoving->setSingleShot(true);
+        m_framesMoving->setInterval(kStallAfter);
+        connect(m_framesMoving, &QTimer::timeout, this, &PlayerVideoState::setLoadingShown);
+    }
     // The player hands the view frames of this play only once it is asked to play, from its start
     // position: the first one on screen is the play's start, however long the player then takes to
     // say that it plays (a file's pipeline: seconds). The loading view and the still times go then.
     connect(m_videoSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!frame.isValid() || m_contentStarted || !m_failure.isEmpty() || !initialized() || !isOpen()) return;
+        if (!frame.isValid()) return;
+        m_framesMoving->start();
+        if (m_contentStarted || !m_failure.isEmpty() || !initialized() || !isOpen()) {
+            setLoadingShown();
+            return;
+        }
         m_contentStarted = true;
         m_isVideoStarted = true;
+        setLoadingShown();
         emit changed();
         startDurationTimer();
         attachController(m_controller.get());
@@ -115,7 +127,9 @@ void PlayerVideoState::setVideoSinkObject(QObject *sink) {
 bool PlayerVideoState::showLoadingView() const {
     if (!m_failure.isEmpty()) return true;
     if (!m_contentStarted || !initialized()) return true;
-    return m_controller->isBuffering();
+    // A pipeline may say it buffers while its pictures move on (a file, for seconds after its
+    // start): only a picture that stands still is a stall.
+    return m_controller->isBuffering() && !(m_framesMoving && m_framesMoving->isActive());
 }
 
 bool PlayerVideoState::isFullPlay() const {

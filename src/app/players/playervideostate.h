@@ -89,6 +89,8 @@ public:
     static constexpr int kCountdownSeconds = 5;
     // A resume position this close to the end starts the file over.
     static constexpr std::chrono::milliseconds kEndMargin{1000};
+    // No new picture for this long while the player buffers: the play stalls.
+    static constexpr std::chrono::milliseconds kStallAfter{400};
     // Volume or brightness change per point of vertical drag.
     static constexpr double kDragFactor = 0.005;
     // A mouse wheel notch stands for this many points of vertical drag.
@@ -322,6 +324,8 @@ private:
     qint64 m_tickPositionMs = -1;
     QElapsedTimer m_tickClock;
     QTimer *m_cueTimer = nullptr;
+    // Runs while the view's pictures move on (restarted by each new one).
+    QTimer *m_framesMoving = nullptr;
     core::ClockTimer *m_hideTimer = nullptr;
     core::ClockTimer *m_monitorTimer = nullptr;
     platform::LifecycleState m_lastLifecycleState = platform::LifecycleState::Resumed;
