@@ -334,7 +334,7 @@ protected:
     // The old stream plays on to where the new one waits, and hands over there.
     void playOnTo(FakeVideoController *old, FakeVideoController *fresh) {
         ASSERT_TRUE(waitUntil([&] { return !fresh->seeks.isEmpty(); }));
-        old->tick(std::chrono::milliseconds(fresh->seeks.last()));
+        if (old) old->tick(std::chrono::milliseconds(fresh->seeks.last()));
     }
 };
 
@@ -358,7 +358,7 @@ TEST_F(QualityChange, TheNewStreamTakesOverWhereTheOldOneGotToAndTheOldIsRelease
     ASSERT_TRUE(waitUntil([&] { return !fresh->seeks.isEmpty(); }));
     EXPECT_EQ(fresh->seeks, QList<qint64>{(12 * 60 + 41) * 1000});
     settle(50);
-    EXPECT_EQ(state()->controller(), old.data());  // until the old one gets there
+    ASSERT_EQ(state()->controller(), old.data());  // until the old one gets there
     old->tick(12min + 41s);
     ASSERT_TRUE(waitUntil([&] { return state()->controller() == fresh.data(); }));
     EXPECT_TRUE(old.isNull());

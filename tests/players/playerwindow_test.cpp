@@ -361,6 +361,12 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
             << position() << " of " << player()->liveDurationMs() << ", pending " << player()->seekPending();
         EXPECT_TRUE(waitUntil([&] { return !player()->seekPending() && !spinner->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return item("centerPlay")->property("finished").toBool(); }));
+        // Another seek past the end, before the pipeline's own end message, leaves the title ended.
+        pressKey(Qt::Key_Right);
+        EXPECT_TRUE(player()->ended());
+        settle(100);
+        EXPECT_TRUE(player()->ended());
+        EXPECT_TRUE(item("centerPlay")->property("finished").toBool());
         // After the end, a click on the bar shows the picture of that place.
         settle(300);
         clickBar(0.25);
