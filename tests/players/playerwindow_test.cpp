@@ -721,17 +721,24 @@ TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesThe
 // A link that arrives during a play: the title's page opens over the player (the desktop layout)
 // or in its place (the browser layout). Either way the play ends as Back ends it.
 TEST_F(PlayerWindowFullScreen, ALinkDuringAPlayEndsItAsBackDoes) {
-    for (const bool browser : {false, true}) {
-        SCOPED_TRACE(browser ? "browser layout" : "desktop layout");
+    struct Case {
+        bool browser;
+        bool ended;  // the title has played to its end: its place is the end, not 0
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        const bool browser = c.browser;
+        SCOPED_TRACE(std::string(browser ? "browser layout" : "desktop layout") + (c.ended ? ", ended" : ""));
         server().reset();
+        Constant::userID = QStringLiteral("1");  // as signed in again after the reset
         if (browser) WebRouter::instance().enable(QStringLiteral("/"));
         PlayerModel model = request(QStringLiteral("Video"));
-        model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+        if (!c.ended) model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
         Result result = open(model);
         ASSERT_TRUE(waitStarted());
         QPointer<PlayerVideoState> playing = state();
         ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
         goFullScreen();
+        if (c.ended) ASSERT_TRUE(waitUntil([&] { return playing->ended(); }, 15000));
 
         DeepLinks links;
         core::spawn(links.handle(QStringLiteral("velmora://open/details/1/3/7")), "test link");
@@ -743,7 +750,7 @@ TEST_F(PlayerWindowFullScreen, ALinkDuringAPlayEndsItAsBackDoes) {
             << slotRequests(2) << " " << server().requestCount("add_continue_watching");
         const auto posts = bodies("add_continue_watching");
         ASSERT_EQ(posts.size(), 1u);
-        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), 1500);
+        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), c.ended ? 7000 : 1500);
         EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
         // The player is gone from under the title's page, which Back leaves as usual.
         EXPECT_TRUE(waitUntil([&] { return playing.isNull(); }, 10000));

@@ -650,7 +650,12 @@ void PlayerVideoState::stopPlayback() {
     if (m_hideTimer) m_hideTimer->stop();
     m_pendingController.reset();
     ++m_qualityGeneration;
-    if (m_controller) m_controller->pause();
+    if (m_controller) {
+        // The place to save is where the play stood: a pipeline paused after its end starts over
+        // at 0, and would say so.
+        m_controller->disconnect(this);
+        if (m_controller->isPlaying()) m_controller->pause();
+    }
     m_isVideoStarted = false;
 }
 
