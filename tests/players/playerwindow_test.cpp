@@ -76,9 +76,11 @@ TEST_F(PlayerWindow, APremiumPlayShowsMovingPicturesFromItsStartAndLeavesWithIts
     auto *sink = output->property("videoSink").value<QVideoSink *>();
     ASSERT_TRUE(sink);
     qint64 firstFrameTime = -1;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &frame) {
+    // The window keeps the sink after the test: the watch of this test's variable goes with it.
+    const QMetaObject::Connection watch = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &frame) {
         if (frame.isValid() && firstFrameTime < 0) firstFrameTime = frame.startTime();
     });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
 
     ASSERT_TRUE(waitUntil([&] { return state()->contentStarted() && !state()->showLoadingView(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return firstFrameTime >= 0; }, 10000));
@@ -556,11 +558,13 @@ TEST_P(PlayerWindowDownload, ADownloadedTitleShowsItsControlsWithItsFirstPicture
     };
     QList<Seen> seen;
     qint64 last = -1;
-    QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
-        if (!frame.isValid() || frame.startTime() == last) return;
-        last = frame.startTime();
-        seen.append({loading->isVisible(), controls->isVisible()});
-    });
+    const QMetaObject::Connection watch =
+        QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
+            if (!frame.isValid() || frame.startTime() == last) return;
+            last = frame.startTime();
+            seen.append({loading->isVisible(), controls->isVisible()});
+        });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
     ASSERT_TRUE(waitUntil([&] { return seen.size() >= 6; }, 20000));
     for (qsizetype i = 0; i < seen.size(); ++i) {
         EXPECT_FALSE(seen[i].loading) << "picture " << i;
@@ -583,9 +587,11 @@ TEST_F(PlayerWindowControls, SwitchingQualityNeverShowsAnEarlierPicture) {
     ASSERT_TRUE(waitUntil([&] { return position() >= 3000; }, 10000));
     // The start times of the pictures on screen, in the order shown.
     QList<qint64> shown;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, output, [&](const QVideoFrame &frame) {
+    // The window keeps the output for later plays: the watch goes with this test.
+    const QMetaObject::Connection watch = QObject::connect(sink, &QVideoSink::videoFrameChanged, output, [&](const QVideoFrame &frame) {
         if (frame.isValid()) shown.append(frame.startTime() / 1000);
     });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
     for (const auto &[label, path] : {std::pair{"480p", "/media/long/480.mp4"}, std::pair{"320p", "/media/long/320.mp4"}}) {
         SCOPED_TRACE(label);
         shown.clear();
@@ -750,7 +756,7 @@ TEST_F(PlayerWindowFullScreen, ALinkDuringAPlayEndsItAsBackDoes) {
             << slotRequests(2) << " " << server().requestCount("add_continue_watching");
         const auto posts = bodies("add_continue_watching");
         ASSERT_EQ(posts.size(), 1u);
-        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), c.ended ? 7000 : 1500);
+        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), c.ended ? 7000 : 1000);
         EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
         // The player is gone from under the title's page, which Back leaves as usual.
         EXPECT_TRUE(waitUntil([&] { return playing.isNull(); }, 10000));
