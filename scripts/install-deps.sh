@@ -20,6 +20,9 @@ PACKAGES=(
   libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
   # The desktop entry's test validates it and opens a link through it.
   desktop-file-utils xdg-utils
+  # A window manager for the tests and walks that check full screen: without one the X server
+  # keeps the window's geometry whatever it asks for.
+  openbox
 )
 
 missing=()

@@ -331,11 +331,16 @@ protected:
     void choose(const char *label, const char *q) {
         core::spawn(state()->updateQualityUrl(QString::fromLatin1(label), url(q)), "test quality");
     }
+    // The old stream plays on to where the new one waits, and hands over there.
+    void playOnTo(FakeVideoController *old, FakeVideoController *fresh) {
+        ASSERT_TRUE(waitUntil([&] { return !fresh->seeks.isEmpty(); }));
+        if (old) old->tick(std::chrono::milliseconds(fresh->seeks.last()));
+    }
 };
 
 }  // namespace
 
-TEST_F(QualityChange, TheNewStreamTakesOverAtTheMomentOfChoiceAndTheOldIsReleased) {
+TEST_F(QualityChange, TheNewStreamTakesOverWhereTheOldOneGotToAndTheOldIsReleased) {
     QPointer<FakeVideoController> old = controller();
     controller()->speed = 1.0;
     state()->openSpeedSheet();
@@ -349,9 +354,15 @@ TEST_F(QualityChange, TheNewStreamTakesOverAtTheMomentOfChoiceAndTheOldIsRelease
     EXPECT_TRUE(old->playing);  // plays on while the new one loads
     old->tick(12min + 40s);
     fresh->finishLoad();
+    // The new one waits a second ahead of where the old one is now, not where it was chosen.
+    ASSERT_TRUE(waitUntil([&] { return !fresh->seeks.isEmpty(); }));
+    EXPECT_EQ(fresh->seeks, QList<qint64>{(12 * 60 + 41) * 1000});
+    settle(50);
+    ASSERT_EQ(state()->controller(), old.data());  // until the old one gets there
+    old->tick(12min + 41s);
     ASSERT_TRUE(waitUntil([&] { return state()->controller() == fresh.data(); }));
     EXPECT_TRUE(old.isNull());
-    EXPECT_EQ(fresh->seeks, QList<qint64>{(12 * 60 + 34) * 1000});
+    EXPECT_EQ(fresh->seeks, QList<qint64>{(12 * 60 + 41) * 1000});
     EXPECT_TRUE(fresh->playing);
     EXPECT_EQ(fresh->speed, 2.0);
     EXPECT_EQ(holder()->currentQuality(), QStringLiteral("720p"));
@@ -366,6 +377,7 @@ TEST_F(QualityChange, ANewerChoiceSupersedesOneStillLoading) {
     ASSERT_EQ(controllers.size(), 3);
     EXPECT_TRUE(waitUntil([&] { return controllers[1].isNull(); }));  // the 720p load is dropped
     controllers[2]->finishLoad();
+    playOnTo(old, controllers[2]);
     ASSERT_TRUE(waitUntil([&] { return state()->controller() == controllers[2].data(); }));
     EXPECT_EQ(holder()->currentQuality(), QStringLiteral("1080p"));
 

@@ -130,6 +130,8 @@ TEST_F(PlayerVideoPage, PlaybackStartsAtTheStopTimeAndTellsThePlatform) {
     ASSERT_TRUE(waitPlaying());
     EXPECT_EQ(controller()->seeks, QList<qint64>{90000});
     EXPECT_TRUE(state()->isVideoStarted());
+    // The time label reads the resumed place from the first picture, not 00:00:00 for a second.
+    EXPECT_EQ(state()->positionText(), QStringLiteral("00:01:30"));
     ASSERT_FALSE(pip->sent.isEmpty());
     const auto &[method, argument] = pip->sent.first();
     EXPECT_EQ(method, QStringLiteral("updateVideoState"));
@@ -296,7 +298,7 @@ TEST_F(PlayerVideoPage, TheMonitorRefreshesTimesAndTheSubtitlePositionOnceASecon
     ASSERT_TRUE(waitPlaying());
     EXPECT_TRUE(state()->showControls());
     controller()->tick(2500ms);
-    EXPECT_EQ(state()->positionMs(), -1);  // not before the monitor's tick
+    EXPECT_EQ(state()->positionMs(), 0);  // where the play started, until the monitor's tick
     clock.advance(1000ms);
     EXPECT_EQ(state()->positionMs(), 2000);
     EXPECT_EQ(state()->durationMs(), 75000);
@@ -354,4 +356,60 @@ TEST_F(PlayerVideoPage, ArrowKeysSeekAlongTheBarInTheReadingDirection) {
         ASSERT_FALSE(controller()->seeks.isEmpty());
         EXPECT_EQ(controller()->seeks.last(), c.landsAt);
     }
+}
+
+namespace {
+
+// A page opened over the player, or one that takes its place, while it plays.
+struct CoverCase {
+    const char *name;
+    bool replaces;  // the browser layout's way: every route below the new page goes
+};
+
+class PlayerCovered : public PlayerFixture, public ::testing::WithParamInterface<CoverCase> {};
+
+}  // namespace
+
+TEST_P(PlayerCovered, APageThatCoversOrReplacesAPlayEndsItAsBackDoes) {
+    Result result = open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitPlaying());
+    QPointer<FakeVideoController> playing = controller();
+    QPointer<PlayerVideoState> page = state();
+    playing->tick(5s);
+    Navigator &navigator = Navigator::instance();
+    if (GetParam().replaces) core::spawn(navigator.pushAndRemoveUntil(QStringLiteral("Base")), "test replacing page");
+    else core::spawn(navigator.push(QStringLiteral("Base")), "test covering page");
+    // Silent from the moment the page is there.
+    EXPECT_TRUE(!playing || !playing->playing);
+    ASSERT_TRUE(waitUntil([] { return slotRequests(2) == 1 && !server().requests("add_continue_watching").empty(); }));
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0]["stop_time"], "5000");
+    EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
+    EXPECT_EQ(navigator.depth(), GetParam().replaces ? 1 : 2);
+    EXPECT_EQ(navigator.current().name, QStringLiteral("Base"));
+    // Covered, the player closed as Back closes it; replaced, its opener learns nothing of it.
+    if (!GetParam().replaces) {
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+        EXPECT_EQ(**result, QVariant(true));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PlayerCovered,
+                         ::testing::Values(CoverCase{"covers", false}, CoverCase{"replaces", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PlayerVideoPage, ASheetOverThePlayEndsNothing) {
+    Result result = open(request(QStringLiteral("Video")));
+    ASSERT_TRUE(waitPlaying());
+    controller()->tick(5s);
+    core::spawn(Navigator::instance().showBottomSheet(QStringLiteral("PlaybackSpeedDialog"),
+                                                      {{QStringLiteral("speeds"), QVariantList{1.0}},
+                                                       {QStringLiteral("current"), 1.0}}),
+                "test sheet");
+    settle();
+    EXPECT_TRUE(controller()->playing);
+    EXPECT_FALSE(result->has_value());
+    EXPECT_EQ(slotRequests(2), 0);
+    EXPECT_TRUE(server().requests("add_continue_watching").empty());
 }

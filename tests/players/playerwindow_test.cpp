@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -11,6 +12,9 @@
 
 #include "core/clock.h"
 #include "core/task.h"
+#include "main/deeplinks.h"
+#include "routes/webrouter.h"
+#include "common/windowmanager.h"
 #include "pages/details/detailpagestate.h"
 #include "navigation/detailsroute.h"
 #include "provider/holders.h"
@@ -72,9 +76,11 @@ TEST_F(PlayerWindow, APremiumPlayShowsMovingPicturesFromItsStartAndLeavesWithIts
     auto *sink = output->property("videoSink").value<QVideoSink *>();
     ASSERT_TRUE(sink);
     qint64 firstFrameTime = -1;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &frame) {
+    // The window keeps the sink after the test: the watch of this test's variable goes with it.
+    const QMetaObject::Connection watch = QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&](const QVideoFrame &frame) {
         if (frame.isValid() && firstFrameTime < 0) firstFrameTime = frame.startTime();
     });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
 
     ASSERT_TRUE(waitUntil([&] { return state()->contentStarted() && !state()->showLoadingView(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return firstFrameTime >= 0; }, 10000));
@@ -185,14 +191,15 @@ TEST_F(PlayerWindowControls, SwitchingQualityKeepsThePositionAndChangesTheFrameS
     shot("player-quality");
     const qint64 chosenAt = position();
     Navigator::instance().pop(1);
-    // The new stream takes over where the old one was when the viewer chose.
+    // The new stream takes over where the old one got to meanwhile, not back at the choice.
     qint64 atSwitch = -1;
     ASSERT_TRUE(waitUntil([&] {
         if (Holders::player()->currentQuality() != QLatin1String("480p")) return false;
         atSwitch = position();
         return true;
     }, 20000));
-    EXPECT_LT(std::abs(atSwitch - chosenAt), 1000) << atSwitch << " " << chosenAt;
+    EXPECT_GE(atSwitch, chosenAt);
+    EXPECT_LT(atSwitch - chosenAt, 10000) << atSwitch << " " << chosenAt;
     EXPECT_TRUE(waitUntil([&] { return sink->videoSize().isValid() && sink->videoSize() != before; }, 10000))
         << before.width() << "x" << before.height();
     EXPECT_TRUE(state()->controller()->isPlaying());
@@ -356,6 +363,12 @@ TEST_F(PlayerWindowEdges, ASeekPastTheEndEndsTheTitleAndASeekAfterItShowsThatPla
             << position() << " of " << player()->liveDurationMs() << ", pending " << player()->seekPending();
         EXPECT_TRUE(waitUntil([&] { return !player()->seekPending() && !spinner->isVisible(); }));
         EXPECT_TRUE(waitUntil([&] { return item("centerPlay")->property("finished").toBool(); }));
+        // Another seek past the end, before the pipeline's own end message, leaves the title ended.
+        pressKey(Qt::Key_Right);
+        EXPECT_TRUE(player()->ended());
+        settle(100);
+        EXPECT_TRUE(player()->ended());
+        EXPECT_TRUE(item("centerPlay")->property("finished").toBool());
         // After the end, a click on the bar shows the picture of that place.
         settle(300);
         clickBar(0.25);
@@ -444,31 +457,6 @@ TEST_F(PlayerWindowEdges, SubtitlesFollowThePositionAsItMoves) {
     EXPECT_GE(checked, 2);
 }
 
-TEST_F(PlayerWindowEdges, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
-    Result result = open(request(QStringLiteral("Show"), 0));
-    ASSERT_TRUE(waitStarted());
-    QQuickView &view = window->view;
-    ASSERT_NE(view.visibility(), QWindow::FullScreen);
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    settle(200);
-    EXPECT_FALSE(result->has_value());
-    // A double click in the middle third of the picture, beside the play button.
-    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(view.width() / 2, view.height() / 3));
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    pressKey(Qt::Key_F);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() == QWindow::FullScreen; }));
-    pressKey(Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return view.visibility() != QWindow::FullScreen; }));
-    EXPECT_FALSE(result->has_value());
-    pressKey(Qt::Key_Escape);  // now the player goes
-    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
-}
-
 TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLeft) {
     // Harbor Lights, opened as the navigation routines open a title.
     const auto route = Utils::detailsRoute(2, 0, 101, 2);
@@ -537,4 +525,247 @@ TEST_F(PlayerWindowControls, ASecondPlayDrawsWithTheOutputTheFirstGaveBackAndNon
     ASSERT_TRUE(waitUntil([&] { return shown->videoFrame().isValid(); }, 10000));
     const QImage first = window->view.grabWindow();
     EXPECT_TRUE(waitUntil([&] { return changedShare(first, window->view.grabWindow()) > 0.01; }, 10000));
+}
+
+namespace {
+
+// A downloaded title's playable copy: the stand-in's own clip, at once.
+QCoro::Task<std::optional<QString>> standInCopy(QString, QString, QString, QObject *) {
+    Holders::player()->setDecryptProgress(1.0);
+    co_return QString::fromStdString(server().dataDir() + "/video/320.mp4");
+}
+
+}  // namespace
+
+namespace {
+
+// Online or offline, as a downloaded title is played either way.
+class PlayerWindowDownload : public PlayerWindowEdges, public ::testing::WithParamInterface<bool> {};
+
+}  // namespace
+
+TEST_P(PlayerWindowDownload, ADownloadedTitleShowsItsControlsWithItsFirstPicture) {
+    PlayerVideoState::setPlaybackCopier(&standInCopy);
+    if (GetParam()) goOffline();  // before any page: the holders the pages read are replaced
+    Result result = open(request(QStringLiteral("Download"), 0));
+    ASSERT_TRUE(waitUntil([&] { return sink() && item("playerLoadingView") && item("playerControlsSlot"); }, 10000));
+    QQuickItem *loading = item("playerLoadingView");
+    QQuickItem *controls = item("playerControlsSlot");
+    // What the view shows with each new picture of the play.
+    struct Seen {
+        bool loading;
+        bool controls;
+    };
+    QList<Seen> seen;
+    qint64 last = -1;
+    const QMetaObject::Connection watch =
+        QObject::connect(sink(), &QVideoSink::videoFrameChanged, loading, [&](const QVideoFrame &frame) {
+            if (!frame.isValid() || frame.startTime() == last) return;
+            last = frame.startTime();
+            seen.append({loading->isVisible(), controls->isVisible()});
+        });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 6; }, 20000));
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].loading) << "picture " << i;
+        EXPECT_TRUE(seen[i].controls) << "picture " << i;
+    }
+    shot(GetParam() ? "player-download-offline" : "player-download");
+    pressKey(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectivity, PlayerWindowDownload, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "offline" : "online"); });
+
+TEST_F(PlayerWindowControls, SwitchingQualityNeverShowsAnEarlierPicture) {
+    open(request(QStringLiteral("Video"), 0));
+    ASSERT_TRUE(waitStarted());
+    auto *output = window->find<QQuickItem>(QStringLiteral("playerVideoOutput"));
+    auto *sink = output->property("videoSink").value<QVideoSink *>();
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(waitUntil([&] { return position() >= 3000; }, 10000));
+    // The start times of the pictures on screen, in the order shown.
+    QList<qint64> shown;
+    // The window keeps the output for later plays: the watch goes with this test.
+    const QMetaObject::Connection watch = QObject::connect(sink, &QVideoSink::videoFrameChanged, output, [&](const QVideoFrame &frame) {
+        if (frame.isValid()) shown.append(frame.startTime() / 1000);
+    });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
+    for (const auto &[label, path] : {std::pair{"480p", "/media/long/480.mp4"}, std::pair{"320p", "/media/long/320.mp4"}}) {
+        SCOPED_TRACE(label);
+        shown.clear();
+        const qint64 chosenAt = position();
+        core::spawn(state()->updateQualityUrl(QString::fromLatin1(label), mediaUrl(QString::fromLatin1(path))), "test quality");
+        ASSERT_TRUE(waitUntil([&] { return Holders::player()->currentQuality() == QLatin1String(label); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return position() >= chosenAt + 3000; }, 10000));
+        ASSERT_GT(shown.size(), 24);
+        // A picture a little late is no step back; one earlier than a picture already shown is.
+        qint64 latest = shown.first();
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            EXPECT_GE(shown[i], latest - 150) << "picture " << i << " after " << latest;
+            latest = std::max(latest, shown[i]);
+        }
+    }
+}
+
+// ---- Full screen and every way out ----------------------------------------------------------
+
+namespace {
+
+// The real player with a window manager in the X server, so that full screen really changes the
+// window and the test can see whether its geometry comes back.
+class PlayerWindowFullScreen : public PlayerWindowEdges {
+protected:
+    void SetUp() override {
+        PlayerWindowEdges::SetUp();
+        if (IsSkipped()) return;
+        if (!wm.start(window->view)) GTEST_SKIP() << "needs a window manager (openbox)";
+        normal = window->view.geometry();
+        ASSERT_NE(normal, screen());
+    }
+    void TearDown() override {
+        WebRouter::instance().reset();
+        PlayerWindowEdges::TearDown();
+    }
+    QRect screen() const { return window->view.screen()->geometry(); }
+    bool fullScreen() const { return window->view.geometry() == screen(); }
+    bool asBefore() const { return window->view.geometry() == normal && window->view.visibility() != QWindow::FullScreen; }
+    std::string where() const {
+        const QRect g = window->view.geometry();
+        return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()).toStdString();
+    }
+    void clickItem(const char *name) {
+        QTest::mouseMove(&window->view, QPoint(window->view.width() / 2, window->view.height() / 2));
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(waitUntil([&] { return target->isVisible() && item("playerControls")->opacity() == 1.0; }));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window->view, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void goFullScreen() {
+        pressKey(Qt::Key_F);
+        ASSERT_TRUE(waitUntil([&] { return fullScreen(); })) << where();
+    }
+
+    testsupport::WindowManager wm;
+    QRect normal;
+};
+
+}  // namespace
+
+TEST_F(PlayerWindowFullScreen, FullScreenTogglesByKeyAndDoubleClickAndEscapeLeavesIt) {
+    Result result = open(request(QStringLiteral("Show"), 0));
+    ASSERT_TRUE(waitStarted());
+    goFullScreen();
+    pressKey(Qt::Key_Escape);  // leaves full screen, not the player
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+    settle(200);
+    EXPECT_FALSE(result->has_value());
+    // A double click in the middle third of the picture, beside the play button.
+    QTest::mouseDClick(&window->view, Qt::LeftButton, {}, QPoint(window->view.width() / 2, window->view.height() / 3));
+    EXPECT_TRUE(waitUntil([&] { return fullScreen(); })) << where();
+    pressKey(Qt::Key_F);
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+    EXPECT_FALSE(result->has_value());
+    pressKey(Qt::Key_Escape);  // now the player goes
+    EXPECT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+}
+
+TEST_F(PlayerWindowFullScreen, LeavingByItsButtonsGivesTheWindowBackAsItWas) {
+    struct Way {
+        const char *button;
+        QVariant result;
+    };
+    const Way ways[] = {{"playerBack", true}, {"playerComments", QVariantMap{{QStringLiteral("openComments"), true}}}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.button);
+        Result result = open(request(QStringLiteral("Video"), 0));
+        ASSERT_TRUE(waitStarted());
+        ASSERT_TRUE(waitUntil([&] { return position() >= 500; }, 10000));
+        goFullScreen();
+        clickItem(way.button);
+        ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+        EXPECT_EQ(**result, way.result);
+        EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+        EXPECT_EQ(Navigator::instance().current().name, QStringLiteral("Base"));
+    }
+}
+
+TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesTheWindowBack) {
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    model.stopTime = 14500;  // the last minute of the 75-second clip
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    const auto restore = qScopeGuard([] {
+        Navigator::instance().reset();
+        settle(50);
+        core::Clock::install(nullptr);
+    });
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = state();
+    goFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
+    clock.advance(5000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return player() && player() != page && player()->contentStarted(); }, 20000));
+    settle(300);
+    EXPECT_TRUE(fullScreen()) << where();
+    clickItem("playerBack");
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+}
+
+// A link that arrives during a play: the title's page opens over the player (the desktop layout)
+// or in its place (the browser layout). Either way the play ends as Back ends it.
+TEST_F(PlayerWindowFullScreen, ALinkDuringAPlayEndsItAsBackDoes) {
+    struct Case {
+        bool browser;
+        bool ended;  // the title has played to its end: its place is the end, not 0
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        const bool browser = c.browser;
+        SCOPED_TRACE(std::string(browser ? "browser layout" : "desktop layout") + (c.ended ? ", ended" : ""));
+        server().reset();
+        Constant::userID = QStringLiteral("1");  // as signed in again after the reset
+        if (browser) WebRouter::instance().enable(QStringLiteral("/"));
+        PlayerModel model = request(QStringLiteral("Video"));
+        if (!c.ended) model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+        Result result = open(model);
+        ASSERT_TRUE(waitStarted());
+        QPointer<PlayerVideoState> playing = state();
+        ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
+        goFullScreen();
+        if (c.ended) ASSERT_TRUE(waitUntil([&] { return playing->ended(); }, 15000));
+
+        DeepLinks links;
+        core::spawn(links.handle(QStringLiteral("velmora://open/details/1/3/7")), "test link");
+        const QString titlePage = browser ? QStringLiteral("WebContentVideoDetails") : QStringLiteral("ContentVideoDetails");
+        ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name == titlePage; }, 10000));
+        // Nothing plays on out of sight, from the moment the page is there.
+        EXPECT_TRUE(!playing || !playing->controller() || !playing->controller()->isPlaying());
+        EXPECT_TRUE(waitUntil([&] { return slotRequests(2) == 1 && server().requestCount("add_continue_watching") == 1; }, 10000))
+            << slotRequests(2) << " " << server().requestCount("add_continue_watching");
+        const auto posts = bodies("add_continue_watching");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_GE(std::stoll(posts[0]["stop_time"].get<std::string>()), c.ended ? 7000 : 1000);
+        EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+        // The player is gone from under the title's page, which Back leaves as usual.
+        EXPECT_TRUE(waitUntil([&] { return playing.isNull(); }, 10000));
+        EXPECT_EQ(Navigator::instance().current().name, titlePage);
+        const QList<RouteInfo> routes = Navigator::instance().routes();
+        EXPECT_TRUE(std::none_of(routes.begin(), routes.end(), [](const RouteInfo &r) { return r.name == QLatin1String("PlayerVideo"); }));
+        Navigator::instance().reset();
+        WebRouter::instance().reset();
+        core::spawn(Navigator::instance().push(QStringLiteral("Base")), "test base page");
+        settle(100);
+    }
 }

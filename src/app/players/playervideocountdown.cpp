@@ -9,6 +9,7 @@
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "navigation/playerutils.h"
+#include "players/playervideoparts.h"
 
 void PlayerVideoState::countdownCheck() {
     if (isTrailerPlay()) return;
@@ -137,10 +138,16 @@ QCoro::Task<> PlayerVideoState::playNextEpisode() {
     // takes it on its own page.
     if (needsSlot() && request.isPremium != 1)
         core::spawn(Holders::player()->addRemoveDevice(2), "PlayerVideo release slot");
+    // The next episode's page leaves the window to how it was before this play.
+    m_windowHandedOn = true;
+    playervideo::windowBeforeHandedOn() = m_windowBefore;
     // The replacement closes this page at once: nothing of it may be touched afterwards.
     Navigator &navigator = Navigator::instance();
     // The page that opened this play learns how it ended, on whichever episode.
     core::spawn(navigator.continueRoute(navigator.routeOf(this), QStringLiteral("PlayerVideo"),
                                        {{QStringLiteral("model"), QVariant::fromValue(request)}}),
                 "PlayerVideo next episode page");
+    // Taken by the new page as it opened; not left for a later play when it could not open.
+    playervideo::windowBeforeHandedOn().reset();
+    if (self && !navigator.routeOf(this).isNull()) m_windowHandedOn = false;
 }

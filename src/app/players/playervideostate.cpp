@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <QVideoFrame>
 #include <QVideoSink>
+#include <QQuickWindow>
+#include <QWindow>
 #include <cmath>
 
 #include "core/clock.h"
@@ -92,14 +95,41 @@ QVariant PlayerVideoState::modelValue() const { return QVariant::fromValue(m_mod
 QObject *PlayerVideoState::videoSinkObject() const { return m_videoSink; }
 
 void PlayerVideoState::setVideoSinkObject(QObject *sink) {
+    if (m_videoSink) m_videoSink->disconnect(this);
     m_videoSink = qobject_cast<QVideoSink *>(sink);
     if (m_controller) m_controller->setVideoSink(m_videoSink);
+    if (!m_videoSink) return;
+    if (!m_framesMoving) {
+        m_framesMoving = new QTimer(this);
+        m_framesMoving->setSingleShot(true);
+        m_framesMoving->setInterval(kStallAfter);
+        connect(m_framesMoving, &QTimer::timeout, this, &PlayerVideoState::setLoadingShown);
+    }
+    // The player hands the view frames of this play only once it is asked to play, from its start
+    // position: the first one on screen is the play's start, however long the player then takes to
+    // say that it plays (a file's pipeline: seconds). The loading view and the still times go then.
+    connect(m_videoSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        if (!frame.isValid()) return;
+        m_framesMoving->start();
+        if (m_contentStarted || !m_failure.isEmpty() || !initialized() || !isOpen()) {
+            setLoadingShown();
+            return;
+        }
+        m_contentStarted = true;
+        m_isVideoStarted = true;
+        setLoadingShown();
+        emit changed();
+        startDurationTimer();
+        attachController(m_controller.get());
+    });
 }
 
 bool PlayerVideoState::showLoadingView() const {
     if (!m_failure.isEmpty()) return true;
     if (!m_contentStarted || !initialized()) return true;
-    return m_controller->isBuffering();
+    // A pipeline may say it buffers while its pictures move on (a file, for seconds after its
+    // start): only a picture that stands still is a stall.
+    return m_controller->isBuffering() && !(m_framesMoving && m_framesMoving->isActive());
 }
 
 bool PlayerVideoState::isFullPlay() const {
@@ -150,6 +180,21 @@ void PlayerVideoState::start() {
     connect(&platform::PlayerPlatform::lifecycle(), &platform::AppLifecycle::stateChanged, this,
             &PlayerVideoState::didChangeAppLifecycleState);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PlayerVideoState::onQuit);
+    RouteObserver *routes = Navigator::instance().routeObserver();
+    connect(routes, &RouteObserver::didPush, this, &PlayerVideoState::onRoutePushed);
+    connect(routes, &RouteObserver::didRemove, this,
+            [this](const RouteInfo &route, const RouteInfo &) { onRouteGone(route); });
+    connect(routes, &RouteObserver::didReplace, this, [this](const RouteInfo &, const RouteInfo &old) {
+        if (m_route.isNull()) m_route = Navigator::instance().routeOf(this);
+        onRouteGone(old);
+    });
+    if (QQuickItem *host = Navigator::instance().host()) m_window = host->window();
+    if (std::optional<int> &before = playervideo::windowBeforeHandedOn()) {
+        m_windowBefore = before;
+        before.reset();
+    } else if (m_window) {
+        m_windowBefore = int(m_window->visibility());
+    }
 
     // The subtitle track of the previous play must not show over this one.
     Holders::player()->setSubtitles({});
@@ -343,7 +388,7 @@ void PlayerVideoState::updateVideoState(bool playing) {
 }
 
 void PlayerVideoState::attachController(VideoController *controller) {
-    connect(controller, &VideoController::changed, this, &PlayerVideoState::updateVideoProgress);
+    connect(controller, &VideoController::changed, this, &PlayerVideoState::updateVideoProgress, Qt::UniqueConnection);
     updateVideoProgress();
 }
 
@@ -384,6 +429,9 @@ void PlayerVideoState::setLoadingShown() {
 void PlayerVideoState::startDurationTimer() {
     if (m_monitorTimer && m_monitorTimer->isActive()) return;
     resetDurationTimer();
+    // The time labels read where the play stands from its start (a resume included), not after
+    // the first tick.
+    durationMonitor();
 }
 
 void PlayerVideoState::resetDurationTimer() {
@@ -480,6 +528,7 @@ QCoro::Task<> PlayerVideoState::leave(std::optional<QVariant> result) {
     QPointer<PlayerVideoState> self(this);
     m_leaving = true;
     core::spawn(OrientationManager::forcePortrait(), "PlayerVideo forcePortrait");
+    restoreWindow();
     PlayerProvider *holder = Holders::player();
     if (needsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVideo release slot");
     const qint64 position = m_playerCPosition.value_or(0);
@@ -552,10 +601,70 @@ void PlayerVideoState::fail(const QString &key) {
 
 void PlayerVideoState::closePage(const QVariant &result) {
     if (m_closed) return;
+    // The navigator's word that this page went is its own doing, not a link's.
+    m_leaving = true;
+    restoreWindow();
     emit closed(result);
     Navigator &navigator = Navigator::instance();
     // A page the access check opened may lie over this one: the player still goes.
     if (!navigator.popRouteOf(this, result)) navigator.closeRoute(navigator.routeOf(this), result);
+}
+
+void PlayerVideoState::onRoutePushed() {
+    if (m_closed || m_leaving || m_nextEpisodeStarted) return;
+    Navigator &navigator = Navigator::instance();
+    if (m_route.isNull()) m_route = navigator.routeOf(this);
+    const QList<RouteInfo> routes = navigator.routes();
+    const qsizetype mine = routes.indexOf(m_route);
+    if (m_route.isNull() || mine < 0) return;
+    // Sheets and dialogs (the options, the device limit) are questions of this play.
+    bool covered = false;
+    for (qsizetype i = mine + 1; i < routes.size(); ++i) covered = covered || routes[i].kind == QLatin1String("page");
+    if (!covered) return;
+    TRACE("PlayerVideo covered by", routes.last().name);
+    stopPlayback();
+    core::spawn(onBackPressed(), "PlayerVideo covered");
+}
+
+void PlayerVideoState::onRouteGone(const RouteInfo &route) {
+    if (m_closed || m_leaving || m_route.isNull() || !(route == m_route)) return;
+    m_leaving = true;
+    stopPlayback();
+    if (m_nextEpisodeStarted) return;  // the next episode carries on: nothing of this play to end
+    TRACE("PlayerVideo removed by", Navigator::instance().current().name);
+    restoreWindow();
+    // The page goes with its route: the slot and the place go out on the holder, which outlives it.
+    PlayerProvider *holder = Holders::player();
+    if (needsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVideo release slot");
+    const qint64 position = m_playerCPosition.value_or(0);
+    if (isFullPlay() && signedIn() && position > 0 && online()) {
+        core::spawn(holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
+                                          QString::number(m_model.videoType), QString::number(m_model.subVideoType),
+                                          QString::number(position)),
+                    "PlayerVideo continue watching");
+    }
+}
+
+void PlayerVideoState::stopPlayback() {
+    if (m_countdownTimer) m_countdownTimer->stop();
+    if (m_hideTimer) m_hideTimer->stop();
+    m_pendingController.reset();
+    ++m_qualityGeneration;
+    if (m_controller) {
+        // The place to save is where the play stood: a pipeline paused after its end starts over
+        // at 0, and would say so.
+        m_controller->disconnect(this);
+        if (m_controller->isPlaying()) m_controller->pause();
+    }
+    m_isVideoStarted = false;
+}
+
+void PlayerVideoState::restoreWindow() {
+    if (!m_window || !m_windowBefore || m_windowHandedOn) return;
+    // Only what the play did is undone: a window being hidden or minimised is left alone.
+    if (m_window->visibility() != QWindow::FullScreen || *m_windowBefore == QWindow::FullScreen) return;
+    if (*m_windowBefore == QWindow::Maximized) m_window->showMaximized();
+    else m_window->showNormal();
 }
 
 qint64 PlayerVideoState::startPosition(qint64 stopTime, qint64 durationMs) {

@@ -17,12 +17,14 @@
 #include "platform/playerplatform.h"
 #include "players/srtparser.h"
 #include "players/videocontroller.h"
+#include "utils/routeinfo.h"
 
 namespace core {
 class ClockTimer;
 }
 class QTimer;
 class QVideoSink;
+class QWindow;
 
 // The client's own full-screen player: plays one stream or one downloaded file, holds a device
 // slot while signed-in premium content plays, counts the view, and on leaving posts the
@@ -87,6 +89,8 @@ public:
     static constexpr int kCountdownSeconds = 5;
     // A resume position this close to the end starts the file over.
     static constexpr std::chrono::milliseconds kEndMargin{1000};
+    // No new picture for this long while the player buffers: the play stalls.
+    static constexpr std::chrono::milliseconds kStallAfter{400};
     // Volume or brightness change per point of vertical drag.
     static constexpr double kDragFactor = 0.005;
     // A mouse wheel notch stands for this many points of vertical drag.
@@ -246,6 +250,14 @@ private:
     void onChannelCall(const QString &method, const QVariant &argument);
     void installChannelHandler();
     void onQuit();
+    // A page opened over this one, or this page taken off the navigator by someone else (a link,
+    // the address bar): the play ends as it does by Back, and nothing plays on out of sight.
+    void onRoutePushed();
+    void onRouteGone(const RouteInfo &route);
+    void stopPlayback();
+    // Full screen is the window's: whichever way the viewer leaves, the window goes back to how
+    // it was before the play (the next episode carries on with it as it is).
+    void restoreWindow();
     void applyVolume();
     // The leaving steps, closing with `result` instead of whether the position went out.
     QCoro::Task<> leave(std::optional<QVariant> result);
@@ -312,8 +324,16 @@ private:
     qint64 m_tickPositionMs = -1;
     QElapsedTimer m_tickClock;
     QTimer *m_cueTimer = nullptr;
+    // Runs while the view's pictures move on (restarted by each new one).
+    QTimer *m_framesMoving = nullptr;
     core::ClockTimer *m_hideTimer = nullptr;
     core::ClockTimer *m_monitorTimer = nullptr;
     platform::LifecycleState m_lastLifecycleState = platform::LifecycleState::Resumed;
+    // This page's route, once the navigator has placed it.
+    RouteInfo m_route;
+    QPointer<QWindow> m_window;
+    // How the window was shown before the play (a QWindow::Visibility).
+    std::optional<int> m_windowBefore;
+    bool m_windowHandedOn = false;
     bool m_channelHandlerInstalled = false;
 };

@@ -77,6 +77,13 @@ QCoro::Task<> PlayerVideoState::subtitleDialog() {
     if (isOpen()) emit changed();
 }
 
+namespace {
+// A new quality's stream waits this far ahead of the playing one for it to get there.
+constexpr std::chrono::milliseconds kQualityLead{1000};
+// How far from the old stream's last picture the new one may start (a position tick or two).
+constexpr std::chrono::milliseconds kQualitySlack{100};
+}  // namespace
+
 QCoro::Task<> PlayerVideoState::updateQualityUrl(QString label, QString address) {
     QPointer<PlayerVideoState> self(this);
     // Any newer choice, also of the quality that plays, ends one still loading.
@@ -87,8 +94,6 @@ QCoro::Task<> PlayerVideoState::updateQualityUrl(QString label, QString address)
     VideoController *old = m_controller.get();
     if (!old || !old->isInitialized()) co_return;
     m_playerCPosition = old->position().count() / 1000;
-    const qint64 keep = *m_playerCPosition;
-    const bool wasPlaying = old->isPlaying();
     const QUrl source(address.trimmed());
     if (!playervideo::isWebAddress(source)) {
         TRACE("PlayerVideo refused quality", label);
@@ -97,34 +102,66 @@ QCoro::Task<> PlayerVideoState::updateQualityUrl(QString label, QString address)
     m_pendingController = makeController(source);
     VideoController *fresh = m_pendingController.get();
     const auto current = [&] {
-        return self && !m_closed && m_qualityGeneration == ticket && m_pendingController.get() == fresh;
+        return self && !m_closed && m_qualityGeneration == ticket && m_pendingController.get() == fresh &&
+               m_controller.get() == old;
     };
+    const auto ms = [](const VideoController *c) { return qint64(c->position().count() / 1000); };
+    bool playOn = false;
+    bool detached = false;
     try {
         co_await fresh->initialize();
         if (!current()) co_return;
         // Speed first: a rate change after the seek would move the picture back.
         fresh->setPlaybackSpeed(m_speed);
-        co_await fresh->seekTo(std::chrono::milliseconds(keep));
+        // The old stream played on while the new one loaded, and plays on while the new one seeks:
+        // the new one waits a little ahead and takes over when the old one gets there, so the
+        // picture neither goes back nor stops.
+        qint64 target = ms(old) + (old->isPlaying() ? kQualityLead.count() : 0);
+        const qint64 duration = old->duration().count() / 1000;
+        if (duration > 0) target = std::min(target, std::max<qint64>(duration - kEndMargin.count(), ms(old)));
+        co_await fresh->seekTo(std::chrono::milliseconds(target));
+        if (!current()) co_return;
+        const qint64 deadline = core::Clock::instance().nowMs() + 2 * kQualityLead.count();
+        while (old->isPlaying() && ms(old) < ms(fresh) && core::Clock::instance().nowMs() < deadline) {
+            co_await core::waitForSignal(old, &VideoController::changed,
+                                         std::chrono::milliseconds(deadline - core::Clock::instance().nowMs()));
+            if (!current()) co_return;
+        }
+        playOn = old->isPlaying();
+        old->disconnect(this);
+        detached = true;
+        old->pause();
+        // The new stream fell behind (a slow seek), or the old one never got to it (paused,
+        // stalled): the new one goes to the old one's last picture, which holds until then.
+        const qint64 stoppedAt = ms(old);
+        if (std::abs(ms(fresh) - stoppedAt) > kQualitySlack.count()) {
+            co_await fresh->seekTo(std::chrono::milliseconds(stoppedAt));
+            if (!current()) co_return;
+        }
     } catch (const std::exception &e) {
         qWarning().noquote() << "PlayerVideo quality change failed:" << e.what();
-        if (current()) dropPendingController();
+        if (current()) {
+            dropPendingController();
+            // The old stream carries on as it was.
+            if (detached) {
+                attachController(old);
+                if (playOn) core::spawn(old->play(), "PlayerVideo play");
+            }
+        }
         co_return;
     }
-    if (!current()) co_return;
     holder->notifyProvider();
-    if (!isOpen() || m_controller.get() != old) {
+    if (!isOpen()) {
         dropPendingController();
         co_return;
     }
-    old->disconnect(this);
-    old->pause();
     std::unique_ptr<VideoController> released = std::move(m_controller);
     m_controller = std::move(m_pendingController);
     released.reset();
     if (m_videoSink) m_controller->setVideoSink(m_videoSink);
     applyVolume();
     attachController(fresh);
-    if (wasPlaying) {
+    if (playOn) {
         try {
             co_await fresh->play();
         } catch (const std::exception &e) {

@@ -134,13 +134,13 @@ QCoro::Task<> QtVideoController::seekTo(std::chrono::milliseconds position) {
     qint64 target = std::max<qint64>(position.count(), 0);
     const qint64 duration = m_player.duration();
     const bool ended = m_endReached || m_player.mediaStatus() == QMediaPlayer::EndOfMedia;
-    m_endReached = false;
     bool playOut = false;
     if (duration > 0 && target >= duration - kEndLead.count()) {
-        if (ended) co_return;  // already there
+        if (ended) co_return;  // already there, and still ended
         target = std::max<qint64>(duration - kEndLead.count(), 0);
         playOut = true;
     }
+    m_endReached = false;
     // A filter of an earlier seek belongs to that seek.
     m_showFrom.reset();
     if (!isPlaying() && !playOut) m_showFrom = target * 1000;
