@@ -426,7 +426,6 @@ TEST_F(HomeWindow, TheAppBarIsSolidWheneverARowTitlePassesUnderIt) {
             last = scroller->property("contentY").toReal();
             settle(50);
         }
-        settle(400);  // the bar's fade
     };
     EXPECT_EQ(background->opacity(), 0.0) << "clear over the banner";
     const QPointF middle(450, 400);
@@ -437,7 +436,8 @@ TEST_F(HomeWindow, TheAppBarIsSolidWheneverARowTitlePassesUnderIt) {
         for (QQuickItem *title : testsupport::shownItems(scroller, QStringLiteral("sectionTitle"))) {
             if (!sceneRect(title).intersects(sceneRect(appBar))) continue;
             ++under;
-            EXPECT_TRUE(solid()) << "a title at " << sceneRect(title).y() << ", scrolled " << notches;
+            // Solid once its short fade has run.
+            EXPECT_TRUE(waitUntil(solid, 3000)) << "a title at " << sceneRect(title).y() << ", scrolled " << notches;
         }
     }
     EXPECT_GT(under, 0) << "no title passed under the bar";
