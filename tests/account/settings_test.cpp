@@ -712,6 +712,22 @@ TEST_F(SettingsSwitchTest, TheGuardedLockTakesItsPinBeforeItGoesOffOrItsPinChang
     EXPECT_EQ(server().requestCount("update_profile"), 2);
 }
 
+// Before the account's profile is here nobody can tell whether a PIN guards the lock: the lock
+// stays on, the viewer is told it could not be checked, and the profile is asked for again.
+TEST_F(SettingsSwitchTest, TheLockStaysOnWhileItIsUnknownWhetherAPinGuardsIt) {
+    SettingsState *state = openWith(false, true, "2580");
+    ASSERT_NE(state, nullptr);
+    Holders::profile()->clearProvider();
+    server().clearJournal();
+    core::runTask(state->toggleParentLockTask());
+    EXPECT_TRUE(state->parentLocked());
+    EXPECT_TRUE(Utils::checkParentLock());
+    EXPECT_EQ(toast(), QLatin1String("Could not check the PIN. Please try again."));
+    EXPECT_EQ(nav.current().name, "Settings");
+    EXPECT_TRUE(waitUntil([] { return server().requestCount("get_profile") == 1; }));
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
+}
+
 // ---- sign-out ----------------------------------------------------------------------------------
 
 class SettingsSignOutTest : public SettingsTest {
