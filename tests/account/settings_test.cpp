@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <algorithm>
 #include <QFile>
 #include <QtTest/QTest>
@@ -633,6 +635,97 @@ TEST_F(SettingsSwitchTest, TheUserItemSwitchesAtOnceUnlessThePinGuardsIt) {
         }
         if (expected != "switch") EXPECT_EQ(server().requestCount("add_remove_kids_mode"), 0) << c.what;
     }
+}
+
+// A lock that guards the kids profile guards itself: switching it off and changing its PIN take
+// the PIN the viewer set, as the viewer clicks and types them.
+TEST_F(SettingsSwitchTest, TheGuardedLockTakesItsPinBeforeItGoesOffOrItsPinChanges) {
+    SettingsState *state = openWith(false, true, "2580");
+    ASSERT_NE(state, nullptr);
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    // The viewer turns the wheel until the row is in sight.
+    const auto bringIntoSight = [&](QQuickItem *row) {
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()))
+                                .intersected(QRectF(QPointF(0, 0), QSizeF(window.view.size())));
+        for (int i = 0; i < 30; ++i) {
+            if (view.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())))) return true;
+            testsupport::wheel(scroller, QPoint(0, -120));
+            waitUntil([&] { return !scroller->property("moving").toBool(); });
+        }
+        return false;
+    };
+    QQuickItem *header = findItem(page, QStringLiteral("row_parentalControls"));
+    ASSERT_TRUE(header && header->isVisible() && bringIntoSight(header));
+    testsupport::click(header);
+    QQuickItem *lockRow = findItem(page, QStringLiteral("row_parentalLock"));
+    ASSERT_TRUE(lockRow && waitUntil([&] { return lockRow->isVisible(); }));
+    ASSERT_TRUE(bringIntoSight(lockRow));
+    QQuickItem *toggle = findItem(lockRow, QStringLiteral("settingsRowSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    const auto pinSheetShown = [&] { return nav.current().name == QLatin1String("ParentPinSheet"); };
+    const auto typePin = [&](const char *digits) {
+        testsupport::typeText(&window.view, QLatin1String(digits));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+    };
+
+    // Off: the PIN first. A wrong one and a closed sheet leave the lock on, the account untold.
+    testsupport::click(toggle);
+    ASSERT_TRUE(waitUntil(pinSheetShown));
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    typePin("1111");
+    ASSERT_TRUE(waitUntil([&] { return toast() == QLatin1String("Wrong PIN"); }));
+    EXPECT_TRUE(pinSheetShown());
+    QTest::keyClick(&window.view, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("Settings"); }));
+    settle(100);
+    EXPECT_TRUE(Utils::checkParentLock());
+    EXPECT_TRUE(state->parentLocked());
+    EXPECT_TRUE(toggle->property("checked").toBool());
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
+
+    // The right PIN switches it off and tells the account (a later click, not a double click).
+    settle(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    ASSERT_TRUE(bringIntoSight(toggle));
+    testsupport::click(toggle);
+    ASSERT_TRUE(waitUntil(pinSheetShown));
+    typePin("2580");
+    ASSERT_TRUE(waitUntil([&] { return !Utils::checkParentLock() && server().requestCount("update_profile") == 1; }));
+    EXPECT_EQ(field(*server().lastRequest("update_profile"), "parent_control_status"), "0");
+    EXPECT_EQ(nav.current().name, "Settings");
+    EXPECT_FALSE(toggle->property("checked").toBool());
+
+    // Turned on again, it needs no PIN; changing the PIN does.
+    settle(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    ASSERT_TRUE(bringIntoSight(toggle));
+    testsupport::click(toggle);
+    ASSERT_TRUE(waitUntil([&] { return Utils::checkParentLock() && server().requestCount("update_profile") == 2; }));
+    EXPECT_EQ(nav.current().name, "Settings");
+    QQuickItem *changePin = findItem(page, QStringLiteral("row_changePin"));
+    ASSERT_TRUE(changePin && waitUntil([&] { return changePin->isVisible(); }));
+    ASSERT_TRUE(bringIntoSight(changePin));
+    testsupport::click(changePin);
+    ASSERT_TRUE(waitUntil(pinSheetShown));
+    typePin("2580");
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("SettingsPinSheet"); }));
+    EXPECT_TRUE(state->pin().isEmpty());
+    EXPECT_EQ(server().requestCount("update_profile"), 2);
+}
+
+// Before the account's profile is here nobody can tell whether a PIN guards the lock: the lock
+// stays on, the viewer is told it could not be checked, and the profile is asked for again.
+TEST_F(SettingsSwitchTest, TheLockStaysOnWhileItIsUnknownWhetherAPinGuardsIt) {
+    SettingsState *state = openWith(false, true, "2580");
+    ASSERT_NE(state, nullptr);
+    Holders::profile()->clearProvider();
+    server().clearJournal();
+    core::runTask(state->toggleParentLockTask());
+    EXPECT_TRUE(state->parentLocked());
+    EXPECT_TRUE(Utils::checkParentLock());
+    EXPECT_EQ(toast(), QLatin1String("Could not check the PIN. Please try again."));
+    EXPECT_EQ(nav.current().name, "Settings");
+    EXPECT_TRUE(waitUntil([] { return server().requestCount("get_profile") == 1; }));
+    EXPECT_EQ(server().requestCount("update_profile"), 0);
 }
 
 // ---- sign-out ----------------------------------------------------------------------------------

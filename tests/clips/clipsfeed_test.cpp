@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QVideoSink>
 #include <QtTest/QTest>
@@ -321,6 +322,58 @@ TEST_F(ClipsFeed, SharingAClipOpensTheShareSheetWithItsName) {
     view(0)->sharePressed();
     ASSERT_TRUE(waitUntil([&] { return !stubs.opened.isEmpty(); }));
     EXPECT_EQ(stubs.opened.last().args.value(QStringLiteral("title")).toString(), clip(0).name.value_or(QString()));
+}
+
+// The feed moving on by itself does not swallow a tap: Share pressed and released as a viewer
+// does (a moment apart), while the next clip slides in and just after, shares the clip that was
+// under the pointer when the tap was made.
+TEST_F(ClipsFeed, ShareTappedAsTheFeedMovesOnByItselfSharesTheClipTapped) {
+    testsupport::StubPages stubs({QStringLiteral("ShareSheet")});
+    openClips(0);
+    ASSERT_TRUE(waitFeedReady());
+    QQuickWindow *win = &window->view;
+    int shared = 0;
+    for (const int after : {100, 300, 500, 700, 900, 1200}) {
+        SCOPED_TRACE(after);
+        const int from = clips()->current();
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(10ms);
+            return view(from) && view(from)->ready() && playerOf(clips(), from) && playerOf(clips(), from)->playing;
+        }));
+        endOf(playerOf(clips(), from));
+        QTest::qWait(after);
+        // The page most in view, and its Share button where it is now.
+        int tapped = -1;
+        qreal most = 0;
+        for (int i : {from, from + 1}) {
+            QQuickItem *page = pageOf(i);
+            if (!page) continue;
+            const QRectF box = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()))
+                                   .intersected(QRectF(0, 0, win->width(), win->height()));
+            if (box.height() > most) {
+                most = box.height();
+                tapped = i;
+            }
+        }
+        ASSERT_GE(tapped, 0);
+        QQuickItem *share = inPage(tapped, QStringLiteral("clipShare"));
+        ASSERT_NE(share, nullptr);
+        const QPoint at = share->mapToScene(QPointF(share->width() / 2, 10)).toPoint();
+        QTest::mousePress(win, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(80);
+        QTest::mouseRelease(win, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitUntil([&] { return stubs.openedNames().count(QStringLiteral("ShareSheet")) == shared + 1; }))
+            << "the tap on clip " << tapped << " was lost";
+        ++shared;
+        EXPECT_EQ(stubs.opened.last().name, "ShareSheet");
+        EXPECT_EQ(stubs.opened.last().args.value(QStringLiteral("title")).toString(), clip(tapped).name.value_or(QString()));
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(10ms);
+            return Navigator::instance().current().name == QLatin1String("Clips") && clips()->current() == from + 1;
+        }));
+        settle(700);  // the move's end
+    }
 }
 
 // A click on a side button does what the button says and nothing else: the clip under it keeps

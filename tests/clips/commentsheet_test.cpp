@@ -3,7 +3,9 @@
 #include <QQuickItem>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <functional>
 
+#include "common/textgeometry.h"
 #include "common/viewerinput.h"
 #include "pages/clips/clipcommentsheetstate.h"
 #include "pages/clips/shortsplayerstate.h"
@@ -84,10 +86,10 @@ TEST_F(CommentSheet, OpensOnTheClipsCommentsWithItsCountInTheHeader) {
     EXPECT_FALSE(sheet()->isOwn(QVariant()));
 }
 
-TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndThePluralWordUntilItHasOne) {
+TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndTheSingularWordUntilItHasTwo) {
     openSheetOn(204, 0);
     EXPECT_EQ(sheet()->headerCount(), QStringLiteral("0"));
-    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comments"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comment"));
     QQuickItem *empty = Navigator::instance().currentPage()->findChild<QQuickItem *>(QStringLiteral("clipComments"))
                             ->findChild<QQuickItem *>(QStringLiteral("listEmpty"));
     ASSERT_TRUE(empty);
@@ -95,6 +97,8 @@ TEST_F(CommentSheet, AClipWithoutCommentsShowsTheEmptyBlockAndThePluralWordUntil
     addOwn(QStringLiteral("First!"));
     EXPECT_EQ(sheet()->headerCount(), QStringLiteral("1"));
     EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comment"));
+    addOwn(QStringLiteral("Second!"));
+    EXPECT_EQ(sheet()->headerKey(), QStringLiteral("comments"));
 }
 
 TEST_F(CommentSheet, ABlankCommentSendsNothingAndTwoQuickSendsSendOne) {
@@ -322,6 +326,61 @@ TEST_F(CommentSheet, EachControlWorksByClickAndKey) {
     settle(300);
     testsupport::click(testsupport::findItem(Navigator::instance().currentPage(), QStringLiteral("deleteDialogDelete")));
     ASSERT_TRUE(waitUntil([this] { return server().requestCount("delete_comment") == 1 && rowOf(QStringLiteral("Mine now")) < 0; }));
+}
+
+// The counts follow what the viewer did: a reply just sent counts under its comment and in the
+// replies header, and deleting a comment with its reply takes both off the clip's count.
+TEST_F(CommentSheet, ReplyAndDeleteCountsFollowTheViewersClicks) {
+    openClips(204);  // no comments yet
+    ASSERT_TRUE(waitFeedReady());
+    ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
+    QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
+    ASSERT_NE(button, nullptr);
+    testsupport::click(button, QPointF(button->width() / 2, 10));
+    ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr && !holder()->commentLoading(); }));
+    settle(500);  // the sheet's rising
+    QQuickItem *page = Navigator::instance().currentPage();
+    const auto shown = [&](const char *name) {
+        return testsupport::shownTextOf(testsupport::findItem(page, QLatin1String(name)));
+    };
+    const auto header = [&] { return shown("commentSheetCount") + QLatin1Char(' ') + shown("commentSheetWord"); };
+    const auto sendTyped = [&](const QString &text, const std::function<bool()> &arrived) {
+        testsupport::click(testsupport::findItem(page, QStringLiteral("clipCommentInput")));
+        testsupport::typeText(&window->view, text);
+        QTest::keyClick(&window->view, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return arrived() && !holder()->sendingComment(); }));
+        settle(100);
+    };
+
+    sendTyped(QStringLiteral("Great skating"), [&] { return rowOf(QStringLiteral("Great skating")) >= 0; });
+    EXPECT_EQ(header(), QStringLiteral("1 Comment"));
+    QQuickItem *list = testsupport::findItem(page, QStringLiteral("clipComments"));
+    QList<QQuickItem *> links = shownItems(list, QStringLiteral("commentReplyLink"));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(testsupport::shownTextOf(links[0]), QStringLiteral("Reply"));
+    testsupport::click(links[0]);
+    ASSERT_TRUE(waitUntil([this] { return sheet()->repliesMode() && !holder()->replyLoading(); }));
+    settle(400);
+    EXPECT_EQ(header(), QStringLiteral("0 Reply"));
+
+    sendTyped(QStringLiteral("Thanks"), [&] { return holder()->replyList().size() == 1; });
+    EXPECT_EQ(header(), QStringLiteral("1 Reply"));
+    testsupport::click(testsupport::findItem(page, QStringLiteral("commentSheetBack")));
+    ASSERT_FALSE(sheet()->repliesMode());
+    settle(400);
+    links = shownItems(list, QStringLiteral("commentReplyLink"));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(testsupport::shownTextOf(links[0]), QStringLiteral("1 Reply"));
+    EXPECT_EQ(header(), QStringLiteral("2 Comments")) << "the clip's count holds its replies";
+
+    testsupport::click(shownItems(list, QStringLiteral("commentDelete"))[0]);
+    ASSERT_TRUE(waitUntil([] { return routeIs("ClipCommentDeleteDialog"); }));
+    settle(300);
+    testsupport::click(testsupport::findItem(Navigator::instance().currentPage(), QStringLiteral("deleteDialogDelete")));
+    ASSERT_TRUE(waitUntil([this] { return server().requestCount("delete_comment") == 1 && holder()->commentList().isEmpty(); }));
+    settle(100);
+    EXPECT_EQ(header(), QStringLiteral("0 Comment"));
+    EXPECT_EQ(feedCount(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "provider/holders.h"
 #include "support.h"
 #include "common/stubpages.h"
+#include "common/textgeometry.h"
 #include "common/viewerinput.h"
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
@@ -211,6 +212,25 @@ TEST_F(EpisodesFeed, AClipWithoutASeriesShowsNoOtherSeriesEpisodesAndOffersAWayB
     EXPECT_EQ(made.size(), madeBefore) << "nothing of the other series plays";
     EXPECT_EQ(server().requestCount("get_shorts_episode"), 1);
     ASSERT_TRUE(waitUntil([this] { return item(QStringLiteral("episodesEmptyBack"))->isVisible(); }));
+}
+
+// A plain clip's Episodes button leads to a page that says there is nothing, not a black one.
+TEST_F(EpisodesFeed, EpisodesOfAClipWithoutASeriesSayThereAreNoneAndLeadBack) {
+    openClips(203);  // a plain clip
+    ASSERT_TRUE(waitFeedReady());
+    QQuickItem *button = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (button = inPage(0, QStringLiteral("clipEpisodes"))) != nullptr; }));
+    testsupport::click(button, QPointF(button->width() / 2, 10));
+    ASSERT_TRUE(waitUntil([this] { return episodes() != nullptr && episodes()->empty(); }));
+    settle(100);
+    QQuickItem *empty = item(QStringLiteral("episodesEmpty"));
+    ASSERT_TRUE(empty && empty->isVisible());
+    EXPECT_EQ(testsupport::shownTextOf(testsupport::findItem(empty, QStringLiteral("noDataTitle"))),
+              QStringLiteral("No episodes yet"));
+    QQuickItem *back = item(QStringLiteral("episodesEmptyBack"));
+    ASSERT_TRUE(back && back->isVisible());
+    testsupport::click(back);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("Clips"); }));
 }
 
 TEST_F(EpisodesFeed, TheClipsEpisodesButtonOpensTheSeriesWithItsFirstSeason) {

@@ -93,7 +93,12 @@ TEST_F(PreparedPlayersTest, AMoveKeepsFourOnEachSidePlaysTheNewItemAndRewindsThe
     clock.advance(200ms);
     ASSERT_EQ(sorted(), range(6, 14));
     QPointer<FakeVideoController> six = at(6);
+    // A player on its way out is not set seeking: the seek would end in its release.
+    int seeksOfSix = 0;
+    QObject::connect(six, &VideoController::changed, six, [&] { seeksOfSix = int(six->seeks.size()); });
+    const int seeksBefore = int(six->seeks.size());
     players->moveTo(11);
+    EXPECT_LE(seeksOfSix, seeksBefore);
     EXPECT_EQ(sorted(), range(7, 15));
     EXPECT_TRUE(six.isNull()) << "a player outside the window is released";
     EXPECT_TRUE(at(11)->playing);

@@ -1,4 +1,5 @@
 // The home screen's state against the stand-in: loads, tabs, paging, refresh, taps and resume.
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "provider/bottombarprovider.h"
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
+#include "utils/responsive.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "common/quickwindow.h"
@@ -334,6 +336,7 @@ TEST_F(HomeTaps, RowLayoutsFollowTheTable) {
         const char *kind;
         double height, tileWidth, tileHeight, spacing;
         int rows;
+        qreal windowWidth = 1280;
     };
     const QList<Case> cases{
         {"landscape", 5, "plain", 120, 195, 120, 5, 1},      {"big_landscape", 5, "plain", 169, 305, 169, 5, 1},
@@ -341,13 +344,19 @@ TEST_F(HomeTaps, RowLayoutsFollowTheTable) {
         {"big_portrait", 5, "plain", 305, 165, 305, 5, 1},   {"index_portrait", 5, "ranked", 180, 125, 180, 25, 1},
         {"square", 5, "plain", 150, 150, 150, 5, 1},         {"shorts", 3, "shorts", 250, 160, 240, 10, 1},
         {"shorts", 4, "shorts", 500, 160, 240, 10, 2},       {"category", 5, "category", 102, 102, 102, 8, 1},
-        {"language", 5, "language", 102, 102, 102, 9, 1},    {"channel", 3, "channel", 49, 84, 45, 7, 1},
-        {"channel", 8, "channel", 98, 84, 45, 7, 1},         {"channel", 13, "channel", 98, 84, 45, 7, 2},
+        {"language", 5, "language", 102, 102, 102, 9, 1},
+        // Channels keep the phone's table up to a tablet's width; wider, a tile takes a landscape
+        // poster's height so the name in its logo stays readable.
+        {"channel", 3, "channel", 49, 84, 45, 7, 1, 700},   {"channel", 8, "channel", 98, 84, 45, 7, 1, 700},
+        {"channel", 13, "channel", 98, 84, 45, 7, 2, 700},  {"channel", 3, "channel", 49 * 120 / 45.0, 213, 120, 7, 1},
+        {"channel", 8, "channel", 98 * 120 / 45.0, 213, 120, 7, 1}, {"channel", 13, "channel", 98 * 120 / 45.0, 213, 120, 7, 2},
         {"", 5, "plain", 120, 195, 120, 5, 1},               {"carousel", 5, "plain", 120, 195, 120, 5, 1},
     };
     // Each layout drawn as the viewer sees it: a section of that layout in a window, measured.
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.count));
+        SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.count) + " at " + std::to_string(int(c.windowWidth)));
+        Responsive::instance().setWindowWidth(c.windowWidth);
+        const auto restoreWidth = qScopeGuard([] { Responsive::instance().setWindowWidth(1280); });
         Json items = Json::array();
         for (int i = 1; i <= c.count; ++i)
             items.push_back({{"id", i}, {"name", "Title " + std::to_string(i)}, {"thumbnail", ""}, {"landscape", ""},

@@ -1,5 +1,6 @@
 // The home page in a real window against the stand-in: banner, rows of every layout with their
 // posters, the type bar, and the page made afresh as a tab is.
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -402,6 +403,72 @@ TEST_F(HomeWindow, TilesKeepTheirSizeAndTheTypeBarCoversNoTileOrCaption) {
             if (scroller->property("contentY").toReal() == before) break;
         }
         EXPECT_GT(seen, 20);
+        closeHome();
+    }
+}
+
+// Scrolled down and back up a little, the rows' titles pass under the app bar: the bar is solid
+// there, never a see-through strip of icons over a title; over the banner at the top it stays clear.
+TEST_F(HomeWindow, TheAppBarIsSolidWheneverARowTitlePassesUnderIt) {
+    window->view.resize(900, 800);
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *appBar = findItem(page, QStringLiteral("homeAppBar"));
+    QQuickItem *background = findItem(page, QStringLiteral("appBarBackground"));
+    ASSERT_TRUE(scroller && appBar && background);
+    const auto solid = [&] {
+        return background->isVisible() && background->opacity() == 1.0 &&
+               background->property("color").value<QColor>().alphaF() == 1.0;
+    };
+    const auto rest = [&] {
+        for (qreal last = -1; scroller->property("contentY").toReal() != last;) {
+            last = scroller->property("contentY").toReal();
+            settle(50);
+        }
+    };
+    EXPECT_EQ(background->opacity(), 0.0) << "clear over the banner";
+    const QPointF middle(450, 400);
+    int under = 0;
+    for (const int notches : {-1, -1, -1, -1, 1, -1, -1, 1, 1, -1, -1, -1, 1}) {
+        testsupport::wheel(scroller, QPoint(0, 120 * notches), Qt::NoModifier, middle);
+        rest();
+        for (QQuickItem *title : testsupport::shownItems(scroller, QStringLiteral("sectionTitle"))) {
+            if (!sceneRect(title).intersects(sceneRect(appBar))) continue;
+            ++under;
+            // Solid once its short fade has run.
+            EXPECT_TRUE(waitUntil(solid, 3000)) << "a title at " << sceneRect(title).y() << ", scrolled " << notches;
+        }
+    }
+    EXPECT_GT(under, 0) << "no title passed under the bar";
+}
+
+// A channel's logo carries its name inside the picture (a ninth of its height in the stand-in's
+// logos): at desktop widths the channel row's tiles are tall enough for that name to read at the
+// size of a poster tile's caption.
+TEST_F(HomeWindow, ChannelTilesAreTallEnoughForTheNameInTheirPicture) {
+    constexpr qreal caption = 13;  // a poster tile's title strip
+    const auto channelRow = [](const sectionlistmodel::Result &s) { return s.screenLayout == QLatin1String("channel"); };
+    for (const int width : {900, 1280}) {
+        SCOPED_TRACE(width);
+        window->view.resize(width, 800);
+        QQuickItem *page = openLoadedHome();
+        ASSERT_NE(page, nullptr);
+        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+        if (rowWhere(channelRow) < 0) wheelToTheEnd(scroller);
+        const int channels = rowWhere(channelRow);
+        ASSERT_GE(channels, 0);
+        QQuickItem *row = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (row = findItem(page, QStringLiteral("sectionRow_%1").arg(channels))) != nullptr; }));
+        bringIntoView(scroller, row);
+        QQuickItem *tile = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (tile = tileAt(row, 0)) != nullptr && tile->isVisible(); }));
+        QQuickItem *picture = findItem(tile, QStringLiteral("tilePicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(sceneRect(picture).height(), sceneRect(tile).height());
+        EXPECT_GE(sceneRect(tile).height() / 9, caption) << "a tile " << sceneRect(tile).height() << " high";
+        // The row holds its tiles whole.
+        EXPECT_GE(row->height(), sceneRect(tile).height());
         closeHome();
     }
 }

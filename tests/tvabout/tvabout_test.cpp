@@ -207,6 +207,30 @@ TEST_F(AboutPage, TheBarFollowsTheLoadAndHidesWhenItStops) {
     EXPECT_FALSE(state.progressShown());
 }
 
+// The app bar names the page shown: the page's own title on its first address, the document's
+// once the viewer has followed a link (About Us -> Privacy Policy), the page's own again when the
+// document has no title.
+TEST_F(AboutPage, TheTitleNamesThePageALinkLedTo) {
+    AboutPrivacyTermsState state;
+    FakeWebEngine engine(*state.web());
+    state.setTitle(QStringLiteral("About Us"));
+    state.setUrl(QUrl("https://velmora.example/page/About%20Us"));
+    state.start();
+    engine.start(engine.requested[0]);
+    state.web()->reportTitle(QStringLiteral("Velmora - About"));
+    engine.finish();
+    EXPECT_EQ(state.shownTitle(), QStringLiteral("About Us"));
+
+    ASSERT_TRUE(engine.follow(QUrl("https://velmora.example/page/Privacy%20Policy")));
+    state.web()->reportTitle(QStringLiteral("Privacy Policy"));
+    engine.finish();
+    EXPECT_EQ(state.shownTitle(), QStringLiteral("Privacy Policy"));
+
+    ASSERT_TRUE(engine.follow(QUrl("https://velmora.example/page/untitled")));
+    state.web()->reportTitle(QString());
+    EXPECT_EQ(state.shownTitle(), QStringLiteral("About Us"));
+}
+
 TEST_F(AboutPage, SystemLinksGoToTheLauncherAndOtherSchemesAreRefused) {
     AboutPrivacyTermsState state;
     FakeWebEngine engine(*state.web());

@@ -367,6 +367,8 @@ QCoro::Task<> ClipsProvider::getReplyComments(qint64 commentId, qint64 pageNo) {
         setReplyPagination(m_replyModel.totalRows, m_replyModel.totalPage, m_replyModel.currentPage,
                            m_replyModel.morePage);
         mergeComments(m_replyList, m_replyModel, pageNo);
+        if (const std::optional<qint64> total = m_replyModel.totalRows)
+            setReplyCount(commentId, [n = *total](qint64) { return n; });
         m_replyLoadMore = false;
     } else {
         m_replyLoadMore = false;
@@ -415,7 +417,10 @@ QCoro::Task<> ClipsProvider::addComments(QString comment, qint64 mainCommentId, 
         }
         if (!guard) co_return;
         m_successModel = std::move(reply);
-        if (isOk(m_successModel)) adjustCommentCount(videoId, videoType, 1);
+        if (isOk(m_successModel)) {
+            adjustCommentCount(videoId, videoType, 1);
+            if (mainCommentId != 0) setReplyCount(mainCommentId, [](qint64 held) { return held + 1; });
+        }
         // The page the new entry belongs to is fetched again; pages count from 1 (after a reset
         // no page is held yet).
         if (mainCommentId != 0) {
@@ -508,6 +513,17 @@ void ClipsProvider::adjustCommentCount(qint64 videoId, qint64 videoType, qint64 
         touched = true;
     }
     if (touched) notifyListeners();
+}
+
+void ClipsProvider::setReplyCount(qint64 commentId, const std::function<qint64(qint64)> &count) {
+    for (commentmodel::Result &c : m_commentList) {
+        if (c.id.value_or(0) != commentId) continue;
+        const qint64 n = std::max<qint64>(0, count(c.totalReply.value_or(0)));
+        if (c.totalReply == n) return;
+        c.totalReply = n;
+        notifyListeners();
+        return;
+    }
 }
 
 void ClipsProvider::setSendingComment(bool value) {

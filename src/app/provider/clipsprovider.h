@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QCoro/QCoroTask>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
@@ -156,6 +157,9 @@ private:
     bool feedIndexValid(int index, const char *operation) const;
     // The feed's count of the clip's comments follows what the sheet added or deleted.
     void adjustCommentCount(qint64 videoId, qint64 videoType, qint64 delta);
+    // A comment's count of replies follows a reply sent and the replies read again: the reply
+    // link and the replies header read it.
+    void setReplyCount(qint64 commentId, const std::function<qint64(qint64)> &count);
 
     QVariant replyCommentIndexValue() const;
     QVariant currentPageValue() const;

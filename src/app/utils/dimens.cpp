@@ -8,6 +8,23 @@ qreal Dimens::noDataWidth(qreal windowWidth) {
     return windowWidth;
 }
 
+QVariantMap Dimens::channelTiles(const QVariantMap &layout, qreal windowWidth) {
+    constexpr qreal phoneHeight = 45, wideHeight = 120, wideWidth = 213;
+    if (windowWidth <= 800) return layout;
+    QVariantMap out = layout;
+    const auto scaled = [&out](const char *key, qreal value) {
+        if (out.contains(QLatin1String(key))) out[QLatin1String(key)] = value;
+    };
+    // A home row's box keeps its share of tile heights (one line, or the room of two).
+    scaled("height", layout.value(QStringLiteral("height")).toReal() * wideHeight / phoneHeight);
+    scaled("tileWidth", wideWidth);
+    scaled("tileHeight", wideHeight);
+    scaled("minWidth", wideWidth);
+    scaled("shimmerWidth", wideWidth);
+    scaled("shimmerHeight", wideHeight);
+    return out;
+}
+
 qreal Dimens::getResponsiveHeight(qreal x) {
     return responsiveHeight(Responsive::instance().windowWidth(), x);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 // Sizes that follow the window's logical size.
@@ -21,6 +22,12 @@ public:
     // The empty-state block: 35 % of a window wider than 1080, half of one wider than 720,
     // else the whole width.
     Q_INVOKABLE static qreal noDataWidth(qreal windowWidth);
+    // Channel logos carry the channel's name inside the picture. The phone's 84 by 45 tile
+    // shrinks that name to a few pixels; a window wider than a tablet's gives the tile a landscape
+    // poster's height (16:9, 213 by 120), so the name reads like the captions beside it. `row` is
+    // a home row's layout ({height, tileWidth, tileHeight, spacing, rows, ...}) or a full list's
+    // grid ({minWidth, tileHeight, shimmerWidth, shimmerHeight, ...}) of channels; other keys stay.
+    Q_INVOKABLE static QVariantMap channelTiles(const QVariantMap &layout, qreal windowWidth);
 
     // The same against the current window, for C++ callers (a QML binding would not see a resize).
     static qreal getResponsiveHeight(qreal x);

@@ -67,5 +67,6 @@ WebEngineView {
     }
     onLoadProgressChanged: view.bridge.reportProgress(loadProgress)
     onUrlChanged: view.bridge.reportUrl(url)
+    onTitleChanged: view.bridge.reportTitle(title)
     onJavaScriptConsoleMessage: (level, message, lineNumber, sourceID) => view.bridge.reportConsoleMessage(message)
 }

@@ -92,6 +92,12 @@ void WebViewBridge::reportUrl(const QUrl &url) {
     emit urlChanged();
 }
 
+void WebViewBridge::reportTitle(const QString &title) {
+    if (m_title == title) return;
+    m_title = title;
+    emit titleChanged();
+}
+
 void WebViewBridge::reportConsoleMessage(const QString &message) { TRACE("web view console", message); }
 
 void WebViewBridge::setProgress(int percent) {

@@ -24,6 +24,8 @@ class WebViewBridge : public QObject {
     // The last main-frame load failed (nothing sensible on screen).
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(QString errorString READ errorString NOTIFY failedChanged)
+    // The title of the document shown (empty until the page names itself).
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
 public:
     explicit WebViewBridge(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -32,6 +34,7 @@ public:
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     QString errorString() const { return m_errorString; }
+    QString title() const { return m_title; }
 
     // Opens `url` in the view when the policy lets it load there; a refused address fails the
     // load at once.
@@ -56,6 +59,7 @@ public:
     Q_INVOKABLE void reportProgress(int percent);
     Q_INVOKABLE void reportLoadFinished(const QUrl &url, bool ok, const QString &error = {});
     Q_INVOKABLE void reportUrl(const QUrl &url);
+    Q_INVOKABLE void reportTitle(const QString &title);
     Q_INVOKABLE void reportConsoleMessage(const QString &message);
 
 signals:
@@ -63,6 +67,7 @@ signals:
     void progressChanged();
     void loadingChanged();
     void failedChanged();
+    void titleChanged();
     // For the view: load `url` now (also when the address did not change: a reload).
     void loadRequested(const QUrl &url);
     // An address the policy refused or handed to the system.
@@ -82,6 +87,7 @@ private:
     int m_progress = 0;
     bool m_loading = false;
     bool m_failed = false;
+    QString m_title;
     QString m_errorString;
     Interceptor m_interceptor;
     bool m_privateAddresses = false;

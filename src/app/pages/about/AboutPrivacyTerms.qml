@@ -13,6 +13,7 @@ Rectangle {
     AboutPrivacyTermsState {
         id: state
         url: page.url
+        title: page.title
         Component.onCompleted: start()
     }
 
@@ -21,7 +22,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        title: page.title
+        title: state.shownTitle
         z: 1
     }
     ShowBannerAd {

@@ -4,8 +4,8 @@ import QtQuick.Window
 import Velmora
 
 // The interface languages, one button each, in a sheet that opens at 55 % of the window and can
-// be dragged between 40 % and 90 %; dragging it further down closes it. No language is marked as
-// the current one.
+// be dragged between 40 % and 90 %; dragging it further down closes it. The language in use is
+// filled and ticked, so the viewer sees where they are before choosing.
 FocusScope {
     id: sheet
     objectName: "languageSheet"
@@ -80,11 +80,13 @@ FocusScope {
             required property var modelData
             required property int index
             objectName: "language_" + modelData.code
+            readonly property bool inUse: Translations.language === modelData.code
             width: ListView.view.width
             height: 48
             radius: 8
-            color: area.containsMouse || ListView.isCurrentItem && list.activeFocus ? "#FF2A2A2A" : "transparent"
-            border.width: 1
+            color: inUse ? Qt.rgba(0.98, 0.63, 0.2, 0.22)
+                 : area.containsMouse || ListView.isCurrentItem && list.activeFocus ? "#FF2A2A2A" : "transparent"
+            border.width: inUse ? 2 : 1
             border.color: Theme.accent
             function choose() { if (sheet.settings) sheet.settings.chooseLanguage(modelData.code) }
             Keys.onReturnPressed: choose()
@@ -95,8 +97,21 @@ FocusScope {
                 width: Math.min(implicitWidth, parent.width - 24)
                 text: button.modelData.name
                 fontsize: 15
+                fontweight: button.inUse ? Font.Bold : Font.Normal
                 maxline: 1
                 overflow: Text.ElideRight
+            }
+            MyImage {
+                objectName: "languageInUse"
+                visible: button.inUse
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                name: "ic_tick.png"
+                color: Theme.accent
+                fit: "contain"
             }
             MouseArea {
                 id: area

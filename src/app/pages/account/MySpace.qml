@@ -464,7 +464,8 @@ Item {
                         MyText {
                             objectName: "tileName"
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: space.revision >= 0 && space.namedAt(tile.index)
+                            // Always named: the dark strip hides a title drawn in the picture,
+                            // and the viewer must know what the play button resumes.
                             width: strip.width - 30
                             text: tile.name || ""
                             fontsize: 12

@@ -1,6 +1,7 @@
 #include "pages/account/profileswitch.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/task.h"
 #include "core/trace.h"
@@ -120,6 +121,17 @@ QCoro::Task<> ProfileSwitch::parentPINDialog() {
     setPin(QString());
 }
 
+QCoro::Task<bool> ProfileSwitch::confirmPin() {
+    if (m_switching || !m_sheet.isNull()) co_return false;
+    QPointer<ProfileSwitch> self(this);
+    m_confirming = true;
+    m_confirmed = false;
+    co_await parentPINDialog();
+    if (!self) co_return false;
+    m_confirming = false;
+    co_return std::exchange(m_confirmed, false);
+}
+
 void ProfileSwitch::submitPin() {
     if (m_checking || m_switching || busy()) return;
     core::spawn(checkPINAndChangeMode(), "ProfileSwitch checkPINAndChangeMode");
@@ -148,6 +160,11 @@ QCoro::Task<> ProfileSwitch::checkPINAndChangeMode() {
     // Another request of the holder raised the flag meanwhile: the reply is its.
     if (holder->updateLoading()) co_return;
     const SuccessModel &reply = holder->successModel();
+    if (reply.status == 200 && m_confirming) {
+        m_confirmed = true;
+        if (!m_sheet.isNull()) Navigator::instance().closeRoute(m_sheet);
+        co_return;
+    }
     if (reply.status == 200) {
         co_await clickToChangeProfiles(QStringLiteral("dialog"), false);
         co_return;

@@ -10,7 +10,8 @@
 #include "utils/routeinfo.h"
 
 // Switching between the account's own profile and the kids profile on this device, with the
-// parental PIN asked before leaving the kids profile when the lock guards it.
+// parental PIN asked before leaving the kids profile when the lock guards it; the same PIN sheet
+// guards the lock's own settings.
 //
 // A page that offers the switch owns one and gives it the page (for navigation and the "still
 // shown" checks), the page's reading of the local lock flag and which holder's profile the lock
@@ -71,6 +72,9 @@ public:
     QCoro::Task<> parentPINDialog();
     // Checks the typed PIN and, once the backend accepts it, leaves the kids profile.
     QCoro::Task<> checkPINAndChangeMode();
+    // Asks the PIN before something else the lock guards (switching the lock off, changing the
+    // PIN): true once the backend accepted the PIN typed, false when the sheet closed without it.
+    QCoro::Task<bool> confirmPin();
     // Tells the backend the device's new profile and, once it accepts, makes it the active one
     // and starts the main frame afresh on its home tab. `clickFrom` is "dialog" after a PIN check.
     QCoro::Task<> clickToChangeProfiles(QString clickFrom, bool toKids);
@@ -89,5 +93,8 @@ private:
     QString m_pin;
     bool m_switching = false;
     bool m_checking = false;
+    // The sheet open asks for confirmPin(), not for leaving the kids profile.
+    bool m_confirming = false;
+    bool m_confirmed = false;
     RouteInfo m_sheet;
 };

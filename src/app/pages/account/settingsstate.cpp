@@ -443,7 +443,28 @@ void SettingsState::exitKidsProfile() {
 
 void SettingsState::toggleParentLock() { core::spawn(toggleParentLockTask(), "Settings parental lock"); }
 
+QCoro::Task<bool> SettingsState::lockOpened() {
+    // Without its PIN the lock guards nothing yet: whoever turned it on may turn it off.
+    if (!parentLocked()) co_return true;
+    if (!first(profile())) {
+        // Whether a PIN guards the lock is not known until the account's profile is here.
+        toastKey(QStringLiteral("pin_check_failed"));
+        core::spawn(Holders::profile()->getProfile(this), "Settings getProfile for the lock");
+        co_return false;
+    }
+    if (!showChangePin()) co_return true;
+    co_return co_await m_switch.confirmPin();
+}
+
 QCoro::Task<> SettingsState::toggleParentLockTask() {
+    QPointer<SettingsState> self(this);
+    const bool opened = co_await lockOpened();
+    if (!self) co_return;
+    if (!opened) {
+        // The switch shows the lock still on.
+        emit changed();
+        co_return;
+    }
     const bool locked = !parentLocked();
     m_isParentLocked = locked;
     m_switch.setParentLocked(locked);
@@ -459,8 +480,16 @@ void SettingsState::setPINDialog() {
 }
 
 void SettingsState::changePINDialog() {
-    setPin({});
-    core::spawn(runPinSheet(PinSheet::Change), "Settings change PIN");
+    core::spawn(
+        [](QPointer<SettingsState> self) -> QCoro::Task<> {
+            // Only the viewer who knows the PIN may change it.
+            if (!self) co_return;
+            const bool opened = co_await self->lockOpened();
+            if (!self || !opened) co_return;
+            self->setPin({});
+            co_await self->runPinSheet(PinSheet::Change);
+        }(this),
+        "Settings change PIN");
 }
 
 QCoro::Task<> SettingsState::runPinSheet(PinSheet kind) {

@@ -129,6 +129,7 @@ public:
 
     // The page's load; run again by the sign-out routine.
     QCoro::Task<> getData();
+    // Switches the lock; a lock guarded by its PIN asks for it before it goes off.
     QCoro::Task<> toggleParentLockTask();
     // The submit of the set-PIN and change-PIN sheets.
     QCoro::Task<> checkPINAndUpdate();
@@ -145,6 +146,9 @@ private:
     enum class Confirm { SignOut, DeleteAccount };
 
     QCoro::Task<> runPinSheet(PinSheet kind);
+    // Whether the viewer may switch the lock off or change its PIN: once a PIN guards the lock,
+    // only after the PIN sheet accepted it.
+    QCoro::Task<bool> lockOpened();
     QCoro::Task<> runConfirmSheet(Confirm kind);
     QCoro::Task<> runLanguageSheet();
     QCoro::Task<> openLoginAndRebuild();

@@ -21,7 +21,8 @@ Rectangle {
         Component.onCompleted: FirstFrame.after(page, () => listState.start())
     }
 
-    readonly property var geo: listState.grid
+    readonly property var geo: listState.kind === "channels" ? Dimens.channelTiles(listState.grid, Responsive.windowWidth)
+                                                              : listState.grid
 
     MyAppBarWithBack {
         id: appBar

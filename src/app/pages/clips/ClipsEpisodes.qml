@@ -45,7 +45,14 @@ FocusScope {
         }
     }
 
-    // Nothing to page through: the way back that the episode pages would carry.
+    // Nothing to page through: said so, with the way back that the episode pages would carry.
+    NoData {
+        objectName: "episodesEmpty"
+        anchors.fill: parent
+        visible: episodeFeed.empty
+        titleKey: "no_episodes_title"
+        subtitleKey: "no_episodes_desc"
+    }
     Item {
         objectName: "episodesEmptyBack"
         visible: episodeFeed.empty

@@ -42,6 +42,16 @@ FocusScope {
         TapHandler {
             gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: root.clicked()
+            // A feed that moves on by itself waits while the button is held (the pager offers
+            // holdMove): otherwise the button slides from under the pointer and the tap is lost.
+            onPressedChanged: {
+                for (let item = root.parent; item; item = item.parent) {
+                    if (typeof item.holdMove === "function") {
+                        item.holdMove(pressed)
+                        break
+                    }
+                }
+            }
         }
         ToolTip.visible: hover.hovered && root.tip.length > 0
         ToolTip.text: root.tip

@@ -53,8 +53,19 @@ FocusScope {
         clip: true
         focus: true
         keyNavigationEnabled: false
+        // While the pager moves by itself a press is a tap on what it shows, not the start of a
+        // swipe: a swipe's release would snap the view back under the finger and lose the tap.
+        interactive: !move.running
 
         onCurrentIndexChanged: if (count > 0 && currentIndex >= 0) root.feed.pageChanged(currentIndex)
+
+        // The item under the viewer's press holds a move the feed makes by itself until the
+        // release: the button pressed stays under the pointer, so the tap acts on the item it was
+        // made on instead of being lost when the button slides away before the release.
+        function holdMove(held) {
+            if (held && move.running) move.pause()
+            else if (!held && move.paused) move.resume()
+        }
 
         // Space plays or pauses the item in view, as a click on it does.
         Keys.onSpacePressed: if (currentItem && currentItem.feedItem) currentItem.feedItem.tapVideo()

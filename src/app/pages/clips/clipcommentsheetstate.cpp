@@ -90,8 +90,8 @@ qint64 headerNumber(const ClipsProvider *holder, const std::optional<Subject> &s
 QString ClipCommentSheetState::headerCount() const { return Utils::withSuffix(headerNumber(m_holder, subject())); }
 
 QString ClipCommentSheetState::headerKey() const {
-    // "0 Comments", "1 Comment", "2 Comments"; the reply count names the noun, not the verb.
-    const bool one = headerNumber(m_holder, subject()) == 1;
+    // "0 Comment", "1 Comment", "2 Comments"; the reply count names the noun, not the verb.
+    const bool one = headerNumber(m_holder, subject()) < 2;
     if (repliesMode()) return one ? QStringLiteral("reply_one") : QStringLiteral("replies");
     return one ? QStringLiteral("comment") : QStringLiteral("comments");
 }

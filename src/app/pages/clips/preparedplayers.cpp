@@ -196,7 +196,9 @@ void PreparedPlayers::moveTo(int index) {
             }
         } else {
             e->player->pause();
-            core::spawn(e->player->seekTo(std::chrono::milliseconds(0)), "PreparedPlayers seek");
+            // A player that leaves the window is released below: a rewind would only outlive it.
+            if (std::abs(e->index - index) <= kReach)
+                core::spawn(e->player->seekTo(std::chrono::milliseconds(0)), "PreparedPlayers seek");
         }
     }
     // A jump from far away lands outside the old window: its target needs a player too.

@@ -165,6 +165,7 @@ Item {
             ShowBannerAd {}
 
             Item {
+                id: rowsStart
                 width: column.width
                 height: 15
             }
@@ -237,6 +238,8 @@ Item {
 
     HomeAppBar {
         home: homeState
+        // Once the banner has gone up behind it, rows pass under the bar.
+        overRows: scroller.visible && scroller.contentY + height > rowsStart.y
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right

@@ -2,21 +2,24 @@ import QtQuick
 import Velmora
 
 // The pinned bar over the home page: the application icon, the subscribe button (the plan's
-// name once one is bought) and the avatar that opens the settings. Transparent while the frame
-// shows its bars, dark while they are hidden.
+// name once one is bought) and the avatar that opens the settings. Transparent over the banner
+// while the frame shows its bars, dark while they are hidden, and solid once the rows scroll
+// under it: its icons never sit over a row's title.
 Item {
     id: bar
     objectName: "homeAppBar"
 
     property HomeState home
+    // The page has left its top: rows pass under the bar.
+    property bool overRows: false
 
     height: Theme.appBarHeight
 
     Rectangle {
         objectName: "appBarBackground"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.8)
-        opacity: BottombarProvider.appbarVisible ? 0 : 1
+        color: bar.overRows ? Theme.background : Qt.rgba(0, 0, 0, 0.8)
+        opacity: BottombarProvider.appbarVisible && !bar.overRows ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 300 } }
     }
 

@@ -13,9 +13,11 @@ Column {
     property Flickable pageScroller
 
     readonly property var items: record.data || []
-    readonly property var geo: home ? home.rowLayout(record.screenLayout || "", items.length)
-                                    : ({kind: "plain", height: 0, tileWidth: 0, tileHeight: 0, spacing: 0,
-                                        leading: 0, rows: 1, picture: ""})
+    readonly property var tableGeo: home ? home.rowLayout(record.screenLayout || "", items.length)
+                                         : ({kind: "plain", height: 0, tileWidth: 0, tileHeight: 0, spacing: 0,
+                                             leading: 0, rows: 1, picture: ""})
+    readonly property var geo: tableGeo.kind === "channel" ? Dimens.channelTiles(tableGeo, Responsive.windowWidth)
+                                                            : tableGeo
     readonly property bool viewAll: record.viewAll === 1
     readonly property bool continueWatching: record.videoType === 8
 

@@ -128,7 +128,8 @@ Item {
                 MyText {
                     width: playControl.width - 30
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: tile.modelData.isTitle !== 0
+                    // Always named: the dark strip hides a title drawn in the picture, and the
+                    // viewer must know what the play button resumes.
                     text: tile.modelData.name || ""
                     fontsize: 13
                     maxline: 1
