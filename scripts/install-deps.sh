@@ -16,8 +16,8 @@ PACKAGES=(
   libsqlite3-dev libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libjwt-dev
   fonts-inter fonts-noto-core xvfb xauth openssl dbus dbus-x11 gnome-keyring imagemagick
   # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
-  # the windows.
-  libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
+  # the windows; the walk signs in with curl and sets its device up with sqlite3.
+  libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool curl sqlite3
 )
 
 missing=()
