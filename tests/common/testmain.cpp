@@ -2,7 +2,12 @@
 // application's folders inside a private temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "qmlmessages.h"
@@ -13,6 +18,19 @@ namespace {
 class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { DioClient::instance().dropEarly(); }
 };
+
+// Network-manager threads still running: once the application object is gone there must be none,
+// or they meet the network stack's globals torn down while the process exits (a crash at exit
+// on a busy machine).
+int networkThreadsLeft() {
+    int left = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM")) ++left;
+    }
+    return left;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -24,6 +42,14 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::watchQmlMessages();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetEarlyReplies);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    if (const int left = networkThreadsLeft()) {
+        std::fprintf(stderr, "%d network thread(s) outlived the application object\n", left);
+        return 1;
+    }
+    return result;
 }
