@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "qmlmessages.h"
 #include "webservice/dioclient.h"
@@ -47,6 +49,9 @@ int main(int argc, char **argv) {
         QGuiApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
+    // A stopped thread may still be on its way out for a moment after its manager has waited for it.
+    QDeadlineTimer gone(10000);
+    while (networkThreadsLeft() && !gone.hasExpired()) QThread::msleep(5);
     if (const int left = networkThreadsLeft()) {
         std::fprintf(stderr, "%d network thread(s) outlived the application object\n", left);
         return 1;
