@@ -16,8 +16,8 @@ PACKAGES=(
   libsqlite3-dev libsimdjson-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libjwt-dev libicu-dev
   fonts-inter fonts-noto-core xvfb xauth openssl dbus dbus-x11 gnome-keyring imagemagick
   # The on-screen benches: their screen clock reads the X server (DAMAGE, XTest), xdotool drives
-  # the windows.
-  libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool
+  # the windows; the walk signs in with curl and sets its device up with sqlite3.
+  libx11-dev libxdamage-dev libxtst-dev libxext-dev xdotool curl sqlite3
   # The desktop entry's test validates it and opens a link through it.
   desktop-file-utils xdg-utils
   # A window manager for the tests and walks that check full screen: without one the X server

@@ -262,6 +262,41 @@ TEST_F(CommentSheet, AFurtherPageIsAskedOnceAtATimeAndAnEmptyOneEndsTheSpinner) 
     EXPECT_EQ(server().requestCount("get_comment"), asked);
 }
 
+// The replies of a comment page like the comments: their end asks for the next page of that
+// same comment, once at a time, and the last page asks for nothing more.
+TEST_F(CommentSheet, TheRepliesEndAsksForTheNextPageOfThatComment) {
+    openSheetOn(201, 3);
+    int parentRow = -1;
+    for (int i = 0; i < holder()->commentList().size(); ++i)
+        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    ASSERT_GE(parentRow, 0);
+    const qint64 parentId = *holder()->commentList().at(parentRow).id;
+    Json first = {{"status", 200}, {"message", "Replies"}, {"total_rows", 24}, {"total_page", 2},
+                  {"current_page", 1}, {"more_page", true}, {"result", Json::array()}};
+    for (int i = 0; i < 12; ++i)
+        first["result"].push_back({{"id", 9100 + i}, {"comment_id", parentId}, {"user_id", 5},
+                                   {"comment", "r" + std::to_string(i)}, {"user_name", "A"}, {"total_reply", 0}});
+    server().setFault("get_replay_comment", standin::Fault::custom(200, first.dump()).onlyTimes(1));
+    sheet()->showReplies(parentRow);
+    ASSERT_TRUE(waitUntil([this] { return holder()->replyList().size() == 12 && !holder()->replyLoading(); }));
+
+    server().setFault("get_replay_comment", standin::Fault::delay(300));
+    sheet()->repliesEndReached();
+    sheet()->repliesEndReached();
+    EXPECT_TRUE(holder()->replyLoadMore());
+    ASSERT_TRUE(waitUntil([this] { return !holder()->replyLoading() && !holder()->replyLoadMore(); }));
+    EXPECT_EQ(server().requestCount("get_replay_comment"), 2) << "page 1 and one page 2";
+    EXPECT_EQ(bodies("get_replay_comment").back().value("page_no", 0), 2);
+    EXPECT_EQ(bodies("get_replay_comment").back().value("comment_id", 0), parentId);
+
+    // The stand-in's page 2 is the last: the end asks for nothing.
+    server().clearFaults();
+    const int asked = server().requestCount("get_replay_comment");
+    sheet()->repliesEndReached();
+    settle(50);
+    EXPECT_EQ(server().requestCount("get_replay_comment"), asked);
+}
+
 TEST_F(CommentSheet, TheCloseButtonDropsTheDataAndEveryClosingReturnsToComments) {
     openSheetOn(201, 3);
     sheet()->showReplies(0);

@@ -2,8 +2,15 @@
 // application's folders inside a private temporary folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "qmlmessages.h"
 #include "webservice/dioclient.h"
@@ -13,6 +20,19 @@ namespace {
 class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { DioClient::instance().dropEarly(); }
 };
+
+// Network-manager threads still running: once the application object is gone there must be none,
+// or they meet the network stack's globals torn down while the process exits (a crash at exit
+// on a busy machine).
+int networkThreadsLeft() {
+    int left = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM")) ++left;
+    }
+    return left;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -24,6 +44,17 @@ int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::watchQmlMessages();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetEarlyReplies);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    // A stopped thread may still be on its way out for a moment after its manager has waited for it.
+    QDeadlineTimer gone(10000);
+    while (networkThreadsLeft() && !gone.hasExpired()) QThread::msleep(5);
+    if (const int left = networkThreadsLeft()) {
+        std::fprintf(stderr, "%d network thread(s) outlived the application object\n", left);
+        return 1;
+    }
+    return result;
 }

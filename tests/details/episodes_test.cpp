@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -23,6 +25,7 @@
 #include "utils/objectstore.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"
+#include "webservice/dioclient.h"
 
 using namespace detailstest;
 using downloads::DownloadItem;
@@ -52,11 +55,11 @@ protected:
     }
 
     // The show page with its episode list, the list reduced to its state.
-    EpisodeBySeasonState *openList() {
-        openShow(kShowId);
+    EpisodeBySeasonState *openList(qint64 showId = kShowId) {
+        openShow(showId);
         if (!waitLoaded()) return nullptr;
         auto *list = new EpisodeBySeasonState(Navigator::instance().currentPage());
-        list->setProperty("videoId", kShowId);
+        list->setProperty("videoId", showId);
         list->setProperty("typeId", 2);
         list->setProperty("seasonPos", 0);
         list->setProperty("seasonList", showState()->seasons());
@@ -157,6 +160,54 @@ TEST_F(EpisodeList, ViewMoreLoadsTheNextPageAndARowPlaysWithEveryLoadedEpisode) 
     EXPECT_EQ(first.is_string() ? std::stoll(first.get<std::string>()) : first.get<long long>(), 1);
     EXPECT_GT(row(list->rows(), 10).value("progress").toDouble(), 0);
     EXPECT_EQ(Holders::showDetails()->episodeList().at(10).stopTime, 60000);
+}
+
+// A row plays only what the viewer may watch: without a plan a premium episode opens the plans,
+// and an episode of a show for rent that is not rented opens its checkout; neither opens a player.
+TEST_F(EpisodeList, ARowTheViewerHasNotPaidForOpensThePlansOrTheCheckoutNotThePlayer) {
+    testsupport::StubPages payments(QStringList{"Subscription", "AllPayment", "MySubscribedPlan"});
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    Constant::userID = QStringLiteral("2");  // no plan, no rental
+    const struct {
+        qint64 show;
+        int row;
+        const char *opens;
+    } cases[] = {
+        {102, 1, "Subscription"},  // premium from its second episode on
+        {107, 0, "AllPayment"},    // for rent
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.show);
+        EpisodeBySeasonState *list = openList(c.show);
+        ASSERT_TRUE(list);
+        list->start();
+        ASSERT_TRUE(waitUntil([&] { return list->rows().size() > c.row; }));
+        list->play(c.row);
+        ASSERT_TRUE(waitUntil([&] { return payments.openedNames().contains(QString::fromLatin1(c.opens)); }));
+        settle(200);
+        EXPECT_FALSE(pages->openedNames().contains("PlayerVideo"));
+        while (Navigator::instance().depth() > 1) Navigator::instance().pop();
+        settle(50);
+        payments.opened.clear();
+    }
+}
+
+// A show page closed while its episodes are on their way: the reply, when it comes, is not handed
+// to the show (its holder stays empty for the next show page).
+TEST_F(EpisodeList, APageClosedWhileItsEpisodesLoadFillsNothing) {
+    server().setFault("get_video_by_season_id", standin::Fault::delay(500));
+    openShow(kShowId, 2, false);
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("get_video_by_season_id") > 0; }));
+    int answered = 0;
+    QObject context;
+    QObject::connect(DioClient::instance().networkManager(), &QNetworkAccessManager::finished, &context,
+                     [&answered](QNetworkReply *reply) {
+                         answered += reply->url().path().endsWith(QLatin1String("get_video_by_season_id"));
+                     });
+    closeTop();
+    ASSERT_TRUE(waitUntil([&] { return answered > 0; }));
+    settle(200);
+    EXPECT_TRUE(Holders::showDetails()->episodeList().isEmpty());
 }
 
 TEST_F(EpisodeList, APlayTheNextEpisodeReplacedRefreshesTheRowsAndComments) {

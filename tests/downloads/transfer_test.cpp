@@ -250,6 +250,18 @@ TEST_F(Downloads, MovieArrivesWholeWithProgressAndItsRecord) {
     }
 }
 
+// A transfer that starts over onto the partial file an earlier run left (longer than the title):
+// the finished file holds exactly what the server sent, none of the earlier bytes.
+TEST_F(Downloads, ATransferOverAStalePartialFileKeepsOnlyWhatTheServerSent) {
+    QFile stale(root + QStringLiteral("/MyMoviePart2_12_57.mp4.part"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(4 << 20, 'x'));
+    stale.close();
+    core::runTask(prepareVideoDownload(nullptr, movie()), std::chrono::seconds(30));
+    ASSERT_FALSE(served.isEmpty());
+    EXPECT_EQ(sha256(root + QStringLiteral("/MyMoviePart2_12_57.mp4")), served);
+}
+
 TEST_F(Downloads, BrokenTransfersLeaveNothing) {
     struct Case {
         const char *name;

@@ -2,7 +2,9 @@
 // use: the screen says so with a retry, what it showed stays, and the retry, clicked once the
 // backend is back, loads it again. The screens are the real pages in a window, driven with keys
 // and clicks where the viewer has them.
+#include <QNetworkAccessManager>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -395,9 +397,10 @@ void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
                 EXPECT_EQ(screen.figure(page), before);
                 QQuickItem *retry = findItem(failed, QStringLiteral("retryButton"));
                 ASSERT_TRUE(retry && retry->isVisible());
-                // A retry while the backend is still away says so again.
+                // A retry while the backend is still away asks again, and says so again.
+                QSignalSpy asked(DioClient::instance().networkManager(), &QNetworkAccessManager::finished);
                 testsupport::click(retry);
-                settle(50);
+                ASSERT_TRUE(waitUntil([&] { return asked.count() > 0; }, 15000)) << "the retry asked for nothing";
                 ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000));
                 EXPECT_EQ(screen.figure(page), before);
                 if (ownKinds) backend().clearFault(screen.wrongKinds.first);

@@ -22,6 +22,7 @@
 #include "subscription/allpaymentstate.h"
 #include "subscription/cashpaymentdialogstate.h"
 #include "subscription/unrecordedpayments.h"
+#include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "navigation/navigationutils.h"
@@ -126,6 +127,25 @@ TEST_F(AllPaymentTest, PlanBoughtWithACouponThroughAGatewayIsRecordedAndLeadsToT
     EXPECT_EQ(nav.current().name, "Bottombar");
     EXPECT_EQ(subscriptionsOf(2).size(), 1u);
     EXPECT_FALSE(LoadingOverlay::instance().isShown());
+}
+
+// A checkout left open over the switch to the kids profile applies no coupon and starts no
+// payment, through any gateway; the viewer is told the parent's profile is needed.
+TEST_F(AllPaymentTest, ACheckoutLeftOpenOverTheSwitchToTheKidsProfileStartsNothing) {
+    AllPaymentState *state = openPlanCheckout();
+    ASSERT_NE(state, nullptr);
+    server().clearJournal();
+    Messenger::instance().clear();
+    Constant::userIsKid = true;
+    state->couponEdited("WELCOME10");
+    state->applyPressed();
+    for (const char *gateway : {"stripe", "paypal", "cash"}) state->openPayment(gateway);
+    settle(300);
+    for (const auto &request : server().journal()) ADD_FAILURE() << "asked for " << request.path;
+    EXPECT_FALSE(stubs->openedNames().contains("PaymentWebView"));
+    EXPECT_FALSE(stubs->openedNames().contains("CashPaymentDialog"));
+    EXPECT_EQ(Messenger::instance().toast().value("message").toString(), "Needs the parent's profile");
+    Constant::userIsKid = false;
 }
 
 TEST_F(AllPaymentTest, AFreePlanIsRecordedAtOnceWithoutAGateway) {

@@ -155,6 +155,42 @@ TEST_F(ReturnPagesTest, TheSuccessPageRecordsOnlyAPaidCheckoutAndOnlyOnce) {
     EXPECT_EQ(server().requestCount("add_transaction"), 1);
 }
 
+// A rental seen paid resumes, from the success page, the checkout of that rental: its own title
+// and ids go to the payment page, and the rental is recorded for that title.
+TEST_F(ReturnPagesTest, TheSuccessPageResumesARentalWithThatRentalsOwnIds) {
+    UnrecordedPayment paid;
+    paid.userId = QString::number(standin::Server::kFreeUserId);
+    paid.payType = QStringLiteral("Rent");
+    paid.itemId = QStringLiteral("33");
+    paid.title = QStringLiteral("Captain Pebble");
+    paid.typeId = QStringLiteral("4");
+    paid.videoType = QStringLiteral("1");
+    paid.orderId = QStringLiteral("1317216161399999");
+    paid.gateway = QStringLiteral("stripe");
+    paid.amount = QStringLiteral("74");
+    UnrecordedPayments::instance().keep(paid);
+    Utils::savePayParams("USD", "33", "Captain Pebble", "Rent", "1317216161399999", "74", "rent_pkg", "4", "1");
+    nav.pushPage("SuccessPage");
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
+    const QVariantMap args = stubs->opened.at(stubs->openedNames().indexOf("AllPayment")).args;
+    EXPECT_EQ(args.value("payType"), "Rent");
+    EXPECT_EQ(args.value("itemId"), "33");
+    EXPECT_EQ(args.value("title"), "Captain Pebble");
+    EXPECT_EQ(args.value("price"), "74");
+    EXPECT_EQ(args.value("typeId"), "4");
+    EXPECT_EQ(args.value("videoType"), "1");
+    EXPECT_EQ(args.value("productPackage"), "rent_pkg");
+    EXPECT_EQ(args.value("resumeOrderId"), "1317216161399999");
+    // Recorded, and so no longer kept.
+    ASSERT_TRUE(waitUntil([&] { return !UnrecordedPayments::instance().find("1317216161399999").has_value(); }));
+    EXPECT_EQ(server().requestCount("add_rent_transaction"), 1);
+    const rec::Json body = lastBody("add_rent_transaction");
+    EXPECT_EQ(body["video_id"], "33");
+    EXPECT_EQ(body["type_id"], "4");
+    EXPECT_EQ(body["video_type"], "1");
+    EXPECT_EQ(body["transaction_id"], "1317216161399999");
+}
+
 TEST_F(ReturnPagesTest, TheCancelPageForgetsTheCheckoutAndLeadsToThePlans) {
     Utils::savePayParams("USD", "1", "Basic", "Package", "1317216161354321", "99", "", "", "");
     Holders::payment()->setCurrentPayParams("USD", "1", "Basic", "Package", "1317216161354321", "99", "", "", "");

@@ -233,9 +233,11 @@ TEST_F(SubscriptionPageTest, HistoryAndSupportOpenWithTheirPageWords) {
 
 TEST_F(SubscriptionPageTest, AKidsProfileSeesNoHistoryButton) {
     signInAs(2);
-    Constant::userIsKid = true;
+    // The kids profile opens no plans; a plans page left open from before the switch hides it.
     SubscriptionState *state = openPlans();
     ASSERT_NE(state, nullptr);
+    Constant::userIsKid = true;
+    emit state->changed();
     EXPECT_FALSE(state->showHistoryButton());
     EXPECT_FALSE(shown(findItem(nav.currentPage(), "historyButton")));
     Constant::userIsKid.reset();

@@ -1,9 +1,11 @@
 // The detail pages of the browser layout, opened by address in router mode against the stand-in.
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "model/playermodel.h"
 #include "pages/details/detailpagestate.h"
 #include "players/fakevideocontroller.h"
@@ -14,7 +16,9 @@
 #include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
+#include "utils/messenger.h"
 #include "utils/navigator.h"
+#include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "utils/translations.h"
 #include "webpages/webcontentshowdetailsstate.h"
@@ -239,4 +243,112 @@ TEST_F(WebDetails, ComingBackToTheSameTitleAsksOnlyForItsRelatedTitlesAgain) {
     ASSERT_NE(state, nullptr);
     ASSERT_TRUE(testsupport::waitUntil([&] { return state->viewState() == DetailPageState::ViewState::Page; }));
     EXPECT_EQ(server().requestCount("content_detail"), 1);
+}
+
+// In the kids profile a title that costs money says it needs the parent's profile; neither its
+// buttons nor an address reaches a plan, a checkout or a player.
+TEST_F(WebDetails, AKidsProfileReachesNoPaymentFromATitleNorFromAnAddress) {
+    testsupport::StubPages payments(QStringList{"AllPayment", "Subscription", "MySubscribedPlan", "PaymentWebView"});
+    window.view.resize(1280, 900);
+    SharedPre().save(QStringLiteral("userid"), QStringLiteral("2"));  // no plan, no rental
+    Constant::userID = QStringLiteral("2");
+    // Stored as a profile switch stores it: the application's start reads it from there.
+    Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("1"));
+    Utils::setUserMode(true);
+    const auto parentAgain = qScopeGuard([] { Utils::setUserMode(false); });
+    const auto paid = [&] {
+        QStringList names;
+        for (const QString &name : payments.openedNames())
+            if (name == "AllPayment" || name == "Subscription" || name == "PaymentWebView" || name.startsWith("Player"))
+                names << name;
+        return names;
+    };
+    const QString needsParent = Translations::instance().text(QStringLiteral("needs_parent_profile"));
+    const auto toast = [] { return Messenger::instance().toast().value(QStringLiteral("message")).toString(); };
+    const auto clickRefused = [&](const char *name) {
+        Messenger::instance().clear();
+        QQuickItem *item = findItem(Navigator::instance().currentPage(), QString::fromLatin1(name));
+        if (!item || !item->isVisible()) return false;
+        testsupport::click(item);
+        return testsupport::waitUntil([&] { return toast() == needsParent; });
+    };
+    // Kids titles of the stand-in: 33 is for rent, 34 needs a plan.
+    const struct {
+        const char *address;
+        bool rentShown;
+    } titles[] = {{"/details/1/4/33", true}, {"/details/1/4/34", false}};
+    for (const auto &title : titles) {
+        SCOPED_TRACE(title.address);
+        ASSERT_NE(open<WebContentVideoDetailsState>(QString::fromLatin1(title.address)), nullptr);
+        if (title.rentShown) {
+            QQuickItem *label = findItem(findItem(Navigator::instance().currentPage(), QStringLiteral("rentButton")),
+                                         QStringLiteral("featureLabel"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->property("shownText").toString(), needsParent);
+            EXPECT_TRUE(clickRefused("rentButton"));
+        }
+        EXPECT_TRUE(clickRefused("watchNowButton"));
+        settle(200);
+        EXPECT_EQ(paid(), QStringList()) << paid().join(u',').toStdString();
+        EXPECT_EQ(opened(QStringLiteral("PlayerVideo")), 0);
+        WebRouter::instance().reset();
+    }
+
+    // A link to the checkout or the plans shows why, in the address's place.
+    const struct {
+        const char *address;
+        QVariant extra;
+    } links[] = {
+        {"/payment", QVariantMap{{"paytype", "Rent"}, {"itemid", "33"}, {"price", "74"}, {"typeid", "4"},
+                                 {"videotype", "1"}, {"subvideotype", "0"}}},
+        {"/subscription", QStringLiteral("details")},
+    };
+    ASSERT_NE(open<WebContentVideoDetailsState>(QStringLiteral("/details/1/4/33")), nullptr);
+    for (const auto &link : links) {
+        SCOPED_TRACE(link.address);
+        WebRouter::instance().go(QString::fromLatin1(link.address), link.extra);
+        ASSERT_TRUE(testsupport::waitUntil([] { return Navigator::instance().current().name == QStringLiteral("WebErrorPage"); }));
+        QQuickItem *reason = findItem(Navigator::instance().currentPage(), QStringLiteral("errorReason"));
+        ASSERT_NE(reason, nullptr);
+        EXPECT_TRUE(reason->property("text").toString().contains(needsParent));
+        EXPECT_EQ(paid(), QStringList());
+    }
+    // The same link in the parent's profile opens the checkout.
+    Utils::setUserMode(false);
+    WebRouter::instance().go(QStringLiteral("/payment"), links[0].extra);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return payments.openedNames().contains(QStringLiteral("AllPayment")); }));
+}
+
+// Each play passes the access check: a premium title without a plan opens the plans, a rental
+// that ended or was never paid opens the checkout; neither opens a player.
+TEST_F(WebDetails, APlayTheViewerHasNotPaidForOpensThePlansOrTheCheckoutNotThePlayer) {
+    testsupport::StubPages payments(QStringList{"AllPayment", "Subscription", "MySubscribedPlan"});
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("1"));
+    const struct {
+        const char *address;
+        qint64 user;
+        const char *opens;
+    } cases[] = {
+        {"/details/1/1/15", standin::Server::kDemoUserId, "AllPayment"},  // the rental has ended
+        {"/details/1/1/2", 2, "Subscription"},                             // premium, no plan
+        {"/details/2/2/107", 2, "AllPayment"},                             // a show for rent, not rented
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        SharedPre().save(QStringLiteral("userid"), QString::number(c.user));
+        Constant::userID = QString::number(c.user);
+        auto *state = open<DetailPageState>(QString::fromLatin1(c.address));
+        ASSERT_NE(state, nullptr);
+        // A show plays the episode it resumes: once its episodes are in.
+        if (QString::fromLatin1(c.address).startsWith("/details/2/"))
+            ASSERT_TRUE(testsupport::waitUntil([] { return !Holders::episode()->episodeList().isEmpty(); }));
+        state->watch();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return payments.openedNames().contains(QString::fromLatin1(c.opens)); }));
+        settle(200);
+        EXPECT_EQ(opened(QStringLiteral("PlayerVideo")), 0);
+        WebRouter::instance().reset();
+        Navigator::instance().reset();
+        payments.opened.clear();
+    }
 }

@@ -20,6 +20,8 @@
 #include "provider/videodetailsprovider.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
+#include "utils/paymentgate.h"
+#include "utils/translations.h"
 #include "webpages/webcommanstate.h"
 
 namespace {
@@ -135,6 +137,10 @@ void WebRouter::show() {
     RoutesConfig::Target target = m_table.match(entry.location, entry.extra);
     if (!PageRegistry::instance().contains(target.page))
         target = RoutesConfig::errorPage(QStringLiteral("The page at %1 is not available.").arg(entry.location));
+    // A payment address in the kids profile (typed, followed, or from the history) says why it
+    // shows nothing, in the address's place.
+    if (PaymentGate::closes(target.page))
+        target = RoutesConfig::errorPage(Translations::instance().text(TEXT_KEY("needs_parent_profile")));
     // A title's page reads its holder from its first frame: loading, so it shows its placeholder
     // and never the empty box before its title arrives.
     if (target.page == QLatin1String("WebContentVideoDetails")) Holders::videoDetails()->setLoading();

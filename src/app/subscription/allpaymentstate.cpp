@@ -22,6 +22,7 @@
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
+#include "utils/paymentgate.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
 #include "utils/translations.h"
@@ -173,6 +174,8 @@ void AllPaymentState::openPayment(const QString &gateway) { core::spawn(pay(gate
 
 QCoro::Task<> AllPaymentState::pay(QString gateway) {
     if (!m_ready || m_unrecorded) co_return;
+    // A checkout left open from before the switch to the kids profile starts no payment.
+    if (PaymentGate::refusesPayment()) co_return;
     QPointer<AllPaymentState> self(this);
     std::optional<InFlightGuard::Pass> pass = m_attempt.tryEnter();
     if (!pass) co_return;
@@ -358,6 +361,7 @@ void AllPaymentState::applyPressed() {
 QCoro::Task<> AllPaymentState::applyCoupon() {
     if (couponLocked()) co_return;
     if (m_payType != kPackage && m_payType != kRent) co_return;
+    if (PaymentGate::refusesPayment()) co_return;
     QPointer<AllPaymentState> self(this);
     const QString code = m_strCouponCode;
     PaymentProvider *holder = Holders::payment();

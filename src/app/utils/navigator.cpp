@@ -19,6 +19,7 @@
 #include "core/trace.h"
 #include "utils/loadingoverlay.h"
 #include "utils/pageregistry.h"
+#include "utils/paymentgate.h"
 
 namespace {
 const QUrl kFrameSource(QStringLiteral("qrc:/qt/qml/Velmora/RouteFrame.qml"));
@@ -135,7 +136,10 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event) {
     return QObject::eventFilter(watched, event);
 }
 
+// Every way of opening a route refuses a payment page in the kids profile: nothing opens, the
+// viewer is told why, and the task completes at once with no result.
 QCoro::Task<QVariant> Navigator::push(QString name, QVariantMap args, Transition transition) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     auto completion = open(name, args, kPage, transition == Transition::Standard, false);
     m_observer.didPush(m_routes.last().info,
                        m_routes.size() > 1 ? m_routes[m_routes.size() - 2].info : RouteInfo{});
@@ -144,6 +148,7 @@ QCoro::Task<QVariant> Navigator::push(QString name, QVariantMap args, Transition
 }
 
 QCoro::Task<QVariant> Navigator::replace(QString name, QVariantMap args, Transition transition) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     const RouteInfo old = current();
     auto completion = open(name, args, kPage, transition == Transition::Standard, false);
     if (!old.isNull()) {
@@ -174,12 +179,14 @@ std::shared_ptr<Navigator::Completion> Navigator::openInPlaceOf(const RouteInfo 
 
 QCoro::Task<QVariant> Navigator::replaceRoute(RouteInfo old, QString name, QVariantMap args,
                                               Transition transition) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     CompletionAwaiter waiting{openInPlaceOf(old, name, args, transition, false)};
     co_return co_await waiting;
 }
 
 QCoro::Task<QVariant> Navigator::continueRoute(RouteInfo old, QString name, QVariantMap args,
                                                Transition transition) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     CompletionAwaiter waiting{openInPlaceOf(old, name, args, transition, true)};
     co_return co_await waiting;
 }
@@ -187,6 +194,7 @@ QCoro::Task<QVariant> Navigator::continueRoute(RouteInfo old, QString name, QVar
 QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap args,
                                                     Transition transition,
                                                     std::function<bool(const RouteInfo &)> keep) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     auto completion = open(name, args, kPage, transition == Transition::Standard, false);
     const RouteInfo pushed = m_routes.last().info;
     m_observer.didPush(pushed, m_routes.size() > 1 ? m_routes[m_routes.size() - 2].info
@@ -204,6 +212,7 @@ QCoro::Task<QVariant> Navigator::pushAndRemoveUntil(QString name, QVariantMap ar
 
 QCoro::Task<QVariant> Navigator::showBottomSheet(QString name, QVariantMap args,
                                                  ModalOptions options) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     auto completion = open(name, args, QStringLiteral("sheet"), true, options.barrierDismissible);
     m_observer.didPush(m_routes.last().info, m_routes[m_routes.size() - 2].info);
     CompletionAwaiter waiting{std::move(completion)};
@@ -212,6 +221,7 @@ QCoro::Task<QVariant> Navigator::showBottomSheet(QString name, QVariantMap args,
 
 QCoro::Task<QVariant> Navigator::showDialog(QString name, QVariantMap args,
                                             ModalOptions options) {
+    if (PaymentGate::refusesPage(name)) co_return QVariant();
     auto completion = open(name, args, QStringLiteral("dialog"),
                            options.entrance != ModalOptions::Entrance::None,
                            options.barrierDismissible, entranceName(options.entrance));

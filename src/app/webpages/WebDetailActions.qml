@@ -22,8 +22,9 @@ StartStrip {
             minWidth: 75
             active: true
             icon: root.pageState.rentButton === "purchased" ? "ic_purchased.png" : "ic_store.png"
-            label: root.pageState.rentButton === "purchased" ? "purchased" : root.pageState.webRentLabel
-            labelIsKey: root.pageState.rentButton === "purchased"
+            label: root.pageState.rentButton === "purchased" ? "purchased"
+                 : root.pageState.rentButton === "parent" ? "needs_parent_profile" : root.pageState.webRentLabel
+            labelIsKey: root.pageState.rentButton === "purchased" || root.pageState.rentButton === "parent"
             onTapped: root.pageState.tapRent()
         }
         DetailFeatureButton {

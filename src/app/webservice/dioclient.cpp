@@ -1,5 +1,6 @@
 #include "webservice/dioclient.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
@@ -71,13 +72,19 @@ struct DeleteLater {
 }  // namespace
 
 DioClient &DioClient::instance() {
-    // Never destroyed: requests may still be finishing while the process shuts down.
+    // Never destroyed: requests may still be finishing while the process shuts down (its
+    // network manager goes with the application object, see the constructor).
     static DioClient *client = new DioClient();
     return *client;
 }
 
 DioClient::DioClient() : m_manager(std::make_unique<QNetworkAccessManager>()) {
     m_manager->setCookieJar(new NoCookieJar(m_manager.get()));
+    // The manager goes with the application object rather than with the process: its network
+    // thread keeps the connections, and left running while the process exits it meets the
+    // network stack's globals half torn down (a crash at exit on a busy machine). Requests
+    // after that fail as the network would.
+    qAddPostRoutine([] { instance().m_manager.reset(); });
     applyConfiguration(BackendConfig::fromEnvironment());
 }
 
@@ -108,7 +115,7 @@ void DioClient::applyConfiguration(BackendConfig config) {
     // A changed trust setting must not ride on connections opened under the old one. Unchanged,
     // the connections stay: dropping them strands the replies still on their way (they never
     // finish, and keep their place among the host's connections for good).
-    if (m_config.root != oldRoot || m_extraTrust != oldTrust) m_manager->clearConnectionCache();
+    if (m_manager && (m_config.root != oldRoot || m_extraTrust != oldTrust)) m_manager->clearConnectionCache();
 }
 
 void DioClient::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive) {
@@ -150,6 +157,7 @@ void DioClient::prefetch(QUrl url, RequestBody body, int uses) {
         early->settled = true;
         early->settledAt = std::chrono::steady_clock::now();
         // The waiting posts go on from the event loop, not from inside this request's end.
+        if (!self->m_manager) co_return;  // the application has closed
         for (std::coroutine_handle<> waiter : std::exchange(early->waiters, {}))
             QMetaObject::invokeMethod(self->m_manager.get(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     }(this, std::move(url), std::move(body), early), "early request");
@@ -186,6 +194,7 @@ QCoro::Task<QByteArray> DioClient::send(QUrl url, RequestBody body) {
     if (!m_config.refusal.isEmpty()) throw core::TransportError(m_config.refusal);
     if (!m_caProblem.isEmpty()) throw core::TransportError(m_caProblem);
     if (!url.isValid()) throw core::TransportError(QStringLiteral("no valid address to post to"));
+    if (!m_manager) throw core::TransportError(QStringLiteral("the application has closed"));
 
     QNetworkRequest request(url);
     applyTrust(request);
@@ -201,6 +210,7 @@ QCoro::Task<QByteArray> DioClient::send(QUrl url, RequestBody body) {
         co_await waiting;
     }
     const HostSlot slot(this, host);
+    if (!m_manager) throw core::TransportError(QStringLiteral("the application has closed"));
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (auto *form = std::get_if<FormBody>(&body)) {
@@ -287,6 +297,7 @@ void DioClient::releaseSlot(const QString &key) {
     std::shared_ptr<Turn> next = std::move(queue.waiting.front());
     queue.waiting.pop_front();
     next->granted = true;
+    if (!m_manager) return;  // the application has closed
     QMetaObject::invokeMethod(
         m_manager.get(), [next] { if (next->waiter) std::exchange(next->waiter, {}).resume(); },
         Qt::QueuedConnection);

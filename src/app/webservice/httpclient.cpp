@@ -16,6 +16,13 @@
 
 namespace {
 
+// The shared manager; gone once the application object is.
+QNetworkAccessManager &manager() {
+    QNetworkAccessManager *shared = DioClient::instance().networkManager();
+    if (!shared) throw core::TransportError(QStringLiteral("the application has closed"));
+    return *shared;
+}
+
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
@@ -70,7 +77,7 @@ QByteArray HttpReply::header(const QByteArray &name) const {
 QCoro::Task<HttpReply> HttpClient::send(QByteArray method, QUrl url, HttpHeaders headers,
                                         QByteArray body) {
     const QNetworkRequest request = makeRequest(url, headers);
-    ReplyPtr reply(DioClient::instance().networkManager()->sendCustomRequest(request, method, body));
+    ReplyPtr reply(manager().sendCustomRequest(request, method, body));
     co_return co_await finish(std::move(reply));
 }
 
@@ -80,7 +87,7 @@ QCoro::Task<HttpReply> HttpClient::get(QUrl url, HttpHeaders headers) {
 
 QCoro::Task<HttpReply> HttpClient::getWithin(QUrl url, std::chrono::milliseconds limit, HttpHeaders headers) {
     const QNetworkRequest request = makeRequest(url, headers);
-    ReplyPtr reply(DioClient::instance().networkManager()->get(request));
+    ReplyPtr reply(manager().get(request));
     auto expired = std::make_shared<bool>(false);
     auto *deadline = new core::ClockTimer(reply.get());
     deadline->setSingleShot(true);
@@ -97,7 +104,7 @@ QCoro::Task<HttpReply> HttpClient::getWithin(QUrl url, std::chrono::milliseconds
 
 QCoro::Task<HttpReply> HttpClient::getCapped(QUrl url, qint64 maxBytes, HttpHeaders headers) {
     const QNetworkRequest request = makeRequest(url, headers);
-    ReplyPtr reply(DioClient::instance().networkManager()->get(request));
+    ReplyPtr reply(manager().get(request));
     auto tooLarge = std::make_shared<bool>(false);
     QNetworkReply *watched = reply.get();
     // The announced length is known with the head; the bytes so far with every chunk.
@@ -131,7 +138,7 @@ QCoro::Task<HttpReply> HttpClient::postWithin(QUrl url, QByteArray body, QByteAr
                                               HttpHeaders headers, std::chrono::milliseconds limit) {
     headers.prepend({QByteArrayLiteral("Content-Type"), contentType});
     const QNetworkRequest request = makeRequest(url, headers);
-    ReplyPtr reply(DioClient::instance().networkManager()->sendCustomRequest(request, "POST", body));
+    ReplyPtr reply(manager().sendCustomRequest(request, "POST", body));
     auto expired = std::make_shared<bool>(false);
     core::ClockTimer deadline;
     deadline.setSingleShot(true);
@@ -190,7 +197,7 @@ QCoro::Task<HttpReply> sendMultipart(QUrl url, FormBody form, std::optional<File
         part.setBodyDevice(source);
         multipart->append(part);
     }
-    ReplyPtr reply(DioClient::instance().networkManager()->post(request, multipart.get()));
+    ReplyPtr reply(manager().post(request, multipart.get()));
     multipart.release()->setParent(reply.get());
     co_return co_await finish(std::move(reply));
 }

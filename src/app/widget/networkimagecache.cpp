@@ -1,6 +1,7 @@
 #include "widget/networkimagecache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -51,8 +52,12 @@ NetworkImageCache::NetworkImageCache(const QString &folder, qint64 limitBytes, Q
 NetworkImageCache::~NetworkImageCache() = default;
 
 NetworkImageCache &NetworkImageCache::instance() {
-    static NetworkImageCache *cache =
-        new NetworkImageCache(QDir(core::AppPaths::cache()).filePath(QStringLiteral("images")));
+    // It goes with the application object, its network manager with it: that manager's thread,
+    // left running while the process exits, meets the network stack's globals half torn down.
+    static QPointer<NetworkImageCache> cache;
+    if (!cache)
+        cache = new NetworkImageCache(QDir(core::AppPaths::cache()).filePath(QStringLiteral("images")),
+                                      kDefaultLimit, QCoreApplication::instance());
     return *cache;
 }
 

@@ -27,8 +27,9 @@ StartStrip {
             minWidth: root.minButtonWidth
             active: true
             icon: root.pageState.rentButton === "purchased" ? "ic_purchased.png" : "ic_store.png"
-            label: root.pageState.rentButton === "purchased" ? "purchased" : root.pageState.rentLabel
-            labelIsKey: root.pageState.rentButton === "purchased"
+            label: root.pageState.rentButton === "purchased" ? "purchased"
+                 : root.pageState.rentButton === "parent" ? "needs_parent_profile" : root.pageState.rentLabel
+            labelIsKey: root.pageState.rentButton === "purchased" || root.pageState.rentButton === "parent"
             onTapped: root.pageState.tapRent()
         }
         DetailFeatureButton {

@@ -15,6 +15,7 @@
 #include "utils/rentrule.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
+#include "utils/paymentgate.h"
 #include "navigation/playerutils.h"
 #include "utils/shareutils.h"
 
@@ -69,8 +70,9 @@ QString DetailPageState::rentButton() const {
     if (m_rentStatus && *m_rentStatus != QLatin1String("1") && Constant::userIsKid.value_or(false)) return {};
     if (num(record->isRent) != 1) return {};
     // An ended rental is offered again, even while the backend still reports it as rented.
-    return Utils::rentBuyNow(record->rentBuy, record->rentExpiryDate) == 1 ? QStringLiteral("purchased")
-                                                                           : QStringLiteral("rent");
+    if (Utils::rentBuyNow(record->rentBuy, record->rentExpiryDate) == 1) return QStringLiteral("purchased");
+    // A kid cannot rent: the button says who can.
+    return Constant::userIsKid.value_or(false) ? QStringLiteral("parent") : QStringLiteral("rent");
 }
 
 QString DetailPageState::rentLabel() const {
@@ -139,6 +141,7 @@ void DetailPageState::tapLike() {
 }
 
 void DetailPageState::tapRent() {
+    if (rentButton() == QLatin1String("parent")) PaymentGate::refusesPayment();
     if (rentButton() != QLatin1String("rent")) return;
     core::spawn(rent(), "DetailPage rent");
 }
