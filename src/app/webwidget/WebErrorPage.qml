@@ -14,6 +14,8 @@ Rectangle {
     // "opener": a real page that needs the page it is opened from; "title": no such title; empty:
     // no page at the address.
     property string kind: ""
+    readonly property bool needsOpener: kind === "opener"
+    readonly property bool noTitle: kind === "title"
 
     color: Theme.background
 
@@ -29,8 +31,7 @@ Rectangle {
             objectName: "errorTitle"
             anchors.centerIn: parent
             width: parent.width - 32
-            text: page.kind === "opener" ? "page_needs_opener" : page.kind === "title" ? "title_not_available"
-                                                                                       : "page_not_found"
+            text: page.needsOpener ? "page_needs_opener" : page.noTitle ? "title_not_available" : "page_not_found"
             multilanguage: true
             color: "red"
             fontweight: Font.DemiBold
@@ -69,8 +70,8 @@ Rectangle {
             MyText {
                 objectName: "errorText"
                 width: parent.width
-                text: page.kind === "opener" ? "page_needs_opener_hint" : page.kind === "title" ? "title_not_available_hint"
-                                                                                           : "page_not_opened"
+                text: page.needsOpener ? "page_needs_opener_hint"
+                      : page.noTitle ? "title_not_available_hint" : "page_not_opened"
                 multilanguage: true
                 color: Theme.white
                 fontweight: Font.Medium
