@@ -98,6 +98,8 @@ QCoro::Task<> ContentShowDetailsState::getAllEpisode(int position,
         Utils::setSubtitleURLs(t(episode.subtitleLang1), t(episode.subtitleLang2), t(episode.subtitleLang3),
                                t(episode.subtitle1), t(episode.subtitle2), t(episode.subtitle3));
     }
+    // The information line and the premium tag are the episode to resume's, which may be another now.
+    scheduleRedraw();
 }
 
 // ---- watch and the action row -------------------------------------------------------------------

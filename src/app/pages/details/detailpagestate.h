@@ -218,6 +218,8 @@ signals:
     void commentsRequested();
 
 protected:
+    // Redraws once the current event is done, while the page is still shown.
+    void scheduleRedraw();
     explicit DetailPageState(DetailHolder *holder, QObject *parent);
 
     DetailHolder *holder() const { return m_holder; }
@@ -279,7 +281,6 @@ private:
     void followStack();
     QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
-    void scheduleRedraw();
 
     DetailHolder *m_holder;
     DetailHolder::Ids m_ids;
