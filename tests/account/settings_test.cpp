@@ -685,8 +685,18 @@ TEST_F(SettingsSignOutTest, BackFromTheSignInAfterASignOutTheListIsAGuests) {
     ASSERT_TRUE(SharedPre().read(Utils::keptProfileKey()).has_value());
     QQuickItem *logout = findItem(page, QStringLiteral("logoutButton"));
     ASSERT_TRUE(logout && logout->isVisible());
+    // The viewer turns the wheel down to the end of the list, where the button is.
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QRectF inWindow(0, 0, window.view.width(), window.view.height());
+    for (int turn = 0; turn < 5 && !inWindow.contains(logout->mapToScene(QPointF(logout->width() / 2, logout->height() / 2))); ++turn) {
+        testsupport::wheel(scroller, QPoint(0, -120 * 10));
+        ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+        settle(100);
+    }
     testsupport::click(logout);
-    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsConfirmSheet"; }));
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsConfirmSheet"; }))
+        << logout->mapToScene(QPointF(0, 0)).y() << " in " << window.view.height() << " on " << nav.current().name.toStdString();
     nav.closeRoute(nav.current(), QVariant(true));
     ASSERT_TRUE(signedOut());
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));

@@ -288,7 +288,7 @@ TEST_F(CommentsSheetWindow, ASendLeftWithoutAnswerKeepsItsTextAndIsNotSentTwice)
     const auto receiveWait = DioClient::instance().receiveTimeout();
     DioClient::instance().setTimeouts(std::chrono::milliseconds(3000), std::chrono::milliseconds(1000));
     // The backend holds the send past the client's time-out, then takes it all the same.
-    sheetServer().setFault(path, standin::Fault::delay(2500).onlyTimes(1));
+    sheetServer().setFault(path, standin::Fault::delay(4500).onlyTimes(1));
     QSignalSpy snacks(state, &CommentsSheetState::snack);
     QQuickItem *input = findItem(sheet, "commentInput");
     ASSERT_NE(input, nullptr);

@@ -171,7 +171,9 @@ TEST_F(DetailActions, BackFromAPlayThatMovedOnTheInformationLineIsTheNewEpisodes
             if (item->property("shownText").toString() == part) return true;
         return false;
     };
-    ASSERT_TRUE(waitUntil([&] { return s->watchLabel() == QStringLiteral("Continue Watching Episode 2") && lineHolds(duration(1)); }));
+    ASSERT_TRUE(waitUntil([&] { return s->watchLabel() == QStringLiteral("Continue Watching Episode 2") && lineHolds(duration(1)); }))
+        << s->watchLabel().toStdString() << " / " << s->infoParts().join(QStringLiteral(", ")).toStdString() << " / "
+        << duration(1).toStdString();
     ASSERT_NE(duration(1), duration(3));
 
     QQuickItem *watch = findItem(page, QStringLiteral("watchNowButton"));

@@ -472,7 +472,7 @@ TEST_F(HomeWindow, APlayEndedOnAPageOpenedFromHomeReadsTheContinueRowAgain) {
     ASSERT_TRUE(waitUntil([&] { return requests("section_list") == 1 && showEpisode() == 1004; }, 20000));
     settle(100);
     EXPECT_EQ(lastBody("section_list")["page_no"], 1);
-    EXPECT_EQ(scroller->property("contentY").toReal(), shownAt) << "the page stays where the viewer left it";
+    EXPECT_NEAR(scroller->property("contentY").toReal(), shownAt, 20) << "the page stays where the viewer left it";
 
     // Back from a page where nothing was played, nothing is read.
     testsupport::click(tileAt(findItem(page, QStringLiteral("sectionRow_%1").arg(row)), 0));

@@ -54,6 +54,9 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
     QPointer<ProfileProvider> guard(this);
     QPointer<QObject> page(context);
     const RequestGeneration::Ticket ticket = m_generation.current();
+    // Only the latest read's failure says the profile could not be read: an older one that fails
+    // after it (held by a backend that hung) does not undo it.
+    const quint64 read = ++m_reads;
     m_loading = true;
     if (Constant::userID) {
         // The plan and the picture stay the viewer's while the backend is away.
@@ -63,7 +66,7 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
             ApiService api;
             reply = co_await api.profile();
         } catch (...) {
-            if (guard && m_generation.isCurrent(ticket)) {
+            if (guard && m_generation.isCurrent(ticket) && read == m_reads) {
                 m_loading = false;
                 m_readFailed = true;
                 notifyListeners();

@@ -77,6 +77,7 @@ private:
     bool m_logoutLoading = false;
     bool m_pcLoading = false;
     bool m_readFailed = false;
+    quint64 m_reads = 0;
     // A sign-out supersedes what the signed-in viewer still had on its way.
     RequestGeneration m_generation;
 };

@@ -19,6 +19,10 @@ ContentShowDetailsState::ContentShowDetailsState(QObject *parent)
     : DetailPageState(Holders::showDetails(), parent) {
     connect(Holders::episode(), &Holder::changed, this, &DetailPageState::lowerChanged);
     connect(Holders::episode(), &Holder::changed, this, &DetailPageState::actionsChanged);
+    // The running time shown is the episode to resume's: it follows the episodes as they load
+    // (also after a play that moved on to a later one).
+    connect(Holders::episode(), &Holder::changed, this, &ContentShowDetailsState::refreshInfoLine);
+    connect(Holders::showDetails(), &Holder::changed, this, &ContentShowDetailsState::refreshInfoLine);
 }
 
 ContentShowDetailsState::~ContentShowDetailsState() {
@@ -98,8 +102,6 @@ QCoro::Task<> ContentShowDetailsState::getAllEpisode(int position,
         Utils::setSubtitleURLs(t(episode.subtitleLang1), t(episode.subtitleLang2), t(episode.subtitleLang3),
                                t(episode.subtitle1), t(episode.subtitle2), t(episode.subtitle3));
     }
-    // The information line and the premium tag are the episode to resume's, which may be another now.
-    scheduleRedraw();
 }
 
 // ---- watch and the action row -------------------------------------------------------------------

@@ -218,8 +218,9 @@ signals:
     void commentsRequested();
 
 protected:
-    // Redraws once the current event is done, while the page is still shown.
-    void scheduleRedraw();
+    // The information line and the premium tag of the record shown, read again: what they
+    // depend on beside the record (a show's episode to resume) has changed.
+    void refreshInfoLine();
     explicit DetailPageState(DetailHolder *holder, QObject *parent);
 
     DetailHolder *holder() const { return m_holder; }
@@ -281,6 +282,8 @@ private:
     void followStack();
     QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
+    void scheduleRedraw();
+    QStringList infoPartsOf(const contentdetailmodel::Result &record) const;
 
     DetailHolder *m_holder;
     DetailHolder::Ids m_ids;

@@ -424,7 +424,7 @@ void HomeState::refresh() {
 void HomeState::retry() {
     if (homeProvider->loading() || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
     // The viewer's plan and picture failed with the rest: they are read again with it.
-    if (Constant::userID && profileProvider->readFailed() && !profileProvider->loading())
+    if (Constant::userID && profileProvider->readFailed())
         core::spawn(profileProvider->getProfile(this), "Home retry getProfile");
     if (m_typesFailed) {
         core::spawn(getData(), "Home retry getData");
