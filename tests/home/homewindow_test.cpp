@@ -212,6 +212,8 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
 // outline is drawn.
 TEST_F(HomeWindow, TheSubscribePillHoldsItsLabelAndIsOutlined) {
     Utils::storeServerSetting("subscription_status", "1");
+    signInWithoutPlan();
+    loadProfile();
     QQuickItem *page = openHome();
     ASSERT_NE(page, nullptr);
     QQuickItem *pill = nullptr;
