@@ -8,6 +8,7 @@
 #include "utils/translations.h"
 #include "common/textgeometry.h"
 #include "common/viewerinput.h"
+#include "core/clock.h"
 #include "core/task.h"
 #include "pages/account/profilestate.h"
 #include "provider/holders.h"
@@ -232,6 +233,10 @@ TEST_F(DevicesTest, AFailedLogOutStaysSaidUntilTheViewerMovesOn) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
     Messenger::instance().clear();
+    core::Clock::install(&clock);
+    struct Uninstall {
+        ~Uninstall() { core::Clock::install(nullptr); }
+    } uninstall;
     {
         backendfailures::Outage outage(server(), "logout_device_sync", backendfailures::Kind::NoAnswer);
         QQuickItem *chip = nullptr;
