@@ -79,7 +79,9 @@ HomeState::~HomeState() = default;
 // ---- what the page shows --------------------------------------------------------------------
 
 QString HomeState::pageView() const {
-    if (homeProvider->loading()) return QStringLiteral("shimmer");
+    // The start-up raises the holder's flag too, and it may do so after this page's own read
+    // has failed: the failure and its retry stay in view rather than placeholders for good.
+    if (homeProvider->loading() && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
     // Nothing to show and the reason is a failed request: say so and offer the retry, rather
     // than an empty page that looks like a catalogue without titles.
     if (m_typesFailed) return QStringLiteral("failed");
@@ -323,12 +325,14 @@ QCoro::Task<> HomeState::getData() {
     homeProvider->setLoading();
     m_typesFailed = false;
     m_typesReloadFailed = false;
+    m_typesInFlight = true;
     try {
         QCoro::Task<> types = homeProvider->getSectionType();
         co_await std::move(types);
     } catch (const core::RequestFailure &e) {
         TRACE("Home getSectionType failed", QString::fromUtf8(e.what()));
         if (!guard) co_return;
+        m_typesInFlight = false;
         // The holder has lowered its flag; what it held before stays on screen, with the failure.
         m_typesFailed = homeProvider->sectionTypeModel().result.isEmpty();
         m_typesReloadFailed = !m_typesFailed;
@@ -336,6 +340,7 @@ QCoro::Task<> HomeState::getData() {
         co_return;
     }
     if (!guard) co_return;
+    m_typesInFlight = false;
     const SectionTypeModel &types = homeProvider->sectionTypeModel();
     if (!homeProvider->loading() && isOk(types.status) && !types.result.isEmpty() &&
         (sectionDataProvider->sectionBannerModel().result.isEmpty() || sectionDataProvider->sectionList().isEmpty()))
@@ -422,7 +427,7 @@ void HomeState::refresh() {
 }
 
 void HomeState::retry() {
-    if (homeProvider->loading() || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
+    if (m_typesInFlight || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
     // The viewer's plan and picture failed with the rest: they are read again with it.
     if (Constant::userID && profileProvider->readFailed())
         core::spawn(profileProvider->getProfile(this), "Home retry getProfile");

@@ -186,6 +186,8 @@ private:
     bool m_sectionsFailed = false;
     // The last load of the types failed while earlier types were held (and stay shown).
     bool m_typesReloadFailed = false;
+    // This page's own read of the types is on its way.
+    bool m_typesInFlight = false;
     bool m_wasOnline = false;
     // The player holder's count of positions sent, when this page was last on top.
     int m_positionsSeen = 0;
