@@ -769,6 +769,41 @@ TEST_F(SettingsSignOutTest, SignOutDropsThisDeviceAndTheSessionAndKeepsTheLocalF
     EXPECT_EQ(nav.routes().at(nav.depth() - 2).name, "Settings");
 }
 
+// Back from the sign-in that follows a sign-out, the list is a guest's: no row of the viewer who
+// left, and nothing of their profile kept for the next start.
+TEST_F(SettingsSignOutTest, BackFromTheSignInAfterASignOutTheListIsAGuests) {
+    SettingsState *state = openSettings(userWithDevice());
+    ASSERT_NE(state, nullptr);
+    core::runTask(Holders::profile()->getProfile(state));
+    ASSERT_TRUE(SharedPre().read(Utils::keptProfileKey()).has_value());
+    QQuickItem *logout = findItem(page, QStringLiteral("logoutButton"));
+    ASSERT_TRUE(logout && logout->isVisible());
+    // The viewer turns the wheel down to the end of the list, where the button is.
+    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+    ASSERT_NE(scroller, nullptr);
+    const QRectF inWindow(0, 0, window.view.width(), window.view.height());
+    for (int turn = 0; turn < 5 && !inWindow.contains(logout->mapToScene(QPointF(logout->width() / 2, logout->height() / 2))); ++turn) {
+        testsupport::wheel(scroller, QPoint(0, -120 * 10));
+        ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
+        settle(100);
+    }
+    testsupport::click(logout);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "SettingsConfirmSheet"; }))
+        << logout->mapToScene(QPointF(0, 0)).y() << " in " << window.view.height() << " on " << nav.current().name.toStdString();
+    nav.closeRoute(nav.current(), QVariant(true));
+    ASSERT_TRUE(signedOut());
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+    QTest::keyClick(&window.view, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Settings"; }));
+    settle(100);
+    for (const char *row : {"logoutButton", "row_deleteAccount", "profilesStrip"}) {
+        QQuickItem *item = findItem(page, QLatin1String(row));
+        EXPECT_TRUE(!item || !item->isVisible()) << row;
+    }
+    EXPECT_EQ(state->accountLabel(), "Not signed in");
+    EXPECT_FALSE(SharedPre().read(Utils::keptProfileKey()).has_value());
+}
+
 TEST_F(SettingsSignOutTest, DeletingTheAccountSignsOutExactlyAsSignOutDoes) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);

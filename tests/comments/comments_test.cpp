@@ -228,8 +228,10 @@ TEST_F(CommentsSheet, AddSendsTheExactBodyAndTakesTheBackendsRecord) {
     ASSERT_EQ(sheet->comments().first().text, "Great film");
     EXPECT_LT(sheet->comments().first().id, 0);
     EXPECT_FALSE(sheet->comments().first().isMyComment);
-    EXPECT_EQ(sheet->inputText(), "");
+    // The text stays in the field until the backend has it.
+    EXPECT_EQ(sheet->inputText(), "  Great film  ");
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet->sending(); }));
+    EXPECT_EQ(sheet->inputText(), "");
     EXPECT_EQ(server().lastRequest("/admin_panel/public/api/videos/1/comments")->body,
               R"({"text":"Great film","avatar":null,"user_id":"1","name":"Demo Viewer","video_id":1})");
     EXPECT_EQ(sheet->count(), 4);

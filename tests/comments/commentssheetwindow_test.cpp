@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <QTemporaryDir>
@@ -271,6 +272,47 @@ TEST_F(CommentsSheetWindow, EachControlOfACommentWorksByClick) {
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return sheetServer().requestCount("/admin_panel/public/api/comments/" + std::to_string(mine)) == 1;
     }));
+}
+
+TEST_F(CommentsSheetWindow, ASendLeftWithoutAnswerKeepsItsTextAndIsNotSentTwice) {
+    openHost(false);
+    tapFab();
+    testsupport::settle(400);  // the sheet's rising
+    const std::string path = "/admin_panel/public/api/videos/1/comments";
+    auto posts = [&] {
+        const auto entries = sheetServer().journal();
+        return std::count_if(entries.begin(), entries.end(),
+                             [&](const auto &e) { return e.method == "POST" && e.path == path; });
+    };
+    const auto connectWait = DioClient::instance().connectTimeout();
+    const auto receiveWait = DioClient::instance().receiveTimeout();
+    DioClient::instance().setTimeouts(std::chrono::milliseconds(3000), std::chrono::milliseconds(1000));
+    // The backend holds the send past the client's time-out, then takes it all the same.
+    sheetServer().setFault(path, standin::Fault::delay(4500).onlyTimes(1));
+    QSignalSpy snacks(state, &CommentsSheetState::snack);
+    QQuickItem *input = findItem(sheet, "commentInput");
+    ASSERT_NE(input, nullptr);
+    testsupport::click(input);
+    testsupport::typeText(&window.view, QStringLiteral("held back"));
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return posts() == 1 && !state->sending(); }));
+    DioClient::instance().setTimeouts(connectWait, receiveWait);
+    ASSERT_FALSE(snacks.isEmpty());
+    EXPECT_EQ(snacks.last().at(0).toString(), "Failed to send comment");
+    EXPECT_EQ(input->property("text").toString(), "held back");
+    const int before = state->count();
+
+    // Once the held send has landed, sending again shows it once and sends nothing more.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return sheetServer().stateJson().find("held back") != std::string::npos; }));
+    testsupport::click(input);
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && state->count() == before + 1; }));
+    testsupport::settle(100);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(input->property("text").toString(), QString());
+    EXPECT_EQ(textsOf(sheet, "commentText").count(QStringLiteral("held back")), 1);
+    EXPECT_EQ(snacks.last().at(0).toString(), "Your comment was sent after all");
 }
 
 // The row of a control: the comment row it is drawn in.

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/details/detailplayrequest.h"
 #include "provider/episodeprovider.h"
@@ -11,6 +12,7 @@
 #include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
 #include "support.h"
+#include "utils/formatutils.h"
 #include "utils/translations.h"
 #include "utils/constant.h"
 #include "utils/messenger.h"
@@ -150,6 +152,40 @@ TEST_F(DetailActions, TheShowPlaysItsResumeEpisodeWithTheShowsRentFlags) {
     EXPECT_EQ(model.currentEpiPos, 0);
     ASSERT_TRUE(model.episodeList);
     EXPECT_EQ(model.episodeList->size(), episodes.size());
+}
+
+// The show's information line names the running time of the episode its watch button offers,
+// also after a play that moved on to a later episode (the countdown plays on).
+TEST_F(DetailActions, BackFromAPlayThatMovedOnTheInformationLineIsTheNewEpisodes) {
+    openShow(101, 2, false);  // the demo viewer left its second episode part-way
+    ASSERT_TRUE(waitLoaded());
+    ContentShowDetailsState *s = showState();
+    QQuickItem *page = Navigator::instance().currentPage();
+    const auto duration = [](int index) {
+        const auto &episodes = Holders::episode()->episodeList();
+        return index < episodes.size() ? Utils::convertTimeToText(episodes.at(index).videoDuration.value_or(0))
+                                       : QString();
+    };
+    const auto lineHolds = [&](const QString &part) {
+        for (QQuickItem *item : testsupport::shownItems(page, QStringLiteral("infoPart")))
+            if (item->property("shownText").toString() == part) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return s->watchLabel() == QStringLiteral("Continue Watching Episode 2") && lineHolds(duration(1)); }))
+        << s->watchLabel().toStdString() << " / " << s->infoParts().join(QStringLiteral(", ")).toStdString() << " / "
+        << duration(1).toStdString();
+    ASSERT_NE(duration(1), duration(3));
+
+    QQuickItem *watch = findItem(page, QStringLiteral("watchNowButton"));
+    ASSERT_NE(watch, nullptr);
+    testsupport::click(watch);
+    ASSERT_TRUE(waitOpened("PlayerVideo"));
+    // The player played on to the fourth episode and left it part-way.
+    watched(101, 1004, 2, 600000);
+    Navigator::instance().pop(true);
+    ASSERT_TRUE(waitUntil([&] { return s->watchLabel() == QStringLiteral("Continue Watching Episode 4"); }));
+    EXPECT_TRUE(waitUntil([&] { return lineHolds(duration(3)); }));
+    EXPECT_FALSE(lineHolds(duration(1)));
 }
 
 TEST_F(DetailActions, LikeAndWatchlistFlipAtOnceAndAFailureIsPutBack) {

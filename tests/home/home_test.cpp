@@ -314,16 +314,20 @@ TEST_F(HomeTaps, WatchlistToggleFlipsAtOnceAndAFailureIsPutBack) {
 TEST_F(HomeTaps, TheAppBarFollowsTheSwitchTheKidsFlagAndThePlan) {
     Utils::storeServerSetting("subscription_status", "1");
     loadHome();
-    EXPECT_TRUE(state->subscribeVisible());
+    // Signed in, the plan not known yet: no offer to subscribe to what the viewer may hold.
+    EXPECT_FALSE(state->subscribeVisible());
     EXPECT_FALSE(state->subscribeBought());
     EXPECT_EQ(state->avatarKind(), "stuff");
     loadProfile();
+    EXPECT_TRUE(state->subscribeVisible());
     EXPECT_TRUE(state->subscribeBought());
     EXPECT_EQ(state->avatarKind(), "image");
     Constant::userIsKid = true;
     EXPECT_FALSE(state->subscribeVisible());
     EXPECT_EQ(state->avatarKind(), "kids");
     Constant::userIsKid = false;
+    signOut();
+    EXPECT_TRUE(state->subscribeVisible()) << "a guest is offered the plans";
     Utils::storeServerSetting("subscription_status", "0");
     core::runTask(state->getData());
     EXPECT_FALSE(state->subscribeVisible());

@@ -15,6 +15,7 @@
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
+#include "provider/playerprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
@@ -212,6 +213,8 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
 // outline is drawn.
 TEST_F(HomeWindow, TheSubscribePillHoldsItsLabelAndIsOutlined) {
     Utils::storeServerSetting("subscription_status", "1");
+    signInWithoutPlan();
+    loadProfile();
     QQuickItem *page = openHome();
     ASSERT_NE(page, nullptr);
     QQuickItem *pill = nullptr;
@@ -502,6 +505,51 @@ TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
     settle(100);
     EXPECT_EQ(scroller->property("contentY").toReal(), 0);
     EXPECT_NE(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
+}
+
+// A title opened from home, played there (the show page's countdown carried on to a later
+// episode) and left: back on home the continue-watching row is read again, so its card resumes
+// the newer place rather than the one before.
+TEST_F(HomeWindow, APlayEndedOnAPageOpenedFromHomeReadsTheContinueRowAgain) {
+    loadProfile();
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const int row = rowWhere([](const sectionlistmodel::Result &s) { return s.title == QStringLiteral("Continue Watching"); });
+    ASSERT_GE(row, 0);
+    const auto showEpisode = [row] {
+        for (const auto &d : Holders::sectionData()->sectionList().at(row).data)
+            if (d.id == 101 && d.episode) return d.episode->id.value_or(0);
+        return qint64(0);
+    };
+    ASSERT_EQ(showEpisode(), 1002);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *rowItem = findItem(page, QStringLiteral("sectionRow_%1").arg(row));
+    ASSERT_TRUE(scroller && rowItem);
+    bringIntoView(scroller, rowItem);
+    QQuickItem *tile = tileAt(rowItem, 0);
+    ASSERT_NE(tile, nullptr);
+    const qreal shownAt = scroller->property("contentY").toReal();
+    testsupport::click(tile);
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name.startsWith(QStringLiteral("Content")); }));
+
+    // The player leaves the show's fourth episode part-way, as it does when the viewer leaves it.
+    core::runTask(Holders::player()->addToContinue(QStringLiteral("101"), QStringLiteral("1004"), QStringLiteral("2"),
+                                                   QStringLiteral("0"), QStringLiteral("600000")));
+    server().clearJournal();
+    QTest::keyClick(&window->view, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Home"); }));
+    ASSERT_TRUE(waitUntil([&] { return requests("section_list") == 1 && showEpisode() == 1004; }, 20000));
+    settle(100);
+    EXPECT_EQ(lastBody("section_list")["page_no"], 1);
+    EXPECT_NEAR(scroller->property("contentY").toReal(), shownAt, 20) << "the page stays where the viewer left it";
+
+    // Back from a page where nothing was played, nothing is read.
+    testsupport::click(tileAt(findItem(page, QStringLiteral("sectionRow_%1").arg(row)), 0));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name.startsWith(QStringLiteral("Content")); }));
+    QTest::keyClick(&window->view, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Home"); }));
+    settle(300);
+    EXPECT_EQ(requests("section_list"), 1);
 }
 
 // A type chosen and closed again in quick turns replaces the rows while the tiles beyond the

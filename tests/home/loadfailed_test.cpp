@@ -59,6 +59,20 @@ TEST_F(HomeTest, EveryBackendFailureOfTheFirstLoadShowsTheErrorStateAndRetryLoad
     }
 }
 
+// The start-up raises the types' loading flag on its own, late when the backend hangs: a home
+// whose read has already failed keeps its failure and its retry instead of placeholders for good.
+TEST_F(HomeTest, AFailedFirstLoadKeepsItsRetryWhenTheStartUpRaisesTheFlagLater) {
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        state->start();
+        ASSERT_TRUE(waitUntil([&] { return state->pageView() == QLatin1String("failed") && settledLoads(); }));
+        Holders::home()->setLoading();
+        EXPECT_EQ(state->pageView(), QLatin1String("failed"));
+    }
+    state->retry();
+    ASSERT_TRUE(waitUntil([&] { return homeShown(state); }));
+}
+
 TEST_F(HomeTest, ARefreshThatFailsWithTheHomeShownKeepsWhatIsShown) {
     loadHome();
     ASSERT_TRUE(waitUntil([&] { return homeShown(state); }));

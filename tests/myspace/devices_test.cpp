@@ -7,6 +7,8 @@
 #include "common/backendfailures.h"
 #include "utils/translations.h"
 #include "common/textgeometry.h"
+#include "common/viewerinput.h"
+#include "core/clock.h"
 #include "core/task.h"
 #include "pages/account/profilestate.h"
 #include "provider/holders.h"
@@ -195,6 +197,72 @@ TEST_F(DevicesTest, EveryBackendFailureOfADeviceSignOutLeavesATapThatWorksAfterw
         EXPECT_EQ(lastSnack(), QStringLiteral("success:Device logged out"));
         EXPECT_FALSE(LoadingOverlay::instance().isShown());
     }
+}
+
+// Opened again while the backend hangs, the page keeps the plan and the devices it knows and says
+// that they could not be read, with a retry that reads them once the backend is back.
+TEST_F(DevicesTest, AHeldReloadKeepsWhatItShowsAndSaysItFailed) {
+    signInAs(standin::Server::kDemoUserId);
+    QQuickItem *page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
+    const QString plan = state->planTitle();
+    ASSERT_FALSE(plan.isEmpty());
+    nav.pop();
+    QQuickItem *failed = nullptr;
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        page = openPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            failed = findItem(page, QStringLiteral("profileLoadFailed"));
+            return failed && failed->isVisible();
+        }));
+        EXPECT_EQ(state->planTitle(), plan);
+        EXPECT_EQ(state->devices().size(), 1);
+    }
+    server().clearJournal();
+    testsupport::click(findItem(failed, QStringLiteral("retryButton")));
+    ASSERT_TRUE(waitUntil([&] { return !failed->isVisible() && loaded(); }));
+    EXPECT_EQ(server().requestCount("get_profile"), 1);
+    EXPECT_EQ(server().requestCount("get_device_sync_list"), 1);
+}
+
+// A device's log-out that the backend leaves unanswered says so until the viewer acts: the
+// message outlasts a snack bar's usual time and goes with the page.
+TEST_F(DevicesTest, AFailedLogOutStaysSaidUntilTheViewerMovesOn) {
+    core::ManualClock clock{1'000'000};
+    signInAs(standin::Server::kDemoUserId);
+    Holders::profile()->clearProvider();
+    QQuickItem *page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return loaded() && state->devices().size() == 1; }));
+    Messenger::instance().clear();
+    core::Clock::install(&clock);
+    struct Uninstall {
+        ~Uninstall() { core::Clock::install(nullptr); }
+    } uninstall;
+    {
+        backendfailures::Outage outage(server(), "logout_device_sync", backendfailures::Kind::NoAnswer);
+        QQuickItem *chip = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            chip = findItem(page, QStringLiteral("deviceChip"));
+            return chip && chip->isVisible();
+        }));
+        testsupport::click(chip);
+        // The client's time-out runs on the app clock.
+        ASSERT_TRUE(waitUntil([&] {
+            clock.advance(std::chrono::milliseconds(50));
+            return !Messenger::instance().snackBar().isEmpty();
+        }));
+    }
+    EXPECT_EQ(lastSnack().toStdString(), "fail:device_logout_failed");
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }));
+    clock.advance(Messenger::kSnackBarTime * 5);
+    EXPECT_EQ(lastSnack().toStdString(), "fail:device_logout_failed");
+    EXPECT_FALSE(Messenger::instance().snackBar().isEmpty());
+    nav.pop();
+    ASSERT_TRUE(waitUntil([] { return Messenger::instance().snackBar().isEmpty(); }));
 }
 
 TEST_F(DevicesTest, RowsDrawNameDateAndChips) {

@@ -304,15 +304,42 @@ TEST_F(MySpacePageTest, ResumingAnEpisodePlaysTheEpisode) {
     EXPECT_EQ(model.playType, QStringLiteral("Show"));
 }
 
-TEST_F(MySpacePageTest, ClosingTheTabForgetsTheListsButNotTheProfile) {
+// The lists stay while the tab is away (the backend may be gone when it comes back), but only
+// for the viewer and the profile they were read for.
+TEST_F(MySpacePageTest, ClosingTheTabKeepsTheListsForTheirViewerOnly) {
     signInAs(standin::Server::kDemoUserId);
     ASSERT_NE(openTab(), nullptr);
     ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+    const auto watchlist = Holders::mySpace()->watchlistModel().result.size();
     nav.pop();
     settle(50);
-    EXPECT_TRUE(Holders::mySpace()->watchlistModel().result.isEmpty());
-    EXPECT_TRUE(Holders::mySpace()->continueWatchingModel().result.isEmpty());
+    EXPECT_EQ(Holders::mySpace()->watchlistModel().result.size(), watchlist);
+    EXPECT_FALSE(Holders::mySpace()->continueWatchingModel().result.isEmpty());
     EXPECT_FALSE(Holders::mySpace()->profileModel().result.isEmpty());
+
+    const struct {
+        const char *name;
+        int userId;
+        bool kids;
+    } others[] = {{"the kids profile", standin::Server::kDemoUserId, true},
+                  {"another viewer", standin::Server::kFreeUserId, false}};
+    for (const auto &other : others) {
+        SCOPED_TRACE(other.name);
+        signInAs(standin::Server::kDemoUserId);
+        ASSERT_NE(openTab(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return rowsLoaded() && !Holders::mySpace()->watchlistModel().result.isEmpty(); }));
+        nav.pop();
+        settle(50);
+        signInAs(other.userId, other.kids);
+        server().setFault("*", standin::Fault::delay(300));
+        ASSERT_NE(openTab(), nullptr);
+        EXPECT_TRUE(Holders::mySpace()->watchlistModel().result.isEmpty());
+        EXPECT_TRUE(Holders::mySpace()->continueWatchingModel().result.isEmpty());
+        server().clearFaults();
+        ASSERT_TRUE(waitUntil([&] { return rowsLoaded(); }));
+        nav.pop();
+        settle(50);
+    }
 }
 
 TEST_F(MySpacePageTest, CardsSwitchProfiles) {

@@ -4,6 +4,7 @@
 
 #include "common/backendfailures.h"
 #include "common/quickwindow.h"
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "model/playermodel.h"
 #include "pages/account/mywatchliststate.h"
@@ -156,6 +157,28 @@ TEST_F(WatchlistPageTest, EveryBackendFailureOfTheFirstPageShowsTheErrorStateAnd
         ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("list"); }));
         EXPECT_EQ(state->items()->rowCount(), 4);
     }
+}
+
+// While the backend hangs the page's failure and its retry button stand inside the window, and
+// the button, clicked once the backend is back, loads the list.
+TEST_F(WatchlistPageTest, TheFailureOfAHeldLoadShowsItsRetryInTheWindow) {
+    signInAs(standin::Server::kDemoUserId);
+    QQuickItem *failed = nullptr;
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        openPage();
+        ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("failed"); }));
+        failed = findItem(window.view.rootObject(), QStringLiteral("watchlistFailed"));
+        ASSERT_TRUE(failed && failed->isVisible());
+    }
+    QQuickItem *retry = findItem(failed, QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    const QRectF inWindow(0, 0, window.view.width(), window.view.height());
+    EXPECT_TRUE(inWindow.contains(retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()))))
+        << retry->mapToScene(QPointF(0, 0)).y() << " in a window " << window.view.height() << " high";
+    testsupport::click(retry);
+    ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("list"); }));
+    EXPECT_EQ(state->items()->rowCount(), 4);
 }
 
 TEST_F(WatchlistPageTest, PagingAsksForEachPageOnce) {

@@ -374,6 +374,21 @@ TEST_F(StateTest, PlanPurchaseRentalAndCouponsChangeWhatTheViewerHolds) {
     EXPECT_EQ(detail("2", 15)["rent_buy"], 1);
 }
 
+TEST_F(StateTest, ATitleRentedAgainAfterAnEndedRentalIsAnsweredWithTheNewRental) {
+    // The demo viewer's rental of title 15 ended yesterday and is still listed as rented.
+    const std::string ended = detail("1", 15)["rent_expiry_date"];
+    ASSERT_FALSE(ended.empty());
+    ASSERT_EQ(post("add_rent_transaction", Json{{"user_id", "1"}, {"producer_id", "1"}, {"video_id", "15"},
+                                                {"price", "124"}, {"type_id", "1"}, {"sub_video_type", "0"},
+                                                {"video_type", "1"}, {"transaction_id", "1318"},
+                                                {"description", "Blue Hour Heist"}})
+                  .json()["status"],
+              200);
+    const Json again = detail("1", 15);
+    EXPECT_EQ(again["rent_buy"], 1);
+    EXPECT_GT(again["rent_expiry_date"].get<std::string>(), ended);
+}
+
 TEST_F(StateTest, KidsProfileSeesOnlyKidsContent) {
     const Json body{{"user_id", "1"}, {"type_id", "0"}, {"is_home_screen", "1"}, {"device_id", "d"},
                     {"is_kids_profile", 1}, {"page_no", 1}};

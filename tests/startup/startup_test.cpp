@@ -327,6 +327,140 @@ TEST_F(Starts, TheSplashWaitsForItsOwnSettingsNoLongerThanFiveSecondsEither) {
 // A backend that answers every request with an HTML page (a captive portal, a web server's
 // error page) still lets the viewer reach a screen that says so and offers a retry; once the
 // real backend answers again, the retry brings the home page.
+class HeldStarts : public StartupTest {
+protected:
+    // What an earlier run of a signed-in viewer leaves behind: the session, the server settings
+    // and the viewer's profile as last read. Answers the plan's name.
+    QString keepAnEarlierRun() {
+        registerDevice(ids.stable);
+        storeSession(QStringLiteral("1"));
+        storeSeen();
+        Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("1"));
+        Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+        Constant::userID = QStringLiteral("1");
+        core::runTask(Holders::profile()->getProfile(nullptr));
+        const auto &rows = Holders::profile()->profileModel().result;
+        const QString plan = rows.isEmpty() ? QString() : rows.first().packageName.value_or(QString());
+        // The next start is a new process: nothing of this one is held.
+        Holders::reset();
+        Constant::userID.reset();
+        server().clearJournal();
+        return plan;
+    }
+};
+
+// A start while the backend hangs (a stopped process: connections taken, nothing answered): the
+// frame is never blank, the viewer's plan and picture are the ones last known (never the offer to
+// subscribe), the failure shows with its retry, and the retry once the backend is back reads the
+// profile again.
+TEST_F(HeldStarts, AStartWithTheBackendHeldKeepsTheViewersPlanAndReadsItAgainOnRetry) {
+    const QString plan = keepAnEarlierRun();
+    ASSERT_FALSE(plan.isEmpty());
+    QQuickItem *failed = nullptr;
+    QQuickItem *root = nullptr;
+    const auto pillText = [&] {
+        QQuickItem *label = testsupport::findItem(root, QStringLiteral("pillLabel"));
+        return label && label->isVisible() ? label->property("shownText").toString() : QString();
+    };
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        launch();
+        root = window->view.rootObject();
+        // The start-up's reads give up on the app clock.
+        ASSERT_TRUE(advanceUntil([this] {
+            auto *frame = findState<BottombarState>();
+            return appState() && appState()->property("startupDone").toBool() && top() == QStringLiteral("Bottombar") &&
+                   frame && !frame->tabs().isEmpty();
+        }, 10s)) << journal();
+        ASSERT_TRUE(advanceUntil([&] { return pillText() == plan; }, 10s)) << pillText().toStdString();
+        auto *frame = findState<BottombarState>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->profileLook(), QStringLiteral("picture"));
+        // The client's time-out runs on the app clock.
+        ASSERT_TRUE(advanceUntil([&] {
+            failed = testsupport::findItem(root, QStringLiteral("homeLoadFailed"));
+            return failed && failed->isVisible();
+        }, 10s));
+        EXPECT_EQ(pillText(), plan);
+        EXPECT_TRUE(Holders::profile()->readFailed());
+    }
+    const int profiles = requestCount("get_profile");
+    QQuickItem *retry = testsupport::findItem(failed, QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry && retry->isVisible());
+    testsupport::click(retry);
+    ASSERT_TRUE(waitFor([&] {
+        return requestCount("get_profile") > profiles && !Holders::profile()->loading() &&
+               !Holders::profile()->readFailed() && !Holders::sectionData()->sectionList().isEmpty();
+    })) << journal();
+    EXPECT_EQ(pillText(), plan);
+}
+
+// Home tapped again while the backend hangs: the rows and the banner stay drawn, the banner and
+// the rows are asked for together, and the failure shows with its retry after one time-out.
+TEST_F(HeldStarts, HomeTappedWithTheBackendHeldKeepsItsRowsAndSaysItFailed) {
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    QQuickItem *root = window->view.rootObject();
+    ASSERT_TRUE(waitFor([&] {
+        return !Holders::sectionData()->sectionList().isEmpty() && !Holders::sectionData()->loadingSection() &&
+               testsupport::findItem(root, QStringLiteral("sectionRow_0")) != nullptr;
+    }));
+    const auto rows = Holders::sectionData()->sectionList().size();
+    QQuickItem *home = testsupport::findItem(root, QStringLiteral("barItem_Home"));
+    ASSERT_NE(home, nullptr);
+    QQuickItem *failedBar = nullptr;
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        server().clearJournal();
+        testsupport::click(home);
+        ASSERT_TRUE(waitFor([] { return requested("get_banner") && requested("section_list"); })) << journal();
+        // Both asked before either has given up, and nothing greyed out meanwhile.
+        EXPECT_TRUE(Holders::sectionData()->loadingBanner());
+        EXPECT_TRUE(Holders::sectionData()->loadingSection());
+        QQuickItem *shimmer = testsupport::findItem(root, QStringLiteral("sectionShimmer"));
+        EXPECT_TRUE(!shimmer || !shimmer->property("active").toBool());
+        EXPECT_NE(testsupport::findItem(root, QStringLiteral("sectionRow_0")), nullptr);
+        ASSERT_TRUE(advanceUntil([&] {
+            failedBar = testsupport::findItem(root, QStringLiteral("homeReloadFailed"));
+            return failedBar && failedBar->isVisible();
+        }, 10s));
+        EXPECT_EQ(Holders::sectionData()->sectionList().size(), rows);
+    }
+    testsupport::click(testsupport::findItem(failedBar, QStringLiteral("retryButton")));
+    ASSERT_TRUE(waitFor([&] { return !failedBar->isVisible() && !Holders::sectionData()->loadingSection(); }));
+    EXPECT_EQ(Holders::sectionData()->sectionList().size(), rows);
+}
+
+// My Space left for another tab and opened again while the backend hangs: its watchlist and
+// continue-watching rows are still there, with the failure and its retry.
+TEST_F(HeldStarts, MySpaceOpenedAgainWithTheBackendHeldKeepsItsRows) {
+    keepAnEarlierRun();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    QQuickItem *root = window->view.rootObject();
+    const auto tab = [&](const char *page) { testsupport::click(testsupport::findItem(root, QLatin1String("barItem_") + QLatin1String(page))); };
+    const auto rowShown = [&](const char *name) {
+        QQuickItem *row = testsupport::findItem(root, QLatin1String(name));
+        return row && row->isVisible();
+    };
+    tab("MySpace");
+    ASSERT_TRUE(waitFor([&] { return rowShown("watchlistRow") && rowShown("continueRow"); }));
+    tab("RentStore");
+    tab("Home");
+    ASSERT_TRUE(waitFor([&] { return testsupport::findItem(root, QStringLiteral("homePage")) != nullptr; }));
+    {
+        backendfailures::Outage outage(server(), "*", backendfailures::Kind::NoAnswer);
+        tab("MySpace");
+        ASSERT_TRUE(waitFor([&] { return testsupport::findItem(root, QStringLiteral("mySpacePage")) != nullptr; }));
+        EXPECT_TRUE(rowShown("watchlistRow"));
+        EXPECT_TRUE(rowShown("continueRow"));
+        ASSERT_TRUE(advanceUntil([&] { return rowShown("mySpaceLoadFailed"); }, 10s));
+        EXPECT_TRUE(rowShown("watchlistRow"));
+        EXPECT_TRUE(rowShown("continueRow"));
+    }
+}
+
 TEST_F(Starts, AgainstAnHtmlPageForEveryRequestTheViewerRetriesIntoTheHome) {
     storeSeen();
     server().setFault("*", standin::Fault::HtmlPage);

@@ -349,8 +349,9 @@ public:
     const RentalRec *rental(const UserRec *u, int videoId) const {
         if (!u) return nullptr;
         const long long t = now();
-        for (const auto &r : u->rentals)
-            if (r.videoId == videoId && (r.expiry > t || r.listedUntil > t)) return &r;
+        // A title rented again after an ended rental is answered with the new rental.
+        for (auto it = u->rentals.rbegin(); it != u->rentals.rend(); ++it)
+            if (it->videoId == videoId && (it->expiry > t || it->listedUntil > t)) return &*it;
         return nullptr;
     }
 

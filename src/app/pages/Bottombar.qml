@@ -47,6 +47,13 @@ Item {
         anchors.bottom: adSlot.top
     }
 
+    // Until the tabs are filled the body says that something is on its way, never a blank window.
+    LoadingUi {
+        objectName: "frameLoading"
+        anchors.fill: body
+        visible: frameState.tabs.length === 0
+    }
+
     ShowBannerAd {
         id: adSlot
         objectName: "bannerAdSlot"

@@ -49,7 +49,14 @@ QList<BottombarState::Tab> BottombarState::tabsFor(const QString &rentStatus, st
 }
 
 BottombarState::BottombarState(QObject *parent)
-    : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)) {
+    : QObject(parent), m_items(tabsFor(QString(), Constant::userIsKid)), m_profileRetry(new core::ClockTimer(this)) {
+    // The viewer's plan and picture are read again until a read succeeds: the backend may be
+    // back by then.
+    m_profileRetry->setSingleShot(true);
+    connect(m_profileRetry, &core::ClockTimer::timeout, this, [this] {
+        if (PageGuard(m_page) && Holders::profile()->readFailed() && !Holders::profile()->loading())
+            core::spawn(reloadProfile(), "Bottombar profile read again");
+    });
     // A purchase paid earlier has just been recorded behind the viewer's back: the home rows' tags,
     // the continue-watching row and the viewer's plan catch up with it.
     connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this, [this] {
@@ -142,7 +149,6 @@ void BottombarState::openNoInternet() {
 
 QCoro::Task<> BottombarState::_getData() {
     QPointer<BottombarState> guard(this);
-    ProfileProvider *profile = Holders::profile();
     if (!connectivityProvider || !connectivityProvider->isOnline()) {
         // A frame without tabs would stay empty for good: offline, the no-connection screen
         // takes its place and brings a new frame back with the network.
@@ -150,12 +156,35 @@ QCoro::Task<> BottombarState::_getData() {
         co_return;
     }
     if (!PageGuard(m_page)) co_return;
-    try {
-        co_await generalProvider->getGeneralsetting(m_page);
-    } catch (const std::exception &error) {
-        TRACE("Bottombar getGeneralsetting failed", describe(error));
+    // Settings read before fill the tabs at once, so the home starts its own reads now rather
+    // than after a backend that hangs has used up a whole time-out.
+    if (!Utils::configByStatus(QStringLiteral("rent_status")).isEmpty()) {
+        buildTabs();
+        emit changed();
     }
-    if (!guard) co_return;
+    // The settings and the viewer's profile are read together: a hanging backend costs one
+    // time-out for both.
+    QCoro::Task<> settings = [](QPointer<GeneralProvider> general, QPointer<QObject> page) -> QCoro::Task<> {
+        if (!general) co_return;
+        try {
+            co_await general->getGeneralsetting(page);
+        } catch (const std::exception &error) {
+            TRACE("Bottombar getGeneralsetting failed", describe(error));
+        }
+    }(generalProvider, m_page);
+    QCoro::Task<> viewer = Constant::userID ? reloadProfile() : []() -> QCoro::Task<> { co_return; }();
+    co_await core::whenAll(std::move(settings), std::move(viewer));
+    if (!guard || !PageGuard(m_page)) co_return;
+    const QList<Tab> before = m_tabs;
+    buildTabs();
+    if (!Constant::userID) {
+        Utils::updatePremium(QStringLiteral("0"));
+        Utils::loadAds(m_page);
+    }
+    if (m_tabs != before || before.isEmpty()) emit changed();
+}
+
+void BottombarState::buildTabs() {
     rentStatus = Utils::configByStatus(QStringLiteral("rent_status"));
     downloadStatus = Utils::configByStatus(QStringLiteral("download_status"));
     TRACE("rentStatus", *rentStatus);
@@ -163,19 +192,7 @@ QCoro::Task<> BottombarState::_getData() {
     // The bar and the tabs from one reading, so the items always match the screens.
     m_tabs = tabsFor(*rentStatus, Constant::userIsKid);
     m_items = m_tabs;
-    if (!PageGuard(m_page)) co_return;
-    if (!Constant::userID) {
-        Utils::updatePremium(QStringLiteral("0"));
-        Utils::loadAds(m_page);
-    } else {
-        try {
-            co_await profile->getProfile(m_page);
-        } catch (const std::exception &error) {
-            TRACE("Bottombar getProfile failed", describe(error));
-        }
-        if (!guard) co_return;
-    }
-    if (PageGuard(m_page)) emit changed();
+    if (bottombarProvider && bottombarProvider->bottomNavIndex() >= m_tabs.size()) bottombarProvider->setBottomNavIndex(0);
 }
 
 void BottombarState::onItemTapped(int index) { core::spawn(_onItemTapped(index), "Bottombar _onItemTapped"); }
@@ -184,6 +201,9 @@ QCoro::Task<> BottombarState::_onItemTapped(int index) {
     QPointer<BottombarState> guard(this);
     AdHelper::showAdOnPostClick([guard, index] {
         if (!guard) return;
+        // A viewer moving on after a failed read of the profile gets it read again.
+        if (Holders::profile()->readFailed() && !Holders::profile()->loading())
+            core::spawn(guard->reloadProfile(), "Bottombar profile read again");
         if (index == 0) core::spawn(guard->getHomeTabData(), "Bottombar getHomeTabData");
         if (PageGuard(guard->m_page) && guard->bottombarProvider) guard->bottombarProvider->setBottomNavIndex(index);
     });
@@ -192,26 +212,26 @@ QCoro::Task<> BottombarState::_onItemTapped(int index) {
 
 QCoro::Task<> BottombarState::getHomeTabData() {
     SectionDataProvider *sections = sectionDataProvider ? sectionDataProvider.data() : Holders::sectionData();
-    QPointer<SectionDataProvider> guard(sections);
     sections->setLoading();
+    // Both at once: a hanging backend costs one time-out, not one per read. The home shows the
+    // failure over what it kept.
     try {
-        co_await sections->getSectionBanner(rec::Json("0"), QStringLiteral("1"));
+        co_await core::whenAll(sections->getSectionBanner(rec::Json("0"), QStringLiteral("1")),
+                               sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1));
     } catch (const core::RequestFailure &error) {
-        // The rows are asked for all the same: their raised flag would keep the home on its
-        // placeholders for good. The home shows the failure over what it kept.
-        TRACE("Bottombar getSectionBanner failed", describe(error));
+        TRACE("Bottombar home reload failed", describe(error));
     }
-    if (!guard) co_return;
-    co_await sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1);
 }
 
 QCoro::Task<> BottombarState::reloadProfile() {
     if (!Constant::userID) co_return;
+    QPointer<BottombarState> guard(this);
     try {
         co_await Holders::profile()->getProfile(m_page);
     } catch (const std::exception &error) {
-        // The plan catches up at the profile's next load.
+        // The last known plan and picture stay shown; the profile is read again a little later.
         TRACE("Bottombar getProfile failed", describe(error));
+        if (guard) m_profileRetry->start(kProfileRetry);
     }
 }
 

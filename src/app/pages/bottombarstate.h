@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "core/clock.h"
 #include "platform/connectivity.h"
 
 class BottombarProvider;
@@ -33,6 +34,8 @@ class BottombarState : public QObject {
 public:
     static constexpr std::chrono::milliseconds kFillDelay{500};
     static constexpr std::chrono::milliseconds kExitWindow{2000};
+    // After a failed read of the viewer's profile, how long until it is read again.
+    static constexpr std::chrono::milliseconds kProfileRetry{10000};
 
     struct Tab {
         QString page;
@@ -77,6 +80,8 @@ signals:
 private:
     void onConnectivityChanged(const QList<platform::ConnectivityResult> &results);
     void openNoInternet();
+    // The tab list from the server settings held now, the bar's items with it.
+    void buildTabs();
     QVariantList toVariant(const QList<Tab> &tabs) const;
 
     QPointer<QObject> m_page;
@@ -90,4 +95,5 @@ private:
     std::optional<QString> downloadStatus;
     std::optional<qint64> lastBackPress;
     std::optional<QList<platform::ConnectivityResult>> lastReport;
+    core::ClockTimer *m_profileRetry = nullptr;
 };

@@ -45,6 +45,7 @@ QCoro::Task<> PlayerProvider::addVideoView(QString videoId, QString videoType, Q
 
 QCoro::Task<> PlayerProvider::addToContinue(QString videoId, QString episodeId, QString videoType,
                                             QString subVideoType, QString stopTime) {
+    ++m_positionsSent;
     return paging::loadPlain<ApiService>(
         this, m_successModel, nullptr, {.resetEnvelope = false}, "addToContinue",
         [videoId = std::move(videoId), episodeId = std::move(episodeId), videoType = std::move(videoType),

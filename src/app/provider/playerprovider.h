@@ -75,6 +75,9 @@ public:
     QCoro::Task<> addVideoView(QString videoId, QString videoType, QString subVideoType, QString episodeId);
     QCoro::Task<> addToContinue(QString videoId, QString episodeId, QString videoType, QString subVideoType,
                                 QString stopTime);
+    // How many positions a player has sent since start, answered or not: a page that was away
+    // while one went out reads its continue-watching row again.
+    int positionsSent() const { return m_positionsSent; }
 
     void setSubtitlePosition(std::chrono::microseconds position);
     void setSubtitles(QList<std::optional<Subtitle>> entries);
@@ -100,6 +103,7 @@ private:
     QVariant seekTextValue() const;
 
     SuccessModel m_successModel;
+    int m_positionsSent = 0;
     DeviceSyncModel m_deviceSyncModel;
     SuccessModel m_viewModel;
     bool m_loading = false;

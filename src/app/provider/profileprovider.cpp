@@ -9,6 +9,7 @@
 #include "utils/constant.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
 #include "webservice/apiservice.h"
 
 namespace {
@@ -20,6 +21,23 @@ bool holdsViewer(const ProfileModel &reply) { return isOk(reply) && !reply.resul
 }  // namespace
 
 ProfileProvider::ProfileProvider(QObject *parent) : Holder(parent) {}
+
+void ProfileProvider::restoreKeptProfile() {
+    if (holdsViewer(m_profileModel) || !Constant::userID) return;
+    const std::optional<QString> kept = SharedPre().read(Utils::keptProfileKey());
+    if (!kept || kept->isEmpty()) return;
+    try {
+        ProfileModel model = rec::readReply<ProfileModel>(kept->toUtf8());
+        if (!holdsViewer(model) || !model.result.first().id ||
+            QString::number(*model.result.first().id) != *Constant::userID)
+            return;
+        m_profileModel = std::move(model);
+        notifyListeners();
+    } catch (const core::RequestFailure &) {
+        // A kept copy that cannot be read is no profile: the next read brings one.
+        SharedPre().remove(Utils::keptProfileKey());
+    }
+}
 
 ProfileProvider *ProfileProvider::create(QQmlEngine *, QJSEngine *) { return Holders::profile(); }
 
@@ -36,15 +54,21 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
     QPointer<ProfileProvider> guard(this);
     QPointer<QObject> page(context);
     const RequestGeneration::Ticket ticket = m_generation.current();
+    // Only the latest read's failure says the profile could not be read: an older one that fails
+    // after it (held by a backend that hung) does not undo it.
+    const quint64 read = ++m_reads;
     m_loading = true;
     if (Constant::userID) {
+        // The plan and the picture stay the viewer's while the backend is away.
+        restoreKeptProfile();
         ProfileModel reply;
         try {
             ApiService api;
             reply = co_await api.profile();
         } catch (...) {
-            if (guard && m_generation.isCurrent(ticket)) {
+            if (guard && m_generation.isCurrent(ticket) && read == m_reads) {
                 m_loading = false;
+                m_readFailed = true;
                 notifyListeners();
             }
             throw;
@@ -54,6 +78,8 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
         paging::traceReply("getProfile", reply);
         // A reply without the viewer (another status, no record) never replaces the viewer held:
         // the plan and the picture the screens show stay as they were.
+        m_readFailed = false;
+        if (holdsViewer(reply)) SharedPre().save(Utils::keptProfileKey(), QString::fromStdString(rec::writeJson(reply).dump()));
         if (holdsViewer(reply) || !holdsViewer(m_profileModel)) m_profileModel = std::move(reply);
         storeProfile(m_profileModel, page);
     }
@@ -112,6 +138,8 @@ void ProfileProvider::setUpdateLoading(bool value) {
 
 void ProfileProvider::clearProvider() {
     m_generation.supersede();
+    m_readFailed = false;
+    SharedPre().remove(Utils::keptProfileKey());
     m_profileModel = ProfileModel();
     m_successModel = SuccessModel();
     m_deviceSyncModel = DeviceSyncModel();

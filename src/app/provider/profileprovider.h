@@ -38,8 +38,11 @@ public:
     bool logoutLoading() const { return m_logoutLoading; }
     bool pcLoading() const { return m_pcLoading; }
 
-    // Loads the profile while someone is signed in; `context` is the calling page.
+    // Loads the profile while someone is signed in; `context` is the calling page. Until a read
+    // succeeds the viewer's last known profile is held (kept from an earlier run).
     QCoro::Task<> getProfile(QObject *context);
+    // The last read of the profile got no usable reply: what is held may be out of date.
+    bool readFailed() const { return m_readFailed; }
     QCoro::Task<> getDeviceSyncList();
     QCoro::Task<> logoutDevice(qint64 deviceSyncId, qint64 deviceType, QString deviceToken, QString deviceId);
     QCoro::Task<> getUpdateProfile(QString name, QString email, QString mobile, std::optional<QString> imageFile,
@@ -58,6 +61,8 @@ public:
     static void storeProfile(const ProfileModel &reply, QObject *context);
 
 private:
+    // The kept profile, when it is the signed-in viewer's and nothing better is held.
+    void restoreKeptProfile();
     QVariantMap profileModelValue() const;
     QVariantMap successModelValue() const;
     QVariantMap deviceSyncModelValue() const;
@@ -71,6 +76,8 @@ private:
     bool m_updateLoading = false;
     bool m_logoutLoading = false;
     bool m_pcLoading = false;
+    bool m_readFailed = false;
+    quint64 m_reads = 0;
     // A sign-out supersedes what the signed-in viewer still had on its way.
     RequestGeneration m_generation;
 };

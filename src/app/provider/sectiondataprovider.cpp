@@ -14,7 +14,9 @@
 #include "utils/translations.h"
 
 namespace {
-const paging::Rules kSectionRules{.clearFirstPageBeforeRequest = true,
+// The rows shown stay until the first page's reply replaces them: a reload while the backend
+// hangs must not grey out the page for a whole time-out.
+const paging::Rules kSectionRules{.clearFirstPageBeforeRequest = false,
                                   .clearFirstPageOnReply = true,
                                   .resetEnvelope = true,
                                   .lowerLoadMoreOnEmpty = true,
@@ -51,7 +53,7 @@ QCoro::Task<> SectionDataProvider::getSectionBanner(rec::Json typeId, QString is
     TRACE("getSectionBanner isHomePage", isHomePage);
     const SectionBannerModel shown = m_sectionBannerModel;
     QCoro::Task<> load = paging::loadPlain<ApiService>(
-        this, m_sectionBannerModel, &m_loadingBanner, {.resetEnvelope = true, .generation = &m_bannerGeneration},
+        this, m_sectionBannerModel, &m_loadingBanner, {.resetEnvelope = false, .generation = &m_bannerGeneration},
         "getSectionBanner", [typeId = std::move(typeId), isHomePage = std::move(isHomePage)](ApiService &api) {
             return api.sectionBanner(typeId, isHomePage);
         });

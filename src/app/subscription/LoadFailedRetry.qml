@@ -15,7 +15,7 @@ Column {
 
     NoData {
         width: parent.width
-        height: implicitHeight / 2
+        height: contentHeight
         titleKey: root.titleKey
         subtitleKey: root.subtitleKey
     }

@@ -25,6 +25,7 @@ const QString kPremium = QStringLiteral("userpremium");
 void clearSession() {
     SharedPre pref;
     for (const QString &key : sessionKeys()) pref.remove(key);
+    pref.remove(keptProfileKey());
 }
 
 void reloadUserId() {
@@ -38,6 +39,11 @@ void saveInOrder(std::initializer_list<std::pair<const char *, const QString &>>
     for (const auto &[key, value] : entries) pref.save(QString::fromLatin1(key), value);
 }
 }  // namespace
+
+const QString &keptProfileKey() {
+    static const QString key = QStringLiteral("userprofile");
+    return key;
+}
 
 const QStringList &sessionKeys() {
     static const QStringList keys{

@@ -10,6 +10,8 @@
 namespace Utils {
 
 // The eleven keys of the signed-in session, in the order the session clear removes them.
+// Where the profile holder keeps the signed-in viewer's last known profile; it goes with the session.
+const QString &keptProfileKey();
 const QStringList &sessionKeys();
 // The nine keys of the payment in progress, in the order they are saved and removed.
 const QStringList &payParamKeys();

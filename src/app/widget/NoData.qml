@@ -9,10 +9,15 @@ Item {
     property string titleKey
     property string subtitleKey
 
+    // The height of the picture and the texts alone: a block placed above other items (a retry
+    // button) takes this, not the window's height.
+    readonly property real contentHeight: content.implicitHeight
+
     implicitWidth: Dimens.noDataWidth(Responsive.windowWidth)
     implicitHeight: Responsive.windowHeight
 
     Column {
+        id: content
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 15

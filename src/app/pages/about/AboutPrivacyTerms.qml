@@ -68,6 +68,7 @@ Rectangle {
             visible: state.failed
             NoData {
                 width: parent.width
+                height: contentHeight
                 titleKey: "page_load_failed"
                 subtitleKey: "page_load_failed_desc"
             }

@@ -45,43 +45,12 @@ Item {
             subtitleKey: "watchlist_note"
         }
 
-        Column {
+        LoadFailedRetry {
             objectName: "watchlistFailed"
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 420)
-            spacing: 16
             visible: watchState.listView === "failed"
-            NoData {
-                width: parent.width
-                titleKey: "page_load_failed"
-                subtitleKey: "page_load_failed_desc"
-            }
-            Rectangle {
-                objectName: "watchlistRetry"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 160
-                height: 44
-                radius: 22
-                color: Theme.accent
-                activeFocusOnTab: true
-                border.width: activeFocus ? 2 : 0
-                border.color: "white"
-                Keys.onReturnPressed: watchState.retry()
-                Keys.onSpacePressed: watchState.retry()
-                MyText {
-                    anchors.centerIn: parent
-                    text: "retry"
-                    multilanguage: true
-                    color: "black"
-                    fontweight: Font.Bold
-                    fontsize: 15
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: watchState.retry()
-                }
-            }
+            onRetry: watchState.retry()
         }
 
         ListView {

@@ -187,4 +187,14 @@ Item {
             }
         }
     }
+
+    LoadFailedBar {
+        objectName: "profileLoadFailed"
+        visible: account.loadFailed
+        anchors.top: appBar.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        onRetry: account.retry()
+    }
 }

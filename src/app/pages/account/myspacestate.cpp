@@ -28,9 +28,14 @@
 #include "utils/snackbarutils.h"
 
 namespace {
-// Tabs alive now. A closed tab may be destroyed only after the next one has started its loads:
-// only the last one empties the holder.
-int liveTabs = 0;
+// Whose lists the holder holds: the signed-in viewer and the profile in use when they were
+// loaded. The tab keeps them while it is away (a backend gone meanwhile must not take them), but
+// never shows them to another viewer or profile.
+QString listsOwner;
+QString currentOwner() {
+    return Constant::userID.value_or(QString()) + QLatin1Char('|') +
+           QString::number(int(Constant::userIsKid.value_or(false)));
+}
 
 const profilemodel::Result *first(const ProfileModel &model) {
     return model.result.isEmpty() ? nullptr : &model.result.first();
@@ -59,7 +64,10 @@ QString maskedContactOf(const profilemodel::Result *profile) {
 }  // namespace
 
 MySpaceState::MySpaceState(QObject *parent) : QObject(parent) {
-    ++liveTabs;
+    if (listsOwner != currentOwner()) {
+        Holders::mySpace()->clearProvider();
+        listsOwner = currentOwner();
+    }
     // A member: QML must never take it over.
     QQmlEngine::setObjectOwnership(&m_switch, QQmlEngine::CppOwnership);
     MySpaceProvider *mySpace = Holders::mySpace();
@@ -85,10 +93,7 @@ MySpaceState::MySpaceState(QObject *parent) : QObject(parent) {
             });
 }
 
-MySpaceState::~MySpaceState() {
-    // The next opening of the tab starts without the lists; the profile stays.
-    if (--liveTabs == 0) Holders::mySpace()->clearProvider();
-}
+MySpaceState::~MySpaceState() = default;
 
 void MySpaceState::setPage(QObject *page) {
     if (m_page == page) return;
@@ -161,6 +166,11 @@ QCoro::Task<> MySpaceState::getData() {
     if (!PageGuard(m_page)) co_return;
     const quint64 run = ++m_loadRun;
     m_failed = false;
+    // A profile switched while the tab was shown: the other profile's lists go before its own come.
+    if (listsOwner != currentOwner()) {
+        Holders::mySpace()->clearProvider();
+        listsOwner = currentOwner();
+    }
     if (signedIn()) {
         MySpaceProvider *holder = Holders::mySpace();
         core::spawn(watched(holder->getProfile(m_page), run), "MySpace getProfile");

@@ -11,6 +11,7 @@
 #include "pushservice/logoutfromapp.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
+#include "utils/messenger.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
@@ -30,6 +31,10 @@ ProfileState::ProfileState(QObject *parent) : QObject(parent) {
     connect(Holders::profile(), &ProfileProvider::changed, this, &ProfileState::changed);
     // Dates carry the month names and digits of the interface language.
     connect(&Translations::instance(), &Translations::languageChanged, this, &ProfileState::changed);
+}
+
+ProfileState::~ProfileState() {
+    if (m_logoutFailure) Messenger::instance().hideSnackbarOf(m_logoutFailure);
 }
 
 void ProfileState::setPage(QObject *page) {
@@ -106,12 +111,33 @@ QVariantList ProfileState::devices() const {
 
 void ProfileState::start() { core::spawn(getData(), "Profile getData"); }
 
+void ProfileState::retry() {
+    if (m_loading) return;
+    core::spawn(getData(), "Profile retry");
+}
+
 QCoro::Task<> ProfileState::getData() {
+    QPointer<ProfileState> self(this);
     m_subscriptionStatus = Utils::configByStatus(QStringLiteral("subscription_status"));
     if (!PageGuard(m_page)) co_return;
     ProfileProvider *holder = Holders::profile();
-    core::spawn(holder->getProfile(m_page), "Profile getProfile");
-    core::spawn(holder->getDeviceSyncList(), "Profile getDeviceSyncList");
+    m_loading = true;
+    emit changed();
+    // Both at once, so a hanging backend is reported after one time-out; what the holder held
+    // stays shown meanwhile and after a failure.
+    auto failed = std::make_shared<bool>(false);
+    auto read = [](QCoro::Task<> task, std::shared_ptr<bool> failed) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception &e) {
+            TRACE("Profile load failed", QString::fromUtf8(e.what()));
+            *failed = true;
+        }
+    };
+    co_await core::whenAll(read(holder->getProfile(m_page), failed), read(holder->getDeviceSyncList(), failed));
+    if (!self) co_return;
+    m_loading = false;
+    m_loadFailed = *failed;
     emit changed();
 }
 
@@ -125,6 +151,7 @@ void ProfileState::logOutDevice(int row) {
     if (row < 0 || row >= list.size()) return;
     const devicesyncmodel::Result &device = list.at(row);
     if (text(device.deviceId) == Constant::deviceId.value_or(QString())) return;
+    if (m_logoutFailure) Messenger::instance().hideSnackbarOf(std::exchange(m_logoutFailure, 0));
     core::spawn(logOut(device), "Profile logOut");
 }
 
@@ -138,7 +165,8 @@ QCoro::Task<> ProfileState::logOut(devicesyncmodel::Result device) {
         // and the viewer learns that the device they chose is still signed in.
         TRACE("Profile logoutFromApp failed", QString::fromUtf8(e.what()));
         if (self && PageGuard(m_page))
-            Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("device_logout_failed"), true);
+            m_logoutFailure = Messenger::instance().showLastingSnackbar(QStringLiteral("fail"),
+                                                                         QStringLiteral("device_logout_failed"), true);
     }
     if (self) co_await getData();
 }

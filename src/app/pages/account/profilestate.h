@@ -24,8 +24,13 @@ class ProfileState : public QObject {
     Q_PROPERTY(QString contactLabel READ contactLabel NOTIFY changed)
     // Each {"name", "lastUsed", "icon", "thisDevice"}, in the reply's order.
     Q_PROPERTY(QVariantList devices READ devices NOTIFY changed)
+    // The last load of the account or of the devices got no usable reply: what is shown may be
+    // out of date, and the page says so with a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
 public:
     explicit ProfileState(QObject *parent = nullptr);
+    ~ProfileState() override;
+    bool loadFailed() const { return m_loadFailed; }
 
     QObject *page() const { return m_page; }
     void setPage(QObject *page);
@@ -42,6 +47,7 @@ public:
     static QString deviceIcon(const std::optional<qint64> &deviceType);
 
     Q_INVOKABLE void start();
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void openPlans();
     // The chip of the device at `row`: signs that device out, then loads the page again.
     Q_INVOKABLE void logOutDevice(int row);
@@ -55,4 +61,8 @@ signals:
 private:
     QPointer<QObject> m_page;
     std::optional<QString> m_subscriptionStatus;
+    bool m_loadFailed = false;
+    bool m_loading = false;
+    // The failed device log-out's message, which stays until the viewer acts or leaves.
+    int m_logoutFailure = 0;
 };

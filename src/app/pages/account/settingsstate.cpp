@@ -652,6 +652,12 @@ QCoro::Task<> SettingsState::onLogoutDelete() {
     // The Google and phone sign-ins end at the backend: there is no cloud session of our own to
     // end here.
     Utils::setUserId();
+    // The rows follow the session at once, also while the overlay or the sign-in page covers the
+    // list: going back to it must not offer the signed-in rows.
+    if (self) {
+        self->readStoredValues();
+        emit self->changed();
+    }
     if (sections) sections->clearProvider();
     if (profile) profile->clearProvider();
     if (sections) {

@@ -171,6 +171,7 @@ QCoro::Task<> CommentsSheetState::load() {
         try {
             m_comments = comments::readCommentList(decoded(*reply), &partial);
             m_loadFailed = false;
+            settleUnconfirmed();
             reportCount();
         } catch (const std::exception &e) {
             qCWarning(lcComments).noquote() << "PARSE ERROR: " << e.what();
@@ -192,7 +193,49 @@ void CommentsSheetState::postComment() {
         emit loginRequested();
         return;
     }
+    if (m_unconfirmed && m_unconfirmed->text == text) {
+        core::spawn(resend(text), "CommentsSheet resend");
+        return;
+    }
     core::spawn(add(text), "CommentsSheet add");
+}
+
+QList<qint64> CommentsSheetState::ownIdsWithText(const QString &text) const {
+    QList<qint64> ids;
+    for (const Comment &c : m_comments) {
+        if (c.isMyComment && c.id >= 0 && c.text.trimmed() == text) ids.append(c.id);
+        for (const Comment &r : c.replies)
+            if (r.isMyComment && r.id >= 0 && r.text.trimmed() == text) ids.append(r.id);
+    }
+    return ids;
+}
+
+bool CommentsSheetState::settleUnconfirmed() {
+    if (!m_unconfirmed) return false;
+    const QList<qint64> now = ownIdsWithText(m_unconfirmed->text);
+    const bool arrived = std::any_of(now.begin(), now.end(),
+                                     [&](qint64 id) { return !m_unconfirmed->knownIds.contains(id); });
+    if (!arrived) return false;
+    if (m_inputText.trimmed() == m_unconfirmed->text) setInputText(QString());
+    m_unconfirmed.reset();
+    m_replyTo.reset();
+    emit snack(QStringLiteral("Your comment was sent after all"));
+    return true;
+}
+
+QCoro::Task<> CommentsSheetState::resend(QString text) {
+    QPointer<CommentsSheetState> self(this);
+    m_sending = true;
+    emit changed();
+    co_await load();
+    if (!self) co_return;
+    m_sending = false;
+    // Found by the load: it is shown, and the text is not sent twice.
+    if (!m_unconfirmed) {
+        publish();
+        co_return;
+    }
+    co_await add(text);
 }
 
 QCoro::Task<> CommentsSheetState::add(QString text) {
@@ -207,6 +250,7 @@ QCoro::Task<> CommentsSheetState::add(QString text) {
     const qint64 tempId = temp.id;
     // The thread is the one answered when the add was sent, whatever the reply bar shows later.
     const std::optional<qint64> answering = m_replyTo ? std::optional<qint64>(m_replyTo->id) : std::nullopt;
+    const QList<qint64> knownIds = ownIdsWithText(text);
 
     if (!answering) {
         m_comments.prepend(temp);
@@ -214,7 +258,7 @@ QCoro::Task<> CommentsSheetState::add(QString text) {
         thread->replies.append(temp);
         showReplies(m_pageKind)[thread->id] = true;
     }
-    setInputText(QString());
+    // The field keeps the text until the backend has confirmed it.
     publish();
 
     Json body;
@@ -253,8 +297,11 @@ QCoro::Task<> CommentsSheetState::add(QString text) {
             showReplies(m_pageKind)[thread->id] = true;
         }
         m_replyTo.reset();
+        m_unconfirmed.reset();
+        if (m_inputText.trimmed() == text) setInputText(QString());
     } else {
         eraseEverywhere(m_comments, tempId);
+        m_unconfirmed = Unconfirmed{text, knownIds};
         emit snack(QStringLiteral("Failed to send comment"));
     }
     reportCount();

@@ -92,6 +92,13 @@ signals:
 private:
     QCoro::Task<> load();
     QCoro::Task<> add(QString text);
+    // A send that got no confirmation may still have reached the backend (a request held past
+    // the time-out lands later): sending the same text again first looks whether it did.
+    QCoro::Task<> resend(QString text);
+    // The viewer's own comments with `text`, top level and replies.
+    QList<qint64> ownIdsWithText(const QString &text) const;
+    // True when the unconfirmed send has appeared in the list since: the input it left is cleared.
+    bool settleUnconfirmed();
     QCoro::Task<> remove(qint64 id);
     QCoro::Task<> edit(qint64 id, QString text);
     QCoro::Task<> like(qint64 id);
@@ -116,5 +123,11 @@ private:
     bool m_sending = false;
     std::optional<comments::Comment> m_replyTo;
     QString m_inputText;
+    struct Unconfirmed {
+        QString text;
+        // The viewer's comments with the same text before the send: an older one is not this send.
+        QList<qint64> knownIds;
+    };
+    std::optional<Unconfirmed> m_unconfirmed;
     CommentRowsModel m_rows;
 };

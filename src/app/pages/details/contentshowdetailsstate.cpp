@@ -19,6 +19,10 @@ ContentShowDetailsState::ContentShowDetailsState(QObject *parent)
     : DetailPageState(Holders::showDetails(), parent) {
     connect(Holders::episode(), &Holder::changed, this, &DetailPageState::lowerChanged);
     connect(Holders::episode(), &Holder::changed, this, &DetailPageState::actionsChanged);
+    // The running time shown is the episode to resume's: it follows the episodes as they load
+    // (also after a play that moved on to a later one).
+    connect(Holders::episode(), &Holder::changed, this, &ContentShowDetailsState::refreshInfoLine);
+    connect(Holders::showDetails(), &Holder::changed, this, &ContentShowDetailsState::refreshInfoLine);
 }
 
 ContentShowDetailsState::~ContentShowDetailsState() {

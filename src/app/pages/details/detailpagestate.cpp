@@ -176,11 +176,7 @@ void DetailPageState::redraw() {
     }
     if (record && m_viewState == ViewState::Page) {
         m_shown = *record;
-        QStringList parts;
-        const QDate date = parseReleaseDate(text(record->releaseDate));
-        if (date.isValid()) parts << QString::number(date.year());
-        if (std::optional<QString> duration = durationPart(*record)) parts << *duration;
-        m_infoParts = parts;
+        m_infoParts = infoPartsOf(*record);
         m_premiumTag = premium(*record);
     } else if (m_viewState != ViewState::Loading) {
         m_shown.reset();
@@ -190,6 +186,24 @@ void DetailPageState::redraw() {
     updateTrailerShown();
     emit changed();
     emit actionsChanged();
+}
+
+QStringList DetailPageState::infoPartsOf(const contentdetailmodel::Result &record) const {
+    QStringList parts;
+    const QDate date = parseReleaseDate(text(record.releaseDate));
+    if (date.isValid()) parts << QString::number(date.year());
+    if (std::optional<QString> duration = durationPart(record)) parts << *duration;
+    return parts;
+}
+
+void DetailPageState::refreshInfoLine() {
+    if (m_viewState != ViewState::Page || !m_shown) return;
+    const QStringList parts = infoPartsOf(*m_shown);
+    const bool tag = premium(*m_shown);
+    if (parts == m_infoParts && tag == m_premiumTag) return;
+    m_infoParts = parts;
+    m_premiumTag = tag;
+    emit changed();
 }
 
 void DetailPageState::scheduleRedraw() {

@@ -223,6 +223,9 @@ signals:
     void commentsRequested();
 
 protected:
+    // The information line and the premium tag of the record shown, read again: what they
+    // depend on beside the record (a show's episode to resume) has changed.
+    void refreshInfoLine();
     explicit DetailPageState(DetailHolder *holder, QObject *parent);
 
     DetailHolder *holder() const { return m_holder; }
@@ -285,6 +288,7 @@ private:
     QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
     void scheduleRedraw();
+    QStringList infoPartsOf(const contentdetailmodel::Result &record) const;
 
     DetailHolder *m_holder;
     DetailHolder::Ids m_ids;

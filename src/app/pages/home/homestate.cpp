@@ -10,6 +10,7 @@
 #include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
+#include "provider/playerprovider.h"
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "provider/sectionviewallprovider.h"
@@ -58,13 +59,15 @@ HomeState::HomeState(QObject *parent)
     connect(sectionDataProvider, &Holder::changed, this, &HomeState::updateCarouselTimer);
     // The rows loading afresh from their first page (the Home tab tapped again, a refresh, another
     // type): the page goes back to its top, where the new rows begin.
-    m_firstPageLoading = sectionShimmer();
+    m_firstPageLoading = firstPageLoading();
     connect(sectionDataProvider, &Holder::changed, this, [this] {
-        const bool loading = sectionShimmer();
-        if (loading && !m_firstPageLoading) emit scrollToTop();
+        const bool loading = firstPageLoading();
+        if (loading && !m_firstPageLoading && !m_rereading) emit scrollToTop();
         m_firstPageLoading = loading;
     });
     connect(connectivityProvider, &Holder::changed, this, &HomeState::connectionChanged);
+    m_positionsSeen = Holders::player()->positionsSent();
+    connect(&Navigator::instance(), &Navigator::stackChanged, this, &HomeState::followStack);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &HomeState::changed);
     m_carouselTimer->setInterval(kCarouselTurn);
     connect(m_carouselTimer, &core::ClockTimer::timeout, this, &HomeState::turnCarousel);
@@ -76,7 +79,9 @@ HomeState::~HomeState() = default;
 // ---- what the page shows --------------------------------------------------------------------
 
 QString HomeState::pageView() const {
-    if (homeProvider->loading()) return QStringLiteral("shimmer");
+    // The start-up raises the holder's flag too, and it may do so after this page's own read
+    // has failed: the failure and its retry stay in view rather than placeholders for good.
+    if (homeProvider->loading() && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
     // Nothing to show and the reason is a failed request: say so and offer the retry, rather
     // than an empty page that looks like a catalogue without titles.
     if (m_typesFailed) return QStringLiteral("failed");
@@ -109,15 +114,22 @@ bool HomeState::lonelyEmptySection() const {
 }
 
 QString HomeState::bannerView() const {
-    if (sectionDataProvider->loadingBanner()) return QStringLiteral("shimmer");
-    if (isOk(sectionDataProvider->sectionBannerModel().status)) return QStringLiteral("carousel");
+    const SectionBannerModel &banner = sectionDataProvider->sectionBannerModel();
+    // A reload keeps the banner shown until its reply.
+    if (sectionDataProvider->loadingBanner() && banner.result.isEmpty()) return QStringLiteral("shimmer");
+    if (isOk(banner.status)) return QStringLiteral("carousel");
     return QStringLiteral("blank");
 }
 
 // A first page on its way. A further page lowers load-more (and says so) while it is still
 // loading: that moment is not a first page, which would put every row away and make them all again.
-bool HomeState::sectionShimmer() const {
+bool HomeState::firstPageLoading() const {
     return sectionDataProvider->loadingSection() && !sectionDataProvider->loadMore() && !m_furtherPageLoading;
+}
+
+bool HomeState::sectionShimmer() const {
+    // A reload of the rows shown keeps them until its reply.
+    return firstPageLoading() && sectionDataProvider->sectionList().isEmpty();
 }
 
 void HomeState::followPaging() {
@@ -183,6 +195,9 @@ void HomeState::setCarouselHeld(bool held) {
 bool HomeState::carouselTurning() const { return m_carouselTimer->isActive(); }
 
 bool HomeState::subscribeVisible() const {
+    // A signed-in viewer whose plan is not known yet (no profile read, none kept) is offered
+    // nothing rather than a plan they may already hold.
+    if (Constant::userID && profileProvider->profileModel().result.isEmpty()) return false;
     return Constant::userIsKid == std::optional<bool>(false) && m_subscriptionStatus == QLatin1String("1");
 }
 
@@ -310,12 +325,14 @@ QCoro::Task<> HomeState::getData() {
     homeProvider->setLoading();
     m_typesFailed = false;
     m_typesReloadFailed = false;
+    m_typesInFlight = true;
     try {
         QCoro::Task<> types = homeProvider->getSectionType();
         co_await std::move(types);
     } catch (const core::RequestFailure &e) {
         TRACE("Home getSectionType failed", QString::fromUtf8(e.what()));
         if (!guard) co_return;
+        m_typesInFlight = false;
         // The holder has lowered its flag; what it held before stays on screen, with the failure.
         m_typesFailed = homeProvider->sectionTypeModel().result.isEmpty();
         m_typesReloadFailed = !m_typesFailed;
@@ -323,6 +340,7 @@ QCoro::Task<> HomeState::getData() {
         co_return;
     }
     if (!guard) co_return;
+    m_typesInFlight = false;
     const SectionTypeModel &types = homeProvider->sectionTypeModel();
     if (!homeProvider->loading() && isOk(types.status) && !types.result.isEmpty() &&
         (sectionDataProvider->sectionBannerModel().result.isEmpty() || sectionDataProvider->sectionList().isEmpty()))
@@ -409,7 +427,10 @@ void HomeState::refresh() {
 }
 
 void HomeState::retry() {
-    if (homeProvider->loading() || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
+    if (m_typesInFlight || sectionDataProvider->loadingBanner() || sectionDataProvider->loadingSection()) return;
+    // The viewer's plan and picture failed with the rest: they are read again with it.
+    if (Constant::userID && profileProvider->readFailed())
+        core::spawn(profileProvider->getProfile(this), "Home retry getProfile");
     if (m_typesFailed) {
         core::spawn(getData(), "Home retry getData");
         return;
@@ -438,6 +459,40 @@ void HomeState::connectionChanged() {
     if (!cameBack || !m_started || homeProvider->loading()) return;
     if (!homeProvider->sectionTypeModel().result.isEmpty()) return;
     core::spawn(getData(), "Home getData after reconnect");
+}
+
+void HomeState::followStack() {
+    const Navigator &navigator = Navigator::instance();
+    const RouteInfo mine = navigator.routeOf(this);
+    if (!mine.isNull() && navigator.current() != mine) return;
+    const int sent = Holders::player()->positionsSent();
+    if (sent == m_positionsSeen) return;
+    m_positionsSeen = sent;
+    // A play started here reads the rows itself once it ends.
+    if (!m_started || m_playGuard.busy() || homeProvider->loading()) return;
+    core::spawn(rereadRows(), "Home rows after a play");
+}
+
+QCoro::Task<> HomeState::rereadRows() {
+    QPointer<HomeState> guard(this);
+    const Selection selection = selectionOf(homeProvider->selectedIndex(), homeProvider->sectionTypeModel());
+    m_sectionsFailed = false;
+    // A further page of the rows read before has no place in the new ones.
+    m_paging.reset();
+    // The viewer stays where they were on the page.
+    m_rereading = true;
+    try {
+        co_await sectionDataProvider->getSectionList(rec::Json(QString::number(selection.typeId).toStdString()),
+                                                     selection.flag, 1);
+    } catch (const core::RequestFailure &e) {
+        // The rows shown stay, with the failure and its retry.
+        TRACE("Home rows after a play failed", QString::fromUtf8(e.what()));
+        if (!guard) co_return;
+        m_sectionsFailed = true;
+    }
+    if (!guard) co_return;
+    m_rereading = false;
+    emit changed();
 }
 
 // ---- app bar scrolling ------------------------------------------------------------------------

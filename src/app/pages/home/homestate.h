@@ -153,12 +153,18 @@ signals:
 
 private:
     void followPaging();
+    // The selected tab's first page is on its way (not a further page).
+    bool firstPageLoading() const;
     bool sectionsFailed() const;
     QCoro::Task<> setSelectedTab(int position);
     QCoro::Task<> selectTypeGated(int position);
     QCoro::Task<> refreshBody();
     QCoro::Task<> loadMoreSheetLists();
     void connectionChanged();
+    // Back on top after pages opened over it: a play that ended meanwhile moved the viewer's
+    // place, so the continue-watching row is read again.
+    void followStack();
+    QCoro::Task<> rereadRows();
     void turnCarousel();
     void updateCarouselTimer();
     const sectionlistmodel::Datum *itemAt(int section, int item) const;
@@ -180,9 +186,15 @@ private:
     bool m_sectionsFailed = false;
     // The last load of the types failed while earlier types were held (and stay shown).
     bool m_typesReloadFailed = false;
+    // This page's own read of the types is on its way.
+    bool m_typesInFlight = false;
     bool m_wasOnline = false;
+    // The player holder's count of positions sent, when this page was last on top.
+    int m_positionsSeen = 0;
     bool m_started = false;
     bool m_firstPageLoading = false;
+    // A read of the rows that leaves the page where it is (not back to its top).
+    bool m_rereading = false;
     // A further page of rows was asked for and has not yet ended.
     bool m_furtherPageLoading = false;
 };
