@@ -317,6 +317,22 @@ TEST_F(SettingsTest, TheSetPinSheetTakesExactlyFourDigitsThenOffersChangePin) {
     EXPECT_FALSE(state->showSetPin());
 }
 
+// The profile kept for a start without the backend says that a PIN guards the kids profile, and
+// never what the PIN is, whatever the backend's reply carries.
+TEST_F(SettingsTest, TheKeptProfileSaysAPinIsSetWithoutHoldingIt) {
+    const int user = userWithDevice();
+    SettingsState *state = openSettings(user);
+    ASSERT_NE(state, nullptr);
+    const nlohmann::json viewer{{"id", user}, {"parent_control_status", 1}, {"parent_control_password", "2580"}};
+    testsupport::answerOnce("get_profile", {{"status", 200}, {"message", "Profile"}, {"result", nlohmann::json::array({viewer})}});
+    core::runTask(Holders::profile()->getProfile(state));
+    ASSERT_EQ(Holders::profile()->profileModel().result.value(0).parentControlPassword, QStringLiteral("2580"));
+    const QString kept = SharedPre().read(Utils::keptProfileKey()).value_or(QString());
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_FALSE(kept.contains(QStringLiteral("2580"))) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("\"parent_control_password\":\"set\""))) << kept.toStdString();
+}
+
 TEST_F(SettingsTest, ThePinSheetTakesTypedDigitsIntoMaskedCells) {
     SettingsState *state = openSettings(userWithDevice());
     ASSERT_NE(state, nullptr);

@@ -18,6 +18,16 @@ QString textOf(const std::optional<qint64> &value) {
     return value ? QString::number(*value) : QStringLiteral("null");
 }
 bool holdsViewer(const ProfileModel &reply) { return isOk(reply) && !reply.result.isEmpty(); }
+
+// The copy kept on disk says whether a parental PIN is set, never the PIN itself: the screens only
+// ask whether one guards the kids profile, and the check of a PIN typed is the backend's.
+QString keptCopy(ProfileModel reply) {
+    for (auto &viewer : reply.result) {
+        if (!viewer.parentControlPassword.value_or(QString()).isEmpty())
+            viewer.parentControlPassword = QStringLiteral("set");
+    }
+    return QString::fromStdString(rec::writeJson(reply).dump());
+}
 }  // namespace
 
 ProfileProvider::ProfileProvider(QObject *parent) : Holder(parent) {}
@@ -79,7 +89,7 @@ QCoro::Task<> ProfileProvider::getProfile(QObject *context) {
         // A reply without the viewer (another status, no record) never replaces the viewer held:
         // the plan and the picture the screens show stay as they were.
         m_readFailed = false;
-        if (holdsViewer(reply)) SharedPre().save(Utils::keptProfileKey(), QString::fromStdString(rec::writeJson(reply).dump()));
+        if (holdsViewer(reply)) SharedPre().save(Utils::keptProfileKey(), keptCopy(reply));
         if (holdsViewer(reply) || !holdsViewer(m_profileModel)) m_profileModel = std::move(reply);
         storeProfile(m_profileModel, page);
     }
