@@ -60,6 +60,29 @@ TEST(AboutWebView, LoadsTheServicesPageAndRefusesScriptAndFileLinks) {
     platform::PlatformServices::reset();
 }
 
+// A click into the page gives the web engine the keys; Escape and Alt+Left still ask to go back.
+TEST(AboutWebView, EscapeAfterAClickIntoThePageStillAsksToGoBack) {
+    standin::Server server;
+    ASSERT_NE(server.start(0), 0);
+    const QString page = QString::fromStdString(server.baseUrl()) + "/admin_panel/public/page/About%20Us";
+    testsupport::QuickWindow window;
+    QQuickItem *root = window.show("AboutPrivacyTerms { title: \"About Us\"; url: \"" + page.toUtf8() + "\" }");
+    ASSERT_NE(root, nullptr);
+    auto *state = root->findChild<AboutPrivacyTermsState *>();
+    auto *view = root->findChild<QQuickItem *>("aboutWebView");
+    QObject *keys = root->findChild<QObject *>("aboutBackKeys");
+    ASSERT_TRUE(state && view && keys);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->web()->loading() && state->web()->progress() == 100; }, 60000));
+    QSignalSpy asked(keys, SIGNAL(activated()));
+    const QPoint inside = view->mapToScene(QPointF(view->width() / 2, view->height() - 20)).toPoint();
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->hasActiveFocus(); }, 10000));
+    QTest::keyClick(&window.view, Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asked.count() == 1; }, 10000));
+    QTest::keyClick(&window.view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return asked.count() == 2; }, 10000));
+}
+
 TEST(AboutWebView, APageThatCannotLoadShowsTheEmptyStateWithRetry) {
     standin::Server server;
     ASSERT_NE(server.start(0), 0);

@@ -79,6 +79,12 @@ bool QtVideoController::failed() const {
 }
 
 QCoro::Task<> QtVideoController::initialize() {
+    // A file on disk loads faster than the automatic sound sink finds a sink that opens (where
+    // no sound server answers it tries every kind in turn): its sound would reach an unlinked
+    // pad and stop the whole pipeline. The output joins first for a file, and the file loads
+    // once there is somewhere for its sound to go.
+    const bool localFile = m_source.isLocalFile();
+    if (localFile) m_player.setAudioOutput(m_audio);
     m_player.setSource(m_source);
     // Paused, the pipeline loads and can take a seek before it plays. Its first decoded frame
     // says so long before the player reports the media loaded (which waits for the whole
@@ -87,7 +93,7 @@ QCoro::Task<> QtVideoController::initialize() {
     // Joining the audio output opens the sound device on this thread, several milliseconds
     // (more where GStreamer has to try every kind of sink); with the source set first, the
     // pipeline loads and decodes its first frame meanwhile rather than after it.
-    m_player.setAudioOutput(m_audio);
+    if (!localFile) m_player.setAudioOutput(m_audio);
     co_await waitUntil([this] {
         const auto status = m_player.mediaStatus();
         return failed() || m_prerolled || status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::EndOfMedia ||

@@ -17,6 +17,15 @@ Rectangle {
         Component.onCompleted: start()
     }
 
+    // A click into the page hands the keys to the web engine, which keeps those the page does not
+    // use: Escape and Alt+Left stay the way back, as on every other page.
+    Shortcut {
+        objectName: "aboutBackKeys"
+        sequences: [StandardKey.Cancel, "Alt+Left"]
+        enabled: webView.activeFocus
+        onActivated: Navigator.requestBack()
+    }
+
     MyAppBarWithBack {
         id: appBar
         anchors.left: parent.left
