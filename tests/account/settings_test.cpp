@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <algorithm>
 #include <QFile>
@@ -324,7 +325,10 @@ TEST_F(SettingsTest, TheKeptProfileSaysAPinIsSetWithoutHoldingIt) {
     SettingsState *state = openSettings(user);
     ASSERT_NE(state, nullptr);
     const nlohmann::json viewer{{"id", user}, {"parent_control_status", 1}, {"parent_control_password", "2580"}};
-    testsupport::answerOnce("get_profile", {{"status", 200}, {"message", "Profile"}, {"result", nlohmann::json::array({viewer})}});
+    // Every read of the profile while the test runs: the page and the holder may read it too.
+    const nlohmann::json reply{{"status", 200}, {"message", "Profile"}, {"result", nlohmann::json::array({viewer})}};
+    server().setFault("get_profile", standin::Fault::custom(200, reply.dump()));
+    const auto unset = qScopeGuard([] { server().clearFault("get_profile"); });
     core::runTask(Holders::profile()->getProfile(state));
     ASSERT_EQ(Holders::profile()->profileModel().result.value(0).parentControlPassword, QStringLiteral("2580"));
     const QString kept = SharedPre().read(Utils::keptProfileKey()).value_or(QString());

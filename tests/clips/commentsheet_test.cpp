@@ -42,6 +42,13 @@ protected:
         return page ? page->findChild<ClipCommentSheetState *>() : nullptr;
     }
 
+    // The row of the comment with two replies in the seeded list (-1: none).
+    int rowWithTwoReplies() const {
+        for (int i = 0; i < holder()->commentList().size(); ++i)
+            if (holder()->commentList().at(i).totalReply == 2) return i;
+        return -1;
+    }
+
     void openSheetOn(qint64 clipId, int comments) {
         openClips(clipId);
         ASSERT_TRUE(waitFeedReady());
@@ -135,9 +142,7 @@ TEST_F(CommentSheet, TheDraftOutlivesTheSheetUntilItIsSent) {
 
 TEST_F(CommentSheet, RepliesOfACommentAreListedAndAReplyGoesToThatComment) {
     openSheetOn(201, 3);
-    int parentRow = -1;
-    for (int i = 0; i < holder()->commentList().size(); ++i)
-        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    const int parentRow = rowWithTwoReplies();
     ASSERT_GE(parentRow, 0);
     const qint64 parentId = *holder()->commentList().at(parentRow).id;
     EXPECT_EQ(sheet()->replyCount(2), QStringLiteral("2"));
@@ -266,9 +271,7 @@ TEST_F(CommentSheet, AFurtherPageIsAskedOnceAtATimeAndAnEmptyOneEndsTheSpinner) 
 // same comment, once at a time, and the last page asks for nothing more.
 TEST_F(CommentSheet, TheRepliesEndAsksForTheNextPageOfThatComment) {
     openSheetOn(201, 3);
-    int parentRow = -1;
-    for (int i = 0; i < holder()->commentList().size(); ++i)
-        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    const int parentRow = rowWithTwoReplies();
     ASSERT_GE(parentRow, 0);
     const qint64 parentId = *holder()->commentList().at(parentRow).id;
     Json first = {{"status", 200}, {"message", "Replies"}, {"total_rows", 24}, {"total_page", 2},
@@ -329,9 +332,7 @@ TEST_F(CommentSheet, EachControlWorksByClickAndKey) {
     QQuickItem *page = Navigator::instance().currentPage();
 
     // A comment's reply link lists its replies; the arrow goes back to the comments.
-    int parentRow = -1;
-    for (int i = 0; i < holder()->commentList().size(); ++i)
-        if (holder()->commentList().at(i).totalReply == 2) parentRow = i;
+    const int parentRow = rowWithTwoReplies();
     ASSERT_GE(parentRow, 0);
     QList<QQuickItem *> links = shownItems(testsupport::findItem(page, QStringLiteral("clipComments")), QStringLiteral("commentReplyLink"));
     ASSERT_EQ(links.size(), 3);

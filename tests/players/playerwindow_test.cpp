@@ -31,6 +31,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Runs the app's timers on `clock` until the guard goes; the pages go before the clock their
+// timers run on.
+[[nodiscard]] auto installManualClock(core::ManualClock &clock) {
+    core::Clock::install(&clock);
+    return qScopeGuard([] {
+        Navigator::instance().reset();
+        settle(50);
+        core::Clock::install(nullptr);
+    });
+}
+
 class PlayerWindow : public PlayerFixture {
 protected:
     void SetUp() override {
@@ -243,13 +254,7 @@ TEST_F(PlayerWindowControls, TheCountdownOpensTheNextEpisode) {
     Constant::resolutionsUrls.clear();
     Constant::subtitleUrls.clear();
     core::ManualClock clock;
-    core::Clock::install(&clock);
-    // The pages go before the clock their timers run on.
-    const auto restore = qScopeGuard([] {
-        Navigator::instance().reset();
-        settle(50);
-        core::Clock::install(nullptr);
-    });
+    const auto restore = installManualClock(clock);
     Result result = open(model);
     ASSERT_TRUE(waitStarted());
     PlayerVideoState *page = state();
@@ -703,12 +708,7 @@ TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesThe
     model.episodeId = 11;
     model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
     core::ManualClock clock;
-    core::Clock::install(&clock);
-    const auto restore = qScopeGuard([] {
-        Navigator::instance().reset();
-        settle(50);
-        core::Clock::install(nullptr);
-    });
+    const auto restore = installManualClock(clock);
     Result result = open(model);
     ASSERT_TRUE(waitStarted());
     PlayerVideoState *page = state();
