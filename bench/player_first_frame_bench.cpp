@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 
 #include "core/task.h"
 #include "model/playermodel.h"
+#include "players/playerwarmup.h"
 #include "utils/assets.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
@@ -39,6 +41,9 @@
 #include "webservice/dioclient.h"
 
 namespace {
+
+// How long after its start the client's side shows its window (see playerPage).
+constexpr std::chrono::milliseconds kClientWarmup{1500};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -93,9 +98,14 @@ int playerPage(int argc, char **argv) {
     view.setSource(QUrl::fromLocalFile(root));
     PlayFilter filter(QUrl(QString::fromLocal8Bit(argv[2])));
     view.installEventFilter(&filter);
-    view.show();
-    PageRegistry::instance().registerPage(QStringLiteral("Base"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/GradLine.qml")));
-    core::spawn(Navigator::instance().push(QStringLiteral("Base")), "bench base");
+    // The client prepares its player once its home is idle, seconds before a viewer can reach a
+    // play button; the window shows, and so can be clicked, once the same has had that time here.
+    PlayerWarmup::prepare();
+    QTimer::singleShot(kClientWarmup, &view, [&view] {
+        view.show();
+        PageRegistry::instance().registerPage(QStringLiteral("Base"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/GradLine.qml")));
+        core::spawn(Navigator::instance().push(QStringLiteral("Base")), "bench base");
+    });
     return QGuiApplication::exec();
 }
 

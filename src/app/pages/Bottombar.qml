@@ -16,7 +16,10 @@ Item {
     BottombarState {
         id: frameState
         page: page
-        Component.onCompleted: start()
+        Component.onCompleted: {
+            start()
+            page.prepareFirstTab()
+        }
         onChanged: page.showTab()
     }
 
@@ -24,8 +27,18 @@ Item {
     onSelectedChanged: showTab()
 
     property string shownKey: ""
+    // The home is made while the frame waits to fill its tabs and stays hidden until they fill:
+    // it then shows with its rows and pictures instead of starting on them.
+    function prepareFirstTab() {
+        const source = frameState.preparedTab()
+        if (!source.url) return
+        shownKey = source.key
+        body.setSource(source.url, source.properties)
+    }
     function showTab() {
         const tabs = frameState.tabs
+        // Tabs not filled yet: a screen made for the wait stays.
+        if (tabs.length === 0) return
         if (selected < 0 || selected >= tabs.length) {
             shownKey = ""
             body.source = ""
@@ -45,6 +58,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: adSlot.top
+        visible: frameState.tabs.length > 0
     }
 
     // Until the tabs are filled the body says that something is on its way, never a blank window.

@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "platform/applicationexit.h"
 #include "platform/platformservices.h"
+#include "players/playerwarmup.h"
 #include "provider/bottombarprovider.h"
 #include "provider/connectivityprovider.h"
 #include "provider/generalprovider.h"
@@ -81,7 +82,22 @@ QVariantList BottombarState::items() const { return toVariant(m_items); }
 
 QVariantMap BottombarState::tabSource(int index) const {
     if (index < 0 || index >= m_tabs.size()) return {};
-    const Tab &tab = m_tabs.at(index);
+    return sourceOf(m_tabs.at(index));
+}
+
+QVariantMap BottombarState::preparedTab() const {
+    // Offline the frame gives way to the no-connection screen; another selected tab has its own
+    // screen made when the tabs fill.
+    if (!m_tabs.isEmpty() || !connectivityProvider || !connectivityProvider->isOnline() || !bottombarProvider ||
+        bottombarProvider->bottomNavIndex() != 0)
+        return {};
+    const Tab home = tabsFor(QString(), Constant::userIsKid).constFirst();
+    QVariantMap source = sourceOf(home);
+    source.insert(QStringLiteral("key"), QStringLiteral("0:%1").arg(home.page));
+    return source;
+}
+
+QVariantMap BottombarState::sourceOf(const Tab &tab) {
     PageRegistry::Source source = PageRegistry::instance().lookup(tab.page);
     if (source.url.isEmpty()) source = {PageRegistry::placeholderUrl(), true};
     QVariantMap properties = source.standIn ? QVariantMap{{QStringLiteral("routeName"), tab.page},
@@ -161,6 +177,7 @@ QCoro::Task<> BottombarState::_getData() {
     if (!Utils::configByStatus(QStringLiteral("rent_status")).isEmpty()) {
         buildTabs();
         emit changed();
+        warmUpPlayerSoon();
     }
     // The settings and the viewer's profile are read together: a hanging backend costs one
     // time-out for both.
@@ -182,6 +199,19 @@ QCoro::Task<> BottombarState::_getData() {
         Utils::loadAds(m_page);
     }
     if (m_tabs != before || before.isEmpty()) emit changed();
+    warmUpPlayerSoon();
+}
+
+void BottombarState::warmUpPlayerSoon() {
+    if (m_warmupSet) return;
+    m_warmupSet = true;
+    auto *warmup = new core::ClockTimer(this);
+    warmup->setSingleShot(true);
+    connect(warmup, &core::ClockTimer::timeout, this, [this, warmup] {
+        warmup->deleteLater();
+        if (PageGuard(m_page)) PlayerWarmup::prepare();
+    });
+    warmup->start(kPlayerWarmup);
 }
 
 void BottombarState::buildTabs() {

@@ -36,6 +36,9 @@ public:
     static constexpr std::chrono::milliseconds kExitWindow{2000};
     // After a failed read of the viewer's profile, how long until it is read again.
     static constexpr std::chrono::milliseconds kProfileRetry{10000};
+    // After the tabs first show, how long until the player is prepared: the home has its
+    // pictures by then and nothing else is loading.
+    static constexpr std::chrono::milliseconds kPlayerWarmup{2000};
 
     struct Tab {
         QString page;
@@ -58,6 +61,10 @@ public:
     // Where the tab screen at `index` comes from: {"url", "properties"}. A screen not built yet is
     // the placeholder page.
     Q_INVOKABLE QVariantMap tabSource(int index) const;
+    // The first tab's screen, {"key", "url", "properties"} as showTab keys and loads it, when the
+    // home will be the screen shown once the tabs fill; empty otherwise. It is made, hidden, while
+    // the fill delay runs, so its reads and pictures are done by the time it shows.
+    Q_INVOKABLE QVariantMap preparedTab() const;
 
     // Registers the first-frame step: watching the network, then filling the tabs.
     Q_INVOKABLE void start();
@@ -82,7 +89,9 @@ private:
     void openNoInternet();
     // The tab list from the server settings held now, the bar's items with it.
     void buildTabs();
+    void warmUpPlayerSoon();
     QVariantList toVariant(const QList<Tab> &tabs) const;
+    static QVariantMap sourceOf(const Tab &tab);
 
     QPointer<QObject> m_page;
     QPointer<SectionDataProvider> sectionDataProvider;
@@ -96,4 +105,5 @@ private:
     std::optional<qint64> lastBackPress;
     std::optional<QList<platform::ConnectivityResult>> lastReport;
     core::ClockTimer *m_profileRetry = nullptr;
+    bool m_warmupSet = false;
 };

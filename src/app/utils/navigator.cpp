@@ -417,8 +417,21 @@ QQuickItem *Navigator::createPage(const QString &name, const QVariantMap &args) 
     return page;
 }
 
+void Navigator::prepare(const QString &name) {
+    const PageRegistry::Source source = PageRegistry::instance().lookup(name);
+    QQmlEngine *engine = m_host ? qmlEngine(m_host) : nullptr;
+    if (source.url.isEmpty() || !engine || m_components.value(source.url)) return;
+    m_components.insert(source.url, new QQmlComponent(engine, source.url, QQmlComponent::Asynchronous, engine));
+}
+
 QQmlComponent *Navigator::component(const QUrl &url) {
-    if (QQmlComponent *cached = m_components.value(url)) return cached;
+    QQmlComponent *cached = m_components.value(url);
+    // A page still being prepared off the thread: the engine finishes reading it here and now.
+    if (cached && cached->isLoading()) {
+        cached->deleteLater();
+        cached = nullptr;
+    }
+    if (cached) return cached;
     QQmlEngine *engine = qmlEngine(m_host);
     auto *created = new QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, engine);
     if (created->isError()) {

@@ -121,6 +121,9 @@ public:
 
     // Gives the keyboard focus back to the current route (after the busy overlay).
     Q_INVOKABLE void restoreFocus();
+    // Reads and compiles the page `name` off the interface thread, so that its first opening
+    // only builds it. Does nothing for a page already read or without a host to read it for.
+    void prepare(const QString &name);
 
     // Whether `object` (a page, or anything inside it) belongs to a route that is still open.
     Q_INVOKABLE bool isShown(const QObject *object) const;
