@@ -1,4 +1,5 @@
 // The main frame, the no-connection screen and the intro pages in the running client.
+#include <QPointer>
 #include <QQuickItem>
 
 #include "pages/bottombarstate.h"
@@ -93,6 +94,27 @@ TEST_F(Frame, TheBarAndTheTabsComeFromOneReading) {
     auto *body = Navigator::instance().currentPage()->findChild<QObject *>(QStringLiteral("tabBody"));
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(waitFor([body] { return body->property("item").value<QObject *>() != nullptr; }));
+}
+
+TEST_F(Frame, TheHomeIsMadeHiddenWhileTheTabsWaitAndIsTheScreenShownWhenTheyFill) {
+    launch();
+    ASSERT_TRUE(advanceUntil([] { return top() == QStringLiteral("Bottombar"); }, 10s));
+    QQuickItem *framePage = Navigator::instance().currentPage();
+    auto *body = framePage->findChild<QQuickItem *>(QStringLiteral("tabBody"));
+    auto *waiting = framePage->findChild<QQuickItem *>(QStringLiteral("frameLoading"));
+    ASSERT_TRUE(body && waiting);
+    const auto shown = [body] { return body->property("item").value<QQuickItem *>(); };
+    ASSERT_TRUE(waitFor([&] { return shown() != nullptr; }));
+    ASSERT_TRUE(frame()->tabs().isEmpty());
+    const QPointer<QQuickItem> home = shown();
+    EXPECT_EQ(home->objectName(), QStringLiteral("homePage"));
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_TRUE(waiting->isVisible());
+
+    ASSERT_TRUE(advanceUntil([this] { return !frame()->tabs().isEmpty(); }, 2s));
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_FALSE(waiting->isVisible());
+    EXPECT_EQ(shown(), home.data());
 }
 
 TEST_F(Frame, BackGoesHomeThenWarnsThenExitsWithinTwoSeconds) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <chrono>
 
 #include "common/quickwindow.h"
@@ -173,6 +175,21 @@ TEST_F(NavigatorTest, APageThatCannotBeBuiltFailsItsTaskAndOpensNothing) {
     EXPECT_THROW(core::runTask(nav.push(QStringLiteral("NoSuchPage"))), std::invalid_argument);
     EXPECT_THROW(core::runTask(nav.push(QStringLiteral("Broken"))), std::runtime_error);
     EXPECT_EQ(nav.depth(), 1);
+}
+
+TEST_F(NavigatorTest, APageStillBeingPreparedOpensWhenPushed) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Prepared.qml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem { objectName: \"preparedPage\" }\n");
+    file.close();
+    PageRegistry::instance().registerPage(QStringLiteral("Prepared"), QUrl::fromLocalFile(file.fileName()));
+    // Pushed before the event loop could hear that the reading off the thread is done.
+    nav.prepare(QStringLiteral("Prepared"));
+    open(nav.push(QStringLiteral("Prepared")));
+    ASSERT_NE(nav.currentPage(), nullptr);
+    EXPECT_EQ(nav.currentPage()->objectName(), QStringLiteral("preparedPage"));
+    PageRegistry::instance().unregisterPage(QStringLiteral("Prepared"));
 }
 
 }  // namespace

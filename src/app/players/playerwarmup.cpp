@@ -1,5 +1,6 @@
 #include "players/playerwarmup.h"
 
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 
