@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace core {
 
 QString AppPaths::resolve(const char *sub, int standardLocation, bool own) {
@@ -32,14 +34,18 @@ void AppPaths::confineToHome() {
     const QString cache = QDir(home).filePath(QStringLiteral("cache"));
     const QString data = QDir(home).filePath(QStringLiteral("data"));
     // GStreamer's plugin registry takes many seconds to build from nothing (every plugin is
-    // loaded once): a new home starts from a copy of the user's, read but never written there.
+    // loaded once): a new home starts from the user's, read but never written there. A hard link
+    // shares it without writing a byte (a copy is flushed to disk before the window can show);
+    // GStreamer replaces a registry it rewrites instead of writing into it, so the user's stays
+    // as it was. A copy where the link cannot be made (another disk, another owner).
     QString userCache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (userCache.isEmpty()) userCache = QDir::home().filePath(QStringLiteral(".cache"));
     const QDir userRegistry(QDir(userCache).filePath(QStringLiteral("gstreamer-1.0")));
     const QDir registry(QDir(cache).filePath(QStringLiteral("gstreamer-1.0")));
     for (const QString &name : userRegistry.entryList({QStringLiteral("registry.*.bin")}, QDir::Files)) {
         if (registry.exists(name) || !registry.mkpath(QStringLiteral("."))) continue;
-        QFile::copy(userRegistry.filePath(name), registry.filePath(name));
+        const QString from = userRegistry.filePath(name), to = registry.filePath(name);
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) QFile::copy(from, to);
     }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));

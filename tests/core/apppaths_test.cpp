@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/apppaths.h"
+
+namespace {
+
+QByteArray contentOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Puts the variables it changes back as they were.
+struct KeptEnvironment {
+    const QByteArray home = qgetenv("VELMORA_HOME"), cache = qgetenv("XDG_CACHE_HOME"), data = qgetenv("XDG_DATA_HOME");
+    ~KeptEnvironment() {
+        qputenv("VELMORA_HOME", home);
+        qputenv("XDG_CACHE_HOME", cache);
+        qputenv("XDG_DATA_HOME", data);
+    }
+};
+
+TEST(AppPaths, ANewHomeStartsFromTheUsersMediaRegistryAndNeverWritesIntoIt) {
+    KeptEnvironment kept;
+    QTemporaryDir dir;
+    const QString users = dir.filePath(QStringLiteral("user-cache/gstreamer-1.0/registry.x86_64.bin"));
+    writeFile(users, "the user's registry");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("user-cache"))));
+    qputenv("VELMORA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+
+    core::AppPaths::confineToHome();
+
+    const QString own = dir.filePath(QStringLiteral("home/cache/gstreamer-1.0/registry.x86_64.bin"));
+    EXPECT_EQ(contentOf(own), QByteArray("the user's registry"));
+    EXPECT_EQ(qEnvironmentVariable("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("home/cache")));
+    // The media library rewrites its registry by writing a new file and putting it in the old
+    // one's place.
+    writeFile(own + QStringLiteral(".new"), "the home's registry");
+    ASSERT_EQ(::rename(QFile::encodeName(own + QStringLiteral(".new")).constData(), QFile::encodeName(own).constData()), 0);
+    EXPECT_EQ(contentOf(users), QByteArray("the user's registry"));
+    EXPECT_EQ(contentOf(own), QByteArray("the home's registry"));
+}
+
+}  // namespace
