@@ -209,5 +209,8 @@ int main(int argc, char **argv) {
                 mb, mp, median(bareFirst), median(pageFirst));
     std::printf("| play -> first video frame on screen, from the click | bare QML MediaPlayer, warm %.0f ms | %.0f ms | %.2fx | <= 1.2x |\n",
                 mb, mp, mb > 0 ? mp / mb : 0.0);
+    const double fb = median(bareFirst), fp = median(pageFirst);
+    std::printf("| first play of a process, from the click | bare QML MediaPlayer %.0f ms | %.0f ms | %.2fx | <= 1.2x |\n",
+                fb, fp, fb > 0 ? fp / fb : 0.0);
     return 0;
 }
