@@ -18,7 +18,8 @@ Item {
         page: page
         Component.onCompleted: {
             start()
-            page.prepareFirstTab()
+            // After the frame's own first picture, which starts the fill delay.
+            FirstFrame.after(page, () => page.prepareFirstTab())
         }
         onChanged: page.showTab()
     }
