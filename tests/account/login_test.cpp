@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
-#include <httplib.h>
 
 #include "auth/oauthflowrunner.h"
-#include "auth/signinerror.h"
 #include "common/shownwords.h"
 #include "common/providerrunner.h"
 #include "core/task.h"

@@ -141,6 +141,19 @@ protected:
         pageStubs.reset();
     }
 
+    // The guest's page, scrolled by the wheel to its Rate Us row, which is returned once still.
+    QQuickItem *rateUsRowOfAGuest() {
+        if (!openSettings(0)) return nullptr;
+        settle();
+        QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+        QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+        if (!row || !scroller) return nullptr;
+        testsupport::wheel(scroller, QPoint(0, -120 * 10));
+        if (!waitUntil([&] { return !scroller->property("moving").toBool(); })) return nullptr;
+        settle(100);
+        return row;
+    }
+
     // Opens the page for `userId` (0: a guest) and waits for its load.
     SettingsState *openSettings(int userId) {
         if (userId) {
@@ -510,15 +523,8 @@ TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
     struct Restore {
         ~Restore() { platform::PlatformServices::reset(); }
     } restore;
-    SettingsState *state = openSettings(0);
-    ASSERT_NE(state, nullptr);
-    settle();
-    QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+    QQuickItem *row = rateUsRowOfAGuest();
     ASSERT_NE(row, nullptr);
-    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
-    testsupport::wheel(scroller, QPoint(0, -120 * 10));
-    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
-    settle(100);
     testsupport::click(row);
     ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
     EXPECT_EQ(fake->opened.size(), 1);
@@ -534,14 +540,8 @@ TEST_F(SettingsTest, RateUsSaysNoBrowserOpenedEveryTimeTheDesktopHandlerFails) {
     testsupport::FakeXdgOpen handler(testsupport::FakeXdgOpen::Ending::Fails);
     platform::PlatformServices::setUrlLauncher(std::make_unique<platform::LinuxUrlLauncher>());
     const auto restore = qScopeGuard([] { platform::PlatformServices::reset(); });
-    ASSERT_NE(openSettings(0), nullptr);
-    settle();
-    QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+    QQuickItem *row = rateUsRowOfAGuest();
     ASSERT_NE(row, nullptr);
-    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
-    testsupport::wheel(scroller, QPoint(0, -120 * 10));
-    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
-    settle(100);
     const QString said = Translations::instance().text(QStringLiteral("no_browser_to_rate"));
     for (int click = 1; click <= 3; ++click) {
         SCOPED_TRACE(click);

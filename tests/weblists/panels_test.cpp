@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "auth/authendpoints.h"
 #include "auth/oauthflowrunner.h"
 #include "auth/phoneauth.h"
-#include "auth/signinerror.h"
+#include "common/providerrunner.h"
 #include "core/clock.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
