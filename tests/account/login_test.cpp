@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
-#include <httplib.h>
 
 #include "auth/oauthflowrunner.h"
-#include "auth/signinerror.h"
 #include "common/shownwords.h"
+#include "common/providerrunner.h"
 #include "core/task.h"
 #include "pages/account/loginsocialstate.h"
 #include "provider/generalprovider.h"
@@ -26,24 +25,6 @@
 using namespace accounttest;
 
 namespace {
-
-// Plays the viewer on the provider's page: follows the authorization address to its redirect.
-class ProviderRunner : public auth::OAuthFlowRunner {
-public:
-    std::optional<QString> fail;
-    std::function<QUrl(QUrl)> tamper = [](QUrl url) { return url; };
-
-    QCoro::Task<QUrl> authenticate(QUrl authorization, QUrl redirect) override {
-        if (fail) throw auth::SignInError(*fail);
-        httplib::Client client("127.0.0.1", server().port());
-        auto reply = client.Get(
-            authorization.toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString());
-        if (!reply || reply->status != 302) throw auth::SignInError(QStringLiteral("no redirect"));
-        const QUrl location(QString::fromStdString(reply->get_header_value("Location")));
-        if (!auth::isRedirectTarget(location, redirect)) throw auth::SignInError(QStringLiteral("wrong redirect"));
-        co_return tamper(location);
-    }
-};
 
 std::string partsOf(const standin::JournalEntry &entry) {
     std::string out;
@@ -274,7 +255,7 @@ TEST_F(LoginTest, AFailedHomeReloadAfterSignInIsLoggedAndTheMainFrameStillOpens)
 }
 
 TEST_F(LoginTest, GoogleSignInSendsTheAccountFromUserInfo) {
-    auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>());
+    auth::OAuthFlowRunner::setInstance(std::make_unique<testsupport::ProviderRunner>(server().port()));
     // The sign-in page, and its state with it, goes once the main frame opens.
     const QPointer<LoginSocialState> held(state);
     state->googleLogin();
@@ -290,14 +271,14 @@ TEST_F(LoginTest, GoogleSignInSendsTheAccountFromUserInfo) {
 }
 
 TEST_F(LoginTest, GoogleFailuresShowTheirTextAndSendNothing) {
-    auto canceled = std::make_unique<ProviderRunner>();
+    auto canceled = std::make_unique<testsupport::ProviderRunner>(server().port());
     canceled->fail = QStringLiteral("User canceled");
     auth::OAuthFlowRunner::setInstance(std::move(canceled));
     state->googleLogin();
     ASSERT_TRUE(waitUntil([&] { return lastSnack() == "plain:User canceled"; })) << lastSnack().toStdString();
     EXPECT_FALSE(LoadingOverlay::instance().isShown());
 
-    auto forged = std::make_unique<ProviderRunner>();
+    auto forged = std::make_unique<testsupport::ProviderRunner>(server().port());
     forged->tamper = [](QUrl url) {
         url.setFragment(url.fragment().replace("state=", "state=x"));
         return url;

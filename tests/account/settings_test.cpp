@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/backendfailures.h"
+#include "common/fakexdgopen.h"
 #include "common/shownwords.h"
 #include "core/task.h"
 #include "main/approot.h"
@@ -24,6 +25,7 @@
 #include "utils/formatutils.h"
 #include "platform/platformservices.h"
 #include "platform/fakeurllauncher.h"
+#include "platform/linuxurllauncher.h"
 #include "common/viewerinput.h"
 #include "common/textgeometry.h"
 #include "common/testsupport.h"
@@ -137,6 +139,19 @@ protected:
     void TearDown() override {
         AccountTest::TearDown();
         pageStubs.reset();
+    }
+
+    // The guest's page, scrolled by the wheel to its Rate Us row, which is returned once still.
+    QQuickItem *rateUsRowOfAGuest() {
+        if (!openSettings(0)) return nullptr;
+        settle();
+        QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+        QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+        if (!row || !scroller) return nullptr;
+        testsupport::wheel(scroller, QPoint(0, -120 * 10));
+        if (!waitUntil([&] { return !scroller->property("moving").toBool(); })) return nullptr;
+        settle(100);
+        return row;
     }
 
     // Opens the page for `userId` (0: a guest) and waits for its load.
@@ -508,21 +523,40 @@ TEST_F(SettingsTest, RateUsWithNoBrowserToOpenSaysSo) {
     struct Restore {
         ~Restore() { platform::PlatformServices::reset(); }
     } restore;
-    SettingsState *state = openSettings(0);
-    ASSERT_NE(state, nullptr);
-    settle();
-    QQuickItem *row = findItem(page, QStringLiteral("row_rateus"));
+    QQuickItem *row = rateUsRowOfAGuest();
     ASSERT_NE(row, nullptr);
-    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
-    testsupport::wheel(scroller, QPoint(0, -120 * 10));
-    ASSERT_TRUE(waitUntil([&] { return !scroller->property("moving").toBool(); }));
-    settle(100);
     testsupport::click(row);
     ASSERT_TRUE(waitUntil([] { return !Messenger::instance().snackBar().isEmpty(); }));
     EXPECT_EQ(fake->opened.size(), 1);
     EXPECT_EQ(lastSnack(), "fail:no_browser_to_rate");
     EXPECT_EQ(findItem(window.view.rootObject(), QStringLiteral("snackBarText"))->property("shownText").toString(),
               Translations::instance().text(QStringLiteral("no_browser_to_rate")));
+}
+
+// The desktop's own handler, started and failing each time (no browser for the address): every
+// click is answered, not only those where the handler happened to fail before it was counted
+// as started.
+TEST_F(SettingsTest, RateUsSaysNoBrowserOpenedEveryTimeTheDesktopHandlerFails) {
+    testsupport::FakeXdgOpen handler(testsupport::FakeXdgOpen::Ending::Fails);
+    platform::PlatformServices::setUrlLauncher(std::make_unique<platform::LinuxUrlLauncher>());
+    const auto restore = qScopeGuard([] { platform::PlatformServices::reset(); });
+    QQuickItem *row = rateUsRowOfAGuest();
+    ASSERT_NE(row, nullptr);
+    const QString said = Translations::instance().text(QStringLiteral("no_browser_to_rate"));
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        const int before = Messenger::instance().snackBar().value(QStringLiteral("serial")).toInt();
+        testsupport::click(row);
+        ASSERT_TRUE(waitUntil([&] {
+            return Messenger::instance().snackBar().value(QStringLiteral("serial")).toInt() > before;
+        }));
+        EXPECT_EQ(lastSnack(), "fail:no_browser_to_rate");
+        QQuickItem *text = findItem(window.view.rootObject(), QStringLiteral("snackBarText"));
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(waitUntil([&] { return text->isVisible() && text->property("shownText").toString() == said; }));
+        ASSERT_EQ(handler.calls().size(), click);
+        EXPECT_EQ(handler.calls().last(), QStringList{QStringLiteral("https://apps.apple.com/app/id") + Constant::appleAppId});
+    }
 }
 
 TEST_F(SettingsTest, ClosingContactUsKeepsTheListWhereItWas) {

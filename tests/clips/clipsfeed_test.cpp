@@ -3,10 +3,13 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QVideoSink>
 #include <QtTest/QTest>
 
+#include "auth/oauthflowrunner.h"
+#include "common/providerrunner.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/clips/shortsplayerstate.h"
@@ -16,6 +19,7 @@
 #include "common/stubpages.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
+#include "utils/sessionutils.h"
 
 using namespace std::chrono_literals;
 
@@ -233,6 +237,54 @@ TEST_F(ClipsFeed, SignedOutLikeCommentAndBookmarkOpenSignInWithNoRequest) {
     EXPECT_EQ(server().requestCount("add_remove_bookmark"), 0);
     EXPECT_EQ(Holders::clips()->shortsList().at(0).isUserLike, before.isUserLike);
     EXPECT_EQ(Holders::clips()->shortsList().at(0).isBookmark, before.isBookmark);
+}
+
+// Signed out, Like on the second clip, then a Google sign-in as the demo viewer: the viewer is
+// back on that clip of the feed, not on the home, and the feed shows the viewer's own likes and
+// bookmarks. The like tapped while signed out is not sent.
+TEST_F(ClipsFeed, SigningInFromALikeComesBackToTheClipWithTheViewersOwnFlags) {
+    Constant::userID.reset();
+    server().setBookmarks(standin::Server::kDemoUserId, {202});  // the demo viewer likes 201
+    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
+    auth::OAuthFlowRunner::setInstance(
+        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
+    const auto restore = qScopeGuard([] {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
+    });
+    testsupport::StubPages stubs({QStringLiteral("Bottombar")});
+    openClips(0);
+    ASSERT_TRUE(waitFeedReady());
+    QTest::keyClick(&window->view, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([this] {
+        clock.advance(10ms);
+        return clips()->current() == 1 && view(1) != nullptr;
+    }));
+    ASSERT_EQ(clip(0).id, 201);
+    ASSERT_EQ(clip(1).id, 202);
+    ASSERT_EQ(clip(0).isUserLike.value_or(0), 0);
+    ASSERT_EQ(clip(1).isBookmark.value_or(0), 0);
+
+    QQuickItem *like = inPage(1, QStringLiteral("clipLike"));
+    ASSERT_TRUE(like && like->isVisible());
+    testsupport::click(like, QPointF(like->width() / 2, 10));
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+    QQuickItem *google = item(QStringLiteral("googleButton"));
+    ASSERT_TRUE(waitUntil([&] { return google && google->isVisible() && google->width() > 0; }));
+    testsupport::click(google);
+
+    ASSERT_TRUE(waitUntil([this] {
+        clock.advance(10ms);
+        return clips() != nullptr && Constant::userID == QString::number(standin::Server::kDemoUserId);
+    }));
+    EXPECT_FALSE(stubs.openedNames().contains(QStringLiteral("Bottombar"))) << "the sign-in went to the main frame";
+    EXPECT_EQ(clips()->current(), 1);
+    ASSERT_TRUE(waitUntil([this] { return clip(1).isBookmark == 1 && clip(0).isUserLike == 1; }));
+    EXPECT_EQ(clip(1).id, 202);
+    QQuickItem *bookmark = inPage(1, QStringLiteral("clipBookmark"));
+    ASSERT_TRUE(bookmark);
+    EXPECT_TRUE(waitUntil([&] { return bookmark->property("icon").toString() == QLatin1String("ic_bookmarkfill"); }));
+    EXPECT_EQ(server().requestCount("add_remove_like"), 0);
 }
 
 TEST_F(ClipsFeed, AClipPausedByTheApplicationPlaysOnTheFirstTap) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "auth/authendpoints.h"
 #include "auth/oauthflowrunner.h"
 #include "auth/phoneauth.h"
-#include "auth/signinerror.h"
+#include "common/providerrunner.h"
 #include "core/clock.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
@@ -27,22 +26,6 @@ using Json = nlohmann::json;
 namespace {
 
 const QString kNumber = QStringLiteral("+447700900123");
-
-// Plays the viewer on the provider's page: follows the authorization address to its redirect.
-class ProviderRunner : public auth::OAuthFlowRunner {
-public:
-    std::optional<QString> fail;
-    QCoro::Task<QUrl> authenticate(QUrl authorization, QUrl redirect) override {
-        if (fail) throw auth::SignInError(*fail);
-        httplib::Client client("127.0.0.1", server().port());
-        auto reply = client.Get(
-            authorization.toString(QUrl::FullyEncoded | QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString());
-        if (!reply || reply->status != 302) throw auth::SignInError(QStringLiteral("no redirect"));
-        const QUrl location(QString::fromStdString(reply->get_header_value("Location")));
-        if (!auth::isRedirectTarget(location, redirect)) throw auth::SignInError(QStringLiteral("wrong redirect"));
-        co_return location;
-    }
-};
 
 std::string partsOf(const standin::JournalEntry &entry) {
     std::string out;
@@ -162,7 +145,7 @@ TEST_F(WebSignInPanel, TheNumberOpensThePhonePanelAboveWithTheDialCodeLastShown)
 }
 
 TEST_F(WebSignInPanel, GoogleSignsInWithTheBrowserDeviceValuesAndGoesHome) {
-    auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>());
+    auth::OAuthFlowRunner::setInstance(std::make_unique<testsupport::ProviderRunner>(server().port()));
     state->googleLogin();
     ASSERT_TRUE(testsupport::waitUntil([&] { return onHome(); }));
     const auto login = server().lastRequest("login");
@@ -180,7 +163,7 @@ TEST_F(WebSignInPanel, GoogleSignsInWithTheBrowserDeviceValuesAndGoesHome) {
 }
 
 TEST_F(WebSignInPanel, ARefusalShowsTheBackendsMessageAndKeepsThePanel) {
-    auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>());
+    auth::OAuthFlowRunner::setInstance(std::make_unique<testsupport::ProviderRunner>(server().port()));
     server().setFault("login", standin::Fault::custom(200, R"({"status":400,"message":"Account blocked","result":[]})"));
     state->googleLogin();
     ASSERT_TRUE(testsupport::waitUntil([&] { return toasts.contains("Account blocked"); }));
@@ -190,7 +173,7 @@ TEST_F(WebSignInPanel, ARefusalShowsTheBackendsMessageAndKeepsThePanel) {
 }
 
 TEST_F(WebSignInPanel, AClosedWindowEndsQuietlyAndOtherFailuresAreShown) {
-    auto canceled = std::make_unique<ProviderRunner>();
+    auto canceled = std::make_unique<testsupport::ProviderRunner>(server().port());
     canceled->fail = QStringLiteral("User canceled");
     auth::OAuthFlowRunner::setInstance(std::move(canceled));
     state->googleLogin();
@@ -199,7 +182,7 @@ TEST_F(WebSignInPanel, AClosedWindowEndsQuietlyAndOtherFailuresAreShown) {
     EXPECT_EQ(lastSnack(), ":");
 
     // No answer from the backend.
-    auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>());
+    auth::OAuthFlowRunner::setInstance(std::make_unique<testsupport::ProviderRunner>(server().port()));
     server().setFault("login", standin::Fault::Http500);
     state->googleLogin();
     ASSERT_TRUE(testsupport::waitUntil([&] { return lastSnack() == "fail:login_failed"; }));

@@ -131,12 +131,14 @@ bool checkLoginUser(QObject *context) {
     return false;
 }
 
-QCoro::Task<QVariant> openLogin(QObject *context) {
+QCoro::Task<QVariant> openLogin(QObject *context, AfterSignIn after) {
     if (!PageGuard(context)) co_return QVariant();
     // The browser layout signs in on its own panel over the page, which stays where it is.
     if (WebRouter::instance().enabled())
         co_return co_await openWebDialog(context, QStringLiteral("loginsocial"), QString());
-    co_return co_await Navigator::instance().push(QStringLiteral("LoginSocial"), {}, kPlain);
+    QVariantMap arguments;
+    if (after == AfterSignIn::BackToPage) arguments.insert(QStringLiteral("backToPage"), true);
+    co_return co_await Navigator::instance().push(QStringLiteral("LoginSocial"), arguments, kPlain);
 }
 
 QCoro::Task<QVariant> openSubscription(QObject *context) {

@@ -36,8 +36,12 @@ QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPr
 // True when someone is signed in; otherwise starts the sign-in page and answers false.
 bool checkLoginUser(QObject *context);
 
+// Where a successful sign-in leaves the viewer: the main frame, as the only page, or back on
+// the page that asked for it (the sign-in page then closes with true).
+enum class AfterSignIn { MainFrame, BackToPage };
+
 // The sign-in page; completes with its result when it closes.
-QCoro::Task<QVariant> openLogin(QObject *context);
+QCoro::Task<QVariant> openLogin(QObject *context, AfterSignIn after = AfterSignIn::MainFrame);
 // The plans page, or the current-plan page for a viewer whose profile holds a plan; the plans
 // page's result.
 QCoro::Task<QVariant> openSubscription(QObject *context);

@@ -11,4 +11,11 @@ bool UrlLauncher::isAllowed(const QUrl &url) {
            scheme == QLatin1String("sms");
 }
 
+QCoro::Task<bool> UrlLauncher::launchAndConfirm(QUrl url) {
+    if (!isAllowed(url)) co_return false;
+    co_return co_await openAndConfirm(std::move(url));
+}
+
+QCoro::Task<bool> UrlLauncher::openAndConfirm(QUrl url) { co_return open(url); }
+
 }  // namespace platform

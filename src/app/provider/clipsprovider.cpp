@@ -51,6 +51,7 @@ QString ClipsProvider::commentKey(const commentmodel::Result &comment) {
 QCoro::Task<> ClipsProvider::getAllShorts(qint64 shortsId, qint64 pageNo) {
     TRACE("getAllShorts pageNo", pageNo);
     const RequestGeneration::Ticket ticket = pageNo == 1 ? m_feedGeneration.supersede() : m_feedGeneration.current();
+    if (pageNo == 1) m_feedShortsId = shortsId;
     m_loading = true;
     if (pageNo == 1) notifyListeners();
     const paging::Pending pending{.generation = &m_feedGeneration, .ticket = ticket, .loading = &m_loading};
@@ -188,6 +189,43 @@ void ClipsProvider::setBookmark(int index, qint64 videoId, qint64 videoType) {
         },
         "setBookmark");
     core::spawn(unconfirmed::closeAfter(std::move(confirmation), this, &m_bookmarkTaps, key), "setBookmark");
+}
+
+QCoro::Task<> ClipsProvider::readViewerFlags() {
+    QPointer<ClipsProvider> guard(this);
+    const qint64 pages = std::max<qint64>(1, m_currentPage.value_or(1));
+    // Every page at once: a backend that hangs costs one time-out, not one per page.
+    std::vector<QCoro::Task<ClipsModel>> reads;
+    for (qint64 page = 1; page <= pages; ++page) {
+        ApiService api;
+        reads.push_back(api.getShortsList(page == 1 ? m_feedShortsId : 0, page));
+    }
+    std::exception_ptr failure;
+    QHash<QString, clipsmodel::Result> read;
+    for (QCoro::Task<ClipsModel> &reply : reads) {
+        try {
+            const ClipsModel model = co_await std::move(reply);
+            if (!isOk(model)) continue;
+            for (const clipsmodel::Result &clip : model.result) read.insert(clipKey(clip), clip);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (!guard) co_return;
+    bool changed = false;
+    for (clipsmodel::Result &clip : m_shortsList) {
+        const QString key = clipKey(clip);
+        const auto fresh = read.constFind(key);
+        if (fresh == read.constEnd()) continue;
+        if (!m_likeTaps.base(key)) {
+            clip.isUserLike = fresh->isUserLike;
+            clip.totalLike = fresh->totalLike;
+        }
+        if (!m_bookmarkTaps.base(key)) clip.isBookmark = fresh->isBookmark;
+        changed = true;
+    }
+    if (changed) notifyListeners();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ClipsProvider::updateCommentCount(int index, qint64 count) {

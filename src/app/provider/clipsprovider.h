@@ -106,6 +106,10 @@ public:
     Q_INVOKABLE void setBookmark(int index, qint64 videoId, qint64 videoType);
     QCoro::Task<> getAddBookMark(qint64 videoType, qint64 videoId);
     Q_INVOKABLE void updateCommentCount(int index, qint64 count);
+    // The viewer's likes and bookmarks on the clips held, read again (the viewer has just
+    // signed in): the feed keeps its clips and their order, and a clip whose tap is not answered
+    // yet keeps what the tap showed. A failed read passes on; what was read before it is kept.
+    QCoro::Task<> readViewerFlags();
     // The series of the episode pages: the viewer's like and bookmark, shown at once and sent.
     Q_INVOKABLE void setSeriesLike();
     Q_INVOKABLE void setSeriesBookmark();
@@ -207,6 +211,8 @@ private:
     std::optional<bool> m_replyMorePage;
 
     RequestGeneration m_feedGeneration;
+    // The clip the feed's first page was asked to start with.
+    qint64 m_feedShortsId = 0;
     RequestGeneration m_commentGeneration;
     RequestGeneration m_replyGeneration;
     RequestGeneration m_seriesGeneration;

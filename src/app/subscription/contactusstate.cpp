@@ -10,12 +10,11 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "navigation/navigationutils.h"
-#include "platform/platformservices.h"
-#include "platform/urllauncher.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/pageguard.h"
 #include "utils/sharedpre.h"
+#include "utils/shareutils.h"
 #include "utils/snackbarutils.h"
 #include "utils/translations.h"
 #include "webservice/dioclient.h"
@@ -141,16 +140,24 @@ void ContactUsState::launchPhone() {
     QUrl link;
     link.setScheme(QStringLiteral("tel"));
     link.setPath(supportPhone());
-    if (supportPhone().isEmpty() || !platform::PlatformServices::urlLauncher().launch(link))
-        Utils::showToast(textOf(TEXT_KEY("contact_no_dialer")));
+    const auto tell = [] { Utils::showToast(textOf(TEXT_KEY("contact_no_dialer"))); };
+    if (supportPhone().isEmpty()) {
+        tell();
+        return;
+    }
+    Utils::launchOrTell(this, link, tell);
 }
 
 void ContactUsState::launchEmail() {
     QUrl link;
     link.setScheme(QStringLiteral("mailto"));
     link.setPath(supportEmail());
-    if (supportEmail().isEmpty() || !platform::PlatformServices::urlLauncher().launch(link))
-        Utils::showToast(textOf(TEXT_KEY("contact_no_mail_app")));
+    const auto tell = [] { Utils::showToast(textOf(TEXT_KEY("contact_no_mail_app"))); };
+    if (supportEmail().isEmpty()) {
+        tell();
+        return;
+    }
+    Utils::launchOrTell(this, link, tell);
 }
 
 QString ContactUsState::validateName(const QString &value) {

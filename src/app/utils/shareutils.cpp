@@ -94,9 +94,17 @@ void shareApp(const QString &text) {
 QCoro::Task<> redirectToUrl(QString address) {
     TRACE("redirectToUrl", address);
     const QUrl url(address);
-    if (!url.isValid() || !platform::PlatformServices::urlLauncher().launch(url))
-        throw std::runtime_error(("Could not launch " + address).toStdString());
-    co_return;
+    const bool opened = url.isValid() && co_await platform::PlatformServices::urlLauncher().launchAndConfirm(url);
+    if (!opened) throw std::runtime_error(("Could not launch " + address).toStdString());
+}
+
+void launchOrTell(QObject *context, const QUrl &url, std::function<void()> failed) {
+    core::spawn(
+        [](QPointer<QObject> caller, QUrl address, std::function<void()> tell) -> QCoro::Task<> {
+            const bool opened = co_await platform::PlatformServices::urlLauncher().launchAndConfirm(address);
+            if (!opened && caller) tell();
+        }(context, url, std::move(failed)),
+        "launchOrTell");
 }
 
 QCoro::Task<> redirectToStore() {

@@ -3,8 +3,10 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 #include "model/sharemodel.h"
 
@@ -32,6 +34,9 @@ void shareApp(const QString &text);
 // Opens an address outside the application (only the schemes the URL launcher allows). Fails
 // with "Could not launch <address>" when it cannot.
 QCoro::Task<> redirectToUrl(QString address);
+// Opens `url` outside the application without holding the caller up; when it could not be
+// opened and `context` still exists, `failed` runs (it tells the viewer).
+void launchOrTell(QObject *context, const QUrl &url, std::function<void()> failed);
 // The store page of the iOS app.
 QCoro::Task<> redirectToStore();
 

@@ -7,6 +7,8 @@ Rectangle {
     id: page
     objectName: "loginSocial"
     color: "black"
+    // From the route: after the sign-in the viewer returns to the page that opened this one.
+    property bool backToPage: false
 
     // The back request closes the verification dialog first.
     function allowBack() {
@@ -19,6 +21,7 @@ Rectangle {
 
     LoginSocialState {
         id: loginState
+        backToPage: page.backToPage
         Component.onCompleted: FirstFrame.after(page, () => loginState.start())
     }
 

@@ -13,10 +13,12 @@
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
+#include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/loadingoverlay.h"
+#include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
 #include "utils/snackbarutils.h"
@@ -158,6 +160,7 @@ QCoro::Task<> LoginSocialState::gmailLogin() {
 
 QCoro::Task<bool> LoginSocialState::checkAndNavigate(QString value, QString name, QString type) {
     QPointer<LoginSocialState> self(this);
+    const bool backToPage = m_backToPage;
     if (type == kPhoneType) {
         m_entry.setConfirmedNumber(value);
         m_email.clear();
@@ -199,21 +202,33 @@ QCoro::Task<bool> LoginSocialState::checkAndNavigate(QString value, QString name
     Constant::userID = QString::number(*user.id);
     TRACE("checkAndNavigate userID", *Constant::userID);
 
-    Holders::bottombar()->setBottomNavIndex(0);
-    Holders::bottombar()->setAppbarVisibility(true);
+    // The frame under a page that is returned to keeps its tab and bars.
+    if (!backToPage) {
+        Holders::bottombar()->setBottomNavIndex(0);
+        Holders::bottombar()->setAppbarVisibility(true);
+    }
     Holders::home()->setLoading();
     SectionDataProvider *sections = Holders::sectionData();
     QCoro::Task<> banner = logged(sections->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "getSectionBanner");
     QCoro::Task<> list = logged(sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "getSectionList");
+    // A new main frame reads the viewer's profile itself; the frame returned to has the guest's.
+    QCoro::Task<> profile = backToPage ? logged(Holders::profile()->getProfile(self), "getProfile")
+                                       : []() -> QCoro::Task<> { co_return; }();
     try {
         Utils::initializeHiveBoxes();
     } catch (const std::exception &e) {
         TRACE("checkAndNavigate initializeHiveBoxes failed", QString::fromUtf8(e.what()));
     }
-    co_await core::whenAll(std::move(banner), std::move(list));
+    co_await core::whenAll(std::move(banner), core::whenAll(std::move(list), std::move(profile)));
 
     LoadingOverlay::instance().hide();
-    if (self && PageGuard(this)) core::spawn(Utils::redirectToMainPage(this), "LoginSocial redirectToMainPage");
+    if (!self || !PageGuard(this)) co_return true;
+    if (backToPage) {
+        Navigator &navigator = Navigator::instance();
+        navigator.closeRoute(navigator.routeOf(this), true);
+    } else {
+        core::spawn(Utils::redirectToMainPage(this), "LoginSocial redirectToMainPage");
+    }
     co_return true;
 }
 

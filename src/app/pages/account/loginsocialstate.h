@@ -13,7 +13,8 @@
 
 // The sign-in page: a mobile number verified on the hosted page in a dialog, or a Google
 // account in the flow runner's window. Both end in checkAndNavigate, which signs in at the
-// backend, stores the session and makes the main frame the only page.
+// backend, stores the session and makes the main frame the only page, or, when the page was
+// opened to return, closes with true over the page that opened it.
 class LoginSocialState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,6 +27,9 @@ class LoginSocialState : public QObject {
     Q_PROPERTY(bool phoneDialogOpen READ phoneDialogOpen NOTIFY changed)
     Q_PROPERTY(WebViewBridge *phoneWeb READ phoneWeb CONSTANT)
     Q_PROPERTY(QString appName READ appName CONSTANT)
+    // From the route: after a sign-in the viewer goes back to the page that opened sign-in
+    // instead of to the main frame.
+    Q_PROPERTY(bool backToPage MEMBER m_backToPage NOTIFY changed)
 public:
     explicit LoginSocialState(QObject *parent = nullptr);
 
@@ -86,6 +90,7 @@ private:
     QUrl m_phonePage;
     PhoneNumberEntry m_entry;
     bool m_phoneDialogOpen = false;
+    bool m_backToPage = false;
     QString m_email;
     QString m_name;
     QString m_type;

@@ -9,8 +9,6 @@
 #include "core/trace.h"
 #include "navigation/continuewatching.h"
 #include "navigation/navigationutils.h"
-#include "platform/platformservices.h"
-#include "platform/urllauncher.h"
 #include "provider/holders.h"
 #include "provider/myspaceprovider.h"
 #include "provider/paging.h"
@@ -25,6 +23,7 @@
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
+#include "utils/shareutils.h"
 #include "utils/snackbarutils.h"
 
 namespace {
@@ -225,8 +224,9 @@ QUrl MySpaceState::helpMailUrl() {
 }
 
 void MySpaceState::openHelp() {
-    if (!platform::PlatformServices::urlLauncher().launch(helpMailUrl()))
+    Utils::launchOrTell(this, helpMailUrl(), [] {
         Utils::showSnackbar(QStringLiteral("fail"), QStringLiteral("Could not open email app"), false);
+    });
 }
 
 void MySpaceState::openWatchlistItem(int row) {

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "core/task.h"
+#include "core/trace.h"
 #include "model/sharemodel.h"
 #include "navigation/navigationutils.h"
 #include "players/videocontroller.h"
@@ -50,8 +51,28 @@ void ShortsPlayerState::doubleTap() {
     like();
 }
 
+namespace {
+// The viewer signs in over the feed and comes back to the clip in view, whose like and bookmark
+// (and every other clip's) are then the viewer's own.
+QCoro::Task<> signInOverFeed(QPointer<QObject> view) {
+    co_await Utils::openLogin(view, Utils::AfterSignIn::BackToPage);
+    if (!Constant::userID) co_return;
+    try {
+        co_await Holders::clips()->readViewerFlags();
+    } catch (const std::exception &error) {
+        TRACE("Clips flags after sign-in failed", QString::fromUtf8(error.what()));
+    }
+}
+}  // namespace
+
+bool ShortsPlayerState::signedInOrSignIn() {
+    if (Constant::userID) return true;
+    core::spawn(signInOverFeed(this), "ShortsPlayer sign-in");
+    return false;
+}
+
 void ShortsPlayerState::likePressed() {
-    if (!stillShown() || !Utils::checkLoginUser(this)) return;
+    if (!stillShown() || !signedInOrSignIn()) return;
     const clipsmodel::Result *c = clip();
     if (!c) return;
     if (c->isUserLike.value_or(0) != 0) {
@@ -62,14 +83,14 @@ void ShortsPlayerState::likePressed() {
 }
 
 void ShortsPlayerState::bookmarkPressed() {
-    if (!stillShown() || !Utils::checkLoginUser(this)) return;
+    if (!stillShown() || !signedInOrSignIn()) return;
     const clipsmodel::Result *c = clip();
     if (!c) return;
     Holders::clips()->setBookmark(index(), c->id.value_or(0), c->videoType.value_or(0));
 }
 
 void ShortsPlayerState::commentPressed() {
-    if (!stillShown() || !Utils::checkLoginUser(this) || !clip()) return;
+    if (!stillShown() || !signedInOrSignIn() || !clip()) return;
     core::spawn(openComments(), "ShortsPlayer openComments");
 }
 

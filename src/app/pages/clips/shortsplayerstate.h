@@ -47,6 +47,8 @@ signals:
 private:
     const clipsmodel::Result *clip() const;
     void like();
+    // True when someone is signed in; otherwise opens sign-in, which comes back to this clip.
+    bool signedInOrSignIn();
     QCoro::Task<> openComments();
     QCoro::Task<> openEpisodes();
     void onLifecycle(platform::LifecycleState state);
