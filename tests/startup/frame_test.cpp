@@ -1,5 +1,7 @@
 // The main frame, the no-connection screen and the intro pages in the running client.
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QQuickItem>
 
 #include "pages/bottombarstate.h"
@@ -174,15 +176,21 @@ TEST_F(Frame, AReportWithoutAUsableLinkReplacesEverythingWithTheNoConnectionScre
 TEST_F(Frame, ABriefLossReturnsToANewFrameAtTheFirstPoll) {
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    QSignalSpy drawn(&window->view, &QQuickWindow::frameSwapped);
     links->setLinks({ConnectivityResult::None});
     ASSERT_EQ(top(), QStringLiteral("NoInternet"));
+    // The screen polls from its first picture on, which a busy machine may take a while to draw.
+    ASSERT_TRUE(waitFor([&drawn] { return !drawn.isEmpty(); }));
     // Within the holder's 3-second grace the link is still down: the screen says so and stays.
     advance(1000ms);
     EXPECT_EQ(routes(), QStringList{QStringLiteral("NoInternet")});
     EXPECT_EQ(textOf(QStringLiteral("noInternetTitle")), QStringLiteral("No internet connection"));
-    // The link back before the grace ran out: the next poll brings a new frame.
+    // The link back before the grace ran out: the next poll brings a new frame. The clock stops
+    // before a second poll could come, so a frame that needed one never comes; building the frame
+    // may take a while of real time on a busy machine.
     links->setLinks({ConnectivityResult::Wifi});
-    EXPECT_TRUE(advanceUntil([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }, 250ms));
+    advance(NoInternetState::kPollInterval + 50ms);
+    EXPECT_TRUE(waitFor([] { return routes() == QStringList{QStringLiteral("Bottombar")}; }));
 }
 
 TEST_F(Frame, ALastingLossKeepsTheNoConnectionScreenUntilTheLinkReturns) {
