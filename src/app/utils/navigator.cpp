@@ -421,7 +421,12 @@ void Navigator::prepare(const QString &name) {
     const PageRegistry::Source source = PageRegistry::instance().lookup(name);
     QQmlEngine *engine = m_host ? qmlEngine(m_host) : nullptr;
     if (source.url.isEmpty() || !engine || m_components.value(source.url)) return;
-    m_components.insert(source.url, new QQmlComponent(engine, source.url, QQmlComponent::Asynchronous, engine));
+    auto *prepared = new QQmlComponent(engine, source.url, QQmlComponent::Asynchronous, engine);
+    connect(prepared, &QQmlComponent::statusChanged, prepared, [prepared](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Error) return;
+        for (const auto &error : prepared->errors()) qWarning().noquote() << error.toString();
+    });
+    m_components.insert(source.url, prepared);
 }
 
 QQmlComponent *Navigator::component(const QUrl &url) {
