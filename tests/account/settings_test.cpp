@@ -215,6 +215,7 @@ TEST_F(SettingsTest, SigningInFromTheAccountRowComesBackToTheSettingsOfTheAccoun
     });
     SettingsState *state = openSettings(0);
     ASSERT_NE(state, nullptr);
+    settle();
     const RouteInfo settings = nav.current();
     QQuickItem *row = findItem(page, QStringLiteral("row_account"));
     ASSERT_TRUE(row && row->isVisible());
