@@ -191,3 +191,47 @@ TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewer
         closeTop();
     }
 }
+
+// Signed out, an episode row's download control opens the sign-in over the show page; back from
+// it, the show and its episodes are read again for the viewer who signed in.
+TEST_F(DetailControls, BackFromTheSignInOfAnEpisodeRowTheShowAndItsEpisodesAreReadAgain) {
+    testsupport::StubPages signIn({QStringLiteral("LoginSocial")});
+    signIn.onOpen = [](const RouteInfo &route) {
+        if (route.name == QLatin1String("LoginSocial")) Constant::userID = QString::number(standin::Server::kDemoUserId);
+    };
+    signIn.closeWith(QStringLiteral("LoginSocial"), true);
+    Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    const auto restore = qScopeGuard([] { Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {}); });
+    ASSERT_FALSE(Constant::userID.has_value());
+    openShow(109, 2, false);
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *p = page();
+    const RouteInfo route = Navigator::instance().current();
+    QQuickItem *control = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < 10 && !control; ++i) {
+            QQuickItem *item = findItem(p, QStringLiteral("episodeDownload%1").arg(i));
+            if (item && item->isVisible()) control = item;
+        }
+        return control != nullptr;
+    }));
+    QQuickItem *body = findItem(p, QStringLiteral("detailBody"));
+    ASSERT_TRUE(body);
+    // Clear of the floating comments button at the foot of the window.
+    const QRectF inWindow(0, 0, window->view.width(), window->view.height() * 0.6);
+    const auto centre = [&] { return control->mapToScene(QPointF(control->width() / 2, control->height() / 2)); };
+    for (int turn = 0; turn < 20 && !inWindow.contains(centre()); ++turn) {
+        testsupport::wheelNotches(body, 1);
+        waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
+    }
+    ASSERT_TRUE(inWindow.contains(centre()));
+    server().clearJournal();
+    testsupport::click(control);
+    ASSERT_TRUE(waitUntil([&] { return signIn.openedNames().contains(QStringLiteral("LoginSocial")); }));
+    EXPECT_EQ(signIn.opened.last().args.value(QStringLiteral("backToPage")), QVariant(true));
+    ASSERT_TRUE(waitUntil([] {
+        return server().requestCount("content_detail") == 1 && server().requestCount("get_video_by_season_id") >= 1;
+    })) << server().requestCount("content_detail");
+    EXPECT_EQ(Navigator::instance().current(), route);
+    EXPECT_TRUE(waitUntil([&] { return findItem(p, QStringLiteral("episodeRow9")) != nullptr; }));
+}
