@@ -21,6 +21,7 @@
 #include "pages/account/settingsstate.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
+#include "provider/homeprovider.h"
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
 #include "support.h"
@@ -232,6 +233,8 @@ TEST_F(SettingsTest, SigningInFromTheAccountRowComesBackToTheSettingsOfTheAccoun
         return Constant::userID == QString::number(standin::Server::kDemoUserId) && nav.current() == settings;
     })) << nav.current().name.toStdString();
     EXPECT_FALSE(stubs->openedNames().contains("Bottombar")) << "the sign-in went to the main frame";
+    // The home under the settings is not left on its placeholder: no new home comes to lower it.
+    EXPECT_FALSE(Holders::home()->loading());
     EXPECT_TRUE(waitUntil([&] { return state->accountLabel().endsWith(QLatin1String(" (My Account)")); }))
         << state->accountLabel().toStdString();
     QQuickItem *logout = findItem(page, QStringLiteral("logoutButton"));

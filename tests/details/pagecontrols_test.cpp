@@ -10,6 +10,7 @@
 #include "core/task.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
+#include "provider/homeprovider.h"
 #include "provider/myspaceprovider.h"
 #include "support.h"
 #include "utils/constant.h"
@@ -188,6 +189,8 @@ TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewer
         EXPECT_TRUE(waitUntil([&] { return labelOf(titlePage, QStringLiteral("likeButton")) == QLatin1String("Rated"); }));
         EXPECT_EQ(server().requestCount("/api/add_remove_like"), 0);
         EXPECT_EQ(server().requestCount("add_remove_bookmark"), 0);
+        // The home under the page is not left on its placeholder: no new home comes to lower it.
+        EXPECT_FALSE(Holders::home()->loading());
         closeTop();
     }
 }
