@@ -11,14 +11,17 @@
 #include <QtTest/QTest>
 #include <nlohmann/json.hpp>
 
+#include "auth/oauthflowrunner.h"
 #include "common/backendfailures.h"
 #include "common/fakexdgopen.h"
+#include "common/providerrunner.h"
 #include "common/shownwords.h"
 #include "core/task.h"
 #include "main/approot.h"
 #include "pages/account/settingsstate.h"
 #include "provider/generalprovider.h"
 #include "provider/holders.h"
+#include "provider/homeprovider.h"
 #include "provider/myspaceprovider.h"
 #include "provider/profileprovider.h"
 #include "support.h"
@@ -32,6 +35,7 @@
 #include "utils/constant.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
+#include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "utils/translations.h"
@@ -197,6 +201,50 @@ TEST_F(SettingsTest, AGuestSeesTheSignInLabelAndRowsThatNeedAViewerOpenSignIn) {
     state->openWatchlist();
     ASSERT_TRUE(waitUntil([&] { return openedPages().contains("LoginSocial"); }));
     EXPECT_FALSE(openedPages().contains("MyWatchlist"));
+}
+
+// Signed out, the account row opens the sign-in; a Google sign-in as the demo viewer comes back
+// to the settings, not to the main frame, and the page shows the account: its name, its rows and
+// its device list, which a sign-out from here reads.
+TEST_F(SettingsTest, SigningInFromTheAccountRowComesBackToTheSettingsOfTheAccount) {
+    PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the real sign-in page
+    auth::OAuthFlowRunner::setInstance(
+        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
+    const auto restore = qScopeGuard([] {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
+    });
+    SettingsState *state = openSettings(0);
+    ASSERT_NE(state, nullptr);
+    settle();
+    const RouteInfo settings = nav.current();
+    QQuickItem *row = findItem(page, QStringLiteral("row_account"));
+    ASSERT_TRUE(row && row->isVisible());
+    testsupport::click(row);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; }));
+    QQuickItem *google = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        google = findItem(nav.currentPage(), QStringLiteral("googleButton"));
+        return google && google->isVisible() && google->width() > 0;
+    }));
+    testsupport::click(google);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return Constant::userID == QString::number(standin::Server::kDemoUserId) && nav.current() == settings;
+    })) << nav.current().name.toStdString();
+    EXPECT_FALSE(stubs->openedNames().contains("Bottombar")) << "the sign-in went to the main frame";
+    // The home under the settings is not left on its placeholder: no new home comes to lower it.
+    EXPECT_FALSE(Holders::home()->loading());
+    EXPECT_TRUE(waitUntil([&] { return state->accountLabel().endsWith(QLatin1String(" (My Account)")); }))
+        << state->accountLabel().toStdString();
+    QQuickItem *logout = findItem(page, QStringLiteral("logoutButton"));
+    ASSERT_TRUE(logout);
+    EXPECT_TRUE(waitUntil([&] { return logout->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return state->rows().contains("profiles") && state->rows().contains("deleteAccount"); }));
+    ASSERT_TRUE(waitUntil([] { return !Holders::profile()->deviceSyncModel().result.isEmpty(); }));
+    const auto devices = server().lastRequest("get_device_sync_list");
+    ASSERT_TRUE(devices);
+    EXPECT_EQ(field(*devices, "user_id"), std::to_string(standin::Server::kDemoUserId));
 }
 
 TEST_F(SettingsTest, TheFootOfThePageSpeaksTheInterfaceLanguage) {

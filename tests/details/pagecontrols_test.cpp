@@ -1,15 +1,21 @@
 // The controls of the detail pages in their QML (offscreen: what is shown, not how it looks), and
 // a page that closes while it still loads.
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
+#include "auth/oauthflowrunner.h"
+#include "common/providerrunner.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
+#include "provider/homeprovider.h"
 #include "provider/myspaceprovider.h"
 #include "support.h"
+#include "utils/constant.h"
 #include "utils/navigator.h"
+#include "utils/sessionutils.h"
 
 using namespace detailstest;
 
@@ -116,4 +122,119 @@ TEST_F(DetailControls, TheWheelOverThePlayingTrailerScrollsThePageAndTheCrossClo
     ASSERT_NE(close, nullptr);
     testsupport::click(close);
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == depth - 1; }));
+}
+
+// Signed out, a tap on the action row opens the sign-in; a Google sign-in as the demo viewer
+// comes back to the same title page, read again: it shows the viewer's own watchlist and like,
+// never the main frame. The tap made while signed out is not sent.
+TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewersOwnFlags) {
+    const struct {
+        const char *name;
+        qint64 videoId;  // the demo viewer likes 1 and 105 and has 105 on the watchlist
+        bool show;
+        const char *button;
+        bool bookmarked;
+    } cases[] = {{"a film's like", 1, false, "likeButton", false},
+                 {"a show's watchlist", 105, true, "watchlistButton", true}};
+    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
+    auth::OAuthFlowRunner::setInstance(
+        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
+    const auto restore = qScopeGuard([] {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
+    });
+    testsupport::StubPages mainFrame({QStringLiteral("Bottombar")});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        ASSERT_FALSE(Constant::userID.has_value());
+        server().clearJournal();
+        if (c.show) openShow(c.videoId, 2, false);
+        else openVideo(c.videoId, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *titlePage = page();
+        const RouteInfo route = Navigator::instance().current();
+        DetailPageState *s = state();
+        ASSERT_TRUE(s->likeShown());
+        ASSERT_FALSE(s->liked());
+        ASSERT_FALSE(s->bookmarked());
+
+        // The viewer turns the wheel down to the action row and clicks the button.
+        QQuickItem *body = findItem(titlePage, QStringLiteral("detailBody"));
+        QQuickItem *button = findItem(titlePage, QLatin1String(c.button));
+        ASSERT_TRUE(body && button && button->isVisible());
+        const QRectF inWindow(0, 0, window->view.width(), window->view.height() - 80);
+        const auto centre = [&] { return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)); };
+        for (int turn = 0; turn < 10 && !inWindow.contains(centre()); ++turn) {
+            testsupport::wheel(body, QPoint(0, -120));
+            waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
+        }
+        ASSERT_TRUE(inWindow.contains(centre()));
+        testsupport::click(button);
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+        QQuickItem *google = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
+            return google && google->isVisible() && google->width() > 0;
+        }));
+        testsupport::click(google);
+
+        ASSERT_TRUE(waitUntil([&] {
+            return Constant::userID == QString::number(standin::Server::kDemoUserId) &&
+                   Navigator::instance().current() == route;
+        })) << Navigator::instance().current().name.toStdString();
+        EXPECT_FALSE(mainFrame.openedNames().contains(QStringLiteral("Bottombar"))) << "the sign-in went to the main frame";
+        EXPECT_EQ(page(), titlePage);
+        ASSERT_TRUE(waitUntil([&] { return s->liked() && s->bookmarked() == c.bookmarked; }));
+        EXPECT_TRUE(waitUntil([&] { return labelOf(titlePage, QStringLiteral("likeButton")) == QLatin1String("Rated"); }));
+        EXPECT_EQ(server().requestCount("/api/add_remove_like"), 0);
+        EXPECT_EQ(server().requestCount("add_remove_bookmark"), 0);
+        // The home under the page is not left on its placeholder: no new home comes to lower it.
+        EXPECT_FALSE(Holders::home()->loading());
+        closeTop();
+    }
+}
+
+// Signed out, an episode row's download control opens the sign-in over the show page; back from
+// it, the show and its episodes are read again for the viewer who signed in.
+TEST_F(DetailControls, BackFromTheSignInOfAnEpisodeRowTheShowAndItsEpisodesAreReadAgain) {
+    testsupport::StubPages signIn({QStringLiteral("LoginSocial")});
+    signIn.onOpen = [](const RouteInfo &route) {
+        if (route.name == QLatin1String("LoginSocial")) Constant::userID = QString::number(standin::Server::kDemoUserId);
+    };
+    signIn.closeWith(QStringLiteral("LoginSocial"), true);
+    Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    const auto restore = qScopeGuard([] { Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {}); });
+    ASSERT_FALSE(Constant::userID.has_value());
+    openShow(109, 2, false);
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *p = page();
+    const RouteInfo route = Navigator::instance().current();
+    QQuickItem *control = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < 10 && !control; ++i) {
+            QQuickItem *item = findItem(p, QStringLiteral("episodeDownload%1").arg(i));
+            if (item && item->isVisible()) control = item;
+        }
+        return control != nullptr;
+    }));
+    QQuickItem *body = findItem(p, QStringLiteral("detailBody"));
+    ASSERT_TRUE(body);
+    // Clear of the floating comments button at the foot of the window.
+    const QRectF inWindow(0, 0, window->view.width(), window->view.height() * 0.6);
+    const auto centre = [&] { return control->mapToScene(QPointF(control->width() / 2, control->height() / 2)); };
+    for (int turn = 0; turn < 20 && !inWindow.contains(centre()); ++turn) {
+        testsupport::wheelNotches(body, 1);
+        waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
+    }
+    ASSERT_TRUE(inWindow.contains(centre()));
+    server().clearJournal();
+    testsupport::click(control);
+    ASSERT_TRUE(waitUntil([&] { return signIn.openedNames().contains(QStringLiteral("LoginSocial")); }));
+    EXPECT_EQ(signIn.opened.last().args.value(QStringLiteral("backToPage")), QVariant(true));
+    ASSERT_TRUE(waitUntil([] {
+        return server().requestCount("content_detail") == 1 && server().requestCount("get_video_by_season_id") >= 1;
+    })) << server().requestCount("content_detail");
+    EXPECT_EQ(Navigator::instance().current(), route);
+    EXPECT_TRUE(waitUntil([&] { return findItem(p, QStringLiteral("episodeRow9")) != nullptr; }));
 }

@@ -2,7 +2,11 @@
 // failed load, and removing a title (put back when the backend refuses).
 #include "support.h"
 
+#include <QScopeGuard>
+
+#include "auth/oauthflowrunner.h"
 #include "common/backendfailures.h"
+#include "common/providerrunner.h"
 #include "common/quickwindow.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
@@ -11,6 +15,7 @@
 #include "provider/holders.h"
 #include "provider/watchlistprovider.h"
 #include "utils/constant.h"
+#include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 
 using namespace myspacetest;
@@ -234,6 +239,38 @@ TEST_F(WatchlistPageTest, TheTrailerSkipsTheAccessGate) {
     ASSERT_TRUE(waitUntil([&] { return nav.current().name.startsWith(QLatin1String("Player")); }));
     EXPECT_EQ(nav.current().arguments.value("model").value<PlayerModel>().playType, QStringLiteral("Trailer"));
     EXPECT_FALSE(stubs->openedNames().contains(QStringLiteral("LoginSocial")));
+}
+
+// Signed out on the list (the session ended elsewhere), a row's watchlist action opens the
+// sign-in over the list; a Google sign-in as the demo viewer comes back to the list, read again
+// as that viewer's, and changes nothing on it.
+TEST_F(WatchlistPageTest, SignedOutTheWatchlistActionSignsInOverTheListAndReadsItAgain) {
+    PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the real sign-in page
+    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
+    auth::OAuthFlowRunner::setInstance(
+        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
+    const auto restore = qScopeGuard([] {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
+    });
+    openPage();
+    const RouteInfo list = nav.current();
+    core::spawn(state->runAction(QStringLiteral("watchlist"), title(0)), "test watchlist action");
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String("LoginSocial"); }));
+    QQuickItem *google = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        google = testsupport::findItem(nav.currentPage(), QStringLiteral("googleButton"));
+        return google && google->isVisible() && google->width() > 0;
+    }));
+    testsupport::click(google);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return Constant::userID == QString::number(standin::Server::kDemoUserId) && nav.current() == list;
+    })) << nav.current().name.toStdString();
+    EXPECT_FALSE(stubs->openedNames().contains(QStringLiteral("Bottombar"))) << "the sign-in went to the main frame";
+    ASSERT_TRUE(waitUntil([&] { return state->listView() == QLatin1String("list"); }));
+    EXPECT_EQ(state->items()->rowCount(), 4);
+    EXPECT_EQ(server().requestCount("add_remove_bookmark"), 0);
 }
 
 }  // namespace

@@ -202,12 +202,14 @@ QCoro::Task<bool> LoginSocialState::checkAndNavigate(QString value, QString name
     Constant::userID = QString::number(*user.id);
     TRACE("checkAndNavigate userID", *Constant::userID);
 
-    // The frame under a page that is returned to keeps its tab and bars.
+    // The frame under a page that is returned to keeps its tab and bars, and its home keeps what
+    // it shows while the rows are read again: only a new home lowers the loading flag, once it
+    // has read its types.
     if (!backToPage) {
         Holders::bottombar()->setBottomNavIndex(0);
         Holders::bottombar()->setAppbarVisibility(true);
+        Holders::home()->setLoading();
     }
-    Holders::home()->setLoading();
     SectionDataProvider *sections = Holders::sectionData();
     QCoro::Task<> banner = logged(sections->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "getSectionBanner");
     QCoro::Task<> list = logged(sections->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "getSectionList");

@@ -223,7 +223,8 @@ QCoro::Task<> MyWatchlistState::runAction(QString action, watchlistmodel::Result
         if (passed) co_await openPlayer(Play::Trailer, item);
     } else if (action == QLatin1String("watchlist")) {
         if (!Constant::userID) {
-            co_await Utils::openLogin(m_page);
+            // Back on the list, which then holds the viewer's own watchlist.
+            co_await Utils::openLogin(m_page, Utils::AfterSignIn::BackToPage);
             if (self && PageGuard(m_page)) co_await getData();
             co_return;
         }

@@ -293,8 +293,12 @@ void SettingsState::gated(const char *where, std::function<void()> action, bool 
 
 QCoro::Task<> SettingsState::openLoginAndRebuild() {
     QPointer<SettingsState> self(this);
-    co_await Utils::openLogin(this);
-    if (self) emit self->changed();
+    co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
+    if (!self) co_return;
+    // Back on the page: a viewer who signed in gets the account's rows, name, profile and device
+    // list (the sign-out reads it), read as the page's load reads them.
+    if (Constant::userID) co_await self->getData();
+    else emit self->changed();
 }
 
 void SettingsState::openAccount() {

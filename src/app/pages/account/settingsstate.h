@@ -151,6 +151,7 @@ private:
     QCoro::Task<bool> lockOpened();
     QCoro::Task<> runConfirmSheet(Confirm kind);
     QCoro::Task<> runLanguageSheet();
+    // Sign-in over the page, which the viewer comes back to; the page then shows the account.
     QCoro::Task<> openLoginAndRebuild();
     // Runs `action` through the ad gate while the page is shown; a signed-out viewer gets the
     // sign-in page instead.

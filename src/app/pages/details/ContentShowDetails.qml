@@ -64,6 +64,7 @@ FocusScope {
             seasonPos: detailState.seasonPos
             seasonList: detailState.seasons
             onCommentsRequested: commentsFab.open()
+            onSignInClosed: detailState.reloadAfterSignIn()
         }
     }
 

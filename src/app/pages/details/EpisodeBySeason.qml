@@ -17,11 +17,14 @@ Item {
 
     // The player opened from a row was left by its comments button.
     signal commentsRequested()
+    // A row's sign-in closed over the show page, which reads the show again.
+    signal signInClosed()
 
     EpisodeBySeasonState {
         id: listState
         objectName: "episodeListState"
         onCommentsRequested: root.commentsRequested()
+        onSignInClosed: root.signInClosed()
         videoId: root.videoId
         typeId: root.typeId
         seasonPos: root.seasonPos

@@ -189,8 +189,7 @@ QCoro::Task<> ContentVideoDetailsState::downloadTap() {
     if (!record) co_return;
     const contentdetailmodel::Result title = *record;
     if (!Constant::userID) {
-        co_await Utils::openLogin(this);
-        if (self && self->alive()) core::spawn(self->getData(true), "ContentVideoDetails getData");
+        co_await signInAndReload();
         co_return;
     }
     if (isInDownload(title)) {
@@ -230,8 +229,7 @@ QCoro::Task<> ContentVideoDetailsState::downloadSheet(contentdetailmodel::Result
     if (!self || !self->alive()) co_return;
     if (chosen == QLatin1String("take_me_to_the_downloads_page")) {
         if (!Constant::userID) {
-            co_await Utils::openLogin(this);
-            if (self && self->alive()) core::spawn(self->getData(true), "ContentVideoDetails getData");
+            co_await signInAndReload();
             co_return;
         }
         co_await Navigator::instance().push(QStringLiteral("MyDownloads"), {{QStringLiteral("fromPage"), QString()}},

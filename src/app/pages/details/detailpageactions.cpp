@@ -123,9 +123,7 @@ void DetailPageState::tapWatchlist() {
     AdHelper::showAdOnPostClick([self] {
         if (!self) return;
         if (!Constant::userID) {
-            core::spawn([](QPointer<DetailPageState> page) -> QCoro::Task<> {
-                if (page) co_await Utils::openLogin(page);
-            }(self), "DetailPage watchlist sign-in");
+            core::spawn(self->signInAndReload(), "DetailPage watchlist sign-in");
             return;
         }
         self->toggleBookmark();
@@ -135,9 +133,26 @@ void DetailPageState::tapWatchlist() {
 void DetailPageState::tapLike() {
     QPointer<DetailPageState> self(this);
     AdHelper::showAdOnPostClick([self] {
-        if (!self || !Utils::checkLoginUser(self)) return;
+        if (!self) return;
+        // The tap itself is not carried over: after the sign-in the page shows whether the
+        // viewer already likes the title.
+        if (!Constant::userID) {
+            core::spawn(self->signInAndReload(), "DetailPage like sign-in");
+            return;
+        }
         self->toggleLike();
     });
+}
+
+void DetailPageState::reloadAfterSignIn() {
+    if (alive()) core::spawn(reloadOwnTitle(), "DetailPage reload after sign-in");
+}
+
+QCoro::Task<> DetailPageState::signInAndReload() {
+    QPointer<DetailPageState> self(this);
+    co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
+    // Whatever happened there, the details may now read differently.
+    if (self) self->reloadAfterSignIn();
 }
 
 void DetailPageState::tapRent() {
@@ -152,9 +167,7 @@ QCoro::Task<> DetailPageState::rent() {
     if (!record) co_return;
     const contentdetailmodel::Result title = *record;
     if (!Constant::userID) {
-        co_await Utils::openLogin(this);
-        // Whatever happened there, the details may now read differently.
-        if (self && self->alive()) core::spawn(self->getData(true), "DetailPage getData");
+        co_await signInAndReload();
         co_return;
     }
     const QVariant paid = co_await Utils::paymentForRent(

@@ -206,6 +206,9 @@ public:
     // The share dialog of the title (the browser layout's own button).
     Q_INVOKABLE void tapShare();
     Q_INVOKABLE virtual void tapDownload() {}
+    // A part of the page (a show's episode list) closed the sign-in it opened over the page:
+    // the title is read again for whoever is signed in now.
+    Q_INVOKABLE void reloadAfterSignIn();
 
     // The playback start of the page: "Video" or "Show" (the watch button), "startOver", "Trailer".
     // A run already on its way (a double click) lets no second one start.
@@ -269,6 +272,9 @@ protected:
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
     // The held details belonged to another title when the page came back on top.
     virtual QCoro::Task<> reloadOwnTitle();
+    // Sign-in over this page, which the viewer comes back to; the title is then read again, so
+    // the page shows the viewer's own watchlist, like, purchases and progress.
+    QCoro::Task<> signInAndReload();
     // The bottom sheet of the page's options; completes with the chosen entry's label, or empty.
     QCoro::Task<QString> chooseOption(QVariantList entries, QString title = {}, QString note = {});
 

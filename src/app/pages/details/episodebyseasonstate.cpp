@@ -221,13 +221,19 @@ QCoro::Task<> EpisodeBySeasonState::refreshLoaded() {
 
 // ---- downloads ----------------------------------------------------------------------------------
 
+QCoro::Task<> EpisodeBySeasonState::signIn() {
+    QPointer<EpisodeBySeasonState> self(this);
+    co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
+    if (self && self->shown()) emit self->signInClosed();
+}
+
 void EpisodeBySeasonState::tapDownload(int row) { core::spawn(downloadTap(row), "EpisodeBySeason download"); }
 
 QCoro::Task<> EpisodeBySeasonState::downloadTap(int row) {
     const auto &episodes = Holders::episode()->episodeList();
     if (row < 0 || row >= episodes.size()) co_return;
     if (!Constant::userID) {
-        co_await Utils::openLogin(this);
+        co_await signIn();
         co_return;
     }
     const episodebyseasonmodel::Result &episode = episodes.at(row);
@@ -276,7 +282,7 @@ QCoro::Task<> EpisodeBySeasonState::downloadSheet(int row) {
     if (!self || !self->shown()) co_return;
     if (chosen.toString() == QLatin1String("take_me_to_the_downloads_page")) {
         if (!Constant::userID) {
-            co_await Utils::openLogin(this);
+            co_await signIn();
             co_return;
         }
         co_await Navigator::instance().push(QStringLiteral("MyDownloads"), {{QStringLiteral("fromPage"), QString()}},

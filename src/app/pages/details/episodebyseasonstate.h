@@ -66,10 +66,15 @@ signals:
     void downloadsChanged();
     // The player's comments button: the show page opens its comments.
     void commentsRequested();
+    // The sign-in a row opened has closed, the viewer back on the show page: the page reads the
+    // show and its episodes again (the viewer's purchases decide the download controls).
+    void signInClosed();
 
 private:
     qint64 selectedSeasonId() const;
     bool shown() const;
+    // Sign-in over the show page, which the viewer comes back to.
+    QCoro::Task<> signIn();
     void checkAndDownload(int row);
     QCoro::Task<> downloadSheet(int row);
     QCoro::Task<> playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
