@@ -634,7 +634,12 @@ protected:
         PlayerWindowEdges::TearDown();
     }
     QRect screen() const { return window->view.screen()->geometry(); }
-    bool fullScreen() const { return window->view.geometry() == screen(); }
+    // The window manager has made the window cover the screen. Its position is not compared: while
+    // the manager takes the frame away, the position Qt reports can stay offset by the frame's
+    // width and title for good, with the window already covering the screen.
+    bool fullScreen() const {
+        return window->view.visibility() == QWindow::FullScreen && window->view.geometry().size() == screen().size();
+    }
     bool asBefore() const { return window->view.geometry() == normal && window->view.visibility() != QWindow::FullScreen; }
     std::string where() const {
         const QRect g = window->view.geometry();
