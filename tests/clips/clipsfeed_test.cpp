@@ -245,13 +245,7 @@ TEST_F(ClipsFeed, SignedOutLikeCommentAndBookmarkOpenSignInWithNoRequest) {
 TEST_F(ClipsFeed, SigningInFromALikeComesBackToTheClipWithTheViewersOwnFlags) {
     Constant::userID.reset();
     server().setBookmarks(standin::Server::kDemoUserId, {202});  // the demo viewer likes 201
-    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
-    auth::OAuthFlowRunner::setInstance(
-        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
-    const auto restore = qScopeGuard([] {
-        auth::OAuthFlowRunner::setInstance(nullptr);
-        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
-    });
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
     testsupport::StubPages stubs({QStringLiteral("Bottombar")});
     openClips(0);
     ASSERT_TRUE(waitFeedReady());

@@ -8,6 +8,7 @@
 
 #include "auth/oauthflowrunner.h"
 #include "auth/signinerror.h"
+#include "utils/sessionutils.h"
 
 namespace testsupport {
 
@@ -40,6 +41,22 @@ public:
 private:
     int m_port;
     QString m_account;
+};
+
+// While it lives, a Google sign-in is the stand-in's demo viewer picking that account on the
+// stand-in's page (at `baseUrl`, port `port`); afterwards no session is kept.
+class DemoGoogleSignIn {
+public:
+    DemoGoogleSignIn(const std::string &baseUrl, int port) {
+        qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(baseUrl + "/oauth"));
+        auth::OAuthFlowRunner::setInstance(std::make_unique<ProviderRunner>(port, QStringLiteral("demo@velmora.example")));
+    }
+    ~DemoGoogleSignIn() {
+        auth::OAuthFlowRunner::setInstance(nullptr);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    }
+    DemoGoogleSignIn(const DemoGoogleSignIn &) = delete;
+    DemoGoogleSignIn &operator=(const DemoGoogleSignIn &) = delete;
 };
 
 }  // namespace testsupport

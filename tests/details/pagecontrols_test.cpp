@@ -136,13 +136,7 @@ TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewer
         bool bookmarked;
     } cases[] = {{"a film's like", 1, false, "likeButton", false},
                  {"a show's watchlist", 105, true, "watchlistButton", true}};
-    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
-    auth::OAuthFlowRunner::setInstance(
-        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
-    const auto restore = qScopeGuard([] {
-        auth::OAuthFlowRunner::setInstance(nullptr);
-        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
-    });
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
     testsupport::StubPages mainFrame({QStringLiteral("Bottombar")});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -246,13 +246,7 @@ TEST_F(WatchlistPageTest, TheTrailerSkipsTheAccessGate) {
 // as that viewer's, and changes nothing on it.
 TEST_F(WatchlistPageTest, SignedOutTheWatchlistActionSignsInOverTheListAndReadsItAgain) {
     PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the real sign-in page
-    qputenv("VELMORA_OAUTH_URL", QByteArray::fromStdString(server().baseUrl() + "/oauth"));
-    auth::OAuthFlowRunner::setInstance(
-        std::make_unique<testsupport::ProviderRunner>(server().port(), QStringLiteral("demo@velmora.example")));
-    const auto restore = qScopeGuard([] {
-        auth::OAuthFlowRunner::setInstance(nullptr);
-        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});  // no session is kept
-    });
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
     openPage();
     const RouteInfo list = nav.current();
     core::spawn(state->runAction(QStringLiteral("watchlist"), title(0)), "test watchlist action");
