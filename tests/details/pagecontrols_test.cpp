@@ -1,11 +1,13 @@
 // The controls of the detail pages in their QML (offscreen: what is shown, not how it looks), and
 // a page that closes while it still loads.
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include "auth/oauthflowrunner.h"
 #include "common/providerrunner.h"
+#include "common/shownwords.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/episodeprovider.h"
@@ -14,7 +16,9 @@
 #include "provider/myspaceprovider.h"
 #include "support.h"
 #include "utils/constant.h"
+#include "utils/messenger.h"
 #include "utils/navigator.h"
+#include "utils/translations.h"
 #include "utils/sessionutils.h"
 
 using namespace detailstest;
@@ -59,6 +63,43 @@ TEST_F(DetailControls, TheVideoPageShowsItsWatchButtonActionRowAndRentTag) {
     QQuickItem *fab = findItem(p, QStringLiteral("commentsFab"));
     ASSERT_TRUE(fab);
     EXPECT_EQ(fab->property("name").toString(), QStringLiteral("Demo Viewer"));
+}
+
+// "Trailer" on a title without one says there is none, in the interface language, and opens
+// nothing.
+TEST_F(DetailControls, TheTrailerButtonOfATitleWithoutOneSaysSo) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    // The window's snack bar, as the application's root shows it.
+    QQmlComponent bar(window->view.engine());
+    bar.setData("import QtQuick\nimport Velmora\nSnackBarHost { anchors.fill: parent; z: 10 }", QUrl());
+    std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(bar.create()));
+    ASSERT_TRUE(host) << bar.errorString().toStdString();
+    host->setParentItem(window->view.rootObject());
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Translations::instance().setLanguage(QLatin1String(language));
+        Messenger::instance().clear();
+        openVideo(5, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *trailer = findItem(page(), QStringLiteral("trailerButton"));
+        ASSERT_TRUE(trailer && trailer->isVisible());
+        const int depth = Navigator::instance().depth();
+        testsupport::click(trailer);
+        QQuickItem *text = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            text = findItem(host.get(), QStringLiteral("snackBarText"));
+            return text && text->isVisible();
+        }));
+        EXPECT_EQ(text->property("shownText").toString(),
+                  testsupport::catalogueText(QLatin1String(language), QStringLiteral("trailer_not_found")));
+        settle(100);
+        EXPECT_EQ(Navigator::instance().depth(), depth);
+        Navigator::instance().pop();
+        settle(50);
+    }
+    Messenger::instance().clear();
 }
 
 TEST_F(DetailControls, TheShowPageListsItsEpisodesUnderTheSeasons) {

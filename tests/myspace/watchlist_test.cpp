@@ -252,7 +252,7 @@ TEST_F(WatchlistPageTest, ATitleWithoutATrailerSaysSoAndOpensNoPlayer) {
         Messenger::instance().clear();
         core::runTask(state->runAction(QStringLiteral("trailer"), item));
         settle(50);
-        EXPECT_EQ(lastSnack(), QStringLiteral("info:Trailer not found"));
+        EXPECT_EQ(lastSnack(), QStringLiteral("info:trailer_not_found"));
         EXPECT_TRUE(stubs->openedNames().isEmpty()) << stubs->openedNames().join(',').toStdString();
     }
 }
