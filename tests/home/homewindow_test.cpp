@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QSet>
 
@@ -751,17 +752,19 @@ TEST_F(HomeWindow, TheArrowsMoveAlongARowAndBetweenRowsAndTabStopsOnceARow) {
 // The header's subscribe button and avatar and the type bar's entries are reached with Tab and
 // pressed with Enter or Space; the arrows move along the type bar.
 TEST_F(HomeWindow, TheHeaderAndTheTypeBarTakeTheKeyboard) {
+    // The header offers the viewer's plan.
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    const auto restore = qScopeGuard([] { Utils::storeServerSetting(QStringLiteral("subscription_status"), QString()); });
+    loadProfile();
     QQuickItem *page = openLoadedHome();
     ASSERT_NE(page, nullptr);
     const auto focused = [&] {
         QQuickItem *item = window->view.activeFocusItem();
         return item ? item->objectName() : QString();
     };
-    // The header stands just before the page: back from where the page starts.
-    QTest::keyClick(&window->view, Qt::Key_Backtab);
-    EXPECT_EQ(focused(), QStringLiteral("appBarAvatar"));
-    QTest::keyClick(&window->view, Qt::Key_Backtab);
-    EXPECT_TRUE(focused().endsWith(QLatin1String("Pill"))) << focused().toStdString();
+    // The header comes first.
+    for (int i = 0; i < 60 && !focused().endsWith(QLatin1String("Pill")); ++i) QTest::keyClick(&window->view, Qt::Key_Tab);
+    ASSERT_TRUE(focused().endsWith(QLatin1String("Pill"))) << focused().toStdString();
     QTest::keyClick(&window->view, Qt::Key_Tab);
     EXPECT_EQ(focused(), QStringLiteral("appBarAvatar"));
     stubs->opened.clear();
@@ -771,26 +774,25 @@ TEST_F(HomeWindow, TheHeaderAndTheTypeBarTakeTheKeyboard) {
     Navigator::instance().pop();
     settle(100);
 
-    // On to the type bar, past one stop a row.
-    for (int i = 0; i < 200 && !focused().startsWith(QLatin1String("typeTab")); ++i)
-        QTest::keyClick(&window->view, Qt::Key_Tab);
-    ASSERT_EQ(focused(), QStringLiteral("typeTab_0"));
-    QTest::keyClick(&window->view, Qt::Key_Right);
-    EXPECT_EQ(focused(), QStringLiteral("typeTab_1"));
-    QTest::keyClick(&window->view, Qt::Key_Right);
-    EXPECT_EQ(focused(), QStringLiteral("typeTabMore"));
+    // The type bar is last: back from the header, round to it.
+    for (int i = 0; i < 4 && focused() != QLatin1String("typeTabMore"); ++i) QTest::keyClick(&window->view, Qt::Key_Backtab);
+    ASSERT_EQ(focused(), QStringLiteral("typeTabMore"));
     stubs->opened.clear();
     QTest::keyClick(&window->view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
     EXPECT_EQ(stubs->opened.last().name, "MoreHomeDialog");
     Navigator::instance().pop();
     settle(100);
-    QTest::keyClick(&window->view, Qt::Key_Left);
-    QTest::keyClick(&window->view, Qt::Key_Left);
-    if (focused() != QLatin1String("typeTab_0")) {
-        for (int i = 0; i < 150 && focused() != QLatin1String("typeTab_0"); ++i)
-            QTest::keyClick(&window->view, Qt::Key_Tab);
+    if (focused() != QLatin1String("typeTabMore")) {
+        for (int i = 0; i < 200 && focused() != QLatin1String("typeTabMore"); ++i)
+            QTest::keyClick(&window->view, Qt::Key_Backtab);
     }
+    ASSERT_EQ(focused(), QStringLiteral("typeTabMore"));
+    QTest::keyClick(&window->view, Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("typeTab_1"));
+    QTest::keyClick(&window->view, Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("typeTab_0"));
+    QTest::keyClick(&window->view, Qt::Key_Left);  // the first: nowhere to go
     ASSERT_EQ(focused(), QStringLiteral("typeTab_0"));
     auto *home = page->findChild<HomeState *>();
     ASSERT_NE(home, nullptr);
