@@ -102,6 +102,57 @@ TEST_F(DetailControls, TheTrailerButtonOfATitleWithoutOneSaysSo) {
     Messenger::instance().clear();
 }
 
+// Tab stops once on the related titles, on a title in view; the arrows move along the row as it
+// lies on screen (the other way right to left), and Enter opens the title in place of the page.
+TEST_F(DetailControls, TheKeyboardWalksTheRelatedTitlesAndOpensOne) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        openVideo(5, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem *row = findItem(page(), QStringLiteral("relatedRow"));
+            return row && row->property("count").toInt() > 3;
+        }));
+        const auto focused = [&] {
+            QQuickItem *item = window->view.activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QStringList stops;
+        for (int i = 0; i < 40 && !focused().startsWith(QLatin1String("relatedItem")); ++i) {
+            QTest::keyClick(&window->view, Qt::Key_Tab);
+            stops << focused();
+        }
+        ASSERT_EQ(focused(), QStringLiteral("relatedItem0")) << stops.join(',').toStdString();
+        const auto inView = [&] {
+            QQuickItem *item = window->view.activeFocusItem();
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return box.top() >= 0 && box.bottom() <= window->view.height();
+        };
+        EXPECT_TRUE(inView());
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem2"));
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Right : Qt::Key_Left);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        // Tab leaves the row; Shift+Tab comes back to the title left.
+        QTest::keyClick(&window->view, Qt::Key_Tab);
+        EXPECT_FALSE(focused().startsWith(QLatin1String("relatedItem")));
+        QTest::keyClick(&window->view, Qt::Key_Backtab);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        const qint64 chosen = state()->related().at(1).toMap().value(QStringLiteral("id")).toLongLong();
+        QTest::keyClick(&window->view, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return state() && state()->videoId() == chosen; }));
+        Navigator::instance().pop();
+        settle(50);
+    }
+}
+
 TEST_F(DetailControls, TheShowPageListsItsEpisodesUnderTheSeasons) {
     openShow(109, 2, false);
     ASSERT_TRUE(waitLoaded());

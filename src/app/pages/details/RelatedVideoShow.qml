@@ -16,6 +16,17 @@ Column {
     visible: relatedList.length > 0
     spacing: 0
 
+    // Scrolls the page so that `item` (a title the keyboard reached) is wholly in view.
+    function revealInPage(item) {
+        const f = root.pageFlickable
+        if (!f) return
+        const top = item.mapToItem(f.contentItem, 0, 0).y
+        const bottom = top + item.height
+        const maxY = Math.max(f.originY, f.originY + f.contentHeight - f.height)
+        if (top < f.contentY) f.contentY = Math.max(f.originY, top - 20)
+        else if (bottom > f.contentY + f.height) f.contentY = Math.min(maxY, bottom + 20 - f.height)
+    }
+
     Item { width: 1; height: 25 }
 
     Item {
@@ -104,6 +115,7 @@ Column {
                 onActiveFocusChanged: if (activeFocus) {
                     row.keyTile = tile.index
                     row.positionViewAtIndex(tile.index, ListView.Contain)
+                    root.revealInPage(tile)
                 }
                 Keys.onReturnPressed: root.pageState.openRelated(tile.index)
                 Keys.onEnterPressed: root.pageState.openRelated(tile.index)
