@@ -10,7 +10,7 @@
 
 namespace {
 
-// How far apart two colours are, channel by channel at most.
+// How far apart two colours are: the largest difference of one channel.
 int focusContrast(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
@@ -55,23 +55,21 @@ TEST(FocusMark, TheFocusShowsOnEveryBackground) {
     for (const char *kind : {"side", "icon"}) {
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE(std::string(kind) + std::to_string(i));
-            QQuickItem *control = root->findChild<QQuickItem *>(QLatin1String(kind) + QString::number(i));
+            QQuickItem *control = testsupport::findItem(root, QLatin1String(kind) + QString::number(i));
             ASSERT_NE(control, nullptr);
             control->forceActiveFocus(Qt::TabFocusReason);
             ASSERT_TRUE(testsupport::waitUntil([&] { return control->hasActiveFocus(); }));
             testsupport::settle(100);
             const QImage focused = window.view.grabWindow();
-            // Around the control: what the focus changed, and how far it stands from the
-            // background there.
+            // Around the control: the pixels the focus changed plainly, whatever they were.
             const QRect around = control->mapRectToScene(QRectF(-8, -8, control->width() + 16, control->height() + 16))
                                      .toRect()
                                      .intersected(focused.rect());
-            const QRgb background = plain.pixel(around.left() + 1, around.bottom() - 1);
             int seen = 0;
             for (int y = around.top(); y <= around.bottom(); ++y)
                 for (int x = around.left(); x <= around.right(); ++x)
-                    if (focused.pixel(x, y) != plain.pixel(x, y) && focusContrast(focused.pixel(x, y), background) > 90) ++seen;
-            EXPECT_GE(seen, 60);
+                    seen += focusContrast(focused.pixel(x, y), plain.pixel(x, y)) > 90;
+            EXPECT_GE(seen, 60) << "plainly changed pixels: " << seen;
         }
     }
 }
