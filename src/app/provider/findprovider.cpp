@@ -7,8 +7,11 @@
 #include "webservice/apiservice.h"
 
 namespace {
-const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
-                           .clearFirstPageOnReply = false,
+// Page 1 replaces the hits when it arrives, not before it is asked for: the same text asked again
+// (the page shown again, a retry) keeps its hits on screen while the backend is slow or away. A
+// new text is emptied by the page itself.
+const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
+                           .clearFirstPageOnReply = true,
                            .resetEnvelope = true,
                            .lowerLoadMoreOnEmpty = true,
                            .lowerLoadMoreOnOtherStatus = true};
@@ -57,6 +60,11 @@ void FindProvider::setSpeechEnabled(bool value) {
 void FindProvider::setLoading() {
     m_loading = true;
     notifyListeners();
+}
+
+void FindProvider::stopSpeech() {
+    m_isListening = false;
+    m_lastWords.clear();
 }
 
 void FindProvider::clearProvider() {

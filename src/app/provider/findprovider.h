@@ -31,6 +31,8 @@ public:
     const QString &lastWords() const { return m_lastWords; }
     const SearchModel &searchModel() const { return m_searchModel; }
     const QList<searchmodel::Result> &searchDataList() const { return m_searchDataList; }
+    // The text of the search whose hits are held; none before the first search or after a clear.
+    const std::optional<QString> &searchText() const { return m_searchText; }
 
     // "" lists titles before anything is typed. Page 1, or a page of another text than the one
     // searched last, drops the pages still on their way.
@@ -41,6 +43,9 @@ public:
     // The recogniser's availability: nothing is stored; notifies.
     Q_INVOKABLE void setSpeechEnabled(bool value);
     Q_INVOKABLE void setLoading();
+    // Lowers the listening flag and forgets the last words, as the recogniser stops with the page
+    // that used it; the hits stay for the page shown next. Observers are not notified.
+    void stopSpeech();
     // Lowers every flag, forgets the last words and empties the reply and the hits; the paging
     // fields stay.
     void clearProvider();

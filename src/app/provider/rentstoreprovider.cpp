@@ -7,7 +7,10 @@
 #include "webservice/apiservice.h"
 
 namespace {
-const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
+// Page 1 replaces the titles when its reply arrives, not before it is asked for: the same tab read
+// again (the store shown again, a refresh, a retry) keeps its titles on screen while the backend
+// is slow or away. A tab change empties them itself (clearOldData).
+const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .clearFirstPageOnReply = true,
                            .resetEnvelope = true,
                            .lowerLoadMoreOnEmpty = false,
