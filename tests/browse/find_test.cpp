@@ -250,6 +250,33 @@ TEST_F(Find, AScreenShownAgainKeepsItsHitsWhenTheReadFails) {
     }
 }
 
+// Hits found for a viewer are not shown to another, nor to the kids profile: the search opens afresh.
+TEST_F(Find, HitsHeldForAnotherViewerOrProfileAreNotShownAgain) {
+    for (const bool kids : {true, false}) {
+        SCOPED_TRACE(kids ? "the kids profile" : "another viewer");
+        Constant::userID = QString::number(standin::Server::kDemoUserId);
+        Constant::userIsKid = false;
+        FindState *state = make<FindState>();
+        state->textEdited("har");
+        core::runTask(state->getTabData());
+        ASSERT_FALSE(hitNames().isEmpty());
+        close(state);
+        if (kids) Constant::userIsKid = true;
+        else Constant::userID = QString::number(standin::Server::kDemoUserId + 1);
+        FindState *again = make<FindState>();
+        EXPECT_EQ(again->text(), "");
+        EXPECT_EQ(again->listView(), "shimmer");
+        EXPECT_TRUE(hitNames().isEmpty());
+        server().clearJournal();
+        again->start();
+        ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+        EXPECT_EQ(lastBody("search_content")["name"], "");
+        close(again);
+    }
+    Constant::userID = QString::number(standin::Server::kDemoUserId);
+    Constant::userIsKid = false;
+}
+
 TEST_F(Find, RefreshSearchesTheFieldsTextAfterTheWait) {
     useManualClock();
     FindState *state = make<FindState>();

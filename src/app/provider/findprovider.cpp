@@ -1,6 +1,7 @@
 #include "provider/findprovider.h"
 
 #include "core/trace.h"
+#include "provider/heldviewer.h"
 #include "provider/holders.h"
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
@@ -22,6 +23,7 @@ FindProvider::FindProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent
 FindProvider *FindProvider::create(QQmlEngine *, QJSEngine *) { return Holders::find(); }
 
 QCoro::Task<> FindProvider::getSearchContent(QString searchText, qint64 pageNo) {
+    m_viewer = paging::currentViewer();
     if (m_searchText != searchText) {
         m_generation.supersede();
         m_searchText = searchText;
@@ -61,6 +63,8 @@ void FindProvider::setLoading() {
     m_loading = true;
     notifyListeners();
 }
+
+bool FindProvider::heldForViewer() const { return m_searchText && m_viewer == paging::currentViewer(); }
 
 void FindProvider::stopSpeech() {
     m_isListening = false;

@@ -33,6 +33,8 @@ public:
     const QList<searchmodel::Result> &searchDataList() const { return m_searchDataList; }
     // The text of the search whose hits are held; none before the first search or after a clear.
     const std::optional<QString> &searchText() const { return m_searchText; }
+    // A search is held, and it was made for the viewer and profile now signed in.
+    bool heldForViewer() const;
 
     // "" lists titles before anything is typed. Page 1, or a page of another text than the one
     // searched last, drops the pages still on their way.
@@ -60,6 +62,7 @@ private:
     bool m_isListening = false;
     QString m_lastWords;
     std::optional<QString> m_searchText;  // the text the current generation serves
+    QString m_viewer;                     // whom it was asked for
     RequestGeneration m_generation;
     RecordListModel<searchmodel::Result> *m_listModel = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "provider/rentstoreprovider.h"
 
 #include "core/trace.h"
+#include "provider/heldviewer.h"
 #include "provider/holders.h"
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
@@ -38,6 +39,7 @@ void RentStoreProvider::getSectionType() {
 }
 
 QCoro::Task<> RentStoreProvider::getRentContentList(rec::Json type, qint64 pageNo) {
+    m_viewer = paging::currentViewer();
     return paging::keepShown(this, m_rentModel, m_rentDataList, m_generation, pageNo, [&] {
         return paging::loadPage<ApiService>(
             this, this,
@@ -48,6 +50,8 @@ QCoro::Task<> RentStoreProvider::getRentContentList(rec::Json type, qint64 pageN
             paging::catalogueKey<rentmodel::Result>);
     });
 }
+
+bool RentStoreProvider::heldForViewer() const { return !m_viewer || *m_viewer == paging::currentViewer(); }
 
 void RentStoreProvider::setSelectedTab(int index) {
     m_selectedIndex = index;

@@ -31,6 +31,8 @@ RentStoreState::RentStoreState(QObject *parent)
     // Shown again (its tab tapped, Back or Forward to it), the store opens on the tab it was left
     // on: the one kept with this place in the history, else the holder's, whose titles then show
     // from the first frame.
+    // Titles read for another viewer are not this one's to see.
+    if (!rentStoreProvider->heldForViewer()) rentStoreProvider->clearProvider();
     const QVariant kept = WebRouter::instance().kept(m_entry, kTabKey);
     m_returnTab = kept.isValid() ? kept.toInt() : rentStoreProvider->selectedIndex();
     m_showsHeld = !rentStoreProvider->rentDataList().isEmpty() && m_returnTab == rentStoreProvider->selectedIndex();

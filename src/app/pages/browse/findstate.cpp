@@ -45,6 +45,8 @@ FindState::FindState(QObject *parent)
     // Shown again (its tab tapped, Back or Forward to it), the page comes back with what the
     // viewer typed and, while the holder has them, its hits: the text kept with this place in the
     // history, else the one the hits are of.
+    // Hits found for another viewer or profile (a kids profile sees fewer) are not this one's.
+    if (findProvider->searchText() && !findProvider->heldForViewer()) findProvider->clearProvider();
     const QVariant kept = WebRouter::instance().kept(m_entry, kTextKey);
     const std::optional<QString> &held = findProvider->searchText();
     if (kept.isValid() || held) {
