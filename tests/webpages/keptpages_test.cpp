@@ -359,7 +359,7 @@ TEST_F(KeptPages, ATitleThatCannotBeShownSaysWhy) {
                 state = atTitle() ? top()->findChild<DetailPageState *>() : nullptr;
                 return state && state->viewState() == DetailPageState::ViewState::Empty;
             }, 15000));
-            why = shown(QStringLiteral(c.failure ? "detailLoadFailed" : "detailEmpty"), top());
+            why = shown(QString::fromLatin1(c.failure ? "detailLoadFailed" : "detailEmpty"), top());
             ASSERT_NE(why, nullptr);
             QQuickItem *words = findItem(why, QStringLiteral("noDataTitle"));
             ASSERT_TRUE(words && visible(words));
