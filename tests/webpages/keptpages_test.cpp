@@ -341,7 +341,7 @@ TEST_F(KeptPages, ATitleThatCannotBeShownSaysWhy) {
         const char *words;
     } cases[] = {
         {"held", "/details/1/1/1", Kind::NoAnswer, "Cannot reach the service"},
-        {"refused", "/details/1/1/1", Kind::Refused, "Cannot reach the service"},
+        {"refused", "/details/1/1/2", Kind::Refused, "Cannot reach the service"},
         {"unknown title", "/details/1/1/99999", std::nullopt, "This title is not available"},
     };
     for (const auto &c : cases) {
