@@ -8,8 +8,14 @@
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
+#include "webservice/keptplaces.h"
 
-DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {}
+DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {
+    // A place a player kept while the backend was away is what the viewer resumes from.
+    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
+        if (KeptPlaces::instance().applyTo(m_contentDetailModel)) notifyListeners();
+    });
+}
 
 void DetailHolder::setLoading() {
     m_loading = true;

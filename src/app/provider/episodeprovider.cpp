@@ -6,6 +6,7 @@
 #include "provider/holders.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "webservice/keptplaces.h"
 
 namespace {
 QString episodeKey(const episodebyseasonmodel::Result &e) { return QString::number(e.id.value_or(0)); }
@@ -32,7 +33,12 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
                            .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
-EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {}
+EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {
+    // A place a player kept while the backend was away is what the viewer resumes from.
+    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
+        if (KeptPlaces::instance().applyTo(m_episodeList)) notifyListeners();
+    });
+}
 
 EpisodeProvider *EpisodeProvider::create(QQmlEngine *, QJSEngine *) { return Holders::episode(); }
 

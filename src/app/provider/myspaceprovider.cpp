@@ -8,8 +8,14 @@
 #include "provider/pageload.h"
 #include "provider/profileprovider.h"
 #include "webservice/apiservice.h"
+#include "webservice/keptplaces.h"
 
-MySpaceProvider::MySpaceProvider(QObject *parent) : Holder(parent) {}
+MySpaceProvider::MySpaceProvider(QObject *parent) : Holder(parent) {
+    // A place a player kept while the backend was away is what the viewer resumes from.
+    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
+        if (KeptPlaces::instance().applyTo(m_continueWatchingModel)) notifyListeners();
+    });
+}
 
 MySpaceProvider *MySpaceProvider::create(QQmlEngine *, QJSEngine *) { return Holders::mySpace(); }
 
@@ -88,6 +94,12 @@ QCoro::Task<> MySpaceProvider::getUpdatePCStatus(QString status) {
 
 void MySpaceProvider::setUpdateLoading() {
     m_updateLoading = true;
+    notifyListeners();
+}
+
+void MySpaceProvider::lowerUpdateLoading() {
+    if (!m_updateLoading) return;
+    m_updateLoading = false;
     notifyListeners();
 }
 

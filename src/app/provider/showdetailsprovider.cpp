@@ -3,8 +3,17 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/paging.h"
+#include "webservice/keptplaces.h"
 
-ShowDetailsProvider::ShowDetailsProvider(QObject *parent) : DetailHolder(parent) {}
+ShowDetailsProvider::ShowDetailsProvider(QObject *parent) : DetailHolder(parent) {
+    // A place a player kept while the backend was away is what the viewer resumes from.
+    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
+        if (!KeptPlaces::instance().applyTo(m_episodeList)) return;
+        m_currentEpiPos = -1;
+        getLastWatchedEpisode();
+        notifyListeners();
+    });
+}
 
 ShowDetailsProvider *ShowDetailsProvider::create(QQmlEngine *, QJSEngine *) { return Holders::showDetails(); }
 

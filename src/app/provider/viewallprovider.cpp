@@ -4,6 +4,7 @@
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "webservice/keptplaces.h"
 
 namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
@@ -13,7 +14,12 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
-ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {}
+ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {
+    // A place a player kept while the backend was away is what the viewer resumes from.
+    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
+        if (KeptPlaces::instance().applyTo(m_continueWatchingList)) notifyListeners();
+    });
+}
 
 ViewAllProvider *ViewAllProvider::create(QQmlEngine *, QJSEngine *) { return Holders::viewAll(); }
 

@@ -1,4 +1,5 @@
 #include "webservice/apiservice.h"
+#include "webservice/keptplaces.h"
 
 #include "core/trace.h"
 #include "webservice/apiframe.h"
@@ -44,7 +45,8 @@ QCoro::Task<SectionBannerModel> ApiService::sectionBanner(Json typeId, QString i
 QCoro::Task<SectionListModel> ApiService::sectionList(Json typeId, QString isHomeScreen, qint64 pageNo) {
     TRACE("sectionList typeId", QString::fromStdString(typeId.dump()));
     TRACE("sectionList pageNo", pageNo);
-    return call<SectionListModel>("section_list", sectionListBody(typeId, isHomeScreen, pageNo));
+    return KeptPlaces::read(call<SectionListModel>("section_list", sectionListBody(typeId, isHomeScreen, pageNo)),
+                            pageNo <= 1);
 }
 
 void ApiService::prefetchStartup() {

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
+#include <chrono>
 #include <optional>
 
 #include "model/sectionlistmodel.h"
@@ -165,6 +166,10 @@ private:
     // place, so the continue-watching row is read again.
     void followStack();
     QCoro::Task<> rereadRows();
+    // The backend answers again while the page shows a failure over what it kept: what failed
+    // is read once more, leaving the viewer where they are.
+    void retryQuietly();
+    QCoro::Task<> quietRetry();
     void turnCarousel();
     void updateCarouselTimer();
     const sectionlistmodel::Datum *itemAt(int section, int item) const;
@@ -197,4 +202,7 @@ private:
     bool m_rereading = false;
     // A further page of rows was asked for and has not yet ended.
     bool m_furtherPageLoading = false;
+    bool m_quietRetry = false;
+    std::optional<qint64> m_lastQuietRetry;
+    static constexpr std::chrono::milliseconds kQuietRetryGap{10000};
 };

@@ -1,0 +1,105 @@
+#pragma once
+// Continue-watching places the backend has not taken yet, kept in the settings store so that
+// neither a backend that hangs nor quitting the program loses them. Leaving a player hands its
+// place here and goes at once; the place is posted now, again whenever the backend answers
+// another read, every little while, and at the next start. Until the backend has it, the
+// continue-watching lists and the title pages read it in place of what the backend says.
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "model/contentdetailmodel.h"
+#include "model/continuewatchingmodel.h"
+#include "model/episodebyseasonmodel.h"
+#include "model/sectionlistmodel.h"
+
+namespace core {
+class ClockTimer;
+}
+
+// Where one viewer stopped one title (a show: its episode), and what a continue-watching entry
+// needs to show and resume it while the backend's list lacks it.
+struct KeptPlace {
+    QString userId;
+    bool kids = false;
+    qint64 videoId = 0;  // for an episode, the show's id
+    qint64 episodeId = 0;
+    qint64 videoType = 0;
+    qint64 subVideoType = 0;
+    qint64 stopTime = 0;  // milliseconds
+    qint64 keptAt = 0;    // when it was left, milliseconds since the epoch
+    qint64 typeId = 0;
+    QString name;
+    QString landscape;
+    QString uploadType;
+    QString videoUrl;  // for an episode, the episode's own address
+    QString trailerUrl;
+    qint64 durationMs = 0;  // 0: not known
+    qint64 isPremium = 0, isBuy = 0, isRent = 0, rentBuy = 0;
+
+    // One place per viewer, profile and title.
+    bool sameTitle(const KeptPlace &other) const {
+        return userId == other.userId && kids == other.kids && videoId == other.videoId &&
+               videoType == other.videoType && subVideoType == other.subVideoType;
+    }
+};
+
+class KeptPlaces : public QObject {
+    Q_OBJECT
+public:
+    static KeptPlaces &instance();
+
+    QList<KeptPlace> all() const;
+    // Keeps the place (replacing an older one of the same title) and starts posting it.
+    void keep(const KeptPlace &place);
+    // Keeps the place without posting it: the program is on its way out.
+    void keepQuietly(const KeptPlace &place);
+    void forgetAll();
+
+    // Posts the signed-in viewer's places one after another until the backend fails to answer;
+    // each the backend answers is forgotten. A second call while one runs joins nothing and
+    // returns at once.
+    QCoro::Task<> sendAll();
+    // The backend has just answered a request: the places go out if they wait.
+    void backendAnswered();
+
+    // The kept places of the signed-in viewer laid over a reply: their stop times win, and a
+    // continue-watching list gets an entry for a title it lacks. True when anything changed.
+    bool applyTo(ContinueWatchingModel &model, bool firstPage = true) const;
+    bool applyTo(SectionListModel &model, bool firstPage = true) const;
+    bool applyTo(ContentDetailModel &model) const;
+    bool applyTo(EpisodeBySeasonModel &model) const;
+    bool applyTo(QList<episodebyseasonmodel::Result> &episodes) const;
+    // The same over what a holder keeps of those replies.
+    bool applyTo(QList<continuewatchingmodel::Result> &entries) const;
+    bool applyTo(QList<sectionlistmodel::Result> &sections) const;
+
+    // A read whose reply may name a kept title: the places are laid over its reply.
+    template <class Model>
+    static QCoro::Task<Model> read(QCoro::Task<Model> reply, bool firstPage = true) {
+        Model model = co_await std::move(reply);
+        KeptPlaces &places = instance();
+        if constexpr (requires { places.applyTo(model, firstPage); }) places.applyTo(model, firstPage);
+        else places.applyTo(model);
+        co_return model;
+    }
+
+    // How long the places wait between tries while the backend does not answer.
+    static constexpr std::chrono::milliseconds kRetryEvery{30000};
+
+signals:
+    // A place was kept or forgotten: what the screens hold may read it now.
+    void changed();
+
+private:
+    explicit KeptPlaces(QObject *parent = nullptr);
+    void save(const QList<KeptPlace> &places);
+    QList<KeptPlace> viewerPlaces() const;
+    void armRetry();
+
+    bool m_sending = false;
+    core::ClockTimer *m_retry = nullptr;
+};
