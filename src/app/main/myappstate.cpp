@@ -22,7 +22,7 @@
 #include "utils/firstframe.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
+#include "utils/keptplaces.h"
 
 namespace {
 // The running application view, for the first page that waits on its intro-pages step.

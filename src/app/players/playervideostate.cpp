@@ -28,7 +28,7 @@
 #include "utils/navigator.h"
 #include "utils/translations.h"
 #include "webservice/httpclient.h"
-#include "webservice/keptplaces.h"
+#include "utils/keptplaces.h"
 
 namespace {
 

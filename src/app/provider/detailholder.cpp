@@ -8,13 +8,10 @@
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (KeptPlaces::instance().applyTo(m_contentDetailModel)) notifyListeners();
-    });
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_contentDetailModel); });
 }
 
 void DetailHolder::setLoading() {

@@ -6,7 +6,7 @@
 #include "provider/holders.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 QString episodeKey(const episodebyseasonmodel::Result &e) { return QString::number(e.id.value_or(0)); }
@@ -34,10 +34,7 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
 }  // namespace
 
 EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (KeptPlaces::instance().applyTo(m_episodeList)) notifyListeners();
-    });
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_episodeList); });
 }
 
 EpisodeProvider *EpisodeProvider::create(QQmlEngine *, QJSEngine *) { return Holders::episode(); }

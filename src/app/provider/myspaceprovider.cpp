@@ -8,13 +8,10 @@
 #include "provider/pageload.h"
 #include "provider/profileprovider.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 MySpaceProvider::MySpaceProvider(QObject *parent) : Holder(parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (KeptPlaces::instance().applyTo(m_continueWatchingModel)) notifyListeners();
-    });
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_continueWatchingModel); });
 }
 
 MySpaceProvider *MySpaceProvider::create(QQmlEngine *, QJSEngine *) { return Holders::mySpace(); }

@@ -6,11 +6,12 @@
 
 #include "core/clock.h"
 #include "core/trace.h"
+#include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/pageload.h"
 #include "utils/constant.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
+#include "utils/keptplaces.h"
 
 PlayerProvider::PlayerProvider(QObject *parent) : Holder(parent) {}
 
@@ -81,7 +82,8 @@ void PlayerProvider::keepPlace(const PlayerModel &model, qint64 positionMs, qint
     place.isBuy = model.isBuy;
     place.isRent = model.isRent;
     place.rentBuy = model.rentBuy;
-    if (quitting) KeptPlaces::instance().keepQuietly(place);
+    // Offline, or on the way out, it waits for the backend to answer again (or the next start).
+    if (quitting || !Holders::connectivity()->isOnline()) KeptPlaces::instance().keepQuietly(place);
     else KeptPlaces::instance().keep(place);
 }
 

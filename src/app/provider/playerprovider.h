@@ -78,7 +78,7 @@ public:
                                 QString stopTime);
     // Where a signed-in viewer left a title: kept on this computer and posted without anyone
     // waiting for it, so leaving never waits for the backend and a place it does not take now is
-    // sent later. `quitting`: the program is closing, the place is only kept.
+    // sent later. Offline, or `quitting` (the program is closing), the place is only kept.
     void keepPlace(const PlayerModel &model, qint64 positionMs, qint64 durationMs, bool quitting = false);
     // How many positions a player has sent since start, answered or not: a page that was away
     // while one went out reads its continue-watching row again.

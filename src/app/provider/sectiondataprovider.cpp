@@ -12,7 +12,7 @@
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 // The rows shown stay until the first page's reply replaces them: a reload while the backend
@@ -36,10 +36,7 @@ struct FreshScrollController {
 }  // namespace
 
 SectionDataProvider::SectionDataProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (KeptPlaces::instance().applyTo(m_sectionList)) notifyListeners();
-    });
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_sectionList); });
 }
 
 SectionDataProvider *SectionDataProvider::create(QQmlEngine *, QJSEngine *) { return Holders::sectionData(); }

@@ -3,15 +3,15 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/paging.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 ShowDetailsProvider::ShowDetailsProvider(QObject *parent) : DetailHolder(parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (!KeptPlaces::instance().applyTo(m_episodeList)) return;
+    layKeptPlacesOver(this, [this] {
+        if (!KeptPlaces::instance().applyTo(m_episodeList)) return false;
+        // The episode to resume follows the stop times.
         m_currentEpiPos = -1;
         getLastWatchedEpisode();
-        notifyListeners();
+        return true;
     });
 }
 

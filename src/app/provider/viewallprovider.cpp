@@ -4,7 +4,7 @@
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
@@ -15,10 +15,7 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
 }  // namespace
 
 ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {
-    // A place a player kept while the backend was away is what the viewer resumes from.
-    connect(&KeptPlaces::instance(), &KeptPlaces::changed, this, [this] {
-        if (KeptPlaces::instance().applyTo(m_continueWatchingList)) notifyListeners();
-    });
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_continueWatchingList); });
 }
 
 ViewAllProvider *ViewAllProvider::create(QQmlEngine *, QJSEngine *) { return Holders::viewAll(); }

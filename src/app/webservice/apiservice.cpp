@@ -1,5 +1,4 @@
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
 
 #include "core/trace.h"
 #include "webservice/apiframe.h"
@@ -45,8 +44,7 @@ QCoro::Task<SectionBannerModel> ApiService::sectionBanner(Json typeId, QString i
 QCoro::Task<SectionListModel> ApiService::sectionList(Json typeId, QString isHomeScreen, qint64 pageNo) {
     TRACE("sectionList typeId", QString::fromStdString(typeId.dump()));
     TRACE("sectionList pageNo", pageNo);
-    return KeptPlaces::read(call<SectionListModel>("section_list", sectionListBody(typeId, isHomeScreen, pageNo)),
-                            pageNo <= 1);
+    return call<SectionListModel>("section_list", sectionListBody(typeId, isHomeScreen, pageNo));
 }
 
 void ApiService::prefetchStartup() {

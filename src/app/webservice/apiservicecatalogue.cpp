@@ -2,7 +2,6 @@
 #include "core/trace.h"
 #include "webservice/apiframe.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
 
 using namespace apiframe;
 using Json = rec::Json;
@@ -46,8 +45,7 @@ QCoro::Task<GenresModel> ApiService::genres() { return call<GenresModel>("get_ca
 
 QCoro::Task<ContentDetailModel> ApiService::contentDetails(qint64 typeId, qint64 videoType, qint64 videoId,
                                                            qint64 subVideoType) {
-    return KeptPlaces::read(
-        call<ContentDetailModel>("content_detail", json(itemBody(typeId, videoType, videoId, subVideoType))));
+    return call<ContentDetailModel>("content_detail", json(itemBody(typeId, videoType, videoId, subVideoType)));
 }
 
 QCoro::Task<RelatedContentModel> ApiService::relatedContent(qint64 typeId, qint64 videoType, qint64 videoId,
@@ -126,11 +124,10 @@ QCoro::Task<ClipEpisodesModel> ApiService::shortsEpisodeBySeason(qint64 seasonId
 }
 
 QCoro::Task<EpisodeBySeasonModel> ApiService::episodeBySeason(qint64 seasonId, qint64 showId, qint64 pageNo) {
-    return KeptPlaces::read(call<EpisodeBySeasonModel>("get_video_by_season_id",
-                                                       json(Json::object({{"user_id", userId()},
-                                                                          {"device_id", deviceId()},
-                                                                          {"season_id", seasonId},
-                                                                          {"show_id", showId},
-                                                                          {"is_kids_profile", isKidsProfile()},
-                                                                          {"page_no", pageNo}}))));
+    return call<EpisodeBySeasonModel>("get_video_by_season_id", json(Json::object({{"user_id", userId()},
+                                                                                  {"device_id", deviceId()},
+                                                                                  {"season_id", seasonId},
+                                                                                  {"show_id", showId},
+                                                                                  {"is_kids_profile", isKidsProfile()},
+                                                                                  {"page_no", pageNo}})));
 }

@@ -4,7 +4,6 @@
 #include "core/trace.h"
 #include "webservice/apiframe.h"
 #include "webservice/apiservice.h"
-#include "webservice/keptplaces.h"
 #include "webservice/sessionvalues.h"
 
 // Console lines of the like toggle, kept in release builds.
@@ -50,8 +49,7 @@ QCoro::Task<WatchlistModel> ApiService::watchlist(qint64 pageNo) {
 }
 
 QCoro::Task<ContinueWatchingModel> ApiService::getContinueWatching(qint64 pageNo) {
-    return KeptPlaces::read(call<ContinueWatchingModel>("get_continue_watching", json(pagedBody(pageNo))),
-                            pageNo <= 1);
+    return call<ContinueWatchingModel>("get_continue_watching", json(pagedBody(pageNo)));
 }
 
 QCoro::Task<SuccessModel> ApiService::addContinueWatching(QString videoId, QString episodeId, QString videoType,

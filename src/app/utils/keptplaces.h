@@ -2,12 +2,12 @@
 // Continue-watching places the backend has not taken yet, kept in the settings store so that
 // neither a backend that hangs nor quitting the program loses them. Leaving a player hands its
 // place here and goes at once; the place is posted now, again whenever the backend answers
-// another read, every little while, and at the next start. Until the backend has it, the
-// continue-watching lists and the title pages read it in place of what the backend says.
+// another request, every little while, and at the next start. Until the backend has it, the
+// holders of the continue-watching lists and of the title pages lay it over what they hold.
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QSet>
+#include <chrono>
 #include <QString>
 #include <optional>
 
@@ -66,26 +66,14 @@ public:
     // The backend has just answered a request: the places go out if they wait.
     void backendAnswered();
 
-    // The kept places of the signed-in viewer laid over a reply: their stop times win, and a
-    // continue-watching list gets an entry for a title it lacks. True when anything changed.
-    bool applyTo(ContinueWatchingModel &model, bool firstPage = true) const;
-    bool applyTo(SectionListModel &model, bool firstPage = true) const;
-    bool applyTo(ContentDetailModel &model) const;
-    bool applyTo(EpisodeBySeasonModel &model) const;
-    bool applyTo(QList<episodebyseasonmodel::Result> &episodes) const;
-    // The same over what a holder keeps of those replies.
+    // The signed-in viewer's kept places laid over what a holder holds: their stop times win,
+    // and a continue-watching list (a home row of video type 8 among them) gets the title it
+    // lacks, and the titles left last at its head. True when anything changed.
+    bool applyTo(ContinueWatchingModel &model) const { return applyTo(model.result); }
     bool applyTo(QList<continuewatchingmodel::Result> &entries) const;
     bool applyTo(QList<sectionlistmodel::Result> &sections) const;
-
-    // A read whose reply may name a kept title: the places are laid over its reply.
-    template <class Model>
-    static QCoro::Task<Model> read(QCoro::Task<Model> reply, bool firstPage = true) {
-        Model model = co_await std::move(reply);
-        KeptPlaces &places = instance();
-        if constexpr (requires { places.applyTo(model, firstPage); }) places.applyTo(model, firstPage);
-        else places.applyTo(model);
-        co_return model;
-    }
+    bool applyTo(ContentDetailModel &model) const;
+    bool applyTo(QList<episodebyseasonmodel::Result> &episodes) const;
 
     // How long the places wait between tries while the backend does not answer.
     static constexpr std::chrono::milliseconds kRetryEvery{30000};

@@ -1,4 +1,4 @@
-#include "webservice/keptplaces.h"
+#include "utils/keptplaces.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "core/task.h"
 #include "core/trace.h"
 #include "model/envelope.h"
+#include "model/successmodel.h"
 #include "utils/sharedpre.h"
 #include "webservice/apiservice.h"
 #include "webservice/backendreach.h"
@@ -129,31 +130,31 @@ Entry entryOf(const KeptPlace &p) {
     return entry;
 }
 
-// The places laid over one continue-watching list: newest first at its head on the first page.
+// The places laid over one continue-watching list: the kept titles at its head, the one left
+// last first, the others after them in the order they came. Only a real change answers true, so
+// laying them over again changes nothing.
 template <class Entry>
-bool applyToList(QList<Entry> &list, const QList<KeptPlace> &places, bool firstPage) {
-    bool changed = false;
-    // Oldest first, so the newest ends at the head.
-    for (auto it = places.crbegin(); it != places.crend(); ++it) {
-        const KeptPlace &p = *it;
-        const auto found = std::find_if(list.begin(), list.end(), [&p](const Entry &e) {
-            return sameTitle(p, e.id, e.videoType, e.subVideoType);
-        });
-        if (found == list.end()) {
-            if (!firstPage) continue;
-            list.prepend(entryOf<Entry>(p));
-            changed = true;
-            continue;
-        }
-        changed = bringUpToDate(*found, p) || changed;
-        if (firstPage && found != list.begin()) {
-            Entry moved = *found;
-            list.erase(found);
-            list.prepend(std::move(moved));
-            changed = true;
-        }
+bool applyToList(QList<Entry> &list, const QList<KeptPlace> &places) {
+    QList<Entry> updated = list;
+    auto matches = [](const KeptPlace &p) {
+        return [&p](const Entry &e) { return sameTitle(p, e.id, e.videoType, e.subVideoType); };
+    };
+    for (const KeptPlace &p : places) {
+        const auto found = std::find_if(updated.begin(), updated.end(), matches(p));
+        if (found == updated.end()) updated.append(entryOf<Entry>(p));
+        else bringUpToDate(*found, p);
     }
-    return changed;
+    QList<Entry> ordered;
+    ordered.reserve(updated.size());
+    for (const KeptPlace &p : places) ordered.append(*std::find_if(updated.begin(), updated.end(), matches(p)));
+    for (const Entry &e : updated)
+        if (std::none_of(places.begin(), places.end(), [&e](const KeptPlace &p) {
+                return sameTitle(p, e.id, e.videoType, e.subVideoType);
+            }))
+            ordered.append(e);
+    if (ordered == list) return false;
+    list = std::move(ordered);
+    return true;
 }
 }  // namespace
 
@@ -227,6 +228,7 @@ void KeptPlaces::keep(const KeptPlace &place) {
 }
 
 void KeptPlaces::forgetAll() {
+    m_retry->stop();
     save({});
     emit changed();
 }
@@ -280,28 +282,10 @@ QCoro::Task<> KeptPlaces::sendAll() {
     armRetry();
 }
 
-bool KeptPlaces::applyTo(ContinueWatchingModel &model, bool firstPage) const {
-    const QList<KeptPlace> places = viewerPlaces();
-    if (places.isEmpty()) return false;
-    return applyToList(model.result, places, firstPage);
-}
-
 bool KeptPlaces::applyTo(QList<continuewatchingmodel::Result> &entries) const {
     const QList<KeptPlace> places = viewerPlaces();
     if (places.isEmpty()) return false;
-    return applyToList(entries, places, true);
-}
-
-bool KeptPlaces::applyTo(SectionListModel &model, bool firstPage) const {
-    const QList<KeptPlace> places = viewerPlaces();
-    if (places.isEmpty()) return false;
-    bool changed = false;
-    for (sectionlistmodel::Result &section : model.result) {
-        // Only the continue-watching rows resume from a place.
-        if (section.videoType.value_or(0) != 8) continue;
-        changed = applyToList(section.data, places, firstPage) || changed;
-    }
-    return changed;
+    return applyToList(entries, places);
 }
 
 bool KeptPlaces::applyTo(QList<sectionlistmodel::Result> &sections) const {
@@ -309,8 +293,9 @@ bool KeptPlaces::applyTo(QList<sectionlistmodel::Result> &sections) const {
     if (places.isEmpty()) return false;
     bool changed = false;
     for (sectionlistmodel::Result &section : sections) {
+        // Only the continue-watching rows resume from a place.
         if (section.videoType.value_or(0) != 8) continue;
-        changed = applyToList(section.data, places, true) || changed;
+        changed = applyToList(section.data, places) || changed;
     }
     return changed;
 }
@@ -334,8 +319,4 @@ bool KeptPlaces::applyTo(QList<episodebyseasonmodel::Result> &episodes) const {
                 episode.showId.value_or(p.videoId) == p.videoId)
                 changed = setValue(episode.stopTime, p.stopTime) || changed;
     return changed;
-}
-
-bool KeptPlaces::applyTo(EpisodeBySeasonModel &model) const {
-    return model.result ? applyTo(*model.result) : false;
 }
