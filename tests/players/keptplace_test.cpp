@@ -60,9 +60,13 @@ TEST_F(LeavingThePlayer, EscapeOverABackendThatHangsLeavesAtOnceAndThePlaceGoesO
     EXPECT_GE(postsAt("5000"), 1);
 }
 
-TEST_F(LeavingThePlayer, ARefusedPostIsKeptAndSentWithTheNextAnswerOnce) {
+class LeavingThePlayerOnTheAppClock : public ClockedPlayerFixture {};
+
+// The backend answers the post with a failure: the place is kept and tried again on the timer,
+// not with every other request the backend answers meanwhile.
+TEST_F(LeavingThePlayerOnTheAppClock, APostTheBackendFailsIsKeptAndSentAgainLater) {
     server().setFault("add_continue_watching", standin::Fault::Http500);
-    Result result = open(request(QStringLiteral("Show"), 0));
+    result = open(request(QStringLiteral("Show"), 0));
     ASSERT_TRUE(waitPlaying());
     controller()->tick(12s);
     state()->backRequested();
@@ -70,16 +74,19 @@ TEST_F(LeavingThePlayer, ARefusedPostIsKeptAndSentWithTheNextAnswerOnce) {
     EXPECT_EQ(**result, QVariant(true));
     ASSERT_TRUE(waitUntil([] { return server().requestCount("add_continue_watching") == 1; }));
     settle();
-    ASSERT_EQ(kept().size(), 1);
+    ASSERT_EQ(KeptPlaces::instance().all().size(), 1);
+    ApiService api;
+    core::runTask(api.sectionType());
+    settle();
+    EXPECT_EQ(server().requestCount("add_continue_watching"), 1);
 
     server().clearFaults();
-    readSomething();
+    clock.advance(KeptPlaces::kRetryEvery);
     ASSERT_TRUE(waitUntil([] { return KeptPlaces::instance().all().isEmpty(); }));
-    EXPECT_EQ(postsAt("12000"), 2);
-    // Taken: later answers send nothing more.
-    readSomething();
-    settle();
-    EXPECT_EQ(server().requestCount("add_continue_watching"), 2);
+    const auto posts = bodies("add_continue_watching");
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_EQ(posts[1].value("stop_time", ""), "12000");
+    EXPECT_EQ(posts[1].value("episode_id", ""), "0");
 }
 
 }  // namespace

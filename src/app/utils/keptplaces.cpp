@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "model/envelope.h"
@@ -80,6 +81,11 @@ bool sameTitle(const KeptPlace &p, const std::optional<qint64> &id, const std::o
                const std::optional<qint64> &subVideoType) {
     return id.value_or(0) == p.videoId && videoType.value_or(0) == p.videoType &&
            subVideoType.value_or(0) == p.subVideoType;
+}
+
+// The same place, not a newer one of the same title.
+bool sameTry(const KeptPlace &a, const KeptPlace &b) {
+    return a.sameTitle(b) && a.stopTime == b.stopTime && a.episodeId == b.episodeId && a.keptAt == b.keptAt;
 }
 
 bool setValue(std::optional<qint64> &slot, qint64 value) {
@@ -229,12 +235,15 @@ void KeptPlaces::keep(const KeptPlace &place) {
 
 void KeptPlaces::forgetAll() {
     m_retry->stop();
+    m_unreachable = true;
     save({});
     emit changed();
 }
 
 void KeptPlaces::backendAnswered() {
-    if (m_sending || !SessionValues::userID) return;
+    // A backend that answered the post itself with a failure is asked again on the timer only:
+    // every other answer would otherwise send it again.
+    if (m_sending || !m_unreachable || !SessionValues::userID) return;
     if (viewerPlaces().isEmpty()) return;
     core::spawn(sendAll(), "kept places after an answer");
 }
@@ -249,8 +258,19 @@ QCoro::Task<> KeptPlaces::sendAll() {
     QPointer<KeptPlaces> self(this);
     m_sending = true;
     m_retry->stop();
-    for (const KeptPlace &place : viewerPlaces()) {
+    // Each place once per round, those kept while the round runs included.
+    QList<KeptPlace> tried;
+    const auto wasTried = [&tried](const KeptPlace &p) {
+        return std::any_of(tried.begin(), tried.end(), [&p](const KeptPlace &t) { return sameTry(t, p); });
+    };
+    for (;;) {
+        const QList<KeptPlace> waiting = viewerPlaces();
+        const auto next = std::find_if(waiting.begin(), waiting.end(), [&](const KeptPlace &p) { return !wasTried(p); });
+        if (next == waiting.end()) break;
+        const KeptPlace place = *next;
+        tried << place;
         bool answered = false;
+        bool unreachable = false;
         try {
             ApiService api;
             const SuccessModel reply =
@@ -260,18 +280,22 @@ QCoro::Task<> KeptPlaces::sendAll() {
             answered = true;
             // A refusal is the backend's answer too: trying it again would be refused again.
             if (!isOk(reply)) TRACE("kept place refused", reply.message.value_or(QString()));
+        } catch (const core::TransportError &e) {
+            TRACE("kept place not sent", QString::fromUtf8(e.what()));
+            unreachable = e.httpStatus() == 0;
         } catch (const std::exception &e) {
             TRACE("kept place not sent", QString::fromUtf8(e.what()));
         }
         if (!self) co_return;
-        if (!answered) break;
+        if (!answered) {
+            m_unreachable = unreachable;
+            break;
+        }
+        m_unreachable = false;
         // A newer place of the title kept meanwhile stays for the next round.
         QList<KeptPlace> places = all();
         const qsizetype before = places.size();
-        places.removeIf([&place](const KeptPlace &p) {
-            return p.sameTitle(place) && p.stopTime == place.stopTime && p.episodeId == place.episodeId &&
-                   p.keptAt == place.keptAt;
-        });
+        places.removeIf([&place](const KeptPlace &p) { return sameTry(p, place); });
         if (places.size() != before) {
             save(places);
             TRACE("kept place sent", place.videoId);

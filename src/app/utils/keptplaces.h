@@ -7,8 +7,8 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <chrono>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include "model/contentdetailmodel.h"
@@ -63,7 +63,7 @@ public:
     // each the backend answers is forgotten. A second call while one runs joins nothing and
     // returns at once.
     QCoro::Task<> sendAll();
-    // The backend has just answered a request: the places go out if they wait.
+    // The backend has just answered a request: the places go out if they wait for it.
     void backendAnswered();
 
     // The signed-in viewer's kept places laid over what a holder holds: their stop times win,
@@ -89,5 +89,8 @@ private:
     void armRetry();
 
     bool m_sending = false;
+    // The last try got no reply at all (a backend that hangs or is away), or none was made yet:
+    // the next answer to any request sends the places.
+    bool m_unreachable = true;
     core::ClockTimer *m_retry = nullptr;
 };

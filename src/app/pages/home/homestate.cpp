@@ -508,6 +508,10 @@ QCoro::Task<> HomeState::rereadRows() {
 
 void HomeState::retryQuietly() {
     if (m_quietRetry || !m_started || !reloadFailed() || m_typesInFlight || homeProvider->loading()) return;
+    // A page over the home reads for itself; the home reads again once it is on top.
+    const Navigator &navigator = Navigator::instance();
+    const RouteInfo mine = navigator.routeOf(this);
+    if (!mine.isNull() && navigator.current() != mine) return;
     // A backend that answers with something unreadable would be asked again and again.
     const qint64 now = core::Clock::instance().nowMs();
     if (m_lastQuietRetry && now - *m_lastQuietRetry < kQuietRetryGap.count()) return;
