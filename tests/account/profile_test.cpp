@@ -367,7 +367,8 @@ TEST_F(ProfileEditTest, OverABackendThatHangsTheKeptProfileShowsAndRetryFillsInT
         ASSERT_NE(state, nullptr);
         // While the read waits on the backend.
         ASSERT_TRUE(waitUntil([&] { return state->name() == QLatin1String("Demo Viewer"); }));
-        ASSERT_GT(server().heldRequests(), 0);
+        ASSERT_TRUE(waitUntil([] { return server().heldRequests() > 0; }));
+        EXPECT_EQ(state->name(), QStringLiteral("Demo Viewer"));
         EXPECT_EQ(state->email(), QStringLiteral("demo@velmora.example"));
         EXPECT_EQ(state->mobile(), QStringLiteral("+15550100"));
         failed = testsupport::findItem(page, QStringLiteral("profileReadFailed"));
@@ -379,7 +380,9 @@ TEST_F(ProfileEditTest, OverABackendThatHangsTheKeptProfileShowsAndRetryFillsInT
                   QStringLiteral("Cannot reach the service"));
         EXPECT_EQ(state->name(), QStringLiteral("Demo Viewer"));
     }
-    // The backend is back, with the name changed elsewhere meanwhile.
+    // The backend goes on (the held read lands on a connection the client gave up), with the name
+    // changed elsewhere meanwhile.
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("get_profile") == 2; }));
     testsupport::answerOnce("get_profile", {{"status", 200},
                                             {"message", "ok"},
                                             {"result", nlohmann::json::array({{{"id", 1},

@@ -60,7 +60,7 @@ TEST_F(Hang, TheHomeKeepsItsRowsThroughATabTapAndItsFailureBarGoesOnceTheBackend
     ASSERT_TRUE(tapTab(QStringLiteral("Home"), QStringLiteral("homePage")));
     advance(300ms);
     // The types and rows are read again and wait: the rows stay in view meanwhile.
-    ASSERT_GT(server().heldRequests(), 0);
+    ASSERT_TRUE(waitFor([] { return server().heldRequests() > 0; }));
     EXPECT_TRUE(shown(onTab(QStringLiteral("homeScroller"))));
     EXPECT_FALSE(onTab(QStringLiteral("homeShimmer"))->property("active").toBool());
     EXPECT_EQ(rows(), held);
