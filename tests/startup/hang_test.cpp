@@ -8,6 +8,7 @@
 #include "common/testsupport.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
+#include "pages/home/homestate.h"
 #include "provider/holders.h"
 #include "provider/sectiondataprovider.h"
 #include "support.h"
@@ -46,21 +47,24 @@ protected:
         return advanceUntil([&] { return tabScreen() && tabScreen()->objectName() == screen; }, 5s);
     }
     static qsizetype rows() { return Holders::sectionData()->sectionList().size(); }
+    void tapHomeOverAHang(qsizetype &held);
 };
 
-TEST_F(Hang, TheHomeKeepsItsRowsThroughATabTapAndItsFailureBarGoesOnceTheBackendAnswers) {
+// Home shown, then My Space, then a tap on Home while the backend hangs, until the reads give
+// up. Returns the rows the home held; the backend goes on at the end.
+void Hang::tapHomeOverAHang(qsizetype &held) {
     launch();
     ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
     ASSERT_TRUE(advanceUntil([] { return shown(onTab(QStringLiteral("homeScroller"))) && rows() > 0; }, 10s));
-    const qsizetype held = rows();
+    held = rows();
     ASSERT_TRUE(tapTab(QStringLiteral("MySpace"), QStringLiteral("mySpacePage")));
     advance(500ms);
 
     testsupport::HeldBackend hang(server());
     ASSERT_TRUE(tapTab(QStringLiteral("Home"), QStringLiteral("homePage")));
-    advance(300ms);
     // The types and rows are read again and wait: the rows stay in view meanwhile.
     ASSERT_TRUE(waitFor([] { return server().heldRequests() > 0; }));
+    advance(300ms);
     EXPECT_TRUE(shown(onTab(QStringLiteral("homeScroller"))));
     EXPECT_FALSE(onTab(QStringLiteral("homeShimmer"))->property("active").toBool());
     EXPECT_EQ(rows(), held);
@@ -69,13 +73,24 @@ TEST_F(Hang, TheHomeKeepsItsRowsThroughATabTapAndItsFailureBarGoesOnceTheBackend
     ASSERT_TRUE(advanceUntil([] { return shown(onTab(QStringLiteral("homeReloadFailed"))); }, 30s));
     EXPECT_TRUE(shown(onTab(QStringLiteral("homeScroller"))));
     EXPECT_EQ(rows(), held);
+}
 
-    // The backend goes on; some later read is answered, and the bar goes without a tap.
-    hang.release();
+TEST_F(Hang, TheHomeKeepsItsRowsThroughATabTapAndItsFailureBarGoesOnceTheBackendAnswers) {
+    qsizetype held = 0;
+    ASSERT_NO_FATAL_FAILURE(tapHomeOverAHang(held));
+    // Some later read is answered, and the bar goes without a tap.
     ApiService api;
     core::runTask(api.sectionType());
-    ASSERT_TRUE(advanceUntil([] { return !shown(onTab(QStringLiteral("homeReloadFailed"))); }, 15s));
+    ASSERT_TRUE(advanceUntil([] { return !shown(onTab(QStringLiteral("homeReloadFailed"))); }, 5s));
     EXPECT_TRUE(shown(onTab(QStringLiteral("homeScroller"))));
+    EXPECT_EQ(rows(), held);
+}
+
+TEST_F(Hang, WithNothingElseReadTheHomeReadsAgainByItselfAndItsFailureBarGoes) {
+    qsizetype held = 0;
+    ASSERT_NO_FATAL_FAILURE(tapHomeOverAHang(held));
+    ASSERT_TRUE(advanceUntil([] { return !shown(onTab(QStringLiteral("homeReloadFailed"))); },
+                             HomeState::kQuietRetryEvery + 5s));
     EXPECT_EQ(rows(), held);
 }
 

@@ -65,6 +65,14 @@ HomeState::HomeState(QObject *parent)
             m_sectionsFailed = false;
     });
     connect(&BackendReach::instance(), &BackendReach::answered, this, &HomeState::retryQuietly);
+    m_quietRetryTimer = new core::ClockTimer(this);
+    m_quietRetryTimer->setInterval(kQuietRetryEvery);
+    connect(m_quietRetryTimer, &core::ClockTimer::timeout, this, &HomeState::retryQuietly);
+    connect(this, &HomeState::changed, this, [this] {
+        const bool failed = reloadFailed();
+        if (failed && !m_quietRetryTimer->isActive()) m_quietRetryTimer->start();
+        else if (!failed && m_quietRetryTimer->isActive()) m_quietRetryTimer->stop();
+    });
     // The rows loading afresh from their first page (the Home tab tapped again, a refresh, another
     // type): the page goes back to its top, where the new rows begin.
     m_firstPageLoading = firstPageLoading();

@@ -68,6 +68,8 @@ class HomeState : public QObject {
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
 public:
     static constexpr std::chrono::milliseconds kCarouselTurn{10000};
+    // While the failure bar shows over what the page kept, it reads again this often by itself.
+    static constexpr std::chrono::milliseconds kQuietRetryEvery{30000};
 
     explicit HomeState(QObject *parent = nullptr);
     ~HomeState() override;
@@ -205,4 +207,5 @@ private:
     bool m_quietRetry = false;
     std::optional<qint64> m_lastQuietRetry;
     static constexpr std::chrono::milliseconds kQuietRetryGap{10000};
+    core::ClockTimer *m_quietRetryTimer = nullptr;
 };
