@@ -151,6 +151,10 @@ TEST_F(History, BackOnTheHomeGoesToTheTitleBeforeItAndExitsOnlyWithNothingBefore
     WebRouter::instance().start();
     handOver();
     ASSERT_NE(shown(QStringLiteral("bottombarPage")), nullptr);
+    // The two presses fall within the exit window on the app clock however long a busy machine
+    // takes between them.
+    core::ManualClock clock(core::Clock::instance().nowMs());
+    core::Clock::install(&clock);
     mouseBack();
     settle(100);
     EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});
