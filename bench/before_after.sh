@@ -12,7 +12,8 @@ BEFORE=$(cd "${1:?earlier build dir}" && pwd)
 AFTER=$(cd "${2:?later build dir}" && pwd)
 RUNS=${3:-7}
 WALK_RUNS=${4:-3}
-export CPUS=${CPUS:-6,7}
+. "$(dirname "$0")/heldcores.sh"
+export CPUS=${CPUS:-$(held_cores)}
 if [ "$(id -u)" = 0 ]; then export NICE=${NICE:--15}; else export NICE=${NICE:-0}; fi
 SHOTS_ROOT=${SHOTS:-/tmp/velmora-bench-shots}
 HERE=$(cd "$(dirname "$0")" && pwd)

@@ -14,8 +14,9 @@
 //   build/bench/home_cold_start_bench [runs]
 //
 // Needs an X display of exactly the window's size, 1280x720 (bench/screen_bench.sh starts one).
-// Environment: CPUS (6,7), the cores both programs are held to; SHOTS, a folder that gets the
-// screens of the last run as PPM files. Prints each run, the medians and the ratios.
+// Environment: CPUS (the last two cores: 6,7 on an eight-core machine), the cores both programs
+// are held to; SHOTS, a folder that gets the screens of the last run as PPM files. Prints each
+// run, the medians and the ratios.
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <optional>
 #include <standin/server.h>
+
+#include "heldcores.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ std::optional<Start> timeStart(const QString &program, const QStringList &argume
     QStringList args{QStringLiteral("start"), QStringLiteral("-q"), QStringLiteral("1500")};
     if (!shot.isEmpty()) args << QStringLiteral("-s") << shot;
     args << QStringLiteral("--") << QStringLiteral("taskset") << QStringLiteral("-c")
-         << qEnvironmentVariable("CPUS", QStringLiteral("6,7")) << program << arguments;
+         << heldCores() << program << arguments;
     clock.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screenclock"), args);
     if (!clock.waitForFinished(60000)) {
         clock.kill();

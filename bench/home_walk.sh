@@ -17,18 +17,19 @@
 #
 #   bench/home_walk.sh BUILD_DIR [runs] [display]
 #
-# Environment: IDLE_SECONDS (30), ROUNDS (10), CPUS (6,7: the measured programs and the X
-# server are held to these), NICE (-15 when run as root: the measured programs go before other
-# work on those cores), BANNER_AT ("x y" in the 1280x720 window of the banner's picture), SHOTS
-# (a folder for screenshots of the last run). Prints one line per run, then the
-# medians and ratios as table rows.
+# Environment: IDLE_SECONDS (30), ROUNDS (10), CPUS (the last two cores, 6,7 on an eight-core
+# machine: the measured programs and the X server are held to these), NICE (-15 when run as root:
+# the measured programs go before other work on those cores), BANNER_AT ("x y" in the 1280x720
+# window of the banner's picture), SHOTS (a folder for screenshots of the last run). Prints one
+# line per run, then the medians and ratios as table rows.
 set -euo pipefail
 BUILD=$(cd "${1:?build dir}" && pwd)
 RUNS=${2:-5}
 D=${3:-$((200 + RANDOM % 300))}
 IDLE=${IDLE_SECONDS:-30}
 ROUNDS=${ROUNDS:-10}
-CPUS=${CPUS:-6,7}
+. "$(dirname "$0")/heldcores.sh"
+CPUS=${CPUS:-$(held_cores)}
 BANNER_AT=${BANNER_AT:-"640 200"}
 if [ "$(id -u)" = 0 ]; then NICE=${NICE:--15}; else NICE=${NICE:-0}; fi
 for tool in curl sqlite3 xdotool import; do

@@ -9,8 +9,9 @@
 //
 //   build/bench/player_first_frame_bench [runs]
 //
-// Needs an X display of 1280x720 (bench/screen_bench.sh starts one). Environment: CPUS (6,7);
-// SHOTS, a folder that gets the screens of the last run's first frames as PPM files.
+// Needs an X display of 1280x720 (bench/screen_bench.sh starts one). Environment: CPUS (the last
+// two cores: 6,7 on an eight-core machine); SHOTS, a folder that gets the screens of the last
+// run's first frames as PPM files.
 //
 // The client's side (`--page URL`) is the player page in the client's own navigator under a
 // window that stands for the details page: its click pushes the page as the play button does,
@@ -39,6 +40,8 @@
 #include "utils/pageregistry.h"
 #include "utils/translations.h"
 #include "webservice/dioclient.h"
+
+#include "heldcores.h"
 
 namespace {
 
@@ -136,7 +139,7 @@ double timePlay(const QString &program, const QStringList &arguments, const QStr
     QProcess child;
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
-    child.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), qEnvironmentVariable("CPUS", QStringLiteral("6,7")), program} + arguments);
+    child.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), heldCores(), program} + arguments);
     double ms = -1;
     const QStringList click{QStringLiteral("play"), QStringLiteral("-c"), QStringLiteral("640,360"),
                             QStringLiteral("-r"), QStringLiteral("0,0,1280,720")};

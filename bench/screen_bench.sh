@@ -8,15 +8,16 @@
 #
 #   bench/screen_bench.sh BUILD_DIR [runs (9)] [walk runs (5)]
 #
-# Environment: CPUS (6,7) the cores the measured programs and the X server are held to; NICE
-# (-15 as root) puts them before other work on those cores; SHOTS (/tmp/velmora-bench-shots) a
-# folder for the screens of the last runs. Prints how busy the machine was, each bench's runs,
+# Environment: CPUS (the last two cores: 6,7 on an eight-core machine) the cores the measured
+# programs and the X server are held to; NICE (-15 as root) puts them before other work on those
+# cores; SHOTS (/tmp/velmora-bench-shots) a folder for the screens of the last runs. Prints how busy the machine was, each bench's runs,
 # then the table of all goals.
 set -euo pipefail
 BUILD=$(cd "${1:?build dir}" && pwd)
 RUNS=${2:-9}
 WALK_RUNS=${3:-5}
-export CPUS=${CPUS:-6,7}
+. "$(dirname "$0")/heldcores.sh"
+export CPUS=${CPUS:-$(held_cores)}
 if [ "$(id -u)" = 0 ]; then export NICE=${NICE:--15}; else export NICE=${NICE:-0}; fi
 export SHOTS=${SHOTS:-/tmp/velmora-bench-shots}
 # The graphics driver's shader cache, shared by every measured program as on a viewer's computer

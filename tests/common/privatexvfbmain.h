@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/qmlmessages.h"
+#include "platform/sessionbus.h"
 
 namespace testsupport::privatexvfb {
 
@@ -73,6 +74,9 @@ namespace testsupport {
 // Runs every test of the executable on its own Xvfb display when one can be started.
 inline int runOnPrivateXvfb(int argc, char **argv) {
     using namespace privatexvfb;
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
     const std::string display = listing ? std::string() : startXvfb();
@@ -93,9 +97,7 @@ inline int runOnPrivateXvfb(int argc, char **argv) {
         QGuiApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    // The server is left to end with this process (its parent-death signal): the session bus that
-    // D-Bus autolaunched for its display ends with it, and a GLib bus connection still open in this
-    // process answers a bus that goes away by raising SIGTERM, which ended passed runs as killed.
+    // The server ends with this process (its parent-death signal).
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "platform/sessionbus.h"
 #include "qmlmessages.h"
 #include "utils/keptplaces.h"
 #include "webservice/dioclient.h"
@@ -41,6 +42,9 @@ int networkThreadsLeft() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");

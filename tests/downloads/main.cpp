@@ -18,6 +18,7 @@
 #include "downloads/downloadpreparation.h"
 #include "downloads/downloadrecords.h"
 #include "main/approot.h"
+#include "platform/sessionbus.h"
 #include "utils/assets.h"
 #include "utils/constant.h"
 #include "utils/sessionutils.h"
@@ -77,6 +78,9 @@ int startupChild() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");

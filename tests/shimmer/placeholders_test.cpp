@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <cmath>
 #include <functional>
@@ -267,6 +269,37 @@ TEST_F(PlaceholderTest, EachGoesWithoutAWarning) {
         qInstallMessageHandler(previous);
         EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// What a view made (a page of a router, a section of a list) goes with its contexts at once and
+// its items a moment later: a placeholder row inside may leave the engine no tile to make in
+// between. The engine makes items here only when the test says.
+TEST(PlaceholderTeardown, ARowGoingWithWhatAViewMadeLeavesTheEngineNoTileToMake) {
+    QQmlIncubationController held;
+    testsupport::QuickWindow window;
+    window.view.engine()->setIncubationController(&held);
+    Responsive::instance().setWindowWidth(900);
+    window.view.resize(900, 300);
+    int frames = 0;
+    QObject::connect(&window.view, &QQuickWindow::frameSwapped, &window.view, [&] { ++frames; });
+    QQuickItem *root = window.show(
+        "Item {\n"
+        "  property alias made: views.model\n"
+        "  property alias waiting: wait.running\n"
+        "  Repeater { id: views; model: 1; Item { Loader { sourceComponent: ShimmerListView {} } } }\n"
+        "  NumberAnimation on opacity { id: wait; running: false; from: 1; to: 0.99; duration: 200 }\n"
+        "}");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return frames > 0; }));
+    // A row lays out the tiles ahead of its edge a few animation steps after its first frame: past
+    // these, any of them would be waiting for the engine.
+    root->setProperty("waiting", true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !root->property("waiting").toBool(); }));
+
+    root->setProperty("made", 0);
+    held.incubateFor(1000);
+    EXPECT_EQ(held.incubatingObjectCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The detail placeholder read right to left: each box stands as far from the right edge as it

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "common/qmlmessages.h"
+#include "platform/sessionbus.h"
 #include "core/errors.h"
 #include "utils/localdatabase.h"
 #include "utils/sharedpre.h"
@@ -33,6 +34,9 @@ int prefsChild(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     if (argc >= 3 && qstrcmp(argv[1], "--prefs-child") == 0) return prefsChild(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.

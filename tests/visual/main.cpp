@@ -8,8 +8,12 @@
 #include <cstring>
 
 #include "common/qmlmessages.h"
+#include "platform/sessionbus.h"
 
 int main(int argc, char **argv) {
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     bool listing = false;
     for (int i = 1; i < argc; ++i) listing = listing || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
     QProcess xvfb;

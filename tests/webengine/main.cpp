@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/qmlmessages.h"
+#include "platform/sessionbus.h"
 #include "webview/webengine.h"
 
 // The web engine's own code (not ours) frees some objects through a base without a virtual
@@ -13,6 +14,9 @@
 extern "C" const char *__asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 int main(int argc, char **argv) {
+    // Without a session bus, asking for one on an X display makes D-Bus launch a daemon that
+    // outlives the test: the tests go without, as the client does.
+    platform::keepFromLaunchingASessionBus();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests run as root in CI, where the engine's sandbox cannot start.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

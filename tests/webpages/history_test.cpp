@@ -3,12 +3,14 @@
 // and the main frame's bars are there when a menu choice brings the viewer home.
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <cmath>
 #include <QJSValue>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
 #include "common/viewerinput.h"
+#include "core/clock.h"
 #include "core/task.h"
 #include "main/deeplinks.h"
 #include "pages/details/detailpagestate.h"
@@ -151,6 +153,15 @@ TEST_F(History, BackOnTheHomeGoesToTheTitleBeforeItAndExitsOnlyWithNothingBefore
     WebRouter::instance().start();
     handOver();
     ASSERT_NE(shown(QStringLiteral("bottombarPage")), nullptr);
+    // The two presses fall within the exit window on the app clock however long a busy machine
+    // takes between them. What they start (the warning's snack bar over the bottom bar) runs out
+    // before the real clock is back, or it would stay for the tests after this one.
+    core::ManualClock clock(core::Clock::instance().nowMs());
+    core::Clock::install(&clock);
+    const auto restoreClock = qScopeGuard([&clock] {
+        clock.advance(std::chrono::seconds(10));
+        core::Clock::install(nullptr);
+    });
     mouseBack();
     settle(100);
     EXPECT_EQ(routes(), QStringList{QStringLiteral("Bottombar")});

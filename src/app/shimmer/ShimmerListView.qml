@@ -19,6 +19,11 @@ ListView {
     leftMargin: 20
     rightMargin: 20
     boundsBehavior: Flickable.StopAtBounds
+    // No tiles made ahead of the edge: those are made over the next frames, and a row that goes
+    // meanwhile with a page or section a view made (whose contexts go at once, its items a moment
+    // later) leaves the engine making them in a context gone, which it reports as errors. Its
+    // tiles cost nothing to make when scrolled to.
+    cacheBuffer: 0
     model: 10
     delegate: ShimmerWidget {
         width: root.tileWidth
