@@ -169,7 +169,7 @@ TEST_F(DetailActions, TheShowsWatchButtonSendsAViewerWhoHasNotPaidToThePlansOrTh
         const char *opens;
     } cases[] = {
         {102, "Continue Watching Episode 2", "Subscription"},
-        {107, "Watch Episode 1", "AllPayment"},  // for rent
+        {107, "Continue Watching Episode 1", "AllPayment"},  // for rent
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.show);
