@@ -425,8 +425,8 @@ void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
                 QQuickItem *retry = findItem(failed, QStringLiteral("retryButton"));
                 ASSERT_TRUE(retry && retry->isVisible());
                 // A retry while the backend is still away asks again for what failed (a request of
-                // its own, not one still on its way from before), and once that has failed too
-                // says so again.
+                // its own, not one still on its way from before); the failure goes while it runs
+                // and comes back once that request has failed too.
                 QSet<const QNetworkReply *> onItsWay;
                 for (const QNetworkReply *reply : DioClient::instance().networkManager()->findChildren<QNetworkReply *>())
                     if (!reply->isFinished()) onItsWay.insert(reply);
@@ -436,10 +436,12 @@ void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
                     if (!reloadReads.contains(wordOf(reply))) return;
                     ++askedAgain;
                 });
+                QSignalSpy toggled(failed, &QQuickItem::visibleChanged);
                 testsupport::click(retry);
                 ASSERT_TRUE(waitUntil([&] { return askedAgain > 0; }, 15000))
                     << "the retry asked again for none of " << reloadReads.join(QLatin1Char(' ')).toStdString();
                 EXPECT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000)) << "the retry's failure is not shown";
+                EXPECT_GE(toggled.count(), 2) << "the failure shown before the retry never went";
                 EXPECT_EQ(screen.figure(page), before);
                 if (ownKinds) backend().clearFault(screen.wrongKinds.first);
             }
