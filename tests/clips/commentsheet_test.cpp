@@ -420,7 +420,8 @@ TEST_F(CommentSheet, ReplyAndDeleteCountsFollowTheViewersClicks) {
 }
 
 // A reply counts under its comment as soon as the backend has taken it, also while the reply list
-// read again after it is still on its way, and after that read fails.
+// read again after it is still on its way, and after that read fails; the text typed is taken,
+// not left in the field to be sent a second time.
 TEST_F(CommentSheet, AReplyCountsUnderItsCommentWhateverTheReadOfTheRepliesAfterIt) {
     const struct {
         const char *name;
@@ -471,7 +472,8 @@ TEST_F(CommentSheet, AReplyCountsUnderItsCommentWhateverTheReadOfTheRepliesAfter
         server().clearFaults();  // a held read is answered now, with a failure
         ASSERT_TRUE(waitUntil([this] { return !holder()->sendingComment() && !holder()->replyLoading(); }));
         settle(100);
-        EXPECT_EQ(header(), QStringLiteral("1 Reply"));
+        EXPECT_EQ(header().toStdString(), "1 Reply");
+        EXPECT_EQ(testsupport::findItem(page, QStringLiteral("clipCommentInput"))->property("text").toString().toStdString(), "");
         testsupport::click(testsupport::findItem(page, QStringLiteral("commentSheetBack")));
         ASSERT_TRUE(waitUntil([this] { return !sheet()->repliesMode(); }));
         settle(400);
