@@ -148,8 +148,10 @@ TEST_F(HomeLoadFailedWindow, ARefreshWhoseRowsOrBannerFailKeepsThemShown) {
     ASSERT_GT(banners, 0);
     for (const char *word : {"section_list", "get_banner"}) {
         for (const auto &failure : backendfailures::kFailures) {
-            // A refused connection takes the whole backend, the types with it.
-            if (failure.kind == backendfailures::Kind::Refused) continue;
+            // A failure that comes at once and one that never comes; a refused connection would
+            // take the types with it.
+            using backendfailures::Kind;
+            if (failure.kind != Kind::Http500 && failure.kind != Kind::NoAnswer) continue;
             SCOPED_TRACE(std::string(word) + " meets " + failure.name);
             {
                 backendfailures::Outage outage(server(), word, failure.kind);
