@@ -838,10 +838,12 @@ TEST_F(SettingsSwitchTest, TheGuardedLockTakesItsPinBeforeItGoesOffOrItsPinChang
 TEST_F(SettingsSwitchTest, TheLockStaysOnWhileItIsUnknownWhetherAPinGuardsIt) {
     SettingsState *state = openWith(false, true, "2580");
     ASSERT_NE(state, nullptr);
-    QQuickItem *toggle = lockSwitch();
-    ASSERT_NE(toggle, nullptr);
+    // The page is laid out with what its reads brought and without the profile before the
+    // switch is looked for.
     ASSERT_TRUE(pageReadsDone());
     Holders::profile()->clearProvider();
+    QQuickItem *toggle = lockSwitch();
+    ASSERT_TRUE(toggle && bringIntoSight(toggle));
     server().clearJournal();
     testsupport::click(toggle);
     ASSERT_TRUE(waitUntil([] { return toast() == QLatin1String("Could not check the PIN. Please try again."); }));
