@@ -8,13 +8,18 @@
 #include <QTemporaryDir>
 
 #include "qmlmessages.h"
+#include "utils/keptplaces.h"
 #include "webservice/dioclient.h"
 #include "webservice/networkthreads.h"
 
 namespace {
 // Replies asked ahead by one test's start are not another test's.
 class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { DioClient::instance().dropEarly(); }
+    void OnTestStart(const ::testing::TestInfo &) override {
+        DioClient::instance().dropEarly();
+        // Nor are the continue-watching places one test's players left.
+        KeptPlaces::instance().forgetAll();
+    }
 };
 
 }  // namespace
