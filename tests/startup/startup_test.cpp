@@ -348,10 +348,13 @@ TEST_F(Starts, ThePlayerIsPreparedTwoSecondsAfterTheTabsFill) {
         const auto components = window->view.engine()->findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly);
         return std::any_of(components.begin(), components.end(), [&](const QQmlComponent *c) { return c->url() == playerPage; });
     };
+    // The media library's plugins are the process's: a start before this one in the same process
+    // (the executable run whole rather than a test at a time) may have loaded them already.
+    const bool pluginsLoadedBefore = mediaPluginLoaded("isomp4");
     EXPECT_FALSE(pagePrepared());
     advance(1500ms);
     EXPECT_FALSE(pagePrepared());
-    EXPECT_FALSE(mediaPluginLoaded("isomp4"));
+    if (!pluginsLoadedBefore) EXPECT_FALSE(mediaPluginLoaded("isomp4"));
     advance(600ms);
     EXPECT_TRUE(pagePrepared());
     // The media library's demuxers and decoders are loaded off the interface thread.
