@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -426,7 +427,16 @@ void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
                 ASSERT_TRUE(retry && retry->isVisible());
                 // A retry while the backend is still away asks again for what failed (a request of
                 // its own, not one still on its way from before); the failure goes while it runs
-                // and comes back once that request has failed too.
+                // and comes back once that request has failed too. A read the screen started by
+                // itself meanwhile (a quiet one, on any answer of the backend) ends first: a click
+                // during it is answered by it.
+                const auto backendReadsOnTheirWay = [] {
+                    const auto replies = DioClient::instance().networkManager()->findChildren<QNetworkReply *>();
+                    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
+                        return !reply->isFinished() && reply->url().path().contains(QLatin1String("/api/"));
+                    });
+                };
+                ASSERT_TRUE(waitUntil([&] { return !backendReadsOnTheirWay(); }, 15000));
                 QSet<const QNetworkReply *> onItsWay;
                 for (const QNetworkReply *reply : DioClient::instance().networkManager()->findChildren<QNetworkReply *>())
                     if (!reply->isFinished()) onItsWay.insert(reply);
