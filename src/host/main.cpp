@@ -15,6 +15,7 @@
 #include "singleinstance.h"
 #include "usage.h"
 #include "utils/assets.h"
+#include "webservice/networkthreads.h"
 #include "webview/webengine.h"
 
 #include <sys/stat.h>
@@ -99,6 +100,9 @@ int main(int argc, char *argv[]) {
         }
     }
 
+    // Declared before the application object: once that object has taken the network managers
+    // with it, the process waits for their threads to leave before it exits.
+    const NetworkThreads::GoneBeforeExit networkThreadsGone;
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(buildconfig::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <algorithm>
@@ -33,12 +35,14 @@
 #include "common/textgeometry.h"
 #include "common/testsupport.h"
 #include "utils/constant.h"
+#include "utils/firstframe.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "utils/translations.h"
+#include "webservice/dioclient.h"
 #include "widget/networkimagecache.h"
 
 using namespace accounttest;
@@ -668,6 +672,39 @@ protected:
         const auto request = server().lastRequest("add_remove_kids_mode");
         return request ? field(*request, "kids_mode") : std::string("none");
     }
+    // The viewer turns the wheel over the page until `row` is in sight.
+    bool bringIntoSight(QQuickItem *row) {
+        QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+        if (!scroller || !row) return false;
+        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()))
+                                .intersected(QRectF(QPointF(0, 0), QSizeF(window.view.size())));
+        for (int i = 0; i < 30; ++i) {
+            if (view.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())))) return true;
+            testsupport::wheel(scroller, QPoint(0, -120));
+            waitUntil([&] { return !scroller->property("moving").toBool(); });
+        }
+        return false;
+    }
+    // The parental lock's switch, in sight: the parental controls opened by a click on their header.
+    QQuickItem *lockSwitch() {
+        QQuickItem *header = findItem(page, QStringLiteral("row_parentalControls"));
+        if (!header || !header->isVisible() || !bringIntoSight(header)) return nullptr;
+        testsupport::click(header);
+        QQuickItem *lockRow = findItem(page, QStringLiteral("row_parentalLock"));
+        if (!lockRow || !waitUntil([&] { return lockRow->isVisible(); }) || !bringIntoSight(lockRow)) return nullptr;
+        return findItem(lockRow, QStringLiteral("settingsRowSwitch"));
+    }
+    // The page's own reads, which it starts after its first picture, are all answered.
+    bool pageReadsDone() {
+        auto started = std::make_shared<bool>(false);
+        // Steps run in the order they were registered: the page's own start runs before this one.
+        FirstFrame::after(page, [started] { *started = true; });
+        return waitUntil([&] {
+            if (!*started || Holders::profile()->loading()) return false;
+            const auto replies = DioClient::instance().networkManager()->findChildren<QNetworkReply *>();
+            return std::all_of(replies.begin(), replies.end(), [](const QNetworkReply *r) { return r->isFinished(); });
+        });
+    }
 };
 
 TEST_F(SettingsSwitchTest, TheStripsKidsItemSwitchesToTheKidsProfile) {
@@ -748,26 +785,7 @@ TEST_F(SettingsSwitchTest, TheUserItemSwitchesAtOnceUnlessThePinGuardsIt) {
 TEST_F(SettingsSwitchTest, TheGuardedLockTakesItsPinBeforeItGoesOffOrItsPinChanges) {
     SettingsState *state = openWith(false, true, "2580");
     ASSERT_NE(state, nullptr);
-    QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
-    ASSERT_NE(scroller, nullptr);
-    // The viewer turns the wheel until the row is in sight.
-    const auto bringIntoSight = [&](QQuickItem *row) {
-        const QRectF view = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()))
-                                .intersected(QRectF(QPointF(0, 0), QSizeF(window.view.size())));
-        for (int i = 0; i < 30; ++i) {
-            if (view.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())))) return true;
-            testsupport::wheel(scroller, QPoint(0, -120));
-            waitUntil([&] { return !scroller->property("moving").toBool(); });
-        }
-        return false;
-    };
-    QQuickItem *header = findItem(page, QStringLiteral("row_parentalControls"));
-    ASSERT_TRUE(header && header->isVisible() && bringIntoSight(header));
-    testsupport::click(header);
-    QQuickItem *lockRow = findItem(page, QStringLiteral("row_parentalLock"));
-    ASSERT_TRUE(lockRow && waitUntil([&] { return lockRow->isVisible(); }));
-    ASSERT_TRUE(bringIntoSight(lockRow));
-    QQuickItem *toggle = findItem(lockRow, QStringLiteral("settingsRowSwitch"));
+    QQuickItem *toggle = lockSwitch();
     ASSERT_NE(toggle, nullptr);
     const auto pinSheetShown = [&] { return nav.current().name == QLatin1String("ParentPinSheet"); };
     const auto typePin = [&](const char *digits) {
@@ -818,21 +836,28 @@ TEST_F(SettingsSwitchTest, TheGuardedLockTakesItsPinBeforeItGoesOffOrItsPinChang
     EXPECT_EQ(server().requestCount("update_profile"), 2);
 }
 
-// Before the account's profile is here nobody can tell whether a PIN guards the lock: the lock
-// stays on, the viewer is told it could not be checked, and the profile is asked for again.
+// Before the account's profile is here nobody can tell whether a PIN guards the lock: a click on
+// the lock's switch leaves it on, tells the viewer it could not be checked, and asks for the
+// profile again.
 TEST_F(SettingsSwitchTest, TheLockStaysOnWhileItIsUnknownWhetherAPinGuardsIt) {
     SettingsState *state = openWith(false, true, "2580");
     ASSERT_NE(state, nullptr);
+    // The page is laid out with what its reads brought and without the profile before the
+    // switch is looked for.
+    ASSERT_TRUE(pageReadsDone());
     Holders::profile()->clearProvider();
+    QQuickItem *toggle = lockSwitch();
+    ASSERT_TRUE(toggle && bringIntoSight(toggle));
     server().clearJournal();
-    core::runTask(state->toggleParentLockTask());
+    testsupport::click(toggle);
+    ASSERT_TRUE(waitUntil([] { return toast() == QLatin1String("Could not check the PIN. Please try again."); }));
+    EXPECT_TRUE(waitUntil([] { return server().requestCount("get_profile") == 1; }));
+    settle(200);
+    EXPECT_EQ(server().requestCount("get_profile"), 1);
     EXPECT_TRUE(state->parentLocked());
     EXPECT_TRUE(Utils::checkParentLock());
-    EXPECT_EQ(toast(), QLatin1String("Could not check the PIN. Please try again."));
+    EXPECT_TRUE(toggle->property("checked").toBool());
     EXPECT_EQ(nav.current().name, "Settings");
-    // The page's own read after its first picture may also land in the journal; what counts is
-    // that the profile is asked for and nothing is changed.
-    EXPECT_TRUE(waitUntil([] { return server().requestCount("get_profile") >= 1; }));
     EXPECT_EQ(server().requestCount("update_profile"), 0);
 }
 

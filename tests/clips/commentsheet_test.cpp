@@ -419,5 +419,69 @@ TEST_F(CommentSheet, ReplyAndDeleteCountsFollowTheViewersClicks) {
     EXPECT_EQ(feedCount(), 0);
 }
 
+// A reply counts under its comment as soon as the backend has taken it, also while the reply list
+// read again after it is still on its way, and after that read fails; the text typed is taken,
+// not left in the field to be sent a second time.
+TEST_F(CommentSheet, AReplyCountsUnderItsCommentWhateverTheReadOfTheRepliesAfterIt) {
+    const struct {
+        const char *name;
+        standin::Fault fault;
+    } cases[] = {
+        {"held, then failing", standin::Fault::NoAnswer},
+        {"failing at once", standin::Fault::Http500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        openClips(204);  // no comments yet
+        ASSERT_TRUE(waitFeedReady());
+        ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
+        QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
+        ASSERT_NE(button, nullptr);
+        testsupport::click(button, QPointF(button->width() / 2, 10));
+        ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr && !holder()->commentLoading(); }));
+        settle(500);  // the sheet's rising
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *list = testsupport::findItem(page, QStringLiteral("clipComments"));
+        const auto header = [&] {
+            return testsupport::shownTextOf(testsupport::findItem(page, QStringLiteral("commentSheetCount"))) +
+                   QLatin1Char(' ') + testsupport::shownTextOf(testsupport::findItem(page, QStringLiteral("commentSheetWord")));
+        };
+        const auto type = [&](const QString &text) {
+            testsupport::click(testsupport::findItem(page, QStringLiteral("clipCommentInput")));
+            testsupport::typeText(&window->view, text);
+            QTest::keyClick(&window->view, Qt::Key_Return);
+        };
+        type(QStringLiteral("Great skating"));
+        ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Great skating")) >= 0 && !holder()->sendingComment(); }));
+        settle(100);
+        QList<QQuickItem *> links = shownItems(list, QStringLiteral("commentReplyLink"));
+        ASSERT_EQ(links.size(), 1);
+        testsupport::click(links[0]);
+        ASSERT_TRUE(waitUntil([this] { return sheet()->repliesMode() && !holder()->replyLoading(); }));
+        settle(400);
+        ASSERT_EQ(header(), QStringLiteral("0 Reply"));
+
+        server().clearJournal();
+        server().setFault("get_replay_comment", c.fault);
+        type(QStringLiteral("Thanks"));
+        ASSERT_TRUE(waitUntil([] { return server().requestCount("get_replay_comment") == 1; }));
+        EXPECT_EQ(server().requestCount("add_comment"), 1);
+        EXPECT_TRUE(waitUntil([&] { return header() == QStringLiteral("1 Reply"); })) << header().toStdString();
+        server().clearFaults();  // a held read is answered now, with a failure
+        ASSERT_TRUE(waitUntil([this] { return !holder()->sendingComment() && !holder()->replyLoading(); }));
+        settle(100);
+        EXPECT_EQ(header().toStdString(), "1 Reply");
+        EXPECT_EQ(testsupport::findItem(page, QStringLiteral("clipCommentInput"))->property("text").toString().toStdString(), "");
+        testsupport::click(testsupport::findItem(page, QStringLiteral("commentSheetBack")));
+        ASSERT_TRUE(waitUntil([this] { return !sheet()->repliesMode(); }));
+        settle(400);
+        links = shownItems(list, QStringLiteral("commentReplyLink"));
+        ASSERT_EQ(links.size(), 1);
+        EXPECT_EQ(testsupport::shownTextOf(links[0]), QStringLiteral("1 Reply"));
+    }
+}
+
 }  // namespace
 }  // namespace clipstest

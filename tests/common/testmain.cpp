@@ -4,18 +4,14 @@
 
 #include <cstdio>
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "platform/sessionbus.h"
 #include "qmlmessages.h"
 #include "utils/keptplaces.h"
 #include "webservice/dioclient.h"
+#include "webservice/networkthreads.h"
 
 namespace {
 // Replies asked ahead by one test's start are not another test's.
@@ -27,18 +23,6 @@ class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
     }
 };
 
-// Network-manager threads still running: once the application object is gone there must be none,
-// or they meet the network stack's globals torn down while the process exits (a crash at exit
-// on a busy machine).
-int networkThreadsLeft() {
-    int left = 0;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM")) ++left;
-    }
-    return left;
-}
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -55,13 +39,14 @@ int main(int argc, char **argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetEarlyReplies);
     int result = 0;
     {
+        // The program's own exit: the network managers' threads have left before it goes on.
+        const NetworkThreads::GoneBeforeExit networkThreadsGone;
         QGuiApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
-    // A stopped thread may still be on its way out for a moment after its manager has waited for it.
-    QDeadlineTimer gone(10000);
-    while (networkThreadsLeft() && !gone.hasExpired()) QThread::msleep(5);
-    if (const int left = networkThreadsLeft()) {
+    // None may be left at this point: the process would exit under it, the crash at exit that
+    // only a busy machine shows.
+    if (const int left = NetworkThreads::running()) {
         std::fprintf(stderr, "%d network thread(s) outlived the application object\n", left);
         return 1;
     }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "core/apppaths.h"
 
 namespace {
@@ -45,8 +47,14 @@ TEST(AppPaths, ANewHomeStartsFromTheUsersMediaRegistryAndNeverWritesIntoIt) {
     const QString own = dir.filePath(QStringLiteral("home/cache/gstreamer-1.0/registry.x86_64.bin"));
     EXPECT_EQ(contentOf(own), QByteArray("the user's registry"));
     EXPECT_EQ(qEnvironmentVariable("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("home/cache")));
+    // Shared, not copied: the same file on disk under both names, so nothing was written for it.
+    struct stat user {}, home {};
+    ASSERT_EQ(::stat(QFile::encodeName(users).constData(), &user), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &home), 0);
+    EXPECT_EQ(home.st_dev, user.st_dev);
+    EXPECT_EQ(home.st_ino, user.st_ino);
     // The media library rewrites its registry by writing a new file and putting it in the old
-    // one's place.
+    // one's place: the home's new registry never reaches the user's.
     writeFile(own + QStringLiteral(".new"), "the home's registry");
     ASSERT_EQ(::rename(QFile::encodeName(own + QStringLiteral(".new")).constData(), QFile::encodeName(own).constData()), 0);
     EXPECT_EQ(contentOf(users), QByteArray("the user's registry"));

@@ -154,6 +154,45 @@ TEST_F(DetailActions, TheShowPlaysItsResumeEpisodeWithTheShowsRentFlags) {
     EXPECT_EQ(model.episodeList->size(), episodes.size());
 }
 
+// The show page's own watch button plays only what the viewer may watch: without a plan the
+// premium episode to resume opens the plans, and a show for rent that is not rented opens its
+// checkout; neither reaches the player. Clicked on the page.
+TEST_F(DetailActions, TheShowsWatchButtonSendsAViewerWhoHasNotPaidToThePlansOrTheCheckout) {
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    Constant::userID = QStringLiteral("2");  // no plan, no rental
+    // Episode 1017, the second of show 102, is premium; this viewer left it part-way.
+    watched(102, 1017, 2, 60000);
+    window->view.resize(1280, 900);
+    const struct {
+        qint64 show;
+        const char *label;
+        const char *opens;
+    } cases[] = {
+        {102, "Continue Watching Episode 2", "Subscription"},
+        {107, "Continue Watching Episode 1", "AllPayment"},  // for rent
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.show);
+        pages->opened.clear();
+        openShow(c.show, 2, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *page = Navigator::instance().currentPage();
+        QQuickItem *watch = findItem(page, QStringLiteral("watchNowButton"));
+        ASSERT_NE(watch, nullptr);
+        // The episodes are in: the button has an episode to offer.
+        ASSERT_TRUE(waitUntil([&] {
+            return watch->isVisible() && !Holders::episode()->loading() && !Holders::episode()->episodeList().isEmpty() &&
+                   showState()->watchLabel() == QLatin1String(c.label);
+        })) << showState()->watchLabel().toStdString();
+        testsupport::click(watch);
+        ASSERT_TRUE(waitOpened(QString::fromLatin1(c.opens)));
+        settle(200);
+        EXPECT_EQ(openedCount("PlayerVideo"), 0);
+        while (Navigator::instance().depth() > 1) Navigator::instance().pop();
+        settle(50);
+    }
+}
+
 // The show's information line names the running time of the episode its watch button offers,
 // also after a play that moved on to a later episode (the countdown plays on).
 TEST_F(DetailActions, BackFromAPlayThatMovedOnTheInformationLineIsTheNewEpisodes) {

@@ -1,3 +1,6 @@
+#include <QPointer>
+#include <QQmlEngine>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include "core/clock.h"
@@ -258,6 +261,42 @@ TEST_F(DetailState, ASeasonSwitchLoadsItsEpisodesAndTheResumeIndexFollows) {
     s->redraw();
     EXPECT_EQ(s->infoParts().size(), 2);
     EXPECT_EQ(s->infoParts().last(), Utils::convertTimeToText(*episodes.at(2).videoDuration));
+}
+
+// A show page closed while a season's episodes are on their way, whose reply lands after the
+// route has gone but before the page is destroyed: the show holder and the subtitle list stay as
+// they were for the page now shown.
+TEST_F(DetailState, EpisodesLandingOnAClosedShowPageChangeNothingShared) {
+    // The viewer stopped in episode 1008, of the show's second season: that season has an
+    // episode to resume, whose subtitles a page that still shows would take.
+    core::runTask([]() -> QCoro::Task<> {
+        ApiService api;
+        co_await api.addContinueWatching(QStringLiteral("101"), QStringLiteral("1008"), QStringLiteral("2"),
+                                         QStringLiteral("0"), QStringLiteral("60000"));
+    }());
+    openShow(101);
+    ASSERT_TRUE(waitLoaded());
+    QPointer<ContentShowDetailsState> s = showState();
+    QPointer<QQuickItem> page = Navigator::instance().currentPage();
+    Holders::showDetails()->setEpisodeBySeason({});
+    Constant::subtitleUrls.clear();
+
+    s->selectSeason(1);
+    Navigator::instance().pop();
+    // The page outlives its route until the event loop deletes it: here for as long as the test
+    // needs, so the reply surely lands in between.
+    s->setParent(nullptr);
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    const auto dropState = qScopeGuard([&] { delete s.data(); });
+    ASSERT_TRUE(waitUntil([&] { return page.isNull(); }));
+    ASSERT_TRUE(waitUntil([] {
+        const auto &episodes = Holders::episode()->episodeList();
+        return !Holders::episode()->loading() && !episodes.isEmpty() && episodes.first().id == 1006;
+    }));
+    settle(100);
+    EXPECT_TRUE(Holders::showDetails()->episodeList().isEmpty());
+    EXPECT_EQ(Holders::showDetails()->mCurrentEpiPos(), -1);
+    EXPECT_TRUE(Constant::subtitleUrls.isEmpty());
 }
 
 TEST_F(DetailState, ClosingClearsTheShowHoldersButNotAVideosDetail) {

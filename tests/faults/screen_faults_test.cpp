@@ -3,9 +3,12 @@
 // backend is back, loads it again. The screens are the real pages in a window, driven with keys
 // and clicks where the viewer has them.
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +72,26 @@ bool shown(QQuickItem *page, const char *name) {
     QQuickItem *item = findItem(page, QString::fromLatin1(name));
     return item && item->isVisible();
 }
+
+// The last word of a backend request's path ("section_list", "comments").
+QString wordOf(const QNetworkReply *reply) {
+    const QString path = reply->url().path();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// While it lives, hands each backend request that ends to `ended` (pictures and media aside).
+class BackendReads {
+public:
+    explicit BackendReads(std::function<void(const QNetworkReply *)> ended) {
+        QObject::connect(DioClient::instance().networkManager(), &QNetworkAccessManager::finished, &m_context,
+                         [ended = std::move(ended)](QNetworkReply *reply) {
+                             if (reply->url().path().contains(QLatin1String("/api/"))) ended(reply);
+                         });
+    }
+
+private:
+    QObject m_context;
+};
 
 // One screen: how it opens, what it shows once loaded (a figure that must not change while the
 // backend is away), how the viewer reloads it, and the element that says a reload failed.
@@ -390,18 +413,45 @@ void ScreenFaults::reloadFailsAndRetryLoads(const std::vector<Screen> &table) {
                     backend().setFault(screen.wrongKinds.first, standin::Fault::custom(200, screen.wrongKinds.second));
                 else
                     outage.emplace(backend(), "*", failure.kind);
-                screen.reload(page, window->view);
-                ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000)) << "no failure shown";
+                // The backend reads of the reload, as they end.
+                QStringList reloadReads;
+                {
+                    BackendReads reads([&](const QNetworkReply *reply) { reloadReads << wordOf(reply); });
+                    screen.reload(page, window->view);
+                    ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000)) << "no failure shown";
+                }
                 settle(100);
                 EXPECT_TRUE(shown(page, screen.content)) << "what the screen showed went";
                 EXPECT_EQ(screen.figure(page), before);
                 QQuickItem *retry = findItem(failed, QStringLiteral("retryButton"));
                 ASSERT_TRUE(retry && retry->isVisible());
-                // A retry while the backend is still away asks again, and says so again.
-                QSignalSpy asked(DioClient::instance().networkManager(), &QNetworkAccessManager::finished);
+                // A retry while the backend is still away asks again for what failed (a request of
+                // its own, not one still on its way from before); the failure goes while it runs
+                // and comes back once that request has failed too. A read the screen started by
+                // itself meanwhile (a quiet one, on any answer of the backend) ends first: a click
+                // during it is answered by it.
+                const auto backendReadsOnTheirWay = [] {
+                    const auto replies = DioClient::instance().networkManager()->findChildren<QNetworkReply *>();
+                    return std::any_of(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
+                        return !reply->isFinished() && reply->url().path().contains(QLatin1String("/api/"));
+                    });
+                };
+                ASSERT_TRUE(waitUntil([&] { return !backendReadsOnTheirWay(); }, 15000));
+                QSet<const QNetworkReply *> onItsWay;
+                for (const QNetworkReply *reply : DioClient::instance().networkManager()->findChildren<QNetworkReply *>())
+                    if (!reply->isFinished()) onItsWay.insert(reply);
+                int askedAgain = 0;
+                BackendReads reads([&](const QNetworkReply *reply) {
+                    if (onItsWay.remove(reply)) return;
+                    if (!reloadReads.contains(wordOf(reply))) return;
+                    ++askedAgain;
+                });
+                QSignalSpy toggled(failed, &QQuickItem::visibleChanged);
                 testsupport::click(retry);
-                ASSERT_TRUE(waitUntil([&] { return asked.count() > 0; }, 15000)) << "the retry asked for nothing";
-                ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000));
+                ASSERT_TRUE(waitUntil([&] { return askedAgain > 0; }, 15000))
+                    << "the retry asked again for none of " << reloadReads.join(QLatin1Char(' ')).toStdString();
+                EXPECT_TRUE(waitUntil([&] { return failed->isVisible(); }, 15000)) << "the retry's failure is not shown";
+                EXPECT_GE(toggled.count(), 2) << "the failure shown before the retry never went";
                 EXPECT_EQ(screen.figure(page), before);
                 if (ownKinds) backend().clearFault(screen.wrongKinds.first);
             }

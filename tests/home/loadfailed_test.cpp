@@ -131,6 +131,46 @@ public:
     }
 };
 
+// A refresh (F5) whose content types come but whose rows or banner fail keeps the rows and the
+// banner on screen with the failure over them; the retry loads them again.
+TEST_F(HomeLoadFailedWindow, ARefreshWhoseRowsOrBannerFailKeepsThemShown) {
+    window->view.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window->view));
+    QQuickItem *page = openHome();
+    ASSERT_NE(page, nullptr);
+    QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
+    QQuickItem *failed = findItem(page, QStringLiteral("homeReloadFailed"));
+    ASSERT_TRUE(scroller && failed);
+    const SectionDataProvider *data = Holders::sectionData();
+    ASSERT_TRUE(waitUntil([&] { return scroller->isVisible() && settledLoads() && !data->sectionList().isEmpty(); }));
+    const auto rows = data->sectionList().size();
+    const auto banners = data->sectionBannerModel().result.size();
+    ASSERT_GT(banners, 0);
+    for (const char *word : {"section_list", "get_banner"}) {
+        for (const auto &failure : backendfailures::kFailures) {
+            // A failure that comes at once and one that never comes; a refused connection would
+            // take the types with it.
+            using backendfailures::Kind;
+            if (failure.kind != Kind::Http500 && failure.kind != Kind::NoAnswer) continue;
+            SCOPED_TRACE(std::string(word) + " meets " + failure.name);
+            {
+                backendfailures::Outage outage(server(), word, failure.kind);
+                server().clearJournal();
+                QTest::keyClick(&window->view, Qt::Key_F5);
+                ASSERT_TRUE(waitUntil([&] { return requests(word) == 1 && settledLoads() && failed->isVisible(); }, 15000));
+                EXPECT_EQ(requests("get_type"), 1) << "a refresh reads the types first";
+                EXPECT_TRUE(scroller->isVisible());
+                EXPECT_EQ(data->sectionList().size(), rows);
+                EXPECT_EQ(data->sectionBannerModel().result.size(), banners);
+            }
+            testsupport::click(findItem(failed, QStringLiteral("retryButton")));
+            ASSERT_TRUE(waitUntil([&] { return !failed->isVisible() && settledLoads() && scroller->isVisible(); }, 15000));
+            EXPECT_EQ(data->sectionList().size(), rows);
+            EXPECT_EQ(data->sectionBannerModel().result.size(), banners);
+        }
+    }
+}
+
 TEST_F(HomeLoadFailedWindow, TheErrorStateSaysTheServiceCannotBeReachedAndEachRetryLoadsTheHome) {
     const struct {
         const char *name;

@@ -14,6 +14,7 @@
 #include "core/task.h"
 #include "main/deeplinks.h"
 #include "routes/webrouter.h"
+#include "common/stubpages.h"
 #include "common/windowmanager.h"
 #include "pages/details/detailpagestate.h"
 #include "navigation/detailsroute.h"
@@ -23,6 +24,7 @@
 #include "players/qtvideocontroller.h"
 #include "players/videosurface.h"
 #include "utils/constant.h"
+#include "utils/sessionutils.h"
 #include "support.h"
 #include "utils/navigator.h"
 
@@ -732,6 +734,35 @@ TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesThe
     EXPECT_TRUE(fullScreen()) << where();
     clickItem("playerBack");
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
+}
+
+// A play that ends by itself: the countdown runs out on an episode whose next one the viewer may
+// not watch, the plans open, and the player leaves full screen as it goes.
+TEST_F(PlayerWindowFullScreen, APlayThatEndsByItselfGivesTheWindowBack) {
+    testsupport::StubPages plans(QStringList{QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan")});
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    PlayerModel model = request(QStringLiteral("Show"), 0);
+    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+    model.stopTime = 14500;  // the last minute of the 75-second clip
+    episodebyseasonmodel::Result first, second;
+    first.id = 11;
+    second.id = 12;
+    second.isPremium = 1;  // and not bought
+    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
+    model.episodeId = 11;
+    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    core::ManualClock clock;
+    const auto restore = installManualClock(clock);
+    Result result = open(model);
+    ASSERT_TRUE(waitStarted());
+    PlayerVideoState *page = state();
+    goFullScreen();
+    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
+    clock.advance(5000ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    EXPECT_TRUE(plans.openedNames().contains(QStringLiteral("Subscription")));
     EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
 }
 

@@ -1,6 +1,11 @@
 // Start-up against the stand-in: what the client asks for and where it ends, for each kind of
 // start.
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <algorithm>
+
+#include <dlfcn.h>
 
 #include "common/backendfailures.h"
 #include "common/viewerinput.h"
@@ -20,6 +25,7 @@
 #include "utils/assets.h"
 #include "utils/constant.h"
 #include "utils/objectstore.h"
+#include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
 #include "common/waitingpayment.h"
@@ -43,6 +49,30 @@ struct Start {
 };
 
 class Starts : public StartupTest {};
+
+// Whether the media library has loaded its plugin `name` into this process; false while the
+// library itself is not in the process.
+bool mediaPluginLoaded(const char *name) {
+    void *library = dlopen("libgstreamer-1.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return false;
+    using Registry = void *(*)();
+    using Find = void *(*)(void *, const char *);
+    using IsLoaded = int (*)(void *);
+    using Unref = void (*)(void *);
+    const auto registry = reinterpret_cast<Registry>(dlsym(library, "gst_registry_get"));
+    const auto find = reinterpret_cast<Find>(dlsym(library, "gst_registry_find_plugin"));
+    const auto isLoaded = reinterpret_cast<IsLoaded>(dlsym(library, "gst_plugin_is_loaded"));
+    const auto unref = reinterpret_cast<Unref>(dlsym(library, "gst_object_unref"));
+    bool loaded = false;
+    if (registry && find && isLoaded && unref) {
+        if (void *plugin = find(registry(), name)) {
+            loaded = isLoaded(plugin) != 0;
+            unref(plugin);
+        }
+    }
+    dlclose(library);
+    return loaded;
+}
 
 TEST_F(Starts, EachKindOfStartAsksForWhatItNeedsAndEndsOnItsPage) {
     const Start starts[] = {
@@ -274,6 +304,61 @@ TEST_F(Starts, ASignedInStartReadsTheProfileAndTheSettingsOnlyWhereItNeedsThem) 
     EXPECT_EQ(requestCount("get_profile"), 2) << journal();
     EXPECT_EQ(requestCount("general_setting"), 2) << journal();
     EXPECT_EQ(requestCount("get_device_sync_list"), 1) << journal();
+}
+
+// The viewer's profile that the main frame could not read is read again by itself, ten seconds
+// after each failed read, until a read succeeds; then no more.
+TEST_F(Starts, AProfileReadThatFailedIsReadAgainByItselfUntilOneSucceeds) {
+    registerDevice(ids.stable);
+    storeSession(QStringLiteral("1"));
+    storeSeen();
+    server().setFault("get_profile", standin::Fault::Http500);
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << journal();
+    ProfileProvider *profile = Holders::profile();
+    const auto failedAgain = [profile](int reads) {
+        return requestCount("get_profile") > reads && !profile->loading() && profile->readFailed();
+    };
+    ASSERT_TRUE(waitFor([&] { return failedAgain(0); })) << journal();
+    // Still failing: read again, and again after that.
+    for (int round = 0; round < 2; ++round) {
+        const int reads = requestCount("get_profile");
+        ASSERT_TRUE(advanceUntil([&] { return failedAgain(reads); }, 11s)) << "round " << round << ": " << journal();
+    }
+    server().clearFaults();
+    const int reads = requestCount("get_profile");
+    ASSERT_TRUE(advanceUntil([&] { return requestCount("get_profile") > reads && !profile->loading() && !profile->readFailed(); },
+                             11s)) << journal();
+    EXPECT_FALSE(profile->profileModel().result.isEmpty());
+    const int read = requestCount("get_profile");
+    advance(30s);
+    EXPECT_EQ(requestCount("get_profile"), read) << journal();
+}
+
+// The player page and the media library are made ready two seconds of the app clock after the
+// main frame's tabs fill (not before, while the home is still busy), so the first play of a run
+// starts as fast as the next.
+TEST_F(Starts, ThePlayerIsPreparedTwoSecondsAfterTheTabsFill) {
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")})) << journal();
+    const QUrl playerPage = PageRegistry::instance().lookup(QStringLiteral("PlayerVideo")).url;
+    ASSERT_FALSE(playerPage.isEmpty());
+    const auto pagePrepared = [&] {
+        const auto components = window->view.engine()->findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(components.begin(), components.end(), [&](const QQmlComponent *c) { return c->url() == playerPage; });
+    };
+    // The media library's plugins are the process's: a start before this one in the same process
+    // (the executable run whole rather than a test at a time) may have loaded them already.
+    const bool pluginsLoadedBefore = mediaPluginLoaded("isomp4");
+    EXPECT_FALSE(pagePrepared());
+    advance(1500ms);
+    EXPECT_FALSE(pagePrepared());
+    if (!pluginsLoadedBefore) EXPECT_FALSE(mediaPluginLoaded("isomp4"));
+    advance(600ms);
+    EXPECT_TRUE(pagePrepared());
+    // The media library's demuxers and decoders are loaded off the interface thread.
+    EXPECT_TRUE(waitFor([] { return mediaPluginLoaded("isomp4"); }));
 }
 
 TEST_F(Starts, TheHeartbeatBeatsEveryFiveMinutesFromTheFirstFrame) {

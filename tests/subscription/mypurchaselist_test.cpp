@@ -2,6 +2,7 @@
 // refresh, the end of a rental as the sheet shows it, and the sheet's entries.
 #include <QDateTime>
 
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/purchaselistprovider.h"
@@ -117,6 +118,54 @@ TEST_F(MyPurchaselist, TheEndOfARentalReadsAsTheSheetShowsIt) {
     Translations::instance().setLanguage("fr");
     EXPECT_EQ(MyPurchaselistState::expiryOf("2026-12-31", nowMs).date, "31 déc., 2026");
     Translations::instance().setLanguage("en");
+}
+
+// A rented title opens its own page with its own ids, whatever its kind: a video, a show, a
+// channel original's show. Clicked on the page's grid.
+TEST_F(MyPurchaselist, ATileOpensItsTitleWithItsOwnIds) {
+    const struct {
+        qint64 id, typeId, videoType, subVideoType;
+        const char *opens;
+    } titles[] = {
+        {3, 3, 1, 0, "ContentVideoDetails"},
+        {107, 4, 2, 0, "ContentShowDetails"},
+        {152, 6, 5, 2, "ContentShowDetails"},
+    };
+    Json reply = rentPage(1, 0, 1, false);
+    for (const auto &t : titles)
+        reply["result"].push_back({{"id", t.id}, {"type_id", t.typeId}, {"video_type", t.videoType},
+                                   {"sub_video_type", t.subVideoType}, {"name", "Title " + std::to_string(t.id)},
+                                   {"thumbnail", ""}, {"rent_expiry_date", "2099-01-02 10:00:00"}});
+    answerOnce("user_rent_content_list", reply);
+    Navigator::instance().pushPage(QStringLiteral("MyPurchaselist"));
+    QQuickItem *grid = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        grid = findItem(Navigator::instance().currentPage(), QStringLiteral("purchaseGrid"));
+        return grid && grid->isVisible() && idle() && testsupport::shownItems(grid, QStringLiteral("purchaseTile")).size() == 3;
+    }));
+    const auto tileOf = [&](int row) -> QQuickItem * {
+        for (QQuickItem *tile : testsupport::shownItems(grid, QStringLiteral("purchaseTile")))
+            if (tile->parentItem() && tile->parentItem()->property("index").toInt() == row) return tile;
+        return nullptr;
+    };
+    for (int row = 0; row < int(std::size(titles)); ++row) {
+        const auto &t = titles[row];
+        SCOPED_TRACE(t.id);
+        stubs->opened.clear();
+        QQuickItem *tile = tileOf(row);
+        ASSERT_NE(tile, nullptr);
+        testsupport::click(tile);
+        ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+        EXPECT_EQ(stubs->opened.last().name, QLatin1String(t.opens));
+        const QVariantMap args = stubs->opened.last().args;
+        EXPECT_EQ(args.value("videoId").toLongLong(), t.id);
+        EXPECT_EQ(args.value("typeId").toLongLong(), t.typeId);
+        EXPECT_EQ(args.value("videoType").toLongLong(), t.videoType);
+        EXPECT_EQ(args.value("subVideoType").toLongLong(), t.subVideoType);
+        Navigator::instance().pop();
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == "MyPurchaselist"; }));
+        settle(100);
+    }
 }
 
 TEST_F(MyPurchaselist, TheSheetSharesTheTitleAndOpensItsDetails) {

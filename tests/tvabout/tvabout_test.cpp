@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <standin/server.h>
 
+#include "common/backendfailures.h"
 #include "common/quickwindow.h"
+#include "common/viewerinput.h"
 #include "pages/about/aboutprivacytermsstate.h"
 #include "pages/tv/activetvstate.h"
 #include "platform/fakeurllauncher.h"
@@ -146,6 +148,36 @@ TEST_F(TvActivation, AFailureWithoutAReplyHidesTheOverlayAndLeavesThePageUsable)
     state->confirm();
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 1; }));
     EXPECT_EQ(server().requestCount("tv_login"), 2);
+}
+
+// A TV linked earlier in the same run does not make a later link that fails read as a success:
+// the page says the link failed and stays, however the backend fails.
+TEST_F(TvActivation, ALinkThatFailsAfterAnEarlierSuccessSaysItFailed) {
+    const auto typeAndSend = [&](const char *code) {
+        QQuickItem *input = findItem(nav.currentPage(), QStringLiteral("tvCodeInput"));
+        ASSERT_NE(input, nullptr);
+        input->forceActiveFocus();
+        testsupport::typeText(&window.view, QLatin1String(code));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+    };
+    typeAndSend("2468");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 1 && snack("message") == "tv_login_success"; }));
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        Messenger::instance().clear();
+        nav.pushPage(QStringLiteral("ActiveTV"), {{"pageType", "tvactivate"}, {"prevPage", ""}, {"reqData", ""}});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2 && nav.currentPage(); }));
+        {
+            backendfailures::Outage outage(server(), "tv_login", failure.kind);
+            typeAndSend("1357");
+            ASSERT_TRUE(testsupport::waitUntil([&] { return snack("kind") == "fail"; }, 15000)) << snack("message").toStdString();
+        }
+        EXPECT_NE(snack("message"), "tv_login_success");
+        EXPECT_FALSE(LoadingOverlay::instance().isShown());
+        EXPECT_EQ(nav.depth(), 2);
+        nav.pop();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 1; }));
+    }
 }
 
 TEST_F(TvActivation, ThePageClosedMeanwhileStillLosesTheOverlay) {

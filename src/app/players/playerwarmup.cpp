@@ -42,10 +42,12 @@ void loadPlaybackPlugins() {
 namespace PlayerWarmup {
 
 void prepare() {
+    // The page belongs to the navigator's engine, which keeps it once read; the media library's
+    // readiness belongs to the process.
+    Navigator::instance().prepare(QStringLiteral("PlayerVideo"));
     static bool done = false;
     if (done) return;
     done = true;
-    Navigator::instance().prepare(QStringLiteral("PlayerVideo"));
     // The first question to the media backend loads it and lists the sound devices; a player
     // made and dropped builds its pipeline's elements once.
     QMediaDevices::defaultAudioOutput();

@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 #include <QPointer>
 
+#include "core/errors.h"
 #include "core/task.h"
 #include "core/trace.h"
 #include "provider/holders.h"
@@ -460,11 +461,19 @@ QCoro::Task<> ClipsProvider::addComments(QString comment, qint64 mainCommentId, 
             if (mainCommentId != 0) setReplyCount(mainCommentId, [](qint64 held) { return held + 1; });
         }
         // The page the new entry belongs to is fetched again; pages count from 1 (after a reset
-        // no page is held yet).
-        if (mainCommentId != 0) {
-            co_await getReplyComments(mainCommentId, std::max<qint64>(1, m_replyPage.value_or(0)));
-        } else {
-            co_await getComments(videoId, videoType, std::max<qint64>(1, m_commentPage.value_or(0)));
+        // no page is held yet). Once the entry is taken, a read that fails leaves the list as it
+        // was (the counts have the entry) rather than making the post look failed, which would
+        // keep the viewer's text to be sent a second time.
+        const bool taken = isOk(m_successModel);
+        try {
+            if (mainCommentId != 0) {
+                co_await getReplyComments(mainCommentId, std::max<qint64>(1, m_replyPage.value_or(0)));
+            } else {
+                co_await getComments(videoId, videoType, std::max<qint64>(1, m_commentPage.value_or(0)));
+            }
+        } catch (const core::RequestFailure &error) {
+            if (!taken) throw;
+            TRACE("addComments read again failed", QString::fromUtf8(error.what()));
         }
     } catch (...) {
         if (guard) setSendingComment(false);

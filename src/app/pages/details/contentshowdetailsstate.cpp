@@ -88,8 +88,9 @@ QCoro::Task<> ContentShowDetailsState::getAllEpisode(int position,
     qint64 seasonId = 0;
     if (seasons && position >= 0 && position < seasons->size()) seasonId = seasons->at(position).id.value_or(0);
     co_await episodes->getEpisodeBySeason(seasonId, videoId(), 1);
-    // A closed page has cleared the holders; its late episodes must not refill them.
-    if (!self || self->closing()) co_return;
+    // A page closed meanwhile (its route gone, the page itself not destroyed yet) leaves the
+    // shared holders and the subtitle list to the page now shown.
+    if (!self || !self->alive()) co_return;
     // The show holder finds the episode to resume in the season now shown, so the watch button
     // and the resume index follow the season switch.
     ShowDetailsProvider *show = Holders::showDetails();

@@ -238,7 +238,6 @@ protected:
     bool alive() const;
     // The closing steps every page ends with: forget the trailer players.
     void releaseTrailer();
-    bool closing() const { return m_closing; }
     void beginClosing() { m_closing = true; }
 
     // What differs between the pages.
