@@ -130,7 +130,10 @@ Rectangle {
                         objectName: "rentStorePrice"
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        text: storeState.priceTag(cell.record.price)
+                        text: {
+                            Translations.language // written again in a newly chosen language's digits
+                            return storeState.priceTag(cell.record.price)
+                        }
                     }
                     Rectangle {
                         anchors.fill: parent

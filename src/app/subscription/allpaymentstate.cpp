@@ -17,6 +17,7 @@
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "navigation/navigationutils.h"
@@ -84,6 +85,10 @@ bool AllPaymentState::couponApplied() const {
 }
 
 QString AllPaymentState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
+
+QString AllPaymentState::shownFinalAmount() const { return Utils::shownPrice(m_finalAmount, Utils::AmountForm::AsHeld); }
+
+QString AllPaymentState::shownPrice() const { return Utils::shownPrice(m_price, Utils::AmountForm::AsHeld); }
 
 QString AllPaymentState::couponAmountText(double amount) {
     QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);

@@ -9,6 +9,7 @@
 #include "provider/rentstoreprovider.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 
@@ -48,7 +49,7 @@ int RentStoreState::selectedIndex() const { return rentStoreProvider->selectedIn
 QString RentStoreState::currencySymbol() { return Constant::currencySymbol.value_or(QString()); }
 
 QString RentStoreState::priceTag(const QVariant &price) {
-    return currencySymbol() + QLatin1Char(' ') + QString::number(price.toLongLong());
+    return Utils::shownPrice(price.toLongLong());
 }
 
 // ---- loads ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "provider/subhistoryprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
@@ -187,8 +188,9 @@ QString SubscriptionState::buttonKey(const subscriptionmodel::Result &plan) {
 }
 
 QString SubscriptionState::priceLine(const subscriptionmodel::Result &plan, const QString &currencySymbol) {
-    return currencySymbol + QLatin1Char(' ') + priceText(plan) + QStringLiteral(" / ") + plan.time.value_or(QString()) +
-           QLatin1Char(' ') + plan.type.value_or(QString());
+    const Utils::Currency currency{currencySymbol, Constant::currency.value_or(QString())};
+    return Utils::shownPrice(priceText(plan), Utils::AmountForm::Plain, currency) + QStringLiteral(" / ") +
+           Utils::shownDigits(plan.time.value_or(QString())) + QLatin1Char(' ') + plan.type.value_or(QString());
 }
 
 bool SubscriptionState::isMissing(const std::optional<QString> &value) {
