@@ -59,6 +59,8 @@ struct OverlayScope {
 AllPaymentState::AllPaymentState(QObject *parent) : QObject(parent), m_holder(Holders::payment()) {
     // The amount bar and the coupon box follow the holder (its coupon check among others).
     connect(m_holder, &PaymentProvider::changed, this, &AllPaymentState::changed);
+    // So do the language's digits.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &AllPaymentState::changed);
 }
 
 AllPaymentState::~AllPaymentState() {

@@ -51,7 +51,8 @@ QVariantList SubscriptionState::plans() const {
             const QString key = row.packageKey.value_or(QString());
             const QString value = row.packageValue.value_or(QString());
             benefits.append(QVariantMap{{QStringLiteral("key"), key},
-                                        {QStringLiteral("value"), value},
+                                        // A number of screens reads in the digits of the price above it.
+                                        {QStringLiteral("value"), Utils::shownDigits(value)},
                                         {QStringLiteral("mark"), benefitMark(key, value)}});
         }
         rows.append(QVariantMap{{QStringLiteral("name"), plan.name.value_or(QString())},
