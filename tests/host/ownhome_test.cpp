@@ -101,6 +101,8 @@ TEST(OwnHome, ARunWithItsOwnHomeWritesNothingInTheUsersFolders) {
 TEST(OwnHome, WithoutASessionRuntimeFolderTheSoundLibraryWritesNothingInTheUsersFolders) {
     standin::Server server;
     ASSERT_GT(server.start(0), 0);
+    // Straight to the main frame, whose player warm-up asks for the sound devices.
+    server.setSetting("on_boarding_screen_status", "0");
     QTemporaryDir root;
     const QString home = QDir(root.path()).filePath(QStringLiteral("velmora"));
     const QString user = QDir(root.path()).filePath(QStringLiteral("user"));

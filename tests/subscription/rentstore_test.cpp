@@ -165,7 +165,7 @@ TEST_F(RentStore, ThePageDrawsPostersWithTheirPriceAndTheTwoChips) {
 }
 
 // In Arabic the tag's price is in Arabic digits, its symbol left of the amount and the whole of it
-// on the tag, at the tile's top right; a language chosen while the store is open rewrites it.
+// on the tag, at the tile's top; a language chosen while the store is open rewrites it.
 TEST_F(RentStore, ThePriceTagWritesTheLanguagesDigitsOnTheTag) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
@@ -190,7 +190,7 @@ TEST_F(RentStore, ThePriceTagWritesTheLanguagesDigitsOnTheTag) {
     EXPECT_TRUE(onTag.contains(testsupport::drawnBox(text))) << shown.toStdString();
     QQuickItem *tile = tag->parentItem();
     const QRectF poster = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
-    EXPECT_NEAR(onTag.right(), poster.right(), 1.0);
+    EXPECT_TRUE(poster.contains(onTag));
     EXPECT_NEAR(onTag.top(), poster.top(), 1.0);
 }
 

@@ -216,9 +216,9 @@ TEST_F(SubscriptionHistoryTest, PlansCurrentPlanAndHistoryWriteOnePriceAndOneDat
 
         Holders::subscription()->setLoading();
         QQuickItem *plansPage = open(QStringLiteral("Subscription"), {{"pageType", "subscription"}});
-        ASSERT_TRUE(waitUntil([&] { return findItem(plansPage, "planCard0") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return !testsupport::shownItems(plansPage, QStringLiteral("planCard0")).isEmpty(); }));
         settle();
-        QQuickItem *card = findItem(plansPage, "planCard0");
+        QQuickItem *card = testsupport::shownItems(plansPage, QStringLiteral("planCard0")).first();
         EXPECT_EQ(drawnText(card, "planPrice"), arabic ? u"$٩٩ / ١ Month"_qs : u"$99 / 1 Month"_qs);
         prices << drawnText(card, "planPrice");
         nav.pop();

@@ -280,11 +280,12 @@ TEST(Format, EveryNumberTakesTheInterfaceLanguagesDigits) {
     EXPECT_TRUE(date.startsWith(QStringLiteral("٠٦ "))) << date.toStdString();
     EXPECT_TRUE(date.endsWith(QStringLiteral(", ٢٠٢٧"))) << date.toStdString();
 
-    // Languages that write Latin digits keep them; one date form for all of them.
-    for (const char *language : {"en", "hi", "de"}) {
+    // Languages that write Latin digits keep them, each with its own decimal point; one date
+    // form for all of them.
+    for (const auto &[language, half] : {std::pair{"en", "1.5"}, std::pair{"hi", "1.5"}, std::pair{"de", "1,5"}}) {
         Translations::instance().setLanguage(QLatin1String(language));
         EXPECT_EQ(Utils::shownNumber(2024), QStringLiteral("2024")) << language;
-        EXPECT_EQ(Utils::shownDigits(QStringLiteral("1.5")), QStringLiteral("1.5")) << language;
+        EXPECT_EQ(Utils::shownDigits(QStringLiteral("1.5")), QLatin1String(half)) << language;
     }
     Translations::instance().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 6)), QStringLiteral("06 Jan, 2027"));
