@@ -165,7 +165,7 @@ TEST_F(RentStore, ThePageDrawsPostersWithTheirPriceAndTheTwoChips) {
 }
 
 // In Arabic the tag's price is in Arabic digits, its symbol left of the amount and the whole of it
-// on the tag, at the tile's top; a language chosen while the store is open rewrites it.
+// on the tag, at the tile's top; a switch to Arabic while the store is open rewrites it.
 TEST_F(RentStore, ThePriceTagWritesTheLanguagesDigitsOnTheTag) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }

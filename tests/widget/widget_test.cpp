@@ -140,6 +140,28 @@ TEST_F(ElementsTest, ThePostersRentTagWritesItsPriceInTheLanguagesDigits) {
     EXPECT_TRUE(tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height())).contains(testsupport::drawnBox(label)));
 }
 
+// A ranked poster's number is written in the digits of the interface language, again when the
+// viewer switches it.
+TEST_F(ElementsTest, ARankNumberTakesTheLanguagesDigits) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    QQuickItem *root = window.show(R"(Item {
+        HomeTile {
+            x: 100; y: 20
+            index: 2
+            modelData: ({name: "A", isTitle: 1})
+            geo: ({kind: "ranked", tileWidth: 120, tileHeight: 180, picture: "thumbnail"})
+        }
+    })");
+    ASSERT_TRUE(root);
+    QQuickItem *number = testsupport::findItem(root, QStringLiteral("rankNumber"));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->property("text").toString(), QStringLiteral("3"));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(number->property("text").toString(), u"٣"_qs);
+}
+
 TEST_F(ElementsTest, APictureThatIsNotPackagedGivesWayToThePortraitFallback) {
     window.show(R"(Item { MyImage { objectName: "img"; width: 40; height: 60; name: "not_packaged.png"; color: "red" } })");
     auto *img = window.find(QStringLiteral("img"));

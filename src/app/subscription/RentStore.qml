@@ -130,10 +130,7 @@ Rectangle {
                         objectName: "rentStorePrice"
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        text: {
-                            Translations.language // written again in a newly chosen language's digits
-                            return storeState.priceTag(cell.record.price)
-                        }
+                        text: storeState.priceTag(cell.record.price)
                     }
                     Rectangle {
                         anchors.fill: parent
