@@ -114,19 +114,21 @@ QLocale interfaceLocale() { return QLocale(Translations::instance().language());
 
 QString shownDigits(const QString &text) {
     const QLocale locale = interfaceLocale();
-    const QString zero = locale.zeroDigit();
+    const bool latin = locale.zeroDigit() == QLatin1String("0");
     const QString point = locale.decimalPoint();
-    if (zero == QLatin1String("0") && point == QLatin1String(".")) return text;
+    if (latin && point == QLatin1String(".")) return text;
     // A digit may take two code units (a surrogate pair) in some scripts.
     QString digits[10];
-    for (int d = 0; d < 10; ++d) digits[d] = locale.toString(d);
+    if (!latin)
+        for (int d = 0; d < 10; ++d) digits[d] = locale.toString(d);
     auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (isDigit(c)) {
-            out += digits[c.unicode() - '0'];
+            if (latin) out += c;
+            else out += digits[c.unicode() - '0'];
         } else if (c == QLatin1Char('.') && i > 0 && i + 1 < text.size() && isDigit(text.at(i - 1)) &&
                    isDigit(text.at(i + 1))) {
             out += point;
