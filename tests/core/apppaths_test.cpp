@@ -27,10 +27,14 @@ void writeFile(const QString &path, const QByteArray &content) {
 // Puts the variables it changes back as they were.
 struct KeptEnvironment {
     const QByteArray home = qgetenv("VELMORA_HOME"), cache = qgetenv("XDG_CACHE_HOME"), data = qgetenv("XDG_DATA_HOME");
+    const bool runtimeSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     ~KeptEnvironment() {
         qputenv("VELMORA_HOME", home);
         qputenv("XDG_CACHE_HOME", cache);
         qputenv("XDG_DATA_HOME", data);
+        if (runtimeSet) qputenv("XDG_RUNTIME_DIR", runtime);
+        else qunsetenv("XDG_RUNTIME_DIR");
     }
 };
 
@@ -59,6 +63,25 @@ TEST(AppPaths, ANewHomeStartsFromTheUsersMediaRegistryAndNeverWritesIntoIt) {
     ASSERT_EQ(::rename(QFile::encodeName(own + QStringLiteral(".new")).constData(), QFile::encodeName(own).constData()), 0);
     EXPECT_EQ(contentOf(users), QByteArray("the user's registry"));
     EXPECT_EQ(contentOf(own), QByteArray("the home's registry"));
+}
+
+// Without a session's runtime folder, the libraries would make their own, one of them in the
+// user's configuration folder: the home gives them a private one instead. A session's own stays.
+TEST(AppPaths, ASessionWithoutARuntimeFolderGetsAPrivateOneBelowTheHome) {
+    KeptEnvironment kept;
+    QTemporaryDir dir;
+    qputenv("VELMORA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    qunsetenv("XDG_RUNTIME_DIR");
+    core::AppPaths::confineToHome();
+    const QString runtime = dir.filePath(QStringLiteral("home/runtime"));
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), runtime);
+    EXPECT_TRUE(QFileInfo(runtime).isDir());
+    EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, QFile::Permissions()) << "open to others";
+
+    const QString session = dir.filePath(QStringLiteral("session"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session));
+    core::AppPaths::confineToHome();
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), session);
 }
 
 }  // namespace

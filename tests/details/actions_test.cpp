@@ -362,7 +362,8 @@ TEST_F(DetailActions, TheRentButtonPaysAndReloadsOrShowsTheRental) {
     EXPECT_EQ(s->rentButton(), QStringLiteral("rent"));
     EXPECT_EQ(s->rentLabel(), QStringLiteral("$124 for Rent"));
     Translations::instance().setLanguage(QStringLiteral("ar"));
-    EXPECT_EQ(s->rentLabel(), QStringLiteral("استئجار بـ $124"));
+    // In Arabic digits, the price set apart so that its symbol stays left of the amount.
+    EXPECT_EQ(s->rentLabel(), QStringLiteral("استئجار بـ \u2066$١٢٤\u2069"));
     Translations::instance().setLanguage(QStringLiteral("en"));
     EXPECT_EQ(s->rentTag(), QStringLiteral("badge"));
 

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 #include "common/shownwords.h"
 #include "common/textgeometry.h"
@@ -267,4 +268,33 @@ TEST_F(DetailMirroring, TheInformationLineHasADotOnlyBetweenItsParts) {
             settle(100);
         }
     }
+}
+
+// The year and the running time under a title are written in the interface language's digits,
+// and written again when the viewer changes the language with the page open: an Arabic line
+// shows no Latin digit, and reads year first from the right.
+TEST_F(DetailMirroring, TheInformationLineWritesItsNumbersInTheLanguagesDigits) {
+    const QRegularExpression latinDigit(QStringLiteral("[0-9]"));
+    const QRegularExpression arabicDigit(QStringLiteral("[\u0660-\u0669]"));
+    openVideo(9, 1, false);
+    ASSERT_TRUE(waitLoaded());
+    settle(100);
+    QQuickItem *line = findItem(Navigator::instance().currentPage(), QStringLiteral("detailInfoLine"));
+    ASSERT_TRUE(line);
+    QList<QQuickItem *> parts = shownInLine(line, "infoPart", false);
+    ASSERT_EQ(parts.size(), 2);
+    const QString englishYear = testsupport::shownTextOf(parts.first());
+    EXPECT_TRUE(englishYear.contains(QRegularExpression(QStringLiteral("^\\d{4}$")))) << englishYear.toStdString();
+    EXPECT_TRUE(testsupport::shownTextOf(parts.last()).contains(latinDigit));
+
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    settle(100);
+    parts = shownInLine(line, "infoPart", true);
+    ASSERT_EQ(parts.size(), 2);
+    for (QQuickItem *part : parts) {
+        const QString text = testsupport::shownTextOf(part);
+        EXPECT_FALSE(text.contains(latinDigit)) << text.toStdString();
+        EXPECT_TRUE(text.contains(arabicDigit)) << text.toStdString();
+    }
+    EXPECT_EQ(testsupport::shownTextOf(parts.first()).size(), 4);
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,4 +92,56 @@ TEST(OwnHome, ARunWithItsOwnHomeWritesNothingInTheUsersFolders) {
     EXPECT_EQ(everythingBelow(user).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     // The caches went below the home instead.
     EXPECT_FALSE(everythingBelow(QDir(home).filePath(QStringLiteral("cache"))).isEmpty());
+}
+
+// A session without a runtime folder (a console login, a service): the sound library, which the
+// player's warm-up loads once the home is idle, would link a runtime folder of its own from the
+// user's configuration folder. It finds one below the home instead, and the user's folders stay
+// as they were.
+TEST(OwnHome, WithoutASessionRuntimeFolderTheSoundLibraryWritesNothingInTheUsersFolders) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    // Straight to the main frame, whose player warm-up asks for the sound devices.
+    server.setSetting("on_boarding_screen_status", "0");
+    QTemporaryDir root;
+    const QString home = QDir(root.path()).filePath(QStringLiteral("velmora"));
+    const QString user = QDir(root.path()).filePath(QStringLiteral("user"));
+    ASSERT_TRUE(QDir(user).mkpath(QStringLiteral(".config")));
+    const QStringList before = everythingBelow(user);
+
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.remove(QStringLiteral("PULSE_RUNTIME_PATH"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMORA_HOME"), home);
+    env.insert(QStringLiteral("VELMORA_BACKEND_URL"), QString::fromStdString(server.apiRoot()));
+    env.insert(QStringLiteral("HOME"), user);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VELMORA_BIN_DIR "/Velmora"), {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The sound library has looked for its server once its folder for that is there, wherever.
+    const auto soundLooked = [&] {
+        return QFileInfo::exists(QDir(home).filePath(QStringLiteral("runtime/pulse"))) ||
+               QFileInfo::exists(QDir(user).filePath(QStringLiteral(".config/pulse")));
+    };
+    QElapsedTimer real;
+    real.start();
+    while (!soundLooked() && program.state() == QProcess::Running && real.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(soundLooked()) << program.readAll().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+
+    EXPECT_EQ(everythingBelow(user).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
+    // The runtime folder below the home is the user's alone.
+    EXPECT_EQ(QFileInfo(QDir(home).filePath(QStringLiteral("runtime"))).permissions() & 0x0077, QFile::Permissions());
 }

@@ -206,6 +206,10 @@ TEST_F(PlayerControls, TheControlsReadFromTheStartEdgeInBothDirections) {
         ASSERT_FALSE(controller()->seeks.isEmpty());
         EXPECT_NEAR(double(controller()->seeks.last()), 450000.0, 2000.0);
         controller()->tick(150s);
+
+        // The time labels read in the language's digits.
+        EXPECT_EQ(state()->positionText(), c.rtl ? u"٠٠:٠٠:٠٠"_qs : u"00:00:00"_qs);
+        EXPECT_EQ(state()->durationText(), c.rtl ? u"٠٠:٠١:١٥"_qs : u"00:01:15"_qs);
     }
 }
 

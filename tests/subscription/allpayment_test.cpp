@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include "checkoutsupport.h"
+#include "common/textgeometry.h"
 #include "core/clock.h"
 #include "core/record.h"
 #include "core/task.h"
@@ -28,6 +29,7 @@
 #include "navigation/navigationutils.h"
 #include "utils/sessionutils.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 #include "common/waitingpayment.h"
 
 namespace {
@@ -364,6 +366,36 @@ TEST_F(AllPaymentTest, TheKeptPaymentWarningStaysUntilTheViewerGoesBackAgain) {
     // Gone with the page it spoke of; the payment stays kept.
     EXPECT_FALSE(bar->isVisible());
     EXPECT_TRUE(UnrecordedPayments::instance().forPurchase("Package", "1").has_value());
+}
+
+// The amount bar shows the amount exactly as it will be charged ("89.1" after a coupon, not the
+// "89.10" of a price elsewhere) beside the price it replaces, both in the interface language's
+// digits with the symbol left of the amount.
+TEST_F(AllPaymentTest, TheAmountBarShowsTheAmountAsChargedInTheLanguagesDigits) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    AllPaymentState *state = openPlanCheckout();
+    ASSERT_NE(state, nullptr);
+    state->couponSubmitted("WELCOME10");
+    ASSERT_TRUE(waitUntil([&] { return state->couponApplied(); }));
+    ASSERT_EQ(state->finalAmount(), "89.1");
+    settle();
+    QQuickItem *page = nav.currentPage();
+    QQuickItem *amount = testsupport::findItem(page, QStringLiteral("amountText"));
+    QQuickItem *struck = testsupport::findItem(page, QStringLiteral("struckPrice"));
+    ASSERT_TRUE(amount && struck);
+    EXPECT_EQ(testsupport::shownTextOf(amount), "$89.1");
+    EXPECT_EQ(testsupport::shownTextOf(struck), "$99");
+    EXPECT_TRUE(struck->isVisible());
+
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    settle();
+    EXPECT_EQ(testsupport::shownTextOf(amount), u"\u2066$٨٩٫١\u2069"_qs);
+    EXPECT_EQ(testsupport::shownTextOf(struck), u"\u2066$٩٩\u2069"_qs);
+    EXPECT_TRUE(testsupport::drawnLeftOf(amount, QStringLiteral("$"), u"٨"_qs));
+    // What is charged does not change with the language.
+    EXPECT_EQ(state->finalAmount(), "89.1");
 }
 
 TEST_F(AllPaymentTest, CouponFailuresKeepTheAmountAndRemovalRestoresThePrice) {

@@ -65,16 +65,16 @@ TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
     testsupport::useBuildData();  // the interface texts, in English
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // The date set apart from the sentence's direction (FSI ... PDI).
-    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until \u206816 Dec 2026\u2069");
+    EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-12-16")), "Valid until \u206816 Dec, 2026\u2069");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2027-01-05 10:00:00")),
-              "Valid until \u206805 Jan 2027\u2069");
+              "Valid until \u206805 Jan, 2027\u2069");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(0, "2026-12-16")), "-");
     EXPECT_EQ(MySubscribedPlanState::validityOf(ProfileModel()), "-");
     // The month's name in the interface language, whatever the machine's locale.
     Translations::instance().setLanguage(QStringLiteral("de"));
     EXPECT_EQ(MySubscribedPlanState::validityOf(profile(1, "2026-03-16")),
-              Translations::instance().text("valid_until").arg(QString::fromUtf8("\u206816 März 2026\u2069")));
+              Translations::instance().text("valid_until").arg(QString::fromUtf8("\u206816 März, 2026\u2069")));
     Translations::instance().setLanguage(QStringLiteral("en"));
     QLocale::setDefault(QLocale::c());
 }

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "common/backendfailures.h"
+#include "common/textgeometry.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
@@ -189,10 +190,10 @@ TEST_F(RentStore, APosterOpensItsTitlesDetails) {
     EXPECT_EQ(stubs->opened.last().args.value("typeId").toLongLong(), 2);
 }
 
-TEST_F(RentStore, ThePriceTagIsTheSymbolASpaceAndTheWholePrice) {
-    EXPECT_EQ(RentStoreState::priceTag(5), "$ 5");
+TEST_F(RentStore, ThePriceTagIsThePriceAsEveryScreenWritesIt) {
+    EXPECT_EQ(RentStoreState::priceTag(5), "$5");
     Constant::currencySymbol.reset();
-    EXPECT_EQ(RentStoreState::priceTag(QVariant()), " 0");
+    EXPECT_EQ(RentStoreState::priceTag(QVariant()), "0");
 }
 
 TEST_F(RentStore, ThePageDrawsPostersWithTheirPriceAndTheTwoChips) {
@@ -200,11 +201,41 @@ TEST_F(RentStore, ThePageDrawsPostersWithTheirPriceAndTheTwoChips) {
     QQuickItem *page = Navigator::instance().currentPage();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return findItem(page, "rentStorePrice") != nullptr; }));
-    EXPECT_EQ(findItem(page, "rentStorePrice")->property("text").toString(), "$ " +
+    EXPECT_EQ(findItem(page, "rentStorePrice")->property("text").toString(), "$" +
               QString::number(holder()->rentDataList().first().price.value_or(0)));
     EXPECT_NE(findItem(page, "rentStoreChip_0"), nullptr);
     EXPECT_NE(findItem(page, "rentStoreChip_1"), nullptr);
     EXPECT_FALSE(findItem(page, "rentStoreShimmer")->isVisible());
+}
+
+// In Arabic the tag's price is in Arabic digits, its symbol left of the amount and the whole of it
+// on the tag, at the tile's top; a switch to Arabic while the store is open rewrites it.
+TEST_F(RentStore, ThePriceTagWritesTheLanguagesDigitsOnTheTag) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    Navigator::instance().pushPage(QStringLiteral("RentStore"));
+    QQuickItem *page = Navigator::instance().currentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return findItem(page, "rentStorePrice") != nullptr; }));
+    const qint64 price = holder()->rentDataList().first().price.value_or(0);
+    ASSERT_GT(price, 0);
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    settle(100);
+    QQuickItem *tag = findItem(page, "rentStorePrice");
+    QQuickItem *text = findItem(tag, "rentPriceText");
+    ASSERT_TRUE(text);
+    const QString shown = testsupport::shownTextOf(text);
+    QString arabic;
+    for (const QChar c : QString::number(price)) arabic += QChar(0x0660 + c.digitValue());
+    EXPECT_EQ(shown, u"\u2066$"_qs + arabic + u"\u2069"_qs);
+    EXPECT_TRUE(testsupport::drawnLeftOf(text, QStringLiteral("$"), arabic.left(1)));
+    const QRectF onTag = tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height()));
+    EXPECT_TRUE(onTag.contains(testsupport::drawnBox(text))) << shown.toStdString();
+    QQuickItem *tile = tag->parentItem();
+    const QRectF poster = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+    EXPECT_TRUE(poster.contains(onTag));
+    EXPECT_NEAR(onTag.top(), poster.top(), 1.0);
 }
 
 TEST_F(RentStore, EachChipIsWhollyInsideItsBarInBothReadingDirections) {

@@ -66,7 +66,7 @@ TEST(SubscriptionRules, PriceAsTheBackendSentIt) {
     p.time = QStringLiteral("1");
     p.type = QStringLiteral("Month");
     p.price = rec::AnyJson(199);
-    EXPECT_EQ(SubscriptionState::priceLine(p, QStringLiteral("$")), "$ 199 / 1 Month");
+    EXPECT_EQ(SubscriptionState::priceLine(p, QStringLiteral("$")), "$199 / 1 Month");
     p.price = rec::AnyJson("9.90");
     EXPECT_EQ(SubscriptionState::priceText(p), "9.90");
     p.price = rec::AnyJson(4.5);
@@ -106,7 +106,7 @@ TEST_F(SubscriptionPageTest, ShowsThePlansOfTheViewerWithTheirLabels) {
     QStringList labels;
     for (const QVariant &p : plans) labels << p.toMap().value("buttonKey").toString();
     EXPECT_EQ(labels, QStringList({"chooseplan", "current", "upcoming"}));
-    EXPECT_EQ(plans[0].toMap().value("priceLine").toString(), "$ 99 / 1 Month");
+    EXPECT_EQ(plans[0].toMap().value("priceLine").toString(), "$99 / 1 Month");
     EXPECT_TRUE(plans[1].toMap().value("bought").toBool());
     const QVariantList benefits = plans[0].toMap().value("benefits").toList();
     ASSERT_EQ(benefits.size(), 4);

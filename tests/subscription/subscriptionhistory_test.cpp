@@ -2,12 +2,18 @@
 // against the stand-in with its empty, failed and loading states.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "planssupport.h"
 #include "common/backendfailures.h"
+#include "common/textgeometry.h"
 #include "common/viewerinput.h"
 #include "provider/holders.h"
+#include "provider/mysubscribedplanprovider.h"
 #include "provider/subhistoryprovider.h"
+#include "provider/subscriptionprovider.h"
 #include "utils/formatutils.h"
+#include "subscription/mysubscribedplanstate.h"
 #include "subscription/subscriptionhistorystate.h"
 #include "utils/translations.h"
 
@@ -58,31 +64,6 @@ TEST(SubscriptionHistoryRules, StatusAndLabel) {
     }
 }
 
-TEST(ShownAmountsAndDates, AmountsCarryTheirCurrencysMinorDigitsAndDatesTheInterfaceLanguage) {
-    const struct {
-        const char *text, *currency, *shown;
-    } cases[] = {
-        {"179.1", "USD", "179.10"}, {"199", "usd", "199.00"}, {"89.125", "EUR", "89.13"},
-        {"1500", "JPY", "1500"},    {"12.5", "KWD", "12.500"}, {"free", "USD", "free"},
-        {"", "USD", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(Utils::shownAmount(c.text, c.currency), QLatin1String(c.shown)) << c.text << " " << c.currency;
-    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), "14 Jan, 2027");
-
-    Translations::instance().setLanguage("fr");
-    EXPECT_EQ(Utils::shownAmount("179.1", "USD"), "179,10");
-    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), "14 janv., 2027");
-    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14), "dd MMM yyyy"), "14 janv. 2027");
-    // Arabic month names and digits: no Latin letter or digit left.
-    Translations::instance().setLanguage("ar");
-    const QString arabic = Utils::shownDate(QDate(2027, 1, 14));
-    EXPECT_FALSE(arabic.contains(QRegularExpression("[A-Za-z0-9]"))) << arabic.toStdString();
-    EXPECT_TRUE(arabic.contains(QString::fromUtf8("يناير"))) << arabic.toStdString();
-    EXPECT_EQ(Utils::shownDate(QDate()), "");
-    Translations::instance().setLanguage("en");
-}
-
 TEST(SubscriptionHistoryRules, Styles) {
     using S = SubscriptionHistoryState;
     const S::TransactionStyle current = S::getTransactionStyle("current");
@@ -127,7 +108,7 @@ TEST_F(SubscriptionHistoryTest, ListsTheViewersTransactionsWithTheirStatus) {
     EXPECT_EQ(cards[1].toMap().value("name").toString(), "Standard");
     EXPECT_EQ(cards[1].toMap().value("status").toString(), "current");
     EXPECT_EQ(cards[1].toMap().value("expiryLabel").toString(), "expire_on");
-    EXPECT_EQ(cards[1].toMap().value("price").toString(), "$199.00");
+    EXPECT_EQ(cards[1].toMap().value("price").toString(), "$199");
     QQuickItem *first = findItem(nav.currentPage(), "transaction1");
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(shown(findItem(first, "transactionBadge")));
@@ -205,5 +186,74 @@ TEST_F(SubscriptionHistoryTest, AFailedFirstPageShowsRetry) {
         nav.pop();
         settle();
         EXPECT_TRUE(Holders::subHistory()->historyDataList().isEmpty());
+    }
+}
+
+namespace {
+// The shown text of `name` under `root`, without the marks that set a price apart.
+QString drawnText(QQuickItem *root, const char *name) {
+    QString text = testsupport::shownTextOf(findItem(root, QLatin1String(name)));
+    text.remove(QRegularExpression(QStringLiteral("[\u2066-\u2069]")));
+    return text;
+}
+}  // namespace
+
+// The plans, the current plan and the history write a price one way, the symbol directly before
+// the whole amount, and a date one way, "dd MMM, yyyy"; in Arabic, every digit of them is
+// Arabic, and each price keeps its symbol left of its amount, inside its card.
+TEST_F(SubscriptionHistoryTest, PlansCurrentPlanAndHistoryWriteOnePriceAndOneDateForm) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    const QRegularExpression dateForm(QStringLiteral("^\\d{2} \\S+, \\d{4}$"), QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpression latinDigit(QStringLiteral("[0-9]"));
+    signInAs(1);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool arabic = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        QStringList prices, dates;
+
+        Holders::subscription()->setLoading();
+        QQuickItem *plansPage = open(QStringLiteral("Subscription"), {{"pageType", "subscription"}});
+        ASSERT_TRUE(waitUntil([&] { return !testsupport::shownItems(plansPage, QStringLiteral("planCard0")).isEmpty(); }));
+        settle();
+        QQuickItem *card = testsupport::shownItems(plansPage, QStringLiteral("planCard0")).first();
+        EXPECT_EQ(drawnText(card, "planPrice"), arabic ? u"$٩٩ / ١ Month"_qs : u"$99 / 1 Month"_qs);
+        prices << drawnText(card, "planPrice");
+        nav.pop();
+
+        Holders::mySubscribedPlan()->setLoading();
+        QQuickItem *myPlan = open(QStringLiteral("MySubscribedPlan"), {{"pageType", "subscribed"}});
+        auto *planState = stateOf<MySubscribedPlanState>(myPlan);
+        ASSERT_NE(planState, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return planState->view() == "plan" && planState->validity() != "-"; }));
+        settle();
+        QQuickItem *panel = findItem(myPlan, "currentPlanPanel");
+        EXPECT_EQ(drawnText(panel, "panelPrice"), arabic ? u"$١٩٩"_qs : u"$199"_qs);
+        prices << drawnText(panel, "panelPrice");
+        const QString validity = drawnText(panel, "panelValidity");
+        dates << validity.mid(validity.indexOf(QRegularExpression(QStringLiteral("\\d"), QRegularExpression::UseUnicodePropertiesOption)));
+        QQuickItem *price = findItem(panel, "panelPrice");
+        if (arabic) EXPECT_TRUE(testsupport::drawnLeftOf(price, QStringLiteral("$"), u"١"_qs));
+        nav.pop();
+
+        SubscriptionHistoryState *history = openHistory();
+        ASSERT_NE(history, nullptr);
+        ASSERT_EQ(history->view(), "list");
+        settle();
+        QQuickItem *transaction = findItem(nav.currentPage(), "transaction1");
+        ASSERT_NE(transaction, nullptr);
+        EXPECT_EQ(drawnText(transaction, "transactionPrice"), arabic ? u"$١٩٩"_qs : u"$199"_qs);
+        prices << drawnText(transaction, "transactionPrice");
+        dates << drawnText(transaction, "transactionExpiry");
+        const QRectF box = transaction->mapRectToScene(QRectF(0, 0, transaction->width(), transaction->height()));
+        EXPECT_TRUE(box.contains(testsupport::drawnBox(findItem(transaction, "transactionPrice"))));
+        EXPECT_EQ(testsupport::overlappingDrawings(transaction).join(QLatin1Char('\n')).toStdString(), "");
+        nav.pop();
+
+        for (const QString &date : dates) EXPECT_TRUE(dateForm.match(date).hasMatch()) << date.toStdString();
+        for (const QString &shown : prices + dates)
+            EXPECT_EQ(shown.contains(latinDigit), !arabic) << shown.toStdString();
     }
 }

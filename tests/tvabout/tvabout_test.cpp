@@ -21,6 +21,7 @@
 #include "utils/messenger.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
+#include "utils/translations.h"
 #include "webservice/dioclient.h"
 #include "webview/fakewebengine.h"
 #include "webview/webnavigationpolicy.h"
@@ -98,6 +99,44 @@ TEST_F(TvActivation, TheFieldKeepsFourDigitsOfWhatIsTypedOrPasted) {
     EXPECT_EQ(state->code(), "9876");
     EXPECT_EQ(input->property("text").toString(), "9876");
     shoot(window.view, "activetv");
+}
+
+// The code reads as the TV shows it, left to right, in Arabic too; the back arrow stands at the
+// reading edge, 25 in, as on every other page.
+TEST_F(TvActivation, TheCodeReadsLeftToRightInEveryLanguageAndBackStandsAtTheReadingEdge) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    for (const int width : {900, 1280}) {
+        window.view.resize(width, 720);
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            const bool rtl = QLatin1String(language) == QLatin1String("ar");
+            Translations::instance().setLanguage(QLatin1String(language));
+            state->setCode({});
+            findItem(page, "tvCodeInput")->forceActiveFocus();
+            for (char c : std::string("2468")) QTest::keyClick(&window.view, c);
+            QTest::qWait(50);
+            ASSERT_EQ(state->code(), "2468");
+            QString read;
+            qreal lastCentre = -1;
+            for (int i = 0; i < 4; ++i) {
+                QQuickItem *box = findItem(page, QStringLiteral("tvCodeBox%1").arg(i));
+                ASSERT_NE(box, nullptr);
+                const QRectF at = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+                EXPECT_GT(at.center().x(), lastCentre) << "box " << i;
+                lastCentre = at.center().x();
+                read += box->property("digit").toString();
+            }
+            EXPECT_EQ(read, "2468");
+            QQuickItem *back = findItem(page, "tvBack");
+            ASSERT_NE(back, nullptr);
+            const QRectF arrow = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+            if (rtl) EXPECT_NEAR(arrow.right(), width - 25, 1.0);
+            else EXPECT_NEAR(arrow.left(), 25, 1.0);
+            shoot(window.view, rtl ? "activetv_ar" : "activetv_en");
+        }
+    }
 }
 
 TEST_F(TvActivation, AnEmptyCodeAsksForOneAndSendsNothing) {

@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QFont>
 #include <QGlyphRun>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include "common/quickwindow.h"
 #include "core/clock.h"
+#include "utils/constant.h"
 #include "utils/formatutils.h"
 #include "utils/translations.h"
 
@@ -69,7 +71,7 @@ TEST(Format, ConvertInMin) {
     for (const auto &row : rows) EXPECT_EQ(Utils::convertInMin(row.in), QString::fromUtf8(row.out)) << row.in;
 }
 
-// The units read in the interface language, the numbers as they are.
+// The units read in the interface language, and so do the numbers: Arabic writes its own digits.
 TEST(Format, DurationUnitsSpeakTheInterfaceLanguage) {
     testsupport::useBuildData();
     struct English {
@@ -81,7 +83,7 @@ TEST(Format, DurationUnitsSpeakTheInterfaceLanguage) {
         const char *inMin;
         const char *underAMinute;
     } rows[] = {
-        {"ar", "2 س 5 د 9 ث", "05 د", "30 ث"},
+        {"ar", "٢ س ٥ د ٩ ث", "٠٥ د", "٣٠ ث"},
         {"de", "2 Std. 5 Min. 9 Sek.", "05 Min.", "30 Sek."},
     };
     for (const auto &row : rows) {
@@ -201,4 +203,107 @@ TEST(Format, AnIsolatedPhoneNumberKeepsItsPlusInFrontInsideRightToLeftText) {
     EXPECT_LT(glyphXInRightToLeftLine(shown, plus + 8), glyphXInRightToLeftLine(shown, 0));
     EXPECT_EQ(Utils::isolated(QString()), QString());
     EXPECT_EQ(Utils::isolated(number).size(), number.size() + 2);
+}
+
+// One form for a price on every screen: the symbol directly followed by the amount, a whole
+// amount without a fraction and any other with its currency's minor digits; an amount that is
+// itself what gets paid keeps its own digits after the point.
+TEST(Format, APriceIsWrittenOneWayInTheInterfaceLanguagesDigits) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    using Utils::AmountForm;
+    const struct {
+        const char *amount;
+        AmountForm form;
+        const char *code;
+        const char *en, *ar;
+    } rows[] = {
+        {"199", AmountForm::Plain, "USD", "$199", "$١٩٩"},
+        {"199.00", AmountForm::Plain, "USD", "$199", "$١٩٩"},
+        {"179.1", AmountForm::Plain, "USD", "$179.10", "$١٧٩٫١٠"},
+        {"89.125", AmountForm::Plain, "EUR", "$89.13", "$٨٩٫١٣"},
+        {"1500.00", AmountForm::Plain, "JPY", "$1500", "$١٥٠٠"},
+        {"12.5", AmountForm::Plain, "KWD", "$12.500", "$١٢٫٥٠٠"},
+        {"90.0", AmountForm::AsHeld, "USD", "$90.0", "$٩٠٫٠"},
+        {"100", AmountForm::AsHeld, "USD", "$100", "$١٠٠"},
+        {" 42 ", AmountForm::Plain, "USD", "$42", "$٤٢"},
+        // No plain decimal number: after the symbol as it came.
+        {"free", AmountForm::Plain, "USD", "$free", "$free"},
+        {"1e3", AmountForm::Plain, "USD", "$1e3", "$1e3"},
+        {"", AmountForm::Plain, "USD", "$", "$"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        Translations::instance().setLanguage(QLatin1String(language));
+        const bool arabic = QLatin1String(language) == QLatin1String("ar");
+        for (const auto &row : rows) {
+            // Right to left, the price is set apart from the line around it (see below).
+            const QString expected = !arabic ? QString::fromUtf8(row.en)
+                                     : *row.amount ? Utils::isolated(QString::fromUtf8(row.ar))
+                                                   : QString::fromUtf8(row.ar);
+            EXPECT_EQ(Utils::shownPrice(QString::fromUtf8(row.amount), row.form, {QStringLiteral("$"), QLatin1String(row.code)}),
+                      expected)
+                << language << " " << row.amount;
+        }
+    }
+    Translations::instance().setLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(Utils::shownPrice(QStringLiteral("179.1"), AmountForm::Plain, {QStringLiteral("€"), QStringLiteral("EUR")}),
+              QStringLiteral("€179,10"));
+    // The service's own currency unless another is named.
+    Translations::instance().setLanguage(QStringLiteral("en"));
+    Constant::currencySymbol = QStringLiteral("₹");
+    Constant::currency = QStringLiteral("INR");
+    EXPECT_EQ(Utils::shownPrice(74), QStringLiteral("₹74"));
+    EXPECT_EQ(Utils::shownPrice(QStringLiteral("4.5")), QStringLiteral("₹4.50"));
+    Constant::currencySymbol.reset();
+    Constant::currency.reset();
+    EXPECT_EQ(Utils::shownPrice(74), QStringLiteral("74"));
+}
+
+// A screen never mixes two digit systems: every number the routines write, a date included,
+// takes the interface language's digits and decimal point.
+TEST(Format, EveryNumberTakesTheInterfaceLanguagesDigits) {
+    testsupport::useBuildData();
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    const QRegularExpression latinDigit(QStringLiteral("[0-9]"));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(Utils::shownNumber(2024), QStringLiteral("٢٠٢٤"));
+    EXPECT_EQ(Utils::shownNumber(-5), QStringLiteral("-٥"));
+    EXPECT_EQ(Utils::withSuffix(1'500), QStringLiteral("١٫٥K"));
+    EXPECT_EQ(Utils::withSuffix(999), QStringLiteral("٩٩٩"));
+    // Only a point between two digits is a decimal point.
+    EXPECT_EQ(Utils::shownDigits(QStringLiteral("v1.5. 00:01:02 1.")), QStringLiteral("v١٫٥. ٠٠:٠١:٠٢ ١."));
+    const QString date = Utils::shownDate(QDate(2027, 1, 6));
+    EXPECT_FALSE(date.contains(latinDigit)) << date.toStdString();
+    EXPECT_TRUE(date.startsWith(QStringLiteral("٠٦ "))) << date.toStdString();
+    EXPECT_TRUE(date.endsWith(QStringLiteral(", ٢٠٢٧"))) << date.toStdString();
+
+    // Languages that write Latin digits keep them, each with its own decimal point; one date
+    // form for all of them.
+    for (const auto &[language, half] : {std::pair{"en", "1.5"}, std::pair{"hi", "1.5"}, std::pair{"de", "1,5"}}) {
+        Translations::instance().setLanguage(QLatin1String(language));
+        EXPECT_EQ(Utils::shownNumber(2024), QStringLiteral("2024")) << language;
+        EXPECT_EQ(Utils::shownDigits(QStringLiteral("1.5")), QLatin1String(half)) << language;
+    }
+    Translations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 6)), QStringLiteral("06 Jan, 2027"));
+    Translations::instance().setLanguage(QStringLiteral("fr"));
+    EXPECT_EQ(Utils::shownDate(QDate(2027, 1, 14)), QStringLiteral("14 janv., 2027"));
+    EXPECT_EQ(Utils::shownDate(QDate()), QString());
+}
+
+// Inside an Arabic sentence the symbol stays left of the amount, as on a tag of its own.
+TEST(Format, APriceInARightToLeftSentenceKeepsItsSymbolLeftOfTheAmount) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    const QString lead = QStringLiteral("استئجار بـ ");
+    const QString line = lead + Utils::shownPrice(QStringLiteral("74"), Utils::AmountForm::Plain, {QStringLiteral("$"), {}});
+    const int symbol = int(line.indexOf(QLatin1Char('$')));
+    ASSERT_GT(symbol, 0);
+    EXPECT_LT(glyphXInRightToLeftLine(line, symbol), glyphXInRightToLeftLine(line, symbol + 1));
+    EXPECT_LT(glyphXInRightToLeftLine(line, symbol + 2), glyphXInRightToLeftLine(line, 0));
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/quickwindow.h"
+#include "common/textgeometry.h"
 #include "standin/server.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
@@ -101,6 +102,64 @@ TEST_F(ElementsTest, MyTextShowsAKeyOnlyInKeyModeAndCutsToItsLines) {
     EXPECT_EQ(label->property("lineCount").toInt(), 1);
     EXPECT_TRUE(label->property("truncated").toBool());
     EXPECT_EQ(label->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+}
+
+// A poster's rent tag writes its price as every screen does, and again in Arabic digits when the
+// viewer switches to Arabic, the symbol still left of the amount and the text on its tag.
+TEST_F(ElementsTest, ThePostersRentTagWritesItsPriceInTheLanguagesDigits) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    window.show(R"(Item {
+        LayoutMirroring.enabled: Translations.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Item {
+            width: 200; height: 300
+            RentPremiumTag { objectName: "tags"; anchors.right: parent.right; isRent: 1; price: 74; currencySymbol: "$" }
+        }
+    })");
+    // A repeater's delegates are the column's visual children only.
+    auto tagPart = [&](const char *name) -> QQuickItem * {
+        QQuickItem *tags = window.find(QStringLiteral("tags"));
+        for (QQuickItem *tag : tags ? tags->childItems() : QList<QQuickItem *>())
+            if (tag->objectName() == QLatin1String("posterTag"))
+                return tag->objectName() == QLatin1String(name) ? tag : tag->findChild<QQuickItem *>(QLatin1String(name));
+        return nullptr;
+    };
+    auto text = [&] { return tagPart("posterTagText"); };
+    ASSERT_TRUE(text());
+    EXPECT_EQ(text()->property("shownText").toString(), QStringLiteral("Rent : $74"));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    QTest::qWait(50);
+    QQuickItem *label = text();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->property("shownText").toString(), u"Rent : \u2066$٧٤\u2069"_qs);
+    EXPECT_TRUE(testsupport::drawnLeftOf(label, QStringLiteral("$"), u"٧"_qs));
+    QQuickItem *tag = tagPart("posterTag");
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->mapRectToScene(QRectF(0, 0, tag->width(), tag->height())).contains(testsupport::drawnBox(label)));
+}
+
+// A ranked poster's number is written in the digits of the interface language, again when the
+// viewer switches it.
+TEST_F(ElementsTest, ARankNumberTakesTheLanguagesDigits) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } english;
+    QQuickItem *root = window.show(R"(Item {
+        HomeTile {
+            x: 100; y: 20
+            index: 2
+            modelData: ({name: "A", isTitle: 1})
+            geo: ({kind: "ranked", tileWidth: 120, tileHeight: 180, picture: "thumbnail"})
+        }
+    })");
+    ASSERT_TRUE(root);
+    QQuickItem *number = testsupport::findItem(root, QStringLiteral("rankNumber"));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->property("text").toString(), QStringLiteral("3"));
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(number->property("text").toString(), u"٣"_qs);
 }
 
 TEST_F(ElementsTest, APictureThatIsNotPackagedGivesWayToThePortraitFallback) {

@@ -49,6 +49,17 @@ void AppPaths::confineToHome() {
     }
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    // A session without a runtime folder leaves each library to find a place of its own for its
+    // sockets and locks: the sound library links one from the user's configuration folder
+    // ("pulse/<machine>-runtime"), Qt makes one in the temporary folder. A private one below the
+    // home takes the session's place; a session that has one keeps it (its bus and sound server
+    // live there).
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir(home).filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
 }
 
 QString AppPaths::documents() { return resolve("documents", QStandardPaths::DocumentsLocation, false); }

@@ -15,9 +15,10 @@ public:
     static QString cache();
 
     // With VELMORA_HOME set, points the per-user cache and data folders of Qt and of the libraries
-    // below it too (the QML and shader caches, the web views' profile, font and media caches), so
-    // that nothing is written outside. Call first thing in main, before any Qt object exists:
-    // those folders are read once. Without VELMORA_HOME it changes nothing.
+    // below it too (the QML and shader caches, the web views' profile, font and media caches),
+    // and the runtime folder when the session has none, so that nothing is written outside.
+    // Call first thing in main, before any Qt object exists: those folders are read once.
+    // Without VELMORA_HOME it changes nothing.
     static void confineToHome();
 
 private:

@@ -11,5 +11,6 @@ PlayerActionSheet {
 
     checkColumn: true
     focusIndex: Math.max(0, speeds.indexOf(current))
-    rows: speeds.map(speed => ({ text: speed.toFixed(1), result: speed, current: true, check: speed === current }))
+    rows: speeds.map(speed => ({ text: ViewUtils.shownDigits(speed.toFixed(1)), result: speed, current: true,
+                                 check: speed === current }))
 }

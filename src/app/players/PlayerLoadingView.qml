@@ -71,7 +71,7 @@ Item {
             MyText {
                 visible: root.isDownload
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: Translations.text("loading") + " " + (root.decryptProgress * 100).toFixed(2) + "%"
+                text: Translations.text("loading") + " " + ViewUtils.shownDigits((root.decryptProgress * 100).toFixed(2)) + "%"
                 maxline: 1
             }
         }

@@ -7,6 +7,7 @@
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "utils/formatutils.h"
 #include "utils/navigator.h"
 
 namespace {
@@ -48,13 +49,13 @@ qint64 PlayerVideoState::liveDurationMs() const { return m_controller ? m_contro
 QString PlayerVideoState::positionText() const {
     // A live stream reads "Live"; a video in its first second reads its time, not "Live".
     if (m_model.isLive) return duration2String(std::chrono::microseconds(0));
-    return duration2String(std::chrono::milliseconds(std::max<qint64>(positionMs(), 0))).replace(
-        QStringLiteral("🔴 Live"), QStringLiteral("00:00:00"));
+    return Utils::shownDigits(duration2String(std::chrono::milliseconds(std::max<qint64>(positionMs(), 0)))
+                                  .replace(QStringLiteral("🔴 Live"), QStringLiteral("00:00:00")));
 }
 
 QString PlayerVideoState::durationText() const {
-    if (durationMs() < 1000) return QStringLiteral("00:00:00");
-    return duration2String(std::chrono::milliseconds(durationMs()));
+    if (durationMs() < 1000) return Utils::shownDigits(QStringLiteral("00:00:00"));
+    return Utils::shownDigits(duration2String(std::chrono::milliseconds(durationMs())));
 }
 
 bool PlayerVideoState::subtitleShown() const {
@@ -129,7 +130,7 @@ QCoro::Task<> PlayerVideoState::handleDoubleTap(bool forward) {
     seekStep(forward, step);
     PlayerProvider *holder = Holders::player();
     QCoro::Task<> popup = holder->showSeekPopupTexts(
-        (forward ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(step / 1000), forward);
+        (forward ? QStringLiteral("+") : QStringLiteral("-")) + Utils::shownNumber(step / 1000), forward);
     // The popup shows at once, not only with the next change of the page.
     holder->notifyProvider();
     co_await std::move(popup);

@@ -16,7 +16,10 @@ Column {
     readonly property bool mirrored: LayoutMirroring.enabled
 
     Repeater {
-        model: ViewUtils.rentPremiumTags(root.isPremium, root.isRent, root.price, root.currencySymbol)
+        model: {
+            Translations.language // the price is written again in a newly chosen language's digits
+            return ViewUtils.rentPremiumTags(root.isPremium, root.isRent, root.price, root.currencySymbol)
+        }
 
         Item {
             id: tag

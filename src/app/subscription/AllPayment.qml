@@ -190,7 +190,7 @@ Rectangle {
                     MyText {
                         id: amountText
                         objectName: "amountText"
-                        text: pageState.currencySymbol + pageState.finalAmount
+                        text: pageState.shownFinalAmount
                         color: Theme.accent
                         fontweight: Font.Bold
                         fontsize: 20
@@ -199,7 +199,7 @@ Rectangle {
                         objectName: "struckPrice"
                         height: amountText.height
                         visible: pageState.couponApplied
-                        text: pageState.currencySymbol + pageState.price
+                        text: pageState.shownPrice
                         color: Theme.grey
                         fontsize: 15
                         Component.onCompleted: {

@@ -83,7 +83,7 @@ FocusScope {
                 MyText {
                     objectName: "cashAmount"
                     width: parent.width
-                    text: dialog.localCurrencySymbol + dialog.localAmount + " " + dialog.localCurrency
+                    text: cashState.shownAmount
                     color: Theme.accent
                     fontweight: Font.Bold
                     fontsize: 24

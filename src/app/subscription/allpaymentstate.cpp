@@ -17,6 +17,7 @@
 #include "provider/profileprovider.h"
 #include "provider/sectiondataprovider.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/loadingoverlay.h"
 #include "utils/messenger.h"
 #include "navigation/navigationutils.h"
@@ -58,6 +59,8 @@ struct OverlayScope {
 AllPaymentState::AllPaymentState(QObject *parent) : QObject(parent), m_holder(Holders::payment()) {
     // The amount bar and the coupon box follow the holder (its coupon check among others).
     connect(m_holder, &PaymentProvider::changed, this, &AllPaymentState::changed);
+    // So do the language's digits.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &AllPaymentState::changed);
 }
 
 AllPaymentState::~AllPaymentState() {
@@ -84,6 +87,10 @@ bool AllPaymentState::couponApplied() const {
 }
 
 QString AllPaymentState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }
+
+QString AllPaymentState::shownFinalAmount() const { return Utils::shownPrice(m_finalAmount, Utils::AmountForm::AsHeld); }
+
+QString AllPaymentState::shownPrice() const { return Utils::shownPrice(m_price, Utils::AmountForm::AsHeld); }
 
 QString AllPaymentState::couponAmountText(double amount) {
     QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);

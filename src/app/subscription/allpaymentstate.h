@@ -52,6 +52,10 @@ class AllPaymentState : public QObject {
     Q_PROPERTY(bool couponApplied READ couponApplied NOTIFY changed)
     Q_PROPERTY(QString finalAmount READ finalAmount NOTIFY changed)
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
+    // The amount bar: the amount to pay exactly as it will be charged ("$90.0" after a coupon),
+    // and the price before the coupon.
+    Q_PROPERTY(QString shownFinalAmount READ shownFinalAmount NOTIFY changed)
+    Q_PROPERTY(QString shownPrice READ shownPrice NOTIFY changed)
     // An attempt runs (creation, web view, recording): the gateways and the coupon box are off.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // A confirmed gateway payment is waiting to be recorded.
@@ -89,6 +93,8 @@ public:
     bool couponApplied() const;
     const QString &finalAmount() const { return m_finalAmount; }
     QString currencySymbol() const;
+    QString shownFinalAmount() const;
+    QString shownPrice() const;
     bool busy() const { return m_attempt.busy(); }
     bool unrecorded() const { return m_unrecorded.has_value(); }
     bool isPaid() const { return m_isPaid; }

@@ -8,6 +8,7 @@
 #include "provider/holders.h"
 #include "provider/paymentprovider.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/navigator.h"
 #include "utils/snackbarutils.h"
 #include "webservice/dioclient.h"
@@ -32,6 +33,12 @@ void CashPaymentDialogState::pickFile(const QUrl &file) {
 }
 
 QString CashPaymentDialogState::pickedName() const { return QFileInfo(m_pickedFile).fileName(); }
+
+QString CashPaymentDialogState::shownAmount() const {
+    // Written as converted (or as held when it could not be): the amount the receipt must show.
+    return Utils::shownPrice(m_localAmount, Utils::AmountForm::AsHeld, {m_localCurrencySymbol, m_localCurrency}) +
+           QLatin1Char(' ') + m_localCurrency;
+}
 
 void CashPaymentDialogState::paid() {
     if (m_uploading) return;

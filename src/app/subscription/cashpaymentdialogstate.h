@@ -13,6 +13,8 @@ class CashPaymentDialogState : public QObject {
     Q_PROPERTY(QString localCurrency MEMBER m_localCurrency NOTIFY changed)
     Q_PROPERTY(QString localCurrencySymbol MEMBER m_localCurrencySymbol NOTIFY changed)
     Q_PROPERTY(QString localAmount MEMBER m_localAmount NOTIFY changed)
+    // What to pay as the viewer reads it: the local symbol, the amount and the currency's code.
+    Q_PROPERTY(QString shownAmount READ shownAmount NOTIFY changed)
     Q_PROPERTY(bool uploading READ uploading NOTIFY changed)
     // The picture picked as the receipt, shown in the dialog so the viewer sees which one goes.
     Q_PROPERTY(QString pickedFile READ pickedFile NOTIFY changed)
@@ -26,6 +28,7 @@ public:
     bool uploading() const { return m_uploading; }
     const QString &pickedFile() const { return m_pickedFile; }
     QString pickedName() const;
+    QString shownAmount() const;
 
     // A file from the picture dialog; a cancelled dialog gives nothing and keeps the earlier one.
     Q_INVOKABLE void pickFile(const QUrl &file);

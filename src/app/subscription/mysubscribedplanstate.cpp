@@ -130,8 +130,8 @@ QString MySubscribedPlanState::validityOf(const ProfileModel &profile) {
     if (record.isBuy.value_or(0) != 1 || expiry.isEmpty()) return QStringLiteral("-");
     const std::optional<QDateTime> moment = plandates::parse(expiry);
     // Not a date: shown as the backend sent it.
-    const QString date = moment ? Utils::shownDate(moment->date(), QStringLiteral("dd MMM yyyy")) : expiry;
-    // Set apart: "05 Jan 2027" in a right-to-left sentence would otherwise read "Jan 2027 05".
+    const QString date = moment ? Utils::shownDate(moment->date()) : Utils::shownDigits(expiry);
+    // Set apart: "05 Jan, 2027" in a right-to-left sentence would otherwise read "Jan, 2027 05".
     return Translations::instance().text(TEXT_KEY("valid_until")).arg(Utils::isolated(date));
 }
 
@@ -142,9 +142,10 @@ QVariantMap MySubscribedPlanState::planView(const subscriptionmodel::Result &pla
         benefits.append(QVariantMap{{QStringLiteral("key"), key},
                                     {QStringLiteral("icon"), benefitIcon(key, row.packageValue.value_or(QString()))}});
     }
-    const QString price = SubscriptionState::priceText(plan);
+    const Utils::Currency currency{currencySymbol, Constant::currency.value_or(QString())};
+    const QString price = Utils::shownPrice(SubscriptionState::priceText(plan), Utils::AmountForm::Plain, currency);
     return {{QStringLiteral("name"), plan.name.value_or(QString())},
             {QStringLiteral("benefits"), benefits},
-            {QStringLiteral("price"), plan.price && !plan.price->is_null() ? currencySymbol + price : QStringLiteral("-")},
+            {QStringLiteral("price"), plan.price && !plan.price->is_null() ? price : QStringLiteral("-")},
             {QStringLiteral("period"), QStringLiteral(" per ") + periodOf(plan)}};
 }

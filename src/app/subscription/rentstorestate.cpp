@@ -10,6 +10,7 @@
 #include "routes/webrouter.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 
@@ -62,7 +63,7 @@ int RentStoreState::selectedIndex() const { return rentStoreProvider->selectedIn
 QString RentStoreState::currencySymbol() { return Constant::currencySymbol.value_or(QString()); }
 
 QString RentStoreState::priceTag(const QVariant &price) {
-    return currencySymbol() + QLatin1Char(' ') + QString::number(price.toLongLong());
+    return Utils::shownPrice(price.toLongLong());
 }
 
 // ---- loads ------------------------------------------------------------------------------------

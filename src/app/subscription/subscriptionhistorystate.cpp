@@ -39,25 +39,24 @@ QString SubscriptionHistoryState::view() const {
 bool SubscriptionHistoryState::loadFailed() const { return m_failed && view() == QLatin1String("list"); }
 
 namespace {
-// A date the viewer reads in their language; a text that is no date shows as it came.
+// A date the viewer reads in their language; a text that is no date shows as it came, in the
+// language's digits.
 QString shownDate(const QString &text) {
     const std::optional<QDateTime> date = plandates::parse(text);
-    return date ? Utils::shownDate(date->date()) : text;
+    return date ? Utils::shownDate(date->date()) : Utils::shownDigits(text);
 }
 }  // namespace
 
 QVariantList SubscriptionHistoryState::cards() const {
     QVariantList list;
     const QDateTime now = plandates::now();
-    const QString symbol = Constant::currencySymbol.value_or(QString());
-    const QString currency = Constant::currency.value_or(QString());
     for (const historymodel::Result &t : subHistoryProvider->historyDataList()) {
         const QString status = transStatus(t, now);
         const TransactionStyle style = getTransactionStyle(status);
         list.append(QVariantMap{
             {QStringLiteral("id"), t.id.value_or(0)},
             {QStringLiteral("name"), t.packageName.value_or(QString())},
-            {QStringLiteral("price"), symbol + Utils::shownAmount(t.price.value_or(QString()), currency)},
+            {QStringLiteral("price"), Utils::shownPrice(t.price.value_or(QString()))},
             {QStringLiteral("expiryLabel"), checkExpiry(t, now) ? QStringLiteral("expire_on") : QStringLiteral("expired_on")},
             {QStringLiteral("expiry"), t.expiryDate ? shownDate(*t.expiryDate) : QStringLiteral("-")},
             {QStringLiteral("hasBadge"), t.expiryDate.has_value()},

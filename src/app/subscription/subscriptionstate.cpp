@@ -12,6 +12,7 @@
 #include "provider/subhistoryprovider.h"
 #include "provider/subscriptionprovider.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/sessionutils.h"
@@ -50,7 +51,8 @@ QVariantList SubscriptionState::plans() const {
             const QString key = row.packageKey.value_or(QString());
             const QString value = row.packageValue.value_or(QString());
             benefits.append(QVariantMap{{QStringLiteral("key"), key},
-                                        {QStringLiteral("value"), value},
+                                        // A number of screens reads in the digits of the price above it.
+                                        {QStringLiteral("value"), Utils::shownDigits(value)},
                                         {QStringLiteral("mark"), benefitMark(key, value)}});
         }
         rows.append(QVariantMap{{QStringLiteral("name"), plan.name.value_or(QString())},
@@ -187,8 +189,9 @@ QString SubscriptionState::buttonKey(const subscriptionmodel::Result &plan) {
 }
 
 QString SubscriptionState::priceLine(const subscriptionmodel::Result &plan, const QString &currencySymbol) {
-    return currencySymbol + QLatin1Char(' ') + priceText(plan) + QStringLiteral(" / ") + plan.time.value_or(QString()) +
-           QLatin1Char(' ') + plan.type.value_or(QString());
+    const Utils::Currency currency{currencySymbol, Constant::currency.value_or(QString())};
+    return Utils::shownPrice(priceText(plan), Utils::AmountForm::Plain, currency) + QStringLiteral(" / ") +
+           Utils::shownDigits(plan.time.value_or(QString())) + QLatin1Char(' ') + plan.type.value_or(QString());
 }
 
 bool SubscriptionState::isMissing(const std::optional<QString> &value) {

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/trace.h"
+#include "utils/constant.h"
 #include "utils/translations.h"
 
 namespace Utils {
@@ -33,21 +34,21 @@ QString convertTimeToText(qint64 milliseconds) {
     const qint64 seconds = (milliseconds % kMinute) / kSecond;
 
     QStringList parts;
-    if (hours >= 1) parts << unit(TEXT_KEY("duration_hr")).arg(hours);
-    if (minutesPresent) parts << unit(TEXT_KEY("duration_min")).arg(minutes);
-    if (secondsPresent) parts << unit(TEXT_KEY("duration_sec")).arg(seconds);
+    if (hours >= 1) parts << unit(TEXT_KEY("duration_hr")).arg(shownNumber(hours));
+    if (minutesPresent) parts << unit(TEXT_KEY("duration_min")).arg(shownNumber(minutes));
+    if (secondsPresent) parts << unit(TEXT_KEY("duration_sec")).arg(shownNumber(seconds));
     return parts.join(QLatin1Char(' '));
 }
 
 QString convertInMin(qint64 milliseconds) {
-    if (milliseconds <= 0) return unit(TEXT_KEY("duration_min")).arg(QStringLiteral("00"));
+    if (milliseconds <= 0) return unit(TEXT_KEY("duration_min")).arg(shownDigits(QStringLiteral("00")));
     const qint64 minutes = milliseconds / kMinute;
-    if (minutes < 1) return unit(TEXT_KEY("duration_sec")).arg(milliseconds / kSecond);
-    return unit(TEXT_KEY("duration_min")).arg(minutes, 2, 10, QLatin1Char('0'));
+    if (minutes < 1) return unit(TEXT_KEY("duration_sec")).arg(shownNumber(milliseconds / kSecond));
+    return unit(TEXT_KEY("duration_min")).arg(shownDigits(QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0'))));
 }
 
 QString withSuffix(qint64 count) {
-    if (count < 1000) return QString::number(count);
+    if (count < 1000) return shownNumber(count);
     struct Step {
         qint64 limit;
         qint64 divisor;
@@ -60,7 +61,7 @@ QString withSuffix(qint64 count) {
         if (count < step.limit) {
             // Tenths, an exact half rounded upward.
             const qint64 tenths = (count + step.divisor / 20) / (step.divisor / 10);
-            return QStringLiteral("%1.%2%3").arg(tenths / 10).arg(tenths % 10).arg(QLatin1Char(step.suffix));
+            return shownDigits(QStringLiteral("%1.%2%3").arg(tenths / 10).arg(tenths % 10).arg(QLatin1Char(step.suffix)));
         }
     }
     return QString();
@@ -111,9 +112,38 @@ QString convertHalfStopToVLine(const QString &text) {
 
 QLocale interfaceLocale() { return QLocale(Translations::instance().language()); }
 
-QString shownDate(const QDate &date, const QString &pattern) {
+QString shownDigits(const QString &text) {
+    const QLocale locale = interfaceLocale();
+    const bool latin = locale.zeroDigit() == QLatin1String("0");
+    const QString point = locale.decimalPoint();
+    if (latin && point == QLatin1String(".")) return text;
+    // A digit may take two code units (a surrogate pair) in some scripts.
+    QString digits[10];
+    if (!latin)
+        for (int d = 0; d < 10; ++d) digits[d] = locale.toString(d);
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            if (latin) out += c;
+            else out += digits[c.unicode() - '0'];
+        } else if (c == QLatin1Char('.') && i > 0 && i + 1 < text.size() && isDigit(text.at(i - 1)) &&
+                   isDigit(text.at(i + 1))) {
+            out += point;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString shownNumber(qint64 number) { return shownDigits(QString::number(number)); }
+
+QString shownDate(const QDate &date) {
     if (!date.isValid()) return {};
-    return interfaceLocale().toString(date, pattern);
+    return interfaceLocale().toString(date, QStringLiteral("dd MMM, yyyy"));
 }
 
 int minorDigits(const QString &currencyCode) {
@@ -132,13 +162,36 @@ int minorDigits(const QString &currencyCode) {
     return 2;
 }
 
-QString shownAmount(const QString &text, const QString &currencyCode) {
-    static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!plain.match(trimmed).hasMatch()) return text;
-    QLocale locale = interfaceLocale();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(trimmed.toDouble(), 'f', minorDigits(currencyCode));
+Currency Currency::session() {
+    return {Constant::currencySymbol.value_or(QString()), Constant::currency.value_or(QString())};
+}
+
+QString shownPrice(const QString &amount, AmountForm form, const Currency &currency) {
+    static const QRegularExpression plain(QStringLiteral("^(-?\\d+)(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch parts = plain.match(amount.trimmed());
+    if (!parts.hasMatch()) {
+        const QString price = currency.symbol + amount;
+        return Translations::instance().rightToLeft() && !amount.isEmpty() ? isolated(price) : price;
+    }
+    const QString whole = parts.captured(1);
+    const QString fraction = parts.captured(2);
+    QString written;
+    if (form == AmountForm::AsHeld) {
+        written = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    } else if (fraction.count(QLatin1Char('0')) == fraction.size()) {
+        // Whole: the digits as they are, however many (a double would round a long one).
+        written = whole;
+    } else {
+        written = QString::number(amount.trimmed().toDouble(), 'f', minorDigits(currency.code));
+    }
+    const QString price = currency.symbol + shownDigits(written);
+    // Set apart in a right-to-left language: the symbol stays left of the amount, alone on a tag
+    // as inside a sentence, where the sentence's direction would otherwise carry it to the right.
+    return Translations::instance().rightToLeft() ? isolated(price) : price;
+}
+
+QString shownPrice(qint64 amount, const Currency &currency) {
+    return shownPrice(QString::number(amount), AmountForm::Plain, currency);
 }
 
 QString isolated(const QString &text) {

@@ -1,5 +1,6 @@
 #include "utils/viewutils.h"
 
+#include "utils/constant.h"
 #include "utils/formatutils.h"
 
 #include <QtMath>
@@ -95,7 +96,8 @@ QVariantList ViewUtils::rentPremiumTags(int isPremium, int isRent, int price,
     }
     if (isRent == 1) {
         tags.append(QVariantMap{
-            {QStringLiteral("text"), QStringLiteral("Rent : ") + currencySymbol + QString::number(price)},
+            {QStringLiteral("text"), QStringLiteral("Rent : ") +
+                                         Utils::shownPrice(price, {currencySymbol, Constant::currency.value_or(QString())})},
             {QStringLiteral("color"), argb(0xFFEC2B4E)}});
     }
     return tags;
@@ -131,3 +133,5 @@ QList<int> ViewUtils::getVisibleIndexes(qreal offset, qreal viewportWidth, int i
 }
 
 QString ViewUtils::isolated(const QString &text) { return Utils::isolated(text); }
+
+QString ViewUtils::shownDigits(const QString &text) { return Utils::shownDigits(text); }

@@ -50,6 +50,8 @@ public:
 
     // The text set apart from the writing direction around it (see Utils::isolated).
     Q_INVOKABLE static QString isolated(const QString &text);
+    // The text's digits in the interface language's digits (see Utils::shownDigits).
+    Q_INVOKABLE static QString shownDigits(const QString &text);
 
     // Positions of the items of a horizontal row that are at least partly in view.
     Q_INVOKABLE static QList<int> getVisibleIndexes(qreal offset, qreal viewportWidth,

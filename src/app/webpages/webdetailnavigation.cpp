@@ -4,6 +4,7 @@
 
 #include "routes/webrouter.h"
 #include "utils/constant.h"
+#include "utils/formatutils.h"
 #include "utils/translations.h"
 
 namespace webdetail {
@@ -35,8 +36,8 @@ void goRelated(qint64 videoId, qint64 typeId, qint64 videoType, qint64 subVideoT
 
 QString rentLabel(const contentdetailmodel::Result *record) {
     if (!record) return {};
-    return Translations::instance().text(TEXT_KEY("rent_at_just")) + QLatin1Char('\n') + Constant::currencySymbol.value_or(QString()) +
-           QString::number(record->price.value_or(0));
+    return Translations::instance().text(TEXT_KEY("rent_at_just")) + QLatin1Char('\n') +
+           Utils::shownPrice(record->price.value_or(0));
 }
 
 }  // namespace webdetail

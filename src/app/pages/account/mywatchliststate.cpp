@@ -38,7 +38,7 @@ QString releaseYear(const QString &date) {
     if (date.isEmpty()) return {};
     QDate day = QDateTime::fromString(date, Qt::ISODateWithMs).date();
     if (!day.isValid()) day = QDate::fromString(date.left(10), Qt::ISODate);
-    return day.isValid() ? day.toString(QStringLiteral("yyyy")) : QString();
+    return day.isValid() ? Utils::shownDigits(day.toString(QStringLiteral("yyyy"))) : QString();
 }
 }  // namespace
 

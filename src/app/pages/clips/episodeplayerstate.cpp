@@ -12,6 +12,7 @@
 #include "provider/holders.h"
 #include "utils/firstframe.h"
 #include "navigation/navigationutils.h"
+#include "utils/formatutils.h"
 #include "utils/navigator.h"
 #include "utils/shareutils.h"
 
@@ -48,14 +49,14 @@ bool EpisodePlayerState::freeOrBuy() const {
     return episodes && episodes->isFreeOrBuy(index());
 }
 
-QString EpisodePlayerState::speedText() const { return QString::number(speed(), 'f', 1) + QLatin1Char('x'); }
+QString EpisodePlayerState::speedText() const { return Utils::shownDigits(QString::number(speed(), 'f', 1)) + QLatin1Char('x'); }
 
 QString EpisodePlayerState::positionText() const {
-    return duration2String(player() ? player()->position() : microseconds(0));
+    return Utils::shownDigits(duration2String(player() ? player()->position() : microseconds(0)));
 }
 
 QString EpisodePlayerState::durationText() const {
-    return duration2String(player() ? player()->duration() : microseconds(0));
+    return Utils::shownDigits(duration2String(player() ? player()->duration() : microseconds(0)));
 }
 
 void EpisodePlayerState::start() {

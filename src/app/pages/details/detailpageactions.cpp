@@ -78,7 +78,7 @@ QString DetailPageState::rentButton() const {
 QString DetailPageState::rentLabel() const {
     const auto *record = ownRecord();
     if (!record) return {};
-    return Translations::instance().text(TEXT_KEY("price_for_rent")).arg(currencySymbol() + QString::number(num(record->price)));
+    return Translations::instance().text(TEXT_KEY("price_for_rent")).arg(Utils::shownPrice(num(record->price)));
 }
 
 QString DetailPageState::currencySymbol() const { return Constant::currencySymbol.value_or(QString()); }

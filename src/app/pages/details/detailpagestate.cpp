@@ -83,6 +83,8 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     // Dates carry the month names and digits of the interface language.
     connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::changed);
     connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::actionsChanged);
+    // The year and the running time are written in the language's words and digits.
+    connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::refreshInfoLine);
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &DetailPageState::followStack);
 }
 
@@ -191,7 +193,7 @@ void DetailPageState::redraw() {
 QStringList DetailPageState::infoPartsOf(const contentdetailmodel::Result &record) const {
     QStringList parts;
     const QDate date = parseReleaseDate(text(record.releaseDate));
-    if (date.isValid()) parts << QString::number(date.year());
+    if (date.isValid()) parts << Utils::shownNumber(date.year());
     if (std::optional<QString> duration = durationPart(record)) parts << *duration;
     return parts;
 }

@@ -6,6 +6,7 @@
 
 #include "core/trace.h"
 #include "downloads/downloadfiles.h"
+#include "utils/formatutils.h"
 #include "utils/sessionutils.h"
 
 namespace downloadpages {
@@ -38,10 +39,10 @@ QString releaseYear(const std::optional<QString> &stored) {
     if (text.isEmpty()) return {};
     QDate date = QDate::fromString(text.left(10), Qt::ISODate);
     if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate).date();
-    if (date.isValid()) return QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+    if (date.isValid()) return Utils::shownDigits(QString::number(date.year()).rightJustified(4, QLatin1Char('0')));
     static const QRegularExpression leadingYear(QStringLiteral("^(\\d{4})(\\D|$)"));
     const QRegularExpressionMatch match = leadingYear.match(text);
-    return match.hasMatch() ? match.captured(1) : QString();
+    return match.hasMatch() ? Utils::shownDigits(match.captured(1)) : QString();
 }
 
 std::optional<qint64> wholeNumber(const std::optional<rec::AnyJson> &value) {

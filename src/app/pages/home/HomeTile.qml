@@ -169,7 +169,10 @@ Item {
             required property int index
             readonly property bool portrait: tile.geo.tileHeight > tile.geo.tileWidth
             objectName: index === 1 ? "rankNumber" : ""
-            text: String(tile.index + 1)
+            text: {
+                Translations.language // written again in a newly chosen language's digits
+                return ViewUtils.shownDigits(String(tile.index + 1))
+            }
             font.pixelSize: portrait ? 60 : 40
             font.bold: true
             font.family: Theme.fontFamily

@@ -31,6 +31,8 @@ Rectangle {
 
             Item {
                 objectName: "tvBack"
+                // At the reading edge: the right in a right-to-left language.
+                anchors.left: parent.left
                 width: 35
                 height: 35
                 MyImage {
@@ -98,8 +100,10 @@ Rectangle {
                     }
                     Component.onCompleted: forceActiveFocus()
                 }
+                // A code reads left to right in every language, as the TV shows it.
                 Row {
                     id: boxes
+                    LayoutMirroring.enabled: false
                     spacing: 12
                     Repeater {
                         model: 4
