@@ -170,32 +170,50 @@ TEST_F(SubscriptionPageTest, SignedOutChoosingOrOpeningTheHistoryLeadsToSignIn) 
     EXPECT_EQ(stubs->openedNames(), QStringList({"LoginSocial"}));
 }
 
-TEST_F(SubscriptionPageTest, MissingContactDataAsksForItFirstThenTheNextClickPays) {
+// A new phone account has no e-mail: its Choose Plan asks for it on the sheet, and the submit goes
+// on to the checkout of that plan, with no second click.
+TEST_F(SubscriptionPageTest, MissingContactDataIsAskedForAndItsSubmitGoesOnToTheCheckout) {
     signInAs(2);
-    storeContact("Free Viewer", "free@velmora.example", "null");
+    storeContact("Mobile User", "null", "+15550199");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    settle(300);
+    QQuickItem *card = findItem(findItem(nav.currentPage(), "planCarousel"), "planCard0");
+    QQuickItem *choose = card ? findItem(card, "planButton") : nullptr;
+    ASSERT_TRUE(shown(choose));
+    testsupport::click(choose);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
+    QQuickItem *sheet = nav.currentPage();
+    EXPECT_FALSE(shown(findItem(sheet, "nameField")));
+    EXPECT_FALSE(shown(findItem(sheet, "mobileField")));
+    QQuickItem *email = findItem(sheet, "emailField");
+    ASSERT_TRUE(shown(email));
+    settle(300);  // the sheet has slid in
+    testsupport::click(email);
+    QTest::keyClicks(&window.view, QStringLiteral("new@velmora.example"));
+    testsupport::click(findItem(sheet, "submitButton"));
+
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog", "AllPayment"}));
+    EXPECT_EQ(stubs->opened.last().args.value("itemId"), QStringLiteral("1"));
+    EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name= | email=new@velmora.example | mobile_number=");
+    EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("new@velmora.example"));
+    EXPECT_EQ(state->userEmail(), QStringLiteral("new@velmora.example"));
+}
+
+// Cancel is no step of the purchase: the viewer stays on the plans.
+TEST_F(SubscriptionPageTest, TheSheetsCancelOpensNoCheckout) {
+    signInAs(2);
+    storeContact("Free Viewer", "free@velmora.example", "");
     SubscriptionState *state = openPlans();
     ASSERT_NE(state, nullptr);
     state->choosePlan(0);
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
-    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
-    QQuickItem *sheet = nav.currentPage();
-    EXPECT_FALSE(shown(findItem(sheet, "nameField")));
-    EXPECT_FALSE(shown(findItem(sheet, "emailField")));
-    EXPECT_TRUE(shown(findItem(sheet, "mobileField")));
-
-    auto *dialog = sheet->findChild<DataUpdateDialogState *>();
-    ASSERT_NE(dialog, nullptr);
-    dialog->setProperty("mobile", QStringLiteral("  +15550199 "));
-    dialog->submit();
+    settle(300);
+    testsupport::click(findItem(nav.currentPage(), "cancelButton"));
     ASSERT_TRUE(waitUntil([&] { return nav.currentPage()->objectName() == "subscription"; }));
-    EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name= | email= | mobile_number=+15550199");
-    EXPECT_EQ(SharedPre().read("usermobile"), QStringLiteral("+15550199"));
-    EXPECT_EQ(SharedPre().read("userfullname"), QStringLiteral("Free Viewer"));
-    ASSERT_TRUE(waitUntil([&] { return state->userMobileNo() == QStringLiteral("+15550199"); }));
-    EXPECT_FALSE(stubs->openedNames().contains("AllPayment"));
-
-    state->choosePlan(0);
-    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
+    settle(100);
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
 }
 
 TEST_F(SubscriptionPageTest, TheSheetDismissedOutsideChangesNothing) {

@@ -7,6 +7,7 @@
 #include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/pageguard.h"
@@ -24,6 +25,10 @@ RentStoreState::RentStoreState(QObject *parent)
     connect(rentStoreProvider, &Holder::changed, this, &RentStoreState::changed);
     connect(m_failure, &LoadFailure::changed, this, &RentStoreState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &RentStoreState::changed);
+    // A rental paid earlier has just been recorded: the titles are read as the viewer now holds them.
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this, [this] {
+        if (m_started && PageGuard(this)) loadTab(rentStoreProvider->selectedIndex(), true);
+    });
 }
 
 RentStoreState::~RentStoreState() { rentStoreProvider->clearProvider(); }

@@ -16,6 +16,7 @@
 #include "provider/holders.h"
 #include "provider/videobyidprovider.h"
 #include "provider/viewallprovider.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
@@ -84,6 +85,10 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::changed);
     connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::actionsChanged);
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &DetailPageState::followStack);
+    // A paid rental waiting to be recorded is not offered for payment again.
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptChanged, this, &DetailPageState::actionsChanged);
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this,
+            &DetailPageState::afterKeptPaymentRecorded);
 }
 
 bool DetailPageState::onTop() const {

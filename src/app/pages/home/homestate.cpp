@@ -535,8 +535,10 @@ QCoro::Task<> HomeState::openDetailPage(qint64 videoId, qint64 subVideoType, qin
     QPointer<HomeState> guard(this);
     TRACE("videoId ========> ", videoId);
     if (!Constant::userID) {
-        co_await Utils::openLogin(this);
-        co_return;
+        // The viewer comes back to the home and on to the title they picked, as a tap of theirs
+        // once signed in goes on.
+        co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
+        if (!guard || !Constant::userID || !PageGuard(this)) co_return;
     }
     const auto &profile = profileProvider->profileModel().result;
     if (!profile.isEmpty() && profile.first().isBuy.value_or(0) == 1) {
