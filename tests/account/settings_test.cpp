@@ -303,6 +303,9 @@ TEST_F(SettingsTest, SigningInFromARowThatNeedsAViewerGoesOnToTheRowsPage) {
         EXPECT_EQ(nav.current(), settings);
         EXPECT_TRUE(waitUntil([&] { return state->accountLabel().endsWith(QLatin1String(" (My Account)")); }))
             << state->accountLabel().toStdString();
+        // The account's reads are in before the next round signs out: a late one stores the viewer.
+        ASSERT_TRUE(waitUntil([] { return !Holders::profile()->loading(); }));
+        settle(200);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/backendfailures.h"
 #include "common/viewerinput.h"
+#include "subscription/allpaymentstate.h"
 #include "subscription/unrecordedpayments.h"
 #include "support.h"
 #include "utils/constant.h"
@@ -89,11 +90,13 @@ TEST_F(RentRecording, APaymentKeptOverAHangIsNeverOfferedAgainAndThePageReadsThe
     }));
     settle(200);
     testsupport::click(stripe);
-    QQuickItem *kept = nullptr;
+    // The recording met the hang: the checkout keeps the payment and offers only to record it.
     ASSERT_TRUE(waitUntil([&] {
-        kept = findItem(page(), QStringLiteral("unrecordedBlock"));
-        return kept && kept->isVisible() && server().requestCount("add_rent_transaction") == 1;
+        QQuickItem *kept = findItem(page(), QStringLiteral("unrecordedBlock"));
+        auto *checkout = page()->findChild<AllPaymentState *>();
+        return kept && kept->isVisible() && checkout && !checkout->busy();
     }));
+    EXPECT_EQ(server().requestCount("add_rent_transaction"), 1);
     const std::optional<UnrecordedPayment> paid =
         UnrecordedPayments::instance().forPurchase(QStringLiteral("Rent"), QString::number(kRentable));
     ASSERT_TRUE(paid.has_value());
@@ -113,7 +116,7 @@ TEST_F(RentRecording, APaymentKeptOverAHangIsNeverOfferedAgainAndThePageReadsThe
     ASSERT_NE(rent, nullptr);
     QSignalSpy tried(&UnrecordedPayments::instance(), &UnrecordedPayments::settled);
     testsupport::click(rent);
-    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")), QStringLiteral("payment_recording_desc"));
+    EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")).toString(), QStringLiteral("payment_recording_desc"));
     ASSERT_TRUE(waitUntil([&] { return tried.count() == 1; }));  // the try has met the hang
     EXPECT_GE(server().requestCount("add_rent_transaction"), 2);
     EXPECT_EQ(state()->videoId(), kRentable);

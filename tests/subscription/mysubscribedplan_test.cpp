@@ -162,11 +162,13 @@ TEST_F(MySubscribedPlanTest, TheUpcomingPlanShowsItsOwnDates) {
     ASSERT_NE(state, nullptr);
     ASSERT_EQ(state->upcomingPlans().size(), 1);
     ASSERT_TRUE(waitUntil([&] { return state->validity() != "-"; }));
-    QQuickItem *upcoming = findItem(nav.currentPage(), "upcomingPlan0");
-    QQuickItem *line = upcoming ? findItem(upcoming, "panelValidity") : nullptr;
-    ASSERT_NE(line, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return testsupport::shownTextOf(line).startsWith("Valid from "); }))
-        << testsupport::shownTextOf(line).toStdString();
+    // The panels are made again as the dates come in: the line is looked up each time.
+    const auto line = [&]() -> QString {
+        QQuickItem *upcoming = findItem(nav.currentPage(), "upcomingPlan0");
+        QQuickItem *validity = upcoming ? findItem(upcoming, "panelValidity") : nullptr;
+        return validity ? testsupport::shownTextOf(validity) : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return line().startsWith("Valid from "); })) << line().toStdString();
     // The backend's own record of the upcoming plan: the latest end of the viewer's plans.
     QString lastEnd;
     const nlohmann::json all = nlohmann::json::parse(server().stateJson());
@@ -176,7 +178,7 @@ TEST_F(MySubscribedPlanTest, TheUpcomingPlanShowsItsOwnDates) {
                 lastEnd = std::max(lastEnd, QString::fromStdString(sub["expiry_date"].get<std::string>()));
     const QDate end = QDate::fromString(lastEnd.left(10), Qt::ISODate);
     ASSERT_TRUE(end.isValid()) << lastEnd.toStdString();
-    const QString shown = testsupport::shownTextOf(line);
+    const QString shown = line();
     const QString currentEnd = state->validity().mid(QStringLiteral("Valid until ").size());
     EXPECT_EQ(shown, QStringLiteral("Valid from %1 until \u2068%2\u2069")
                          .arg(currentEnd, QLocale().toString(end, QStringLiteral("dd MMM yyyy"))));

@@ -178,7 +178,7 @@ TEST_F(SubscriptionPageTest, MissingContactDataIsAskedForAndItsSubmitGoesOnToThe
     SubscriptionState *state = openPlans();
     ASSERT_NE(state, nullptr);
     settle(300);
-    QQuickItem *card = findItem(findItem(nav.currentPage(), "planCarousel"), "planCard0");
+    QQuickItem *card = findItem(findItem(findItem(nav.currentPage(), "planCarousel"), "planPath"), "planCard0");
     QQuickItem *choose = card ? findItem(card, "planButton") : nullptr;
     ASSERT_TRUE(shown(choose));
     testsupport::click(choose);
@@ -190,7 +190,7 @@ TEST_F(SubscriptionPageTest, MissingContactDataIsAskedForAndItsSubmitGoesOnToThe
     ASSERT_TRUE(shown(email));
     settle(300);  // the sheet has slid in
     testsupport::click(email);
-    QTest::keyClicks(&window.view, QStringLiteral("new@velmora.example"));
+    for (const char c : std::string("new@velmora.example")) QTest::keyClick(&window.view, c);
     testsupport::click(findItem(sheet, "submitButton"));
 
     ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
