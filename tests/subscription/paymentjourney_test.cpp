@@ -176,6 +176,25 @@ TEST_F(PaymentJourney, AKeptPaymentIsRecordedAtTheNextStartOnlyForTheViewerWhoPa
     EXPECT_TRUE(UnrecordedPayments::instance().all().isEmpty());
 }
 
+// A checkout that shows its payment as not recorded hears of a later try that recorded it: it goes
+// on as after its own recording, and never posts that order again.
+TEST_F(PaymentJourney, ACheckoutGoesOnWhenALaterTryRecordsItsPayment) {
+    nav.pushPage("Caller");
+    AllPaymentState *state = openPlanCheckout();
+    ASSERT_NE(state, nullptr);
+    server().setFault("add_transaction", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    stubs->closeWith("PaymentWebView", true);
+    state->openPayment("stripe");
+    ASSERT_TRUE(waitUntil([&] { return state->unrecorded() && !state->busy(); }));
+
+    core::runTask(UnrecordedPayments::instance().retryAll());
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; }));
+    EXPECT_EQ(Messenger::instance().snackBar().value("message").toString(), "payment_recorded");
+    settle(200);
+    EXPECT_EQ(server().requestCount("add_transaction"), 2);
+    EXPECT_EQ(subscriptionsOfFreeViewer().size(), 1u);
+}
+
 // A kept payment whose backend gave no answer is tried again on the app clock, without the viewer,
 // until the backend takes it; the pages on show hear which purchase was recorded, and no try
 // follows once it is.
