@@ -1,6 +1,7 @@
 // The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -372,6 +373,51 @@ TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndACl
     settle(300);
     EXPECT_TRUE(stubs->opened.isEmpty());
     EXPECT_FALSE(nav.current().name == "DataUpdateDialog");
+}
+
+// At 1280 and 900 wide every word the carousel shows lies whole inside it, on one card only, and
+// the arrows that show while the pointer is over it cover none of them.
+TEST_F(SubscriptionPageTest, TheCarouselCutsNoWordAndItsArrowsCoverNone) {
+    signInAs(2);
+    for (const int width : {1280, 900}) {
+        SCOPED_TRACE(width);
+        window.view.resize(width, 720);
+        ASSERT_NE(openPlans(), nullptr);
+        settle(400);
+        QQuickItem *carousel = findItem(nav.currentPage(), "planCarousel");
+        ASSERT_NE(carousel, nullptr);
+        const QRectF box = carousel->mapRectToScene(QRectF(0, 0, carousel->width(), carousel->height()));
+        QTest::mouseMove(&window.view, box.center().toPoint());
+        QQuickItem *left = findItem(carousel, "planLeftArrow");
+        QQuickItem *right = findItem(carousel, "planRightArrow");
+        ASSERT_TRUE(left && right);
+        ASSERT_TRUE(waitUntil([&] { return left->isVisible() && right->isVisible(); }));
+        const auto sceneBox = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        // What the viewer can read: a text shown, through every layer above it up to the carousel.
+        const auto readable = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->property("text").toString().isEmpty() || !item->inherits("QQuickText"))
+                return false;
+            qreal opacity = 1;
+            for (QQuickItem *up = item; up && up != carousel; up = up->parentItem()) opacity *= up->opacity();
+            return opacity > 0.01;
+        };
+        int words = 0;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (readable(item)) {
+                ++words;
+                const QRectF text = sceneBox(item);
+                const QString what = item->property("text").toString();
+                EXPECT_TRUE(box.contains(text)) << what.toStdString() << " is cut by the carousel's edge";
+                EXPECT_FALSE(text.intersects(sceneBox(left)) || text.intersects(sceneBox(right)))
+                    << what.toStdString() << " lies under an arrow";
+            }
+            for (QQuickItem *child : item->childItems()) look(child);
+        };
+        look(carousel);
+        EXPECT_GE(words, 6);  // the centred card's name, price, benefits and button
+        nav.pop();
+        settle(100);
+    }
 }
 
 TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {
