@@ -19,6 +19,7 @@
 #include "utils/messenger.h"
 #include "core/task.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 
 using namespace planstest;
 
@@ -378,10 +379,18 @@ TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndACl
 // At 1280 and 900 wide every word the carousel shows lies whole inside it, on one card only, and
 // the arrows that show while the pointer is over it cover none of them.
 TEST_F(SubscriptionPageTest, TheCarouselCutsNoWordAndItsArrowsCoverNone) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
     signInAs(2);
-    for (const int width : {1280, 900}) {
-        SCOPED_TRACE(width);
-        window.view.resize(width, 720);
+    const struct {
+        int width;
+        const char *language;
+    } cases[] = {{1280, "en"}, {900, "en"}, {1280, "ar"}, {900, "ar"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.language);
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        window.view.resize(c.width, 720);
         ASSERT_NE(openPlans(), nullptr);
         settle(400);
         QQuickItem *carousel = findItem(nav.currentPage(), "planCarousel");
