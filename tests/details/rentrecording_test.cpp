@@ -111,7 +111,7 @@ TEST_F(RentRecording, APaymentKeptOverAHangIsNeverOfferedAgainAndThePageReadsThe
     ASSERT_TRUE(waitUntil([&] { return state() && state()->videoId() == kRentable; }));
     ASSERT_TRUE(waitLoaded());
     // The page says the payment is being recorded and opens no checkout, while the backend hangs.
-    EXPECT_TRUE(waitUntil([&] { return rentLabel() == QLatin1String("Recording payment"); })) << rentLabel().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return rentLabel() == QLatin1String("Recording payment"); })) << rentLabel().toStdString();
     rent = rentButtonInView();
     ASSERT_NE(rent, nullptr);
     QSignalSpy tried(&UnrecordedPayments::instance(), &UnrecordedPayments::settled);
@@ -119,7 +119,8 @@ TEST_F(RentRecording, APaymentKeptOverAHangIsNeverOfferedAgainAndThePageReadsThe
     EXPECT_EQ(Messenger::instance().snackBar().value(QStringLiteral("message")).toString(), QStringLiteral("payment_recording_desc"));
     ASSERT_TRUE(waitUntil([&] { return tried.count() == 1; }));  // the try has met the hang
     EXPECT_GE(server().requestCount("add_rent_transaction"), 2);
-    EXPECT_EQ(state()->videoId(), kRentable);
+    // Still on the title: no checkout opened for a second payment.
+    ASSERT_TRUE(state() && state()->videoId() == kRentable);
     EXPECT_EQ(rentLabel(), QStringLiteral("Recording payment"));
     EXPECT_EQ(server().requestCount("create_stripe_checkout"), 1);
 
