@@ -273,13 +273,16 @@ TEST_F(KeptPages, BackAndForwardAcrossSearchStoreListsAndTitlesKeepEachPageAsLef
     const QString firstTitle = WebRouter::instance().location();
     // The store from the title's menu, on "Show", and one of its titles.
     click(shown(QStringLiteral("webMenuButton"), top()));
-    QQuickItem *store = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    const auto storeEntry = [&]() -> QQuickItem * {
         for (QQuickItem *entry : findItems(window.view.contentItem(), QStringLiteral("webMenuEntry")))
-            if (visible(entry) && entry->property("modelData").toMap().value("name") == "Store") store = entry;
-        return store != nullptr;
-    }));
+            if (visible(entry) && entry->property("modelData").toMap().value("name") == "Store") return entry;
+        return nullptr;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storeEntry() != nullptr; }));
     testsupport::settle(300);  // the menu's opening
+    // Found again: the title page's frame may have been made again meanwhile, and its menu with it.
+    QQuickItem *store = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (store = storeEntry()) != nullptr; }));
     click(store);
     ASSERT_TRUE(testsupport::waitUntil([&] { return at("/store", "RentStore") && showing("rentStoreTile"); }, 15000));
     click(shown(QStringLiteral("rentStoreChip_1"), top()));
@@ -320,13 +323,19 @@ TEST_F(KeptPages, BackAndForwardAcrossSearchStoreListsAndTitlesKeepEachPageAsLef
         ASSERT_TRUE(testsupport::waitUntil([&] { return titleAt(secondTitle); }));
         EXPECT_FALSE(WebRouter::instance().canGoForward());
     }
-    // The backend back: the pages read again as they were left.
+    // The backend back: the pages read again as they were left. Each is checked once its own read
+    // is answered: until the page asks, the holder's flag still says nothing of it.
+    server().clearJournal();
     back();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return storeOnShowAsLeft(ids) && !Holders::rentStore()->loading(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return storeOnShowAsLeft(ids) && server().requestCount("rent_content_list") > 0 && !Holders::rentStore()->loading();
+    }));
     EXPECT_FALSE(showing("rentStoreReloadFailed"));
     back();
     back();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return searchAsLeft() && !Holders::find()->loading(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return searchAsLeft() && server().requestCount("search_content") > 0 && !Holders::find()->loading();
+    }));
     EXPECT_FALSE(showing("findReloadFailed"));
 }
 
