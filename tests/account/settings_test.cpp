@@ -251,6 +251,68 @@ TEST_F(SettingsTest, SigningInFromTheAccountRowComesBackToTheSettingsOfTheAccoun
     EXPECT_EQ(field(*devices, "user_id"), std::to_string(standin::Server::kDemoUserId));
 }
 
+// Signed out, each row that needs a viewer opens the sign-in; a Google sign-in as the demo viewer
+// comes back to the settings and goes on, once, to the row's own page, with the settings of the
+// account under it. Never the main frame.
+TEST_F(SettingsTest, SigningInFromARowThatNeedsAViewerGoesOnToTheRowsPage) {
+    const struct {
+        const char *row;
+        const char *page;
+    } cases[] = {{"row_watchlist", "MyWatchlist"},    {"row_subscription", "MySubscribedPlan"},
+                 {"row_downloads", "MyDownloads"},    {"row_devices", "Profile"},
+                 {"row_transactions", "SubscriptionHistory"}, {"row_purchases", "MyPurchaselist"},
+                 {"row_activetv", "ActiveTV"}};
+    PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the real sign-in page
+    testsupport::StubPages rowPages({QStringLiteral("MySubscribedPlan"), QStringLiteral("MyDownloads"),
+                                     QStringLiteral("Profile"), QStringLiteral("SubscriptionHistory"),
+                                     QStringLiteral("MyPurchaselist"), QStringLiteral("ActiveTV")});
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        ASSERT_FALSE(Constant::userID.has_value());
+        nav.reset();
+        nav.pushPage(QStringLiteral("Home"));
+        SettingsState *state = openSettings(0);
+        ASSERT_NE(state, nullptr);
+        settle();
+        const RouteInfo settings = nav.current();
+        QQuickItem *row = findItem(page, QLatin1String(c.row));
+        QQuickItem *scroller = findItem(page, QStringLiteral("settingsScroller"));
+        ASSERT_TRUE(row && row->isVisible() && scroller);
+        const QRectF inWindow(0, 0, window.view.width(), window.view.height());
+        const auto centre = [&] { return row->mapToScene(QPointF(row->width() / 2, row->height() / 2)); };
+        for (int turn = 0; turn < 20 && !inWindow.contains(centre()); ++turn) {
+            testsupport::wheelNotches(scroller, 1);
+            waitUntil([&] { return !scroller->property("moving").toBool(); }, 2000);
+        }
+        ASSERT_TRUE(inWindow.contains(centre()));
+        rowPages.opened.clear();
+        testsupport::click(row);
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == "LoginSocial"; })) << nav.current().name.toStdString();
+        QQuickItem *google = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            google = findItem(nav.currentPage(), QStringLiteral("googleButton"));
+            return google && google->isVisible() && google->width() > 0;
+        }));
+        testsupport::click(google);
+
+        ASSERT_TRUE(waitUntil([&] { return nav.current().name == QLatin1String(c.page); }))
+            << nav.current().name.toStdString();
+        EXPECT_EQ(Constant::userID, QString::number(standin::Server::kDemoUserId));
+        settle(200);
+        EXPECT_EQ(rowPages.openedNames().count(QLatin1String(c.page)), 1) << rowPages.openedNames().join(' ').toStdString();
+        EXPECT_FALSE(rowPages.openedNames().contains(QStringLiteral("Bottombar")));
+        nav.pop();
+        EXPECT_EQ(nav.current(), settings);
+        EXPECT_TRUE(waitUntil([&] { return state->accountLabel().endsWith(QLatin1String(" (My Account)")); }))
+            << state->accountLabel().toStdString();
+        // The account's reads are in before the next round signs out: a late one stores the viewer.
+        ASSERT_TRUE(waitUntil([] { return !Holders::profile()->loading(); }));
+        settle(200);
+    }
+}
+
 TEST_F(SettingsTest, TheFootOfThePageSpeaksTheInterfaceLanguage) {
     SettingsState *state = openSettings(0);
     ASSERT_NE(state, nullptr);

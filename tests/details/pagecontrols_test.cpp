@@ -4,12 +4,15 @@
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QtTest/QTest>
+#include <functional>
 
 #include "auth/oauthflowrunner.h"
 #include "common/providerrunner.h"
 #include "common/shownwords.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
+#include "downloads/downloadfiles.h"
+#include "provider/connectivityprovider.h"
 #include "provider/episodeprovider.h"
 #include "provider/holders.h"
 #include "provider/homeprovider.h"
@@ -18,6 +21,7 @@
 #include "utils/constant.h"
 #include "utils/messenger.h"
 #include "utils/navigator.h"
+#include "utils/objectstore.h"
 #include "utils/translations.h"
 #include "utils/sessionutils.h"
 
@@ -279,6 +283,104 @@ TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewer
         EXPECT_FALSE(Holders::home()->loading());
         closeTop();
     }
+}
+
+// Signed out, a film's watchlist or download button opens the sign-in; back on the film, read again
+// for the demo viewer, the tap is carried out once: the film joins the watchlist, or downloads.
+TEST_F(DetailControls, SigningInFromTheWatchlistOrDownloadButtonCarriesTheTapOutOnce) {
+    ASSERT_TRUE(server().prepareVideos());
+    core::runTask(Holders::connectivity()->initConnectivity());
+    // The demo viewer's downloads start empty.
+    utils::ObjectStore::instance().closeAll();
+    Utils::initializeHiveBoxes();
+    for (const QString &name : Utils::hiveBoxNames()) utils::ObjectStore::instance().box(name).clear();
+    Utils::prepareSaveDir();
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
+    const struct {
+        const char *name;
+        const char *button;
+        std::function<bool(DetailPageState *)> done;
+        const char *request;
+    } cases[] = {
+        {"watchlist", "watchlistButton", [](DetailPageState *s) { return s->bookmarked(); }, "add_remove_bookmark"},
+        {"download", "downloadButton",
+         [](DetailPageState *s) {
+             return s->downloadButton().value(QStringLiteral("kind")) == QLatin1String("complete");
+         },
+         "/media/video/320.mp4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        ASSERT_FALSE(Constant::userID.has_value());
+        server().clearJournal();
+        openVideo(1, 1, false);  // free and stored as MP4; not on the demo viewer's watchlist
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *titlePage = page();
+        const RouteInfo route = Navigator::instance().current();
+        DetailPageState *s = state();
+        ASSERT_FALSE(c.done(s));
+
+        QQuickItem *body = findItem(titlePage, QStringLiteral("detailBody"));
+        QQuickItem *button = findItem(titlePage, QLatin1String(c.button));
+        ASSERT_TRUE(body && button && button->isVisible());
+        const QRectF inWindow(0, 0, window->view.width(), window->view.height() - 80);
+        const auto centre = [&] { return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)); };
+        for (int turn = 0; turn < 10 && !inWindow.contains(centre()); ++turn) {
+            testsupport::wheel(body, QPoint(0, -120));
+            waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
+        }
+        ASSERT_TRUE(inWindow.contains(centre()));
+        testsupport::click(button);
+        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+        QQuickItem *google = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
+            return google && google->isVisible() && google->width() > 0;
+        }));
+        testsupport::click(google);
+
+        ASSERT_TRUE(waitUntil([&] { return c.done(s); }, 60000));
+        EXPECT_EQ(Navigator::instance().current(), route);
+        EXPECT_EQ(page(), titlePage);
+        settle(300);
+        EXPECT_EQ(server().requestCount(c.request), 1);
+        closeTop();
+    }
+}
+
+// Signed out, Watch on a title that needs a viewer (as a search result opens it, without asking)
+// opens the sign-in; the viewer comes back to that title, read again for them, not to the home.
+TEST_F(DetailControls, SigningInFromWatchComesBackToTheTitle) {
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
+    testsupport::StubPages elsewhere({QStringLiteral("Bottombar"), QStringLiteral("PlayerVideo")});
+    Utils::saveUserCreds({}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    openVideo(4, 1, false);  // premium
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *titlePage = page();
+    const RouteInfo route = Navigator::instance().current();
+    QQuickItem *watch = findItem(titlePage, QStringLiteral("watchNowButton"));
+    ASSERT_TRUE(watch && watch->isVisible());
+    server().clearJournal();
+    testsupport::click(watch);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+    QQuickItem *google = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
+        return google && google->isVisible() && google->width() > 0;
+    }));
+    testsupport::click(google);
+
+    ASSERT_TRUE(waitUntil([&] {
+        return Constant::userID.has_value() && Navigator::instance().current() == route &&
+               server().requestCount("content_detail") == 1 && state() &&
+               state()->viewState() == DetailPageState::ViewState::Page;
+    })) << Navigator::instance().current().name.toStdString();
+    EXPECT_EQ(page(), titlePage);
+    EXPECT_EQ(bodies("content_detail").back().value("user_id", Json()).dump(),
+              "\"" + std::to_string(standin::Server::kDemoUserId) + "\"");
+    EXPECT_FALSE(elsewhere.openedNames().contains(QStringLiteral("Bottombar")));
+    EXPECT_FALSE(elsewhere.openedNames().contains(QStringLiteral("PlayerVideo")));
 }
 
 // Signed out, an episode row's download control opens the sign-in over the show page; back from

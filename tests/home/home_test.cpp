@@ -329,6 +329,30 @@ TEST_F(HomeTaps, WatchlistToggleFlipsAtOnceAndAFailureIsPutBack) {
     EXPECT_EQ(requests("add_remove_bookmark"), 1);
 }
 
+// Signed out, the banner's watchlist button signs in over the home; back on it, the title goes on
+// the viewer's watchlist, once.
+TEST_F(HomeTaps, SigningInFromTheBannersWatchlistPutsTheTitleOnIt) {
+    loadHome();
+    SectionDataProvider *data = Holders::sectionData();
+    int index = -1;
+    for (int i = 0; i < data->sectionBannerModel().result.size() && index < 0; ++i)
+        if (data->sectionBannerModel().result[i].isBookmark.value_or(0) == 0) index = i;
+    ASSERT_GE(index, 0);
+    state->bannerPageChanged(index);
+    signOut();
+    stubs->onOpen = [](const RouteInfo &route) {
+        if (route.name == QLatin1String("LoginSocial")) signInWithPlan();
+    };
+    stubs->closeWith(QStringLiteral("LoginSocial"), true);
+    server().clearJournal();
+    state->toggleBookmark();
+    ASSERT_TRUE(waitUntil([&] { return requests("add_remove_bookmark") == 1; }));
+    EXPECT_EQ(stubs->opened.last().args.value(QStringLiteral("backToPage")), QVariant(true));
+    EXPECT_EQ(data->sectionBannerModel().result[index].isBookmark.value_or(0), 1);
+    settle(200);
+    EXPECT_EQ(requests("add_remove_bookmark"), 1);
+}
+
 TEST_F(HomeTaps, TheAppBarFollowsTheSwitchTheKidsFlagAndThePlan) {
     Utils::storeServerSetting("subscription_status", "1");
     loadHome();

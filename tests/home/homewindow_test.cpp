@@ -11,6 +11,9 @@
 #include <QtTest/QTest>
 
 #include "common/viewerinput.h"
+#include "utils/pageregistry.h"
+#include "utils/constant.h"
+#include "common/providerrunner.h"
 #include "core/task.h"
 #include "pages/bottombarstate.h"
 #include "provider/connectivityprovider.h"
@@ -145,6 +148,42 @@ protected:
         return int(seen.size());
     }
 };
+
+// Signed out, a click on a title's tile opens the sign-in; a Google sign-in as the demo viewer,
+// who has a plan, comes back to the home and goes on to that title, never to a home made anew.
+TEST_F(HomeWindow, SigningInAfterAClickOnATileOpensThatTitle) {
+    PageRegistry::instance().unregisterPage(QStringLiteral("LoginSocial"));  // the real sign-in page
+    testsupport::StubPages mainFrame({QStringLiteral("Bottombar")});
+    const testsupport::DemoGoogleSignIn demo(server().baseUrl(), server().port());
+    signOut();
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const int row = rowWhere([](const sectionlistmodel::Result &s) { return s.title == QStringLiteral("New Releases"); });
+    ASSERT_GE(row, 0);
+    const sectionlistmodel::Datum title = Holders::sectionData()->sectionList().at(row).data.first();
+    QQuickItem *rowItem = findItem(page, QStringLiteral("sectionRow_%1").arg(row));
+    ASSERT_NE(rowItem, nullptr);
+    bringIntoView(findItem(page, QStringLiteral("homeScroller")), rowItem);
+    QQuickItem *tile = tileAt(rowItem, 0);
+    ASSERT_NE(tile, nullptr);
+    stubs->opened.clear();
+    testsupport::click(tile);
+    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
+    QQuickItem *google = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
+        return google && google->isVisible() && google->width() > 0;
+    }));
+    testsupport::click(google);
+
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains(QStringLiteral("ContentVideoDetails")); }, 20000))
+        << stubs->openedNames().join(' ').toStdString();
+    EXPECT_EQ(Constant::userID, QString::number(standin::Server::kDemoUserId));
+    EXPECT_EQ(stubs->opened.last().args.value(QStringLiteral("videoId")).toLongLong(), title.id.value_or(-1));
+    EXPECT_FALSE(mainFrame.openedNames().contains(QStringLiteral("Bottombar")));
+    Navigator::instance().pop();
+    EXPECT_EQ(findItem(window->view.rootObject(), QStringLiteral("homePage")), page);
+}
 
 TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
     QQuickItem *page = openHome();

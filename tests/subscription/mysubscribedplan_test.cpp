@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <nlohmann/json.hpp>
 
 #include "planssupport.h"
 #include "provider/holders.h"
@@ -79,6 +80,38 @@ TEST(MySubscribedPlanRules, ValidityFromTheProfile) {
     QLocale::setDefault(QLocale::c());
 }
 
+// Each upcoming plan runs from where the plan before it ends until its own transaction's end.
+TEST(MySubscribedPlanRules, UpcomingPlansNameTheirOwnDates) {
+    const auto plan = [](qint64 id) {
+        subscriptionmodel::Result p;
+        p.id = id;
+        return p;
+    };
+    const auto transaction = [](qint64 packageId, qint64 upcoming, const char *expiry) {
+        historymodel::Result t;
+        t.packageId = packageId;
+        t.isUpcoming = upcoming;
+        t.expiryDate = QString::fromLatin1(expiry);
+        return t;
+    };
+    const auto isolated = [](const char *date) { return QStringLiteral("\u2068%1\u2069").arg(QLatin1String(date)); };
+    const std::optional<QDateTime> currentEnd = QDateTime(QDate(2027, 1, 6), QTime(0, 0));
+    // Two bought to follow: each names its own end, the second starting where the first ends;
+    // the current plan's own transaction is not theirs.
+    EXPECT_EQ(MySubscribedPlanState::upcomingValidity(
+                  {plan(3), plan(2)},
+                  {transaction(2, 1, "2029-01-06 00:00:00"), transaction(1, 0, "2027-01-06 00:00:00"),
+                   transaction(3, 1, "2028-01-06")},
+                  currentEnd),
+              QStringList({QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan 2027"), isolated("06 Jan 2028")),
+                           QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan 2028"), isolated("06 Jan 2029"))}));
+    // Without the plan's transaction nothing is claimed; without the current end, only its own end.
+    EXPECT_EQ(MySubscribedPlanState::upcomingValidity({plan(3)}, {transaction(3, 0, "2028-01-06")}, currentEnd),
+              QStringList({"-"}));
+    EXPECT_EQ(MySubscribedPlanState::upcomingValidity({plan(3)}, {transaction(3, 1, "2028-01-06")}, std::nullopt),
+              QStringList({QStringLiteral("Valid until %1").arg(isolated("06 Jan 2028"))}));
+}
+
 TEST(MySubscribedPlanRules, AnEmptyPlanHasADashForPriceAndAnEmptyPeriod) {
     const QVariantMap view = MySubscribedPlanState::planView(subscriptionmodel::Result(), "$");
     EXPECT_EQ(view.value("price").toString(), "-");
@@ -117,6 +150,38 @@ TEST_F(MySubscribedPlanTest, ShowsTheCurrentPlanAndTheLockedUpcomingOne) {
     QQuickItem *page = nav.currentPage();
     EXPECT_TRUE(shown(findItem(page, "upcomingHeading")));
     EXPECT_TRUE(shown(findItem(findItem(page, "upcomingPlan0"), "lockBadge")));
+    QLocale::setDefault(QLocale::c());
+}
+
+// The demo viewer's plan bought to follow the current one shows its own dates, from the end of
+// the current plan to its own end, never the current plan's end alone.
+TEST_F(MySubscribedPlanTest, TheUpcomingPlanShowsItsOwnDates) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    signInAs(1);
+    MySubscribedPlanState *state = openMyPlan();
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->upcomingPlans().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return state->validity() != "-"; }));
+    // The panels are made again as the dates come in: the line is looked up each time.
+    const auto line = [&]() -> QString {
+        QQuickItem *upcoming = findItem(nav.currentPage(), "upcomingPlan0");
+        QQuickItem *validity = upcoming ? findItem(upcoming, "panelValidity") : nullptr;
+        return validity ? testsupport::shownTextOf(validity) : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return line().startsWith("Valid from "); })) << line().toStdString();
+    // The backend's own record of the upcoming plan: the latest end of the viewer's plans.
+    QString lastEnd;
+    const nlohmann::json all = nlohmann::json::parse(server().stateJson());
+    for (const auto &u : all["users"])
+        if (u["id"] == 1)
+            for (const auto &sub : u["subscriptions"])
+                lastEnd = std::max(lastEnd, QString::fromStdString(sub["expiry_date"].get<std::string>()));
+    const QDate end = QDate::fromString(lastEnd.left(10), Qt::ISODate);
+    ASSERT_TRUE(end.isValid()) << lastEnd.toStdString();
+    const QString shown = line();
+    const QString currentEnd = state->validity().mid(QStringLiteral("Valid until ").size());
+    EXPECT_EQ(shown, QStringLiteral("Valid from %1 until \u2068%2\u2069")
+                         .arg(currentEnd, QLocale().toString(end, QStringLiteral("dd MMM yyyy"))));
     QLocale::setDefault(QLocale::c());
 }
 

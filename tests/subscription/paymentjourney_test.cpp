@@ -5,7 +5,11 @@
 
 #include <functional>
 
+#include <QScopeGuard>
+#include <QtTest/QSignalSpy>
+
 #include "checkoutsupport.h"
+#include "core/clock.h"
 #include "core/record.h"
 #include "core/task.h"
 #include "provider/holders.h"
@@ -170,6 +174,60 @@ TEST_F(PaymentJourney, AKeptPaymentIsRecordedAtTheNextStartOnlyForTheViewerWhoPa
     ASSERT_EQ(subscriptionsOfFreeViewer().size(), 1u);
     EXPECT_EQ(lastBody("add_transaction")["transaction_id"], "1317416161377777");
     EXPECT_TRUE(UnrecordedPayments::instance().all().isEmpty());
+}
+
+// A checkout that shows its payment as not recorded hears of a later try that recorded it: it goes
+// on as after its own recording, and never posts that order again.
+TEST_F(PaymentJourney, ACheckoutGoesOnWhenALaterTryRecordsItsPayment) {
+    nav.pushPage("Caller");
+    AllPaymentState *state = openPlanCheckout();
+    ASSERT_NE(state, nullptr);
+    server().setFault("add_transaction", standin::Fault(standin::Fault::Http500).onlyTimes(1));
+    stubs->closeWith("PaymentWebView", true);
+    state->openPayment("stripe");
+    ASSERT_TRUE(waitUntil([&] { return state->unrecorded() && !state->busy(); }));
+
+    core::runTask(UnrecordedPayments::instance().retryAll());
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar"; }));
+    EXPECT_EQ(Messenger::instance().snackBar().value("message").toString(), "payment_recorded");
+    settle(200);
+    EXPECT_EQ(server().requestCount("add_transaction"), 2);
+    EXPECT_EQ(subscriptionsOfFreeViewer().size(), 1u);
+}
+
+// A kept payment whose backend gave no answer is tried again on the app clock, without the viewer,
+// until the backend takes it; the pages on show hear which purchase was recorded, and no try
+// follows once it is.
+TEST_F(PaymentJourney, AKeptPaymentIsTriedAgainOnTheClockUntilTheBackendTakesIt) {
+    core::ManualClock clock;
+    core::Clock::install(&clock);
+    const auto restore = qScopeGuard([] { core::Clock::install(nullptr); });
+    server().setFault("add_transaction", standin::Fault::Http500);
+    UnrecordedPayments &payments = UnrecordedPayments::instance();
+    QSignalSpy recorded(&payments, &UnrecordedPayments::keptPaymentRecorded);
+    QSignalSpy tried(&payments, &UnrecordedPayments::settled);
+    const UnrecordedPayment kept = testsupport::keepWaitingPlanPayment(
+        QString::number(standin::Server::kFreeUserId), QStringLiteral("1"), QStringLiteral("Basic"),
+        QStringLiteral("1317416161388888"), QStringLiteral("stripe"), QStringLiteral("99"));
+
+    clock.advance(UnrecordedPayments::kRetryEvery);
+    ASSERT_TRUE(waitUntil([&] { return tried.count() == 1; }));
+    EXPECT_EQ(server().requestCount("add_transaction"), 1);
+    clock.advance(UnrecordedPayments::kRetryEvery - std::chrono::seconds(1));
+    settle(200);
+    EXPECT_EQ(server().requestCount("add_transaction"), 1);
+
+    server().clearFaults();
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitUntil([&] { return payments.all().isEmpty(); }));
+    ASSERT_EQ(recorded.count(), 1);
+    EXPECT_EQ(recorded.first().value(0).toString(), kept.orderId);
+    EXPECT_EQ(recorded.first().value(1).toString(), QStringLiteral("Package"));
+    EXPECT_EQ(recorded.first().value(2).toString(), QStringLiteral("1"));
+    ASSERT_EQ(subscriptionsOfFreeViewer().size(), 1u);
+    clock.advance(UnrecordedPayments::kRetryEvery * 3);
+    settle(200);
+    EXPECT_EQ(server().requestCount("add_transaction"), 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A viewer without a plan buys one end to end against the stand-in: the plans page, the
-// contact-data sheet, the checkout (here a stand-in page that records the purchase as the
-// checkout does), then the current-plan page and the history show the new plan.
+// contact-data sheet and, straight on from it, the checkout (here a stand-in page that records the
+// purchase as the checkout does), then the current-plan page and the history show the new plan.
 #include <gtest/gtest.h>
 
 #include "core/task.h"
@@ -41,19 +41,18 @@ TEST_F(PlansTest, AViewerWithoutAPlanBuysOneAndSeesItAsCurrent) {
     ASSERT_NE(plans, nullptr);
     ASSERT_TRUE(waitUntil([&] { return plans->view() == "plans"; }));
 
+    stubs->onOpen = [](const RouteInfo &route) {
+        if (route.name == "AllPayment") core::spawn(completeCheckout(route.arguments), "test checkout");
+    };
     plans->choosePlan(0);
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
     auto *sheet = nav.currentPage()->findChild<DataUpdateDialogState *>();
     ASSERT_NE(sheet, nullptr);
     sheet->setProperty("mobile", QStringLiteral("+15550101"));
+    // The sheet's submit goes on to the checkout of the plan chosen.
     sheet->submit();
-    ASSERT_TRUE(waitUntil([&] { return plans->userMobileNo() == QStringLiteral("+15550101"); }));
-
-    stubs->onOpen = [](const RouteInfo &route) {
-        if (route.name == "AllPayment") core::spawn(completeCheckout(route.arguments), "test checkout");
-    };
-    plans->choosePlan(0);
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "Bottombar" && nav.depth() == 1; }));
+    EXPECT_EQ(SharedPre().read(QStringLiteral("usermobile")), QStringLiteral("+15550101"));
     EXPECT_EQ(server().requestCount("add_transaction"), 1);
 
     core::spawn(Utils::openSubscription(nav.currentPage()), "test my plan");

@@ -1,6 +1,7 @@
 // The plans page against the stand-in: what the cards show, where choosing a plan leads (sign-in,
 // the contact-data sheet, the checkout), the history and support links, and the failure states.
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
@@ -18,6 +19,7 @@
 #include "utils/messenger.h"
 #include "core/task.h"
 #include "utils/sharedpre.h"
+#include "utils/translations.h"
 
 using namespace planstest;
 
@@ -170,32 +172,50 @@ TEST_F(SubscriptionPageTest, SignedOutChoosingOrOpeningTheHistoryLeadsToSignIn) 
     EXPECT_EQ(stubs->openedNames(), QStringList({"LoginSocial"}));
 }
 
-TEST_F(SubscriptionPageTest, MissingContactDataAsksForItFirstThenTheNextClickPays) {
+// A new phone account has no e-mail: its Choose Plan asks for it on the sheet, and the submit goes
+// on to the checkout of that plan, with no second click.
+TEST_F(SubscriptionPageTest, MissingContactDataIsAskedForAndItsSubmitGoesOnToTheCheckout) {
     signInAs(2);
-    storeContact("Free Viewer", "free@velmora.example", "null");
+    storeContact("Mobile User", "null", "+15550199");
+    SubscriptionState *state = openPlans();
+    ASSERT_NE(state, nullptr);
+    settle(300);
+    QQuickItem *card = findItem(findItem(findItem(nav.currentPage(), "planCarousel"), "planPath"), "planCard0");
+    QQuickItem *choose = card ? findItem(card, "planButton") : nullptr;
+    ASSERT_TRUE(shown(choose));
+    testsupport::click(choose);
+    ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
+    QQuickItem *sheet = nav.currentPage();
+    EXPECT_FALSE(shown(findItem(sheet, "nameField")));
+    EXPECT_FALSE(shown(findItem(sheet, "mobileField")));
+    QQuickItem *email = findItem(sheet, "emailField");
+    ASSERT_TRUE(shown(email));
+    settle(300);  // the sheet has slid in
+    testsupport::click(email);
+    for (const char c : std::string("new@velmora.example")) QTest::keyClick(&window.view, c);
+    testsupport::click(findItem(sheet, "submitButton"));
+
+    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog", "AllPayment"}));
+    EXPECT_EQ(stubs->opened.last().args.value("itemId"), QStringLiteral("1"));
+    EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name= | email=new@velmora.example | mobile_number=");
+    EXPECT_EQ(SharedPre().read("useremail"), QStringLiteral("new@velmora.example"));
+    EXPECT_EQ(state->userEmail(), QStringLiteral("new@velmora.example"));
+}
+
+// Cancel is no step of the purchase: the viewer stays on the plans.
+TEST_F(SubscriptionPageTest, TheSheetsCancelOpensNoCheckout) {
+    signInAs(2);
+    storeContact("Free Viewer", "free@velmora.example", "");
     SubscriptionState *state = openPlans();
     ASSERT_NE(state, nullptr);
     state->choosePlan(0);
     ASSERT_TRUE(waitUntil([&] { return nav.current().name == "DataUpdateDialog"; }));
-    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
-    QQuickItem *sheet = nav.currentPage();
-    EXPECT_FALSE(shown(findItem(sheet, "nameField")));
-    EXPECT_FALSE(shown(findItem(sheet, "emailField")));
-    EXPECT_TRUE(shown(findItem(sheet, "mobileField")));
-
-    auto *dialog = sheet->findChild<DataUpdateDialogState *>();
-    ASSERT_NE(dialog, nullptr);
-    dialog->setProperty("mobile", QStringLiteral("  +15550199 "));
-    dialog->submit();
+    settle(300);
+    testsupport::click(findItem(nav.currentPage(), "cancelButton"));
     ASSERT_TRUE(waitUntil([&] { return nav.currentPage()->objectName() == "subscription"; }));
-    EXPECT_EQ(lastForm("update_profile"), "user_id=2 | full_name= | email= | mobile_number=+15550199");
-    EXPECT_EQ(SharedPre().read("usermobile"), QStringLiteral("+15550199"));
-    EXPECT_EQ(SharedPre().read("userfullname"), QStringLiteral("Free Viewer"));
-    ASSERT_TRUE(waitUntil([&] { return state->userMobileNo() == QStringLiteral("+15550199"); }));
-    EXPECT_FALSE(stubs->openedNames().contains("AllPayment"));
-
-    state->choosePlan(0);
-    ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains("AllPayment"); }));
+    settle(100);
+    EXPECT_EQ(stubs->openedNames(), QStringList({"DataUpdateDialog"}));
 }
 
 TEST_F(SubscriptionPageTest, TheSheetDismissedOutsideChangesNothing) {
@@ -354,6 +374,59 @@ TEST_F(SubscriptionPageTest, TheMouseTurnsThePlansWithArrowsASidewaysWheelAndACl
     settle(300);
     EXPECT_TRUE(stubs->opened.isEmpty());
     EXPECT_FALSE(nav.current().name == "DataUpdateDialog");
+}
+
+// At 1280 and 900 wide every word the carousel shows lies whole inside it, on one card only, and
+// the arrows that show while the pointer is over it cover none of them.
+TEST_F(SubscriptionPageTest, TheCarouselCutsNoWordAndItsArrowsCoverNone) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    signInAs(2);
+    const struct {
+        int width;
+        const char *language;
+    } cases[] = {{1280, "en"}, {900, "en"}, {1280, "ar"}, {900, "ar"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.language);
+        Translations::instance().setLanguage(QLatin1String(c.language));
+        window.view.resize(c.width, 720);
+        ASSERT_NE(openPlans(), nullptr);
+        settle(400);
+        QQuickItem *carousel = findItem(nav.currentPage(), "planCarousel");
+        ASSERT_NE(carousel, nullptr);
+        const QRectF box = carousel->mapRectToScene(QRectF(0, 0, carousel->width(), carousel->height()));
+        QTest::mouseMove(&window.view, box.center().toPoint());
+        QQuickItem *left = findItem(carousel, "planLeftArrow");
+        QQuickItem *right = findItem(carousel, "planRightArrow");
+        ASSERT_TRUE(left && right);
+        ASSERT_TRUE(waitUntil([&] { return left->isVisible() && right->isVisible(); }));
+        const auto sceneBox = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        // What the viewer can read: a text shown, through every layer above it up to the carousel.
+        const auto readable = [&](QQuickItem *item) {
+            if (!item->isVisible() || item->property("text").toString().isEmpty() || !item->inherits("QQuickText"))
+                return false;
+            qreal opacity = 1;
+            for (QQuickItem *up = item; up && up != carousel; up = up->parentItem()) opacity *= up->opacity();
+            return opacity > 0.01;
+        };
+        int words = 0;
+        const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (readable(item)) {
+                ++words;
+                const QRectF text = sceneBox(item);
+                const QString what = item->property("text").toString();
+                EXPECT_TRUE(box.contains(text)) << what.toStdString() << " is cut by the carousel's edge";
+                EXPECT_FALSE(text.intersects(sceneBox(left)) || text.intersects(sceneBox(right)))
+                    << what.toStdString() << " lies under an arrow";
+            }
+            for (QQuickItem *child : item->childItems()) look(child);
+        };
+        look(carousel);
+        EXPECT_GE(words, 6);  // the centred card's name, price, benefits and button
+        nav.pop();
+        settle(100);
+    }
 }
 
 TEST_F(SubscriptionPageTest, ClosingThePageEmptiesThePlans) {

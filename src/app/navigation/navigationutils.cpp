@@ -94,7 +94,7 @@ QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPr
                                      QString videoType, QString videoId) {
     Q_UNUSED(pageText);
     if (!Constant::userID) {
-        if (!isSet(isPremium) && !isSet(isRent)) co_return true;
+        if (!gateAsksSignIn(isPremium, isRent)) co_return true;
         core::spawn(openLogin(context), "checkSubsRentLogin sign-in");
         co_return false;
     }
@@ -123,6 +123,10 @@ QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPr
         co_return false;
     }
     co_return true;
+}
+
+bool gateAsksSignIn(qint64 isPremium, qint64 isRent) {
+    return !Constant::userID && (isSet(isPremium) || isSet(isRent));
 }
 
 bool checkLoginUser(QObject *context) {

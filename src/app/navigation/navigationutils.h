@@ -33,6 +33,9 @@ QCoro::Task<bool> checkSubsRentLogin(QObject *context, qint64 isBuy, qint64 isPr
                                      QString subVideoType, QString typeId, QString title,
                                      QString videoType, QString videoId);
 
+// Whether the content-access gate would send the viewer to sign in for a title with these flags.
+bool gateAsksSignIn(qint64 isPremium, qint64 isRent);
+
 // True when someone is signed in; otherwise starts the sign-in page and answers false.
 bool checkLoginUser(QObject *context);
 

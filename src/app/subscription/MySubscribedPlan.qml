@@ -160,7 +160,7 @@ FocusScope {
                                 id: panel
                                 width: parent.width
                                 plan: upcoming.modelData
-                                validity: pageState.validity
+                                validity: upcoming.modelData.validity
                             }
                             Rectangle {
                                 anchors.fill: parent

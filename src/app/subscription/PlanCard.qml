@@ -9,6 +9,8 @@ Rectangle {
 
     required property var plan
     required property int planIndex
+    // What the card says (its name, price, benefits and button), apart from the card itself.
+    property real wordsOpacity: 1
     signal chosen()
 
     readonly property bool bought: plan.bought === true
@@ -19,6 +21,8 @@ Rectangle {
     Item {
         id: header
         objectName: "planHeader"
+        opacity: card.wordsOpacity
+        visible: opacity > 0
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 18; rightMargin: 18 }
         height: Math.max(55, Math.max(nameText.implicitHeight, priceText.implicitHeight) + 16)
 
@@ -57,6 +61,8 @@ Rectangle {
     ListView {
         id: benefits
         objectName: "planBenefits"
+        opacity: card.wordsOpacity
+        visible: opacity > 0
         anchors { left: parent.left; right: parent.right; top: divider.bottom; bottom: button.top
                   leftMargin: 20; rightMargin: 20; topMargin: 15; bottomMargin: 15 }
         clip: true
@@ -111,6 +117,8 @@ Rectangle {
     ActionButton {
         id: button
         objectName: "planButton"
+        opacity: card.wordsOpacity
+        visible: opacity > 0
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 20 }
         width: Responsive.windowWidth / 2
         height: 45

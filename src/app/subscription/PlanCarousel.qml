@@ -61,18 +61,26 @@ FocusScope {
 
         readonly property real cx: width / 2
         readonly property real cw: root.cardWidth
+        // The cards beside the centred one show only their edge, cut by the carousel's: their
+        // words fade out on the way there, so no word is cut in half and the arrows over those
+        // edges cover none.
         path: Path {
             startX: view.cx - 1.5 * view.cw
             startY: view.height / 2
             PathAttribute { name: "cardScale"; value: 1 - root.enlargeFactor }
+            PathAttribute { name: "cardWords"; value: 0 }
             PathLine { x: view.cx - view.cw; y: view.height / 2 }
             PathAttribute { name: "cardScale"; value: 1 - root.enlargeFactor }
+            PathAttribute { name: "cardWords"; value: 0 }
             PathLine { x: view.cx; y: view.height / 2 }
             PathAttribute { name: "cardScale"; value: 1 }
+            PathAttribute { name: "cardWords"; value: 1 }
             PathLine { x: view.cx + view.cw; y: view.height / 2 }
             PathAttribute { name: "cardScale"; value: 1 - root.enlargeFactor }
+            PathAttribute { name: "cardWords"; value: 0 }
             PathLine { x: view.cx + 1.5 * view.cw; y: view.height / 2 }
             PathAttribute { name: "cardScale"; value: 1 - root.enlargeFactor }
+            PathAttribute { name: "cardWords"; value: 0 }
         }
         delegate: PlanCard {
             id: card
@@ -84,6 +92,7 @@ FocusScope {
             width: root.cardWidth
             height: view.height
             scale: PathView.cardScale !== undefined ? PathView.cardScale : 1
+            wordsOpacity: PathView.cardWords !== undefined ? PathView.cardWords : 1
             z: PathView.isCurrentItem ? 1 : 0
             onChosen: root.chosen(index)
 

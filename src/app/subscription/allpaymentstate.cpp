@@ -61,6 +61,8 @@ AllPaymentState::AllPaymentState(QObject *parent) : QObject(parent), m_holder(Ho
     connect(m_holder, &PaymentProvider::changed, this, &AllPaymentState::changed);
     // So do the language's digits.
     connect(&Translations::instance(), &Translations::languageChanged, this, &AllPaymentState::changed);
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this,
+            &AllPaymentState::recordedByLaterTry);
 }
 
 AllPaymentState::~AllPaymentState() {
@@ -324,6 +326,18 @@ QCoro::Task<> AllPaymentState::afterRecorded(bool plan) {
     core::spawn(Utils::openDetails(mainFrame, QString(), rented.subVideoType.toLongLong(), rented.typeId.toLongLong(),
                                    rented.itemId.toLongLong(), rented.videoType.toLongLong()),
                 "AllPayment rented title");
+}
+
+void AllPaymentState::recordedByLaterTry(const QString &orderId) {
+    // While this page's own try runs, that try learns the outcome itself.
+    if (!m_unrecorded || m_unrecorded->orderId != orderId || busy()) return;
+    const bool plan = m_unrecorded->payType == kPackage;
+    m_unrecorded.reset();
+    m_isPaid = true;
+    if (m_leaveSnack) Messenger::instance().hideSnackbarOf(std::exchange(m_leaveSnack, 0));
+    Utils::showSnackbar(QStringLiteral("success"), QStringLiteral("payment_recorded"), true);
+    emit changed();
+    core::spawn(afterRecorded(plan), "AllPayment recorded by a later try");
 }
 
 void AllPaymentState::retryRecording() {

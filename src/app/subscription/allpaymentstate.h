@@ -161,6 +161,9 @@ private:
     // A payment waits to be recorded: the first leave request warns instead of leaving.
     bool holdLeaving();
     QCoro::Task<> afterRecorded(bool plan);
+    // The kept payment of this page was recorded by a try made away from it: the page goes on
+    // as after its own, and never posts that order again.
+    void recordedByLaterTry(const QString &orderId);
     void setFinalAmount(const QString &amount);
     // The amount of a running attempt, or of a payment waiting to be recorded, is settled.
     bool couponLocked() const { return busy() || m_unrecorded.has_value(); }

@@ -18,6 +18,7 @@
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
+#include "webservice/apiservice.h"
 
 MySubscribedPlanState::MySubscribedPlanState(QObject *parent)
     : QObject(parent), mySubscribedPlanProvider(Holders::mySubscribedPlan()), profileProvider(Holders::profile()) {
@@ -47,9 +48,18 @@ QVariantMap MySubscribedPlanState::currentPlan() const {
 }
 
 QVariantList MySubscribedPlanState::upcomingPlans() const {
+    const QList<subscriptionmodel::Result> &plans = mySubscribedPlanProvider->upcomingPlan().result;
+    const ProfileModel &profile = profileProvider->profileModel();
+    std::optional<QDateTime> currentEnd;
+    if (!profile.result.isEmpty() && profile.result.first().isBuy.value_or(0) == 1)
+        currentEnd = plandates::parse(profile.result.first().expiryDate.value_or(QString()));
+    const QStringList validity = upcomingValidity(plans, m_upcomingTransactions, currentEnd);
     QVariantList list;
-    for (const subscriptionmodel::Result &plan : mySubscribedPlanProvider->upcomingPlan().result)
-        list.append(planView(plan, Constant::currencySymbol.value_or(QString())));
+    for (qsizetype i = 0; i < plans.size(); ++i) {
+        QVariantMap view = planView(plans.at(i), Constant::currencySymbol.value_or(QString()));
+        view.insert(QStringLiteral("validity"), validity.value(i, QStringLiteral("-")));
+        list.append(view);
+    }
     return list;
 }
 
@@ -86,7 +96,72 @@ QCoro::Task<> MySubscribedPlanState::getData() {
     if (!self || !PageGuard(self)) co_return;
     // The validity lines follow the profile once it arrives.
     core::spawn(profileProvider->getProfile(this), "MySubscribedPlan getProfile");
+    if (!mySubscribedPlanProvider->upcomingPlan().result.isEmpty())
+        core::spawn(loadUpcomingDates(), "MySubscribedPlan upcoming dates");
     emit changed();
+}
+
+QCoro::Task<> MySubscribedPlanState::loadUpcomingDates() {
+    QPointer<MySubscribedPlanState> self(this);
+    QList<historymodel::Result> upcoming;
+    // Bought to follow the current plan, they are among the newest transactions: the pages are
+    // read until every upcoming plan has its own, or there are none left.
+    const qsizetype wanted = mySubscribedPlanProvider->upcomingPlan().result.size();
+    constexpr qint64 kMostPages = 5;
+    for (qint64 page = 1; page <= kMostPages; ++page) {
+        HistoryModel reply;
+        try {
+            ApiService api;
+            reply = co_await api.subscriptionList(page);
+        } catch (const std::exception &e) {
+            // The upcoming plans keep "-": no dates are better than the current plan's.
+            TRACE("MySubscribedPlan upcoming dates failure", QString::fromUtf8(e.what()));
+            break;
+        }
+        if (!self) co_return;
+        if (reply.status.value_or(0) != 200) break;
+        for (const historymodel::Result &t : reply.result)
+            if (t.isUpcoming.value_or(0) == 1) upcoming.append(t);
+        if (upcoming.size() >= wanted || reply.morePage != std::optional<bool>(true)) break;
+    }
+    if (!self) co_return;
+    m_upcomingTransactions = upcoming;
+    emit changed();
+}
+
+QStringList MySubscribedPlanState::upcomingValidity(const QList<subscriptionmodel::Result> &plans,
+                                                    const QList<historymodel::Result> &transactions,
+                                                    const std::optional<QDateTime> &currentEnd) {
+    QList<bool> used(transactions.size(), false);
+    QList<std::optional<QDateTime>> ends;
+    for (const subscriptionmodel::Result &plan : plans) {
+        std::optional<QDateTime> end;
+        for (qsizetype i = 0; i < transactions.size() && !end; ++i) {
+            const historymodel::Result &t = transactions.at(i);
+            if (used[i] || t.isUpcoming.value_or(0) != 1 || !plan.id || t.packageId != plan.id) continue;
+            end = plandates::parse(t.expiryDate.value_or(QString()));
+            used[i] = end.has_value();
+        }
+        ends.append(end);
+    }
+    const auto shown = [](const QDateTime &moment) {
+        // Set apart, as in the current plan's line.
+        return Utils::isolated(Utils::shownDate(moment.date(), QStringLiteral("dd MMM yyyy")));
+    };
+    QStringList lines;
+    for (const std::optional<QDateTime> &end : ends) {
+        if (!end) {
+            lines << QStringLiteral("-");
+            continue;
+        }
+        // The plan starts when the one before it ends: the latest end before its own.
+        std::optional<QDateTime> start = currentEnd && *currentEnd < *end ? currentEnd : std::nullopt;
+        for (const std::optional<QDateTime> &other : ends)
+            if (other && *other < *end && (!start || *other > *start)) start = other;
+        lines << (start ? Translations::instance().text(TEXT_KEY("valid_from_until")).arg(shown(*start), shown(*end))
+                        : Translations::instance().text(TEXT_KEY("valid_until")).arg(shown(*end)));
+    }
+    return lines;
 }
 
 void MySubscribedPlanState::openPlans() {

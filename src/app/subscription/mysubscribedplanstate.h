@@ -6,6 +6,10 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
+#include <QDateTime>
+#include <optional>
+
+#include "model/historymodel.h"
 #include "model/profilemodel.h"
 #include "model/subscriptionmodel.h"
 
@@ -23,6 +27,7 @@ class MySubscribedPlanState : public QObject {
     Q_PROPERTY(QString topTitleText READ topTitleText NOTIFY changed)
     // {name, benefits: [{key, icon}], price, period}; icon "tick", "cross" or "devices".
     Q_PROPERTY(QVariantMap currentPlan READ currentPlan NOTIFY changed)
+    // As the current plan, each with its own "validity" line.
     Q_PROPERTY(QVariantList upcomingPlans READ upcomingPlans NOTIFY changed)
     // "Valid upto 16 Dec 2026", or "-".
     Q_PROPERTY(QString validity READ validity NOTIFY changed)
@@ -50,14 +55,24 @@ public:
     static QString benefitIcon(const QString &key, const QString &value);
     static QString validityOf(const ProfileModel &profile);
     static QVariantMap planView(const subscriptionmodel::Result &plan, const QString &currencySymbol);
+    // The validity line of each upcoming plan, in the order of `plans`: its own end, from the
+    // viewer's upcoming transaction of that plan, and its start, where the plan before it ends
+    // (the current one, whose end is `currentEnd`, for the first). "-" without its transaction.
+    static QStringList upcomingValidity(const QList<subscriptionmodel::Result> &plans,
+                                        const QList<historymodel::Result> &transactions,
+                                        const std::optional<QDateTime> &currentEnd);
 
 signals:
     void changed();
 
 private:
+    // The viewer's upcoming transactions, which hold the upcoming plans' dates.
+    QCoro::Task<> loadUpcomingDates();
+
     MySubscribedPlanProvider *mySubscribedPlanProvider;
     ProfileProvider *profileProvider;
     QString m_pageType;
     bool m_started = false;
     bool m_failed = false;
+    QList<historymodel::Result> m_upcomingTransactions;
 };

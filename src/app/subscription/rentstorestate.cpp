@@ -8,6 +8,7 @@
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
 #include "routes/webrouter.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
@@ -29,6 +30,10 @@ RentStoreState::RentStoreState(QObject *parent)
     connect(rentStoreProvider, &Holder::changed, this, &RentStoreState::changed);
     connect(m_failure, &LoadFailure::changed, this, &RentStoreState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &RentStoreState::changed);
+    // A rental paid earlier has just been recorded: the titles are read as the viewer now holds them.
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this, [this] {
+        if (m_started && PageGuard(this)) loadTab(rentStoreProvider->selectedIndex(), true, false);
+    });
     // Shown again (its tab tapped, Back or Forward to it), the store opens on the tab it was left
     // on: the one kept with this place in the history, else the holder's, whose titles then show
     // from the first frame.

@@ -122,8 +122,11 @@ QCoro::Task<> SubscriptionState::checkAndPay(int index) {
     const bool emailMissing = isMissing(m_userEmail);
     const bool mobileMissing = isMissing(m_userMobileNo);
     if (nameMissing || emailMissing || mobileMissing) {
-        co_await updateDataDialog(emailMissing, mobileMissing, nameMissing);
-        co_return;
+        // The sheet is a step of the purchase: once it has completed the data, the checkout
+        // of the plan chosen follows without a second click.
+        const bool completed = co_await updateDataDialog(emailMissing, mobileMissing, nameMissing);
+        if (!completed || !self) co_return;
+        if (isMissing(m_userName) || isMissing(m_userEmail) || isMissing(m_userMobileNo)) co_return;
     }
     Holders::payment()->setLoading();
     if (!PageGuard(this)) co_return;
@@ -145,12 +148,13 @@ QCoro::Task<> SubscriptionState::checkAndPay(int index) {
     if (self) self->m_paying = false;
 }
 
-QCoro::Task<> SubscriptionState::updateDataDialog(bool emailMissing, bool mobileMissing, bool nameMissing) {
+QCoro::Task<bool> SubscriptionState::updateDataDialog(bool emailMissing, bool mobileMissing, bool nameMissing) {
     QPointer<SubscriptionState> self(this);
     const std::optional<bool> result = co_await Utils::dataUpdateDialog(this, nameMissing, emailMissing, mobileMissing);
-    if (!result || !self || !PageGuard(self)) co_return;
+    if (!result || !self || !PageGuard(self)) co_return false;
     getUserData();
     emit changed();
+    co_return *result;
 }
 
 void SubscriptionState::openHistory() {

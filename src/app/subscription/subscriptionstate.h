@@ -41,7 +41,8 @@ public:
     QCoro::Task<> getData();
     void getUserData();
     QCoro::Task<> checkAndPay(int index);
-    QCoro::Task<> updateDataDialog(bool emailMissing, bool mobileMissing, bool nameMissing);
+    // The contact-data sheet; true when it closed by its submit, the data then stored.
+    QCoro::Task<bool> updateDataDialog(bool emailMissing, bool mobileMissing, bool nameMissing);
 
     // A benefit's mark: "tick" for "1" and "cross" for "0" when the key has no decimal digit;
     // otherwise "" (the value is shown as text).

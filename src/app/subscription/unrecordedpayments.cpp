@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/record.h"
+#include "core/task.h"
 #include "core/trace.h"
 #include "model/envelope.h"
 #include "provider/holders.h"
@@ -60,6 +61,12 @@ UnrecordedPayment fromJson(const rec::Json &j) {
 QString signedInUser() { return Constant::userID.value_or(QString()); }
 }  // namespace
 
+UnrecordedPayments::UnrecordedPayments(QObject *parent) : QObject(parent), m_retry(new core::ClockTimer(this)) {
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(kRetryEvery);
+    connect(m_retry, &core::ClockTimer::timeout, this, [this] { core::spawn(retryAll(), "retry kept payments"); });
+}
+
 UnrecordedPayments &UnrecordedPayments::instance() {
     static UnrecordedPayments *payments = new UnrecordedPayments();
     return *payments;
@@ -107,6 +114,7 @@ void UnrecordedPayments::keep(const UnrecordedPayment &payment) {
     }
     if (!replaced) payments << payment;
     save(payments);
+    scheduleRetry();
 }
 
 void UnrecordedPayments::forget(const QString &orderId) {
@@ -120,11 +128,23 @@ void UnrecordedPayments::save(const QList<UnrecordedPayment> &payments) {
     SharedPre pref;
     if (payments.isEmpty()) {
         pref.remove(kKey);
+    } else {
+        rec::Json list = rec::Json::array();
+        for (const UnrecordedPayment &p : payments) list.push_back(toJson(p));
+        pref.save(kKey, QString::fromStdString(list.dump()));
+    }
+    emit keptChanged();
+}
+
+void UnrecordedPayments::scheduleRetry() {
+    const QString user = signedInUser();
+    if (user.isEmpty()) return;
+    for (const UnrecordedPayment &p : all()) {
+        if (p.userId != user) continue;
+        // Armed afresh: a timer left on a clock that has since gone would never fire.
+        m_retry->start();
         return;
     }
-    rec::Json list = rec::Json::array();
-    for (const UnrecordedPayment &p : payments) list.push_back(toJson(p));
-    pref.save(kKey, QString::fromStdString(list.dump()));
 }
 
 QCoro::Task<UnrecordedPayments::Result> UnrecordedPayments::record(UnrecordedPayment payment, bool kept) {
@@ -166,11 +186,17 @@ QCoro::Task<UnrecordedPayments::Result> UnrecordedPayments::record(UnrecordedPay
 QCoro::Task<> UnrecordedPayments::retryAll() {
     const QString user = signedInUser();
     if (user.isEmpty()) co_return;
+    m_retry->stop();
+    bool unanswered = false;
     for (const UnrecordedPayment &p : all()) {
         if (p.userId != user || m_posting.contains(p.orderId)) continue;
         const Result result = co_await record(p, true);
-        if (result.outcome == Outcome::Recorded) emit keptPaymentRecorded();
+        if (result.outcome == Outcome::Recorded) emit keptPaymentRecorded(p.orderId, p.payType, p.itemId);
+        if (result.outcome == Outcome::Failed) unanswered = true;
         TRACE("kept payment retried", result.outcome == Outcome::Recorded ? QStringLiteral("recorded")
                                                                            : QStringLiteral("still kept"));
     }
+    // Only a backend that did not answer may take the payment later; one that refused it
+    // refuses again until the viewer tries from the checkout.
+    if (unanswered) scheduleRetry();
 }

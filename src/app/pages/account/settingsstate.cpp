@@ -281,7 +281,7 @@ void SettingsState::gated(const char *where, std::function<void()> action, bool 
         AdHelper::showAdOnPostClick([self, where, action = std::move(action), needsSignIn] {
             if (!self || !self->stillShown()) return;
             if (needsSignIn && !Constant::userID) {
-                core::spawn(Utils::openLogin(self), where);
+                core::spawn(self->openLoginAndRebuild(std::move(action)), where);
                 return;
             }
             action();
@@ -291,14 +291,20 @@ void SettingsState::gated(const char *where, std::function<void()> action, bool 
     }
 }
 
-QCoro::Task<> SettingsState::openLoginAndRebuild() {
+QCoro::Task<> SettingsState::openLoginAndRebuild(std::function<void()> then) {
     QPointer<SettingsState> self(this);
     co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
     if (!self) co_return;
+    if (!Constant::userID) {
+        emit self->changed();
+        co_return;
+    }
     // Back on the page: a viewer who signed in gets the account's rows, name, profile and device
-    // list (the sign-out reads it), read as the page's load reads them.
-    if (Constant::userID) co_await self->getData();
-    else emit self->changed();
+    // list (the sign-out reads it), read as the page's load reads them. Its first steps run
+    // before the row's page covers the settings, which only reads while it is shown.
+    QCoro::Task<> load = self->getData();
+    if (then && self->stillShown()) then();
+    co_await std::move(load);
 }
 
 void SettingsState::openAccount() {
@@ -350,12 +356,7 @@ void SettingsState::openTransactions() {
 
 void SettingsState::openPurchases() {
     QPointer<SettingsState> self(this);
-    gated(
-        "Settings purchases",
-        [self] {
-            if (Utils::checkLoginUser(self)) core::spawn(Utils::openRentPurchase(self), "Settings purchases");
-        },
-        false);
+    gated("Settings purchases", [self] { core::spawn(Utils::openRentPurchase(self), "Settings purchases"); });
 }
 
 void SettingsState::openActiveTv() {

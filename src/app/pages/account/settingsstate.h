@@ -151,10 +151,11 @@ private:
     QCoro::Task<bool> lockOpened();
     QCoro::Task<> runConfirmSheet(Confirm kind);
     QCoro::Task<> runLanguageSheet();
-    // Sign-in over the page, which the viewer comes back to; the page then shows the account.
-    QCoro::Task<> openLoginAndRebuild();
-    // Runs `action` through the ad gate while the page is shown; a signed-out viewer gets the
-    // sign-in page instead.
+    // Sign-in over the page, which the viewer comes back to; the page then shows the account,
+    // and `then` (the row's own step) runs for the viewer who signed in.
+    QCoro::Task<> openLoginAndRebuild(std::function<void()> then = {});
+    // Runs `action` through the ad gate while the page is shown; a signed-out viewer signs in
+    // first and comes back to it.
     void gated(const char *where, std::function<void()> action, bool needsSignIn = true);
     void readStoredValues();
     bool stillShown() const;

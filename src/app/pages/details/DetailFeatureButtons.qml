@@ -28,8 +28,9 @@ StartStrip {
             active: true
             icon: root.pageState.rentButton === "purchased" ? "ic_purchased.png" : "ic_store.png"
             label: root.pageState.rentButton === "purchased" ? "purchased"
-                 : root.pageState.rentButton === "parent" ? "needs_parent_profile" : root.pageState.rentLabel
-            labelIsKey: root.pageState.rentButton === "purchased" || root.pageState.rentButton === "parent"
+                 : root.pageState.rentButton === "parent" ? "needs_parent_profile"
+                 : root.pageState.rentButton === "recording" ? "payment_recording" : root.pageState.rentLabel
+            labelIsKey: root.pageState.rentButton !== "rent"
             onTapped: root.pageState.tapRent()
         }
         DetailFeatureButton {

@@ -174,6 +174,12 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     if (!record || (!hasEpisode && !trailer)) co_return;
     const contentdetailmodel::Result show = *record;
     const episodebyseasonmodel::Result episode = hasEpisode ? episodes.at(at) : episodebyseasonmodel::Result();
+    if (!trailer && Utils::gateAsksSignIn(num(episode.isPremium), num(show.isRent))) {
+        // The viewer signs in over this page and comes back to the show, read again for them.
+        pass.reset();
+        co_await signInAndReload();
+        co_return;
+    }
     if (!trailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),

@@ -104,6 +104,12 @@ QCoro::Task<> ContentVideoDetailsState::openPlayer(QString playType) {
     const contentdetailmodel::Result *record = ownRecord();
     if (!record) co_return;
     const contentdetailmodel::Result title = *record;
+    if (playType != detailplay::kTrailer && Utils::gateAsksSignIn(num(title.isPremium), num(title.isRent))) {
+        // The viewer signs in over this page and comes back to the title, read again for them.
+        pass.reset();
+        co_await signInAndReload();
+        co_return;
+    }
     if (playType != detailplay::kTrailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             this, num(title.isBuy), num(title.isPremium), num(title.isRent), QString(),
@@ -193,7 +199,7 @@ QCoro::Task<> ContentVideoDetailsState::downloadTap() {
     if (!record) co_return;
     const contentdetailmodel::Result title = *record;
     if (!Constant::userID) {
-        co_await signInAndReload();
+        co_await signInAndReload(AfterSignIn::Download);
         co_return;
     }
     if (isInDownload(title)) {
@@ -206,6 +212,18 @@ QCoro::Task<> ContentVideoDetailsState::downloadTap() {
         co_return;
     }
     Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("please_wait"), true);
+}
+
+void ContentVideoDetailsState::downloadAfterSignIn() {
+    const QVariantMap button = downloadButton();
+    if (!button.value(QStringLiteral("shown")).toBool()) {
+        // The viewer's plan or rentals do not cover keeping this title.
+        Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("download_not_for_account"), true);
+        return;
+    }
+    // Already on this device, or on its way: the button shows which.
+    if (button.value(QStringLiteral("kind")) != QLatin1String("download")) return;
+    core::spawn(downloadTap(), "ContentVideoDetails download after sign-in");
 }
 
 void ContentVideoDetailsState::checkAndDownload(const contentdetailmodel::Result &title) {

@@ -42,6 +42,7 @@ protected:
     void toggleBookmark() override;
     void toggleLike() override;
     QCoro::Task<> afterPlayer(bool result) override;
+    void downloadAfterSignIn() override;
 
 private:
     void checkAndDownload(const contentdetailmodel::Result &title);

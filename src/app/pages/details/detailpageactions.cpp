@@ -18,8 +18,12 @@
 #include "utils/paymentgate.h"
 #include "navigation/playerutils.h"
 #include "utils/shareutils.h"
+#include "utils/snackbarutils.h"
+#include "subscription/unrecordedpayments.h"
 
 namespace {
+
+const QString kRent = QStringLiteral("Rent");
 
 qint64 num(const std::optional<qint64> &value) { return value.value_or(0); }
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
@@ -72,7 +76,11 @@ QString DetailPageState::rentButton() const {
     // An ended rental is offered again, even while the backend still reports it as rented.
     if (Utils::rentBuyNow(record->rentBuy, record->rentExpiryDate) == 1) return QStringLiteral("purchased");
     // A kid cannot rent: the button says who can.
-    return Constant::userIsKid.value_or(false) ? QStringLiteral("parent") : QStringLiteral("rent");
+    if (Constant::userIsKid.value_or(false)) return QStringLiteral("parent");
+    // Paid already, and only its recording is late: paying again would charge the viewer twice.
+    if (Constant::userID && UnrecordedPayments::instance().forPurchase(kRent, QString::number(num(record->id))))
+        return QStringLiteral("recording");
+    return QStringLiteral("rent");
 }
 
 QString DetailPageState::rentLabel() const {
@@ -123,7 +131,7 @@ void DetailPageState::tapWatchlist() {
     AdHelper::showAdOnPostClick([self] {
         if (!self) return;
         if (!Constant::userID) {
-            core::spawn(self->signInAndReload(), "DetailPage watchlist sign-in");
+            core::spawn(self->signInAndReload(AfterSignIn::Watchlist), "DetailPage watchlist sign-in");
             return;
         }
         self->toggleBookmark();
@@ -134,10 +142,8 @@ void DetailPageState::tapLike() {
     QPointer<DetailPageState> self(this);
     AdHelper::showAdOnPostClick([self] {
         if (!self) return;
-        // The tap itself is not carried over: after the sign-in the page shows whether the
-        // viewer already likes the title.
         if (!Constant::userID) {
-            core::spawn(self->signInAndReload(), "DetailPage like sign-in");
+            core::spawn(self->signInAndReload(AfterSignIn::Like), "DetailPage like sign-in");
             return;
         }
         self->toggleLike();
@@ -148,16 +154,54 @@ void DetailPageState::reloadAfterSignIn() {
     if (alive()) core::spawn(reloadOwnTitle(), "DetailPage reload after sign-in");
 }
 
-QCoro::Task<> DetailPageState::signInAndReload() {
+QCoro::Task<> DetailPageState::signInAndReload(AfterSignIn then) {
     QPointer<DetailPageState> self(this);
     co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
     // Whatever happened there, the details may now read differently.
-    if (self) self->reloadAfterSignIn();
+    if (!self || !self->alive()) co_return;
+    co_await self->reloadOwnTitle();
+    if (!self || !self->alive() || !Constant::userID) co_return;
+    self->carryOut(then);
+}
+
+void DetailPageState::carryOut(AfterSignIn step) {
+    // Judged on the title as the viewer who signed in holds it: a tap that asked for what they
+    // already have changes nothing, as toggling it would undo it.
+    if (step == AfterSignIn::Nothing || !ownRecord()) return;
+    switch (step) {
+    case AfterSignIn::Like:
+        if (likeShown() && !liked()) toggleLike();
+        break;
+    case AfterSignIn::Watchlist:
+        if (!bookmarked()) toggleBookmark();
+        break;
+    case AfterSignIn::Rent:
+        tapRent();
+        break;
+    case AfterSignIn::Download:
+        downloadAfterSignIn();
+        break;
+    case AfterSignIn::Nothing:
+        break;
+    }
+}
+
+void DetailPageState::afterKeptPaymentRecorded() {
+    // The holder forgot its title when the purchase was recorded; a page under another waits
+    // until it is on top again, where it reads its title anew anyway.
+    if (m_started && alive() && onTop()) core::spawn(reloadOwnTitle(), "DetailPage reload after a kept payment");
 }
 
 void DetailPageState::tapRent() {
-    if (rentButton() == QLatin1String("parent")) PaymentGate::refusesPayment();
-    if (rentButton() != QLatin1String("rent")) return;
+    const QString button = rentButton();
+    if (button == QLatin1String("parent")) PaymentGate::refusesPayment();
+    if (button == QLatin1String("recording")) {
+        // The viewer is told again, and the backend asked again at once.
+        Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("payment_recording_desc"), true);
+        core::spawn(UnrecordedPayments::instance().retryAll(), "DetailPage record kept payment");
+        return;
+    }
+    if (button != QLatin1String("rent")) return;
     core::spawn(rent(), "DetailPage rent");
 }
 
@@ -167,7 +211,7 @@ QCoro::Task<> DetailPageState::rent() {
     if (!record) co_return;
     const contentdetailmodel::Result title = *record;
     if (!Constant::userID) {
-        co_await signInAndReload();
+        co_await signInAndReload(AfterSignIn::Rent);
         co_return;
     }
     const QVariant paid = co_await Utils::paymentForRent(

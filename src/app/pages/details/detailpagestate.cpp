@@ -16,6 +16,7 @@
 #include "provider/holders.h"
 #include "provider/videobyidprovider.h"
 #include "provider/viewallprovider.h"
+#include "subscription/unrecordedpayments.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/formatutils.h"
@@ -86,6 +87,10 @@ DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObjec
     // The year and the running time are written in the language's words and digits.
     connect(&Translations::instance(), &Translations::languageChanged, this, &DetailPageState::refreshInfoLine);
     connect(&Navigator::instance(), &Navigator::stackChanged, this, &DetailPageState::followStack);
+    // A paid rental waiting to be recorded is not offered for payment again.
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptChanged, this, &DetailPageState::actionsChanged);
+    connect(&UnrecordedPayments::instance(), &UnrecordedPayments::keptPaymentRecorded, this,
+            &DetailPageState::afterKeptPaymentRecorded);
 }
 
 bool DetailPageState::onTop() const {

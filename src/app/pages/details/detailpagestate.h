@@ -81,7 +81,9 @@ class DetailPageState : public QObject {
     Q_PROPERTY(bool bookmarked READ bookmarked NOTIFY actionsChanged)
     Q_PROPERTY(bool likeShown READ likeShown NOTIFY actionsChanged)
     Q_PROPERTY(bool liked READ liked NOTIFY actionsChanged)
-    // "" (none), "purchased" or "rent"; the rent button's plain label.
+    // "" (none), "purchased", "rent", "parent" (a kids profile) or "recording" (a payment for
+    // the rental waits to be recorded: nothing is offered for payment); the rent button's plain
+    // label.
     Q_PROPERTY(QString rentButton READ rentButton NOTIFY actionsChanged)
     Q_PROPERTY(QString rentLabel READ rentLabel NOTIFY actionsChanged)
     // "" (none), "expiry" (a rental with its date) or "badge" (the currency badge and "renttag").
@@ -271,9 +273,14 @@ protected:
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
     // The held details belonged to another title when the page came back on top.
     virtual QCoro::Task<> reloadOwnTitle();
+    // What a signed-out tap asked for; once the viewer has signed in it is carried out.
+    enum class AfterSignIn { Nothing, Like, Watchlist, Rent, Download };
     // Sign-in over this page, which the viewer comes back to; the title is then read again, so
-    // the page shows the viewer's own watchlist, like, purchases and progress.
-    QCoro::Task<> signInAndReload();
+    // the page shows the viewer's own watchlist, like, purchases and progress, and `then` is
+    // carried out once if that viewer may do it.
+    QCoro::Task<> signInAndReload(AfterSignIn then = AfterSignIn::Nothing);
+    // The download a signed-out tap asked for, with the title read again for the viewer.
+    virtual void downloadAfterSignIn() {}
     // The bottom sheet of the page's options; completes with the chosen entry's label, or empty.
     QCoro::Task<QString> chooseOption(QVariantList entries, QString title = {}, QString note = {});
 
@@ -281,6 +288,9 @@ protected:
 
 private:
     QCoro::Task<> playTask(PlayerModel model, std::shared_ptr<InFlightGuard::Pass> pass);
+    void carryOut(AfterSignIn step);
+    // A payment kept to be recorded was recorded: what the page offers changes.
+    void afterKeptPaymentRecorded();
     QCoro::Task<> loadTrailer(QString link, QString type);
     void watchTrailer();
     void updateTrailerShown();

@@ -164,6 +164,12 @@ QCoro::Task<> EpisodeBySeasonState::openPlayer(int position, QList<episodebyseas
     auto pass = std::make_shared<InFlightGuard::Pass>(std::move(*entered));
     const contentdetailmodel::Result show = showRecord();
     const episodebyseasonmodel::Result episode = episodes.at(position);
+    if (Utils::gateAsksSignIn(num(episode.isPremium), num(show.isRent))) {
+        // Back from the sign-in the show page reads the show and its episodes for the viewer.
+        pass.reset();
+        co_await signIn();
+        co_return;
+    }
     const bool allowed = co_await Utils::checkSubsRentLogin(
         this, num(episode.isBuy), num(episode.isPremium), num(show.isRent), QString(),
         QString::number(num(show.producerId)), Utils::rentBuyNow(show.rentBuy, show.rentExpiryDate), QString::number(num(show.price)),

@@ -604,8 +604,10 @@ QCoro::Task<> HomeState::openDetailPage(qint64 videoId, qint64 subVideoType, qin
     QPointer<HomeState> guard(this);
     TRACE("videoId ========> ", videoId);
     if (!Constant::userID) {
-        co_await Utils::openLogin(this);
-        co_return;
+        // The viewer comes back to the home and on to the title they picked, as a tap of theirs
+        // once signed in goes on.
+        co_await Utils::openLogin(this, Utils::AfterSignIn::BackToPage);
+        if (!guard || !Constant::userID || !PageGuard(this)) co_return;
     }
     const auto &profile = profileProvider->profileModel().result;
     if (!profile.isEmpty() && profile.first().isBuy.value_or(0) == 1) {
@@ -739,9 +741,23 @@ void HomeState::bannerMainAction() {
 void HomeState::toggleBookmark() {
     if (bannerCount() == 0) return;
     if (!Constant::userID) {
-        core::spawn([](QPointer<HomeState> self) -> QCoro::Task<> {
-            if (self) co_await Utils::openLogin(self);
-        }(this), "Home bookmark sign-in");
+        const auto &shown = sectionDataProvider->sectionBannerModel().result;
+        const int index = sectionDataProvider->currentBannerIndex();
+        if (index < 0 || index >= shown.size()) return;
+        const sectionbannermodel::Result &banner = shown.at(index);
+        core::spawn([](QPointer<HomeState> self, std::optional<qint64> id, std::optional<qint64> videoType) -> QCoro::Task<> {
+            if (!self) co_return;
+            co_await Utils::openLogin(self, Utils::AfterSignIn::BackToPage);
+            if (!self || !Constant::userID || !PageGuard(self)) co_return;
+            // The banners were read again for the viewer: the title joins their watchlist unless
+            // it is on it already.
+            const auto &banners = self->sectionDataProvider->sectionBannerModel().result;
+            for (int i = 0; i < banners.size(); ++i) {
+                if (banners.at(i).id != id || banners.at(i).videoType != videoType) continue;
+                if (banners.at(i).isBookmark.value_or(0) == 0) self->sectionDataProvider->setBookMark(self, i);
+                co_return;
+            }
+        }(this, banner.id, banner.videoType), "Home bookmark sign-in");
         return;
     }
     sectionDataProvider->setBookMark(this, sectionDataProvider->currentBannerIndex());
