@@ -108,16 +108,26 @@ void DetailPageState::followStack() {
         if (m_trailer && m_trailer->isInitialized() && !m_trailerCompleted)
             core::spawn(m_trailer->play(), "Trailer resume");
     }
+    // A page leaving the stack has nothing to reload, nor one not started or reloading already.
+    if (Navigator::instance().routeOf(this).isNull() || !m_started || m_reloading) return;
     // Back from another title of the same kind: the shared holder holds (or is loading) that
-    // title now; this page's own request supersedes it.
-    // A page leaving the stack, or one whose own first load is still on its way, has nothing to reload.
-    if (Navigator::instance().routeOf(this).isNull() || m_holder->loading()) return;
-    if (m_started && !m_reloading && m_holder->lastIds() != m_ids) {
+    // title now; this page's own request supersedes it. A read this page put off while it was
+    // covered is made now. Its own read still on its way is left to land.
+    const bool holderOnAnother =
+        m_holder->loading() ? m_holder->currentIds() != m_ids : m_holder->lastIds() != m_ids;
+    if (m_readWhenOnTop || holderOnAnother) {
+        m_readWhenOnTop = false;
         m_reloading = true;
         m_holder->setLoading();
         scheduleRedraw();
         core::spawn(reloadWhenBack(), "DetailPage reload");
     }
+}
+
+bool DetailPageState::putOffWhileCovered() {
+    if (onTop()) return false;
+    m_readWhenOnTop = true;
+    return true;
 }
 
 QCoro::Task<> DetailPageState::reloadWhenBack() {
@@ -296,6 +306,9 @@ void DetailPageState::retry() {
 
 QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
     QPointer<DetailPageState> self(this);
+    // A covered page (a link, or a page the player led to, lies over it) must not take the
+    // shared holder from the page on top: it reads when it is on top again.
+    if (putOffWhileCovered()) co_return;
     if (raisesLoadingOnDataStep()) m_holder->setLoading();
     Utils::getCurrencySymbol();
     m_rentStatus = Utils::configByStatus(QStringLiteral("rent_status"));
@@ -316,6 +329,13 @@ QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
 
     if (*relatedFailure) qWarning().noquote() << "Related titles failed:" << describe(*relatedFailure);
     if (!self || !self->alive()) co_return;
+    if (!*detailFailure && holder->currentIds() != ids) {
+        // Another read took the holder while this one was on its way, and its reply will never
+        // be this page's: read again now on top, or once on top again.
+        if (!Navigator::instance().routeOf(this).isNull() && !putOffWhileCovered())
+            core::spawn(getData(forceRefresh), "DetailPage read again");
+        co_return;
+    }
     // A failed detail request shows the failure at once, over this title's detail still held,
     // never over the reply of a title opened before.
     m_detailFailed = bool(*detailFailure);
@@ -352,7 +372,7 @@ QCoro::Task<> DetailPageState::refreshLater() {
     if (!self) co_return;
     m_refreshing = false;
     emit changed();
-    if (m_closing) co_return;
+    if (m_closing || putOffWhileCovered()) co_return;
     m_holder->setLoading();
     scheduleRedraw();
     core::spawn(getData(true), "DetailPage getData");

@@ -272,6 +272,9 @@ protected:
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
     // The held details belonged to another title when the page came back on top.
     virtual QCoro::Task<> reloadOwnTitle();
+    // True when a page or sheet lies over this page: its read is then put off until it is on
+    // top again (the page on top may read the holders this page shares with it).
+    bool putOffWhileCovered();
     // Sign-in over this page, which the viewer comes back to; the title is then read again, so
     // the page shows the viewer's own watchlist, like, purchases and progress.
     QCoro::Task<> signInAndReload();
@@ -289,7 +292,7 @@ private:
     // Whether no page or sheet lies over this page.
     bool onTop() const;
     // The stack changed: the trailer plays only while the page is on top, and a page back on top
-    // reloads its title when the shared holder holds another one.
+    // reloads its title when the shared holder holds another one or a read was put off.
     void followStack();
     QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
@@ -314,6 +317,8 @@ private:
     // The trailer was silenced by a page over this one (or became ready under it).
     bool m_trailerCovered = false;
     bool m_reloading = false;
+    // A read was asked for while the page was covered.
+    bool m_readWhenOnTop = false;
     QString m_trailerError;
 
     bool m_refreshing = false;
