@@ -14,6 +14,7 @@
 #include "support.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
+#include "webservice/apiservice.h"
 
 using namespace playertest;
 using namespace std::chrono_literals;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "core/clock.h"
@@ -53,8 +54,8 @@ PathReading readPath(QString path) {
     LinkPath parsed;
     parsed.pageWord = segments[0];
     qint64 *numbers[] = {&parsed.videoType, &parsed.typeId, &parsed.videoId, &parsed.subVideoType};
-    const qsizetype read = std::min<qsizetype>(segments.size(), 5);
-    for (qsizetype i = 1; i < read; ++i) {
+    const qsizetype numbered = std::min<qsizetype>(segments.size(), 5);
+    for (qsizetype i = 1; i < numbered; ++i) {
         const std::optional<qint64> value = wholeNumber(segments[i]);
         if (!value)
             return {std::nullopt, QStringLiteral("This is not a link to a title: \"%1\" in its path is not a whole "
@@ -108,10 +109,11 @@ void titleOf(const Utils::DetailsRoute &route, const LinkPath &path, LinkRequest
     request.titleHolder = route.holder;
 }
 
-LinkRequest refused(QString why, QString note = {}) {
+LinkRequest refused(QString why, QString note = {}, QString kind = {}) {
     LinkRequest request;
     request.refusal = std::move(why);
     request.note = std::move(note);
+    request.refusalKind = std::move(kind);
     return request;
 }
 
@@ -128,7 +130,7 @@ LinkRequest readAddress(const QString &address) {
     const WebRouter &router = WebRouter::instance();
     if (router.enabled()) {
         const RoutesConfig::Target target = router.table().match(address);
-        if (target.isError()) return refused(target.error(), note);
+        if (target.isError()) return refused(target.error(), note, target.args.value(QStringLiteral("kind")).toString());
         if (!PageRegistry::instance().contains(target.page))
             return refused(QStringLiteral("The page at %1 is not available.").arg(shown(path)), note);
         LinkRequest request;
@@ -199,11 +201,11 @@ LinkRequest DeepLinks::read(const QString &text) {
     }
     const QString note = unreadParts(url.query(QUrl::FullyEncoded), url.fragment(QUrl::FullyEncoded));
     const PathReading reading = readPath(url.path(QUrl::FullyEncoded));
-    if (!reading.path) return refused(reading.why, note);
+    if (!reading.path) return refused(reading.why, note, QStringLiteral("title"));
     const LinkPath &path = *reading.path;
     if (!pageWords().contains(path.pageWord)) return refused(unknownWord(path.pageWord), note);
     const auto route = Utils::detailsRoute(path.videoType, path.subVideoType, path.videoId, path.typeId);
-    if (!route) return refused(nothingFor(path), note);
+    if (!route) return refused(nothingFor(path), note, QStringLiteral("title"));
 
     LinkRequest request;
     request.note = note;
@@ -216,7 +218,8 @@ LinkRequest DeepLinks::read(const QString &text) {
                                           QString::number(path.videoId), QString::number(path.subVideoType));
         // Ids the pages cannot hold are no title there.
         const RoutesConfig::Target target = router.table().match(location);
-        if (target.isError()) return refused(QStringLiteral("This title is not available: %1").arg(target.error()), note);
+        if (target.isError())
+            return refused(QStringLiteral("This title is not available: %1").arg(target.error()), note, QStringLiteral("title"));
         request.location = location;
         titleOf(target, request);
         return request;
@@ -271,8 +274,11 @@ QCoro::Task<> DeepLinks::handle(QString link, platform::AppLinks::Ticket ticket)
     if (!request.opens()) {
         // The window says why too, where the viewer looks after opening a link.
         if (isAddress(link) && WebRouter::instance().enabled()) WebRouter::instance().go(link);
-        else core::spawn(navigator.push(QString::fromLatin1(RoutesConfig::kErrorPage), {{QStringLiteral("error"), request.refusal}}),
-                         "deep link refused");
+        else
+            core::spawn(navigator.push(QString::fromLatin1(RoutesConfig::kErrorPage),
+                                       {{QStringLiteral("error"), request.refusal},
+                                        {QStringLiteral("kind"), request.refusalKind}}),
+                        "deep link refused");
         co_return;
     }
 

@@ -40,6 +40,9 @@ std::optional<LinkPath> parseLinkPath(const QString &link);
 struct LinkRequest {
     // Why nothing opens; empty when something does.
     QString refusal;
+    // What the refusal is about, for the page that says it: "title" when the text names a title
+    // there is none of, empty when it names no page.
+    QString refusalKind;
     // What of the text was not read (its query, its fragment), for whoever handed it over.
     QString note;
     // The browser layout's address to go to...
