@@ -544,7 +544,7 @@ TEST_F(DetailActions, APageCoveredWhenItsPlayEndsReadsItsTitleOnceOnTopAgain) {
         settle(400);
         EXPECT_EQ(readsOf("content_detail", "video_id", c.played), detailReads);
         EXPECT_EQ(readsOf("get_video_by_season_id", "show_id", c.played), episodeReads);
-        EXPECT_EQ(linked->viewState(), ViewState::Page);
+        EXPECT_EQ(linked->viewState(), DetailPageState::ViewState::Page);
         EXPECT_EQ(linked->title(), linkedTitle);
         const DetailHolder *holder = c.show ? static_cast<DetailHolder *>(Holders::showDetails()) : Holders::videoDetails();
         EXPECT_FALSE(holder->loading());
@@ -553,7 +553,7 @@ TEST_F(DetailActions, APageCoveredWhenItsPlayEndsReadsItsTitleOnceOnTopAgain) {
         closeTop();
         ASSERT_EQ(state(), played);
         EXPECT_TRUE(waitUntil([&] { return readsOf("content_detail", "video_id", c.played) > detailReads; }));
-        EXPECT_TRUE(waitUntil([&] { return played->viewState() == ViewState::Page && played->title() == playedTitle; }));
+        EXPECT_TRUE(waitUntil([&] { return played->viewState() == DetailPageState::ViewState::Page && played->title() == playedTitle; }));
         if (c.show)
             EXPECT_TRUE(waitUntil([&] { return readsOf("get_video_by_season_id", "show_id", c.played) > episodeReads; }));
         closeTop();

@@ -14,6 +14,7 @@
 #include "support.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
+#include "utils/sharedpre.h"
 #include "webservice/apiservice.h"
 
 using namespace playertest;
@@ -27,11 +28,14 @@ protected:
         PlayerFixture::SetUp();
         DetailPageState::setTrailerFactory([](const QUrl &source) { return std::make_unique<FakeVideoController>(source); });
         Utils::storeServerSetting(QStringLiteral("rent_status"), QStringLiteral("1"));
+        // Signed in as a sign-in leaves it: the browser layout's frame reads the session kept.
+        SharedPre().save(QStringLiteral("userid"), QStringLiteral("1"));
     }
     void TearDown() override {
         Navigator::instance().reset();
         WebRouter::instance().reset();
         DetailPageState::setTrailerFactory({});
+        SharedPre().remove(QStringLiteral("userid"));
         PlayerFixture::TearDown();
     }
 

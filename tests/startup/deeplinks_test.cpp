@@ -2,12 +2,15 @@
 // frame is in place.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <QtTest/QTest>
 #include <QSignalSpy>
 
 #include "main/deeplinks.h"
 #include "pages/details/detailpagestate.h"
 #include "platform/applinks.h"
 #include "platform/platformservices.h"
+#include "routes/webrouter.h"
 #include "support.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
@@ -198,6 +201,31 @@ TEST_F(Links, TheKidsProfileAndABackendThatFailsOrHangsAreSaidAsSuch) {
     EXPECT_EQ(settled.at(0).at(1).value<Outcome>(), Outcome::Unconfirmed);
     EXPECT_TRUE(settled.at(0).at(2).toString().contains(QStringLiteral("has not said yet")));
     server().clearFaults();
+}
+
+// In the browser layout a link opens that layout's own pages: a title at its address, and a link
+// it cannot take the page that says why; never the desktop layout's title page.
+TEST_F(Links, InTheBrowserLayoutALinkOpensOnlyThatLayoutsPages) {
+    storeSeen();
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    WebRouter::instance().enable(QStringLiteral("/"));
+    const auto leave = qScopeGuard([] { WebRouter::instance().reset(); });
+    const struct {
+        const char *link;
+        const char *page;
+    } cases[] = {
+        {"velmora://open/bogus/1/1/7", "WebErrorPage"},
+        {"velmora://open/DETAILS/1/1/7", "WebErrorPage"},
+        {"velmora://open/details/1/1/7", "WebContentVideoDetails"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link);
+        deliver(QString::fromLatin1(c.link));
+        ASSERT_TRUE(waitFor([&] { return top() == QString::fromLatin1(c.page); })) << routes().join(' ').toStdString();
+        QTest::qWait(200);
+        EXPECT_FALSE(routes().contains(QStringLiteral("ContentVideoDetails"))) << routes().join(' ').toStdString();
+    }
 }
 
 TEST_F(Links, ALinkThatCameBeforeTheClientListenedOpensOnceTheSplashHasHandedOver) {
