@@ -352,24 +352,32 @@ TEST_F(DetailState, APageWhoseReadWasSupersededReadsAgain) {
     EXPECT_EQ(Holders::videoDetails()->lastIds()->videoId, 4);
 }
 
-// Back to a title while the title left was still loading into the shared holder: the page back
-// on top reads its own title again rather than keep what another title's reply leaves it.
+// Back to a title while the title left was still loading into the shared holder (its read on its
+// way, or only its loading flag raised): the page back on top reads its own title again rather
+// than keep what another title's reply, or none, leaves it.
 TEST_F(DetailState, BackWhileTheTitleLeftStillLoadsReadsTheOwnTitleAgain) {
-    openVideo(1);
-    ASSERT_TRUE(waitLoaded());
-    DetailPageState *first = state();
-    const QString title = first->title();
-    server().setFault("content_detail", standin::Fault::delay(600).onlyTimes(1));
-    openVideo(4);
-    ASSERT_TRUE(waitUntil([&] { return state() != first && Holders::videoDetails()->loading(); }));
-    closeTop();
-    ASSERT_EQ(state(), first);
-    settle(900);  // title 4's reply has arrived by now
-    EXPECT_TRUE(waitUntil([&] {
-        const auto &held = Holders::videoDetails()->lastIds();
-        return held && held->videoId == 1 && first->viewState() == ViewState::Page;
-    }));
-    EXPECT_EQ(first->title(), title);
-    // What follows the held record live is this title's again.
-    EXPECT_TRUE(waitUntil([&] { return !first->cast().isEmpty() && !first->related().isEmpty(); }));
+    for (const bool readSent : {true, false}) {
+        SCOPED_TRACE(readSent ? "read on its way" : "before its read");
+        openVideo(1);
+        ASSERT_TRUE(waitLoaded());
+        DetailPageState *first = state();
+        const QString title = first->title();
+        const int before = detailRequests();
+        server().setFault("content_detail", standin::Fault::delay(600).onlyTimes(1));
+        openVideo(4);
+        ASSERT_TRUE(waitUntil([&] { return state() != first && Holders::videoDetails()->loading(); }));
+        if (readSent) ASSERT_TRUE(waitUntil([&] { return detailRequests() == before + 1; }));
+        closeTop();
+        ASSERT_EQ(state(), first);
+        settle(900);  // title 4's reply has arrived by now
+        EXPECT_TRUE(waitUntil([&] {
+            const auto &held = Holders::videoDetails()->lastIds();
+            return held && held->videoId == 1 && first->viewState() == ViewState::Page;
+        }));
+        EXPECT_EQ(first->title(), title);
+        // What follows the held record live is this title's again.
+        EXPECT_TRUE(waitUntil([&] { return !first->cast().isEmpty() && !first->related().isEmpty(); }));
+        closeTop();
+        server().clearFaults();
+    }
 }

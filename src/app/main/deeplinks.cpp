@@ -251,7 +251,6 @@ QCoro::Task<> DeepLinks::mainFrameInPlace() {
 
 QCoro::Task<> DeepLinks::handle(QString link, platform::AppLinks::Ticket ticket) {
     QPointer<DeepLinks> guard(this);
-    const qint64 deadline = core::Clock::instance().nowMs() + std::chrono::milliseconds(kAnswerWithin).count();
     const LinkRequest request = read(link);
     // The text may be anything a stranger sent: only its length goes to the log.
     TRACE("deep link; length", link.size());
@@ -303,6 +302,7 @@ QCoro::Task<> DeepLinks::handle(QString link, platform::AppLinks::Ticket ticket)
         settle(platform::AppLinks::Outcome::Opened, request.note);
         co_return;
     }
+    const qint64 deadline = core::Clock::instance().nowMs() + std::chrono::milliseconds(kAnswerWithin).count();
     while (!*settled && holder) {
         const qint64 left = deadline - core::Clock::instance().nowMs();
         if (left <= 0) break;

@@ -63,8 +63,8 @@ class DeepLinks : public QObject {
 public:
     // The longest wait for the main frame.
     static constexpr std::chrono::seconds kOpenDelay{7};
-    // How long whoever handed a title over waits, at most, to hear whether the backend has it;
-    // the page stays open either way and says so itself.
+    // How long, from the moment its page is open, whoever handed a title over waits at most to
+    // hear whether the backend has it; the page stays open either way and says so itself.
     static constexpr std::chrono::seconds kAnswerWithin{10};
 
     // Reads `text` (a link, or an address starting with "/") for this window's layout.

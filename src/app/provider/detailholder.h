@@ -44,6 +44,8 @@ public:
     // The title of the latest call, whether it was served from what was held or is still on its
     // way: a page whose title this is not has had its read superseded.
     const std::optional<Ids> &currentIds() const { return m_requestedIds; }
+    // Whether a read of the detail is on its way (the loading flag may be raised before one is).
+    bool reading() const { return m_detailGeneration.waiting(); }
 
     Q_INVOKABLE void setLoading();
     // A purchase changed what the viewer may watch: the next call for the held title asks the

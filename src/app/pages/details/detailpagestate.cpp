@@ -44,6 +44,12 @@ QCoro::Task<> captureFailure(QCoro::Task<> task, std::shared_ptr<std::exception_
     }
 }
 
+// The detail pages that exist, to tell which of them share a holder.
+QList<const DetailPageState *> &livePages() {
+    static QList<const DetailPageState *> pages;
+    return pages;
+}
+
 QString describe(const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
@@ -75,6 +81,7 @@ QDate DetailPageState::parseReleaseDate(const QString &raw) {
 }
 
 DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObject(parent), m_holder(holder) {
+    livePages().append(this);
     // Opened by the navigation routines, the holder is already loading: the first frame shows
     // the placeholder.
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
@@ -110,11 +117,13 @@ void DetailPageState::followStack() {
     }
     // A page leaving the stack has nothing to reload, nor one not started or reloading already.
     if (Navigator::instance().routeOf(this).isNull() || !m_started || m_reloading) return;
-    // Back from another title of the same kind: the shared holder holds (or is loading) that
-    // title now; this page's own request supersedes it. A read this page put off while it was
-    // covered is made now. Its own read still on its way is left to land.
-    const bool holderOnAnother =
-        m_holder->loading() ? m_holder->currentIds() != m_ids : m_holder->lastIds() != m_ids;
+    // Back from another title of the same kind: the shared holder holds (or is reading) that
+    // title now, or was made to load it by a page that went before it read; this page's own
+    // request supersedes it. A read this page put off while it was covered is made now. Its own
+    // read still on its way is left to land.
+    const bool holderOnAnother = m_holder->reading()
+                                     ? m_holder->currentIds() != m_ids
+                                     : m_holder->loading() || m_holder->lastIds() != m_ids;
     if (m_readWhenOnTop || holderOnAnother) {
         m_readWhenOnTop = false;
         m_reloading = true;
@@ -125,9 +134,18 @@ void DetailPageState::followStack() {
 }
 
 bool DetailPageState::putOffWhileCovered() {
-    if (onTop()) return false;
-    m_readWhenOnTop = true;
-    return true;
+    const Navigator &navigator = Navigator::instance();
+    const QList<RouteInfo> routes = navigator.routes();
+    const qsizetype mine = routes.indexOf(navigator.routeOf(this));
+    if (mine < 0) return false;
+    for (const DetailPageState *other : livePages()) {
+        if (other == this || other->m_holder != m_holder || other->m_closing) continue;
+        if (routes.indexOf(navigator.routeOf(other)) > mine) {
+            m_readWhenOnTop = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 QCoro::Task<> DetailPageState::reloadWhenBack() {
@@ -138,7 +156,10 @@ QCoro::Task<> DetailPageState::reloadWhenBack() {
 
 QCoro::Task<> DetailPageState::reloadOwnTitle() { co_await getData(true); }
 
-DetailPageState::~DetailPageState() { releaseTrailer(); }
+DetailPageState::~DetailPageState() {
+    livePages().removeAll(this);
+    releaseTrailer();
+}
 
 void DetailPageState::setVideoId(qint64 v) {
     if (m_ids.videoId == v) return;
@@ -306,8 +327,8 @@ void DetailPageState::retry() {
 
 QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
     QPointer<DetailPageState> self(this);
-    // A covered page (a link, or a page the player led to, lies over it) must not take the
-    // shared holder from the page on top: it reads when it is on top again.
+    // A page under another title page of its kind (a link's, over the player this page started)
+    // must not take the holder they share from the page above: it reads when it is on top again.
     if (putOffWhileCovered()) co_return;
     if (raisesLoadingOnDataStep()) m_holder->setLoading();
     Utils::getCurrencySymbol();

@@ -272,8 +272,8 @@ protected:
     virtual QCoro::Task<> afterPlayer(bool result) = 0;
     // The held details belonged to another title when the page came back on top.
     virtual QCoro::Task<> reloadOwnTitle();
-    // True when a page or sheet lies over this page: its read is then put off until it is on
-    // top again (the page on top may read the holders this page shares with it).
+    // True when a page that reads the same holders lies over this page: its read is then put
+    // off until it is on top again.
     bool putOffWhileCovered();
     // Sign-in over this page, which the viewer comes back to; the title is then read again, so
     // the page shows the viewer's own watchlist, like, purchases and progress.
