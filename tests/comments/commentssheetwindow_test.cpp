@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <standin/server.h>
 
+#include "common/heldbackend.h"
 #include "common/viewerinput.h"
 #include "common/quickwindow.h"
 #include "common/shownwords.h"
@@ -313,6 +314,51 @@ TEST_F(CommentsSheetWindow, ASendLeftWithoutAnswerKeepsItsTextAndIsNotSentTwice)
     EXPECT_EQ(input->property("text").toString(), QString());
     EXPECT_EQ(textsOf(sheet, "commentText").count(QStringLiteral("held back")), 1);
     EXPECT_EQ(snacks.last().at(0).toString(), "Your comment was sent after all");
+}
+
+// The backend hangs: a second press while the first send is still held is refused with words
+// (the list cannot tell whether the first landed), and once the backend goes on the text is
+// there once.
+TEST_F(CommentsSheetWindow, ASendRepeatedWhileTheFirstStillHangsIsPostedOnce) {
+    openHost(false);
+    tapFab();
+    testsupport::settle(400);  // the sheet's rising
+    const std::string path = "/admin_panel/public/api/videos/1/comments";
+    auto posts = [&] {
+        const auto entries = sheetServer().journal();
+        return std::count_if(entries.begin(), entries.end(),
+                             [&](const auto &e) { return e.method == "POST" && e.path == path; });
+    };
+    QSignalSpy snacks(state, &CommentsSheetState::snack);
+    auto lastSnack = [&] { return snacks.isEmpty() ? QString() : snacks.last().at(0).toString(); };
+    QQuickItem *input = findItem(sheet, "commentInput");
+    ASSERT_NE(input, nullptr);
+    const int before = state->count();
+    {
+        testsupport::HeldBackend held(sheetServer());
+        testsupport::click(input);
+        testsupport::typeText(&window.view, QStringLiteral("said once"));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && lastSnack() == "Failed to send comment"; }));
+        EXPECT_EQ(input->property("text").toString(), "said once");
+
+        testsupport::click(input);
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !state->sending() && lastSnack() == "Your comment may still be on its way. Try again once the comments load.";
+        }));
+        EXPECT_EQ(input->property("text").toString(), "said once");
+    }
+    // The backend goes on and takes the first send.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheetServer().stateJson().find("said once") != std::string::npos; }));
+    testsupport::click(input);
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && lastSnack() == "Your comment was sent after all"; }));
+    testsupport::settle(100);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(state->count(), before + 1);
+    EXPECT_EQ(textsOf(sheet, "commentText").count(QStringLiteral("said once")), 1);
+    EXPECT_EQ(input->property("text").toString(), QString());
 }
 
 // The row of a control: the comment row it is drawn in.

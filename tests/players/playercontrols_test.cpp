@@ -572,6 +572,8 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     state()->backRequested();
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(true));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].value("episode_id", ""), "12");
@@ -729,6 +731,8 @@ TEST_F(Countdown, TheNextEpisodePassesItsOwnAccessCheck) {
             EXPECT_EQ(**result, QVariant(true));
             EXPECT_EQ(routeName(), QStringLiteral("Subscription"));
             EXPECT_EQ(Navigator::instance().depth(), 2);  // the plans over the page that opened the player
+            // The place goes out on its own once the page has gone.
+            ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
             const auto posts = bodies("add_continue_watching");
             ASSERT_EQ(posts.size(), 1u);
             EXPECT_EQ(posts[0].value("episode_id", ""), "11");
@@ -780,6 +784,8 @@ TEST_F(PlayerControls, TheCommentsButtonLeavesByTheLeavingStepsAndAsksForTheComm
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(QVariantMap{{QStringLiteral("openComments"), true}}));
     ASSERT_TRUE(waitUntil([] { return slotRequests(2) == 1; }));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].value("stop_time", ""), "20000");

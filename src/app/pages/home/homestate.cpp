@@ -21,6 +21,7 @@
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 #include "utils/sessionutils.h"
+#include "webservice/backendreach.h"
 
 namespace {
 bool isOk(const std::optional<qint64> &status) { return status.value_or(0) == 200; }
@@ -57,6 +58,21 @@ HomeState::HomeState(QObject *parent)
                            static_cast<Holder *>(profileProvider)})
         connect(holder, &Holder::changed, this, &HomeState::changed);
     connect(sectionDataProvider, &Holder::changed, this, &HomeState::updateCarouselTimer);
+    // Rows read again by anyone (the bottom bar's home tab among them) end this page's failure.
+    connect(sectionDataProvider, &Holder::changed, this, [this] {
+        if (m_sectionsFailed && !sectionDataProvider->loadingBanner() && !sectionDataProvider->loadingSection() &&
+            !sectionDataProvider->loadFailed())
+            m_sectionsFailed = false;
+    });
+    connect(&BackendReach::instance(), &BackendReach::answered, this, &HomeState::retryQuietly);
+    m_quietRetryTimer = new core::ClockTimer(this);
+    m_quietRetryTimer->setInterval(kQuietRetryEvery);
+    connect(m_quietRetryTimer, &core::ClockTimer::timeout, this, &HomeState::retryQuietly);
+    connect(this, &HomeState::changed, this, [this] {
+        const bool failed = reloadFailed();
+        if (failed && !m_quietRetryTimer->isActive()) m_quietRetryTimer->start();
+        else if (!failed && m_quietRetryTimer->isActive()) m_quietRetryTimer->stop();
+    });
     // The rows loading afresh from their first page (the Home tab tapped again, a refresh, another
     // type): the page goes back to its top, where the new rows begin.
     m_firstPageLoading = firstPageLoading();
@@ -81,7 +97,10 @@ HomeState::~HomeState() = default;
 QString HomeState::pageView() const {
     // The start-up raises the holder's flag too, and it may do so after this page's own read
     // has failed: the failure and its retry stay in view rather than placeholders for good.
-    if (homeProvider->loading() && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
+    // Types held from before stay with their rows while they are read again: a tab tap or a
+    // refresh over a backend that hangs keeps the page, not placeholders for the whole wait.
+    const bool typesHeld = isOk(homeProvider->sectionTypeModel().status) && !homeProvider->sectionTypeModel().result.isEmpty();
+    if (homeProvider->loading() && !typesHeld && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
     // Nothing to show and the reason is a failed request: say so and offer the retry, rather
     // than an empty page that looks like a catalogue without titles.
     if (m_typesFailed) return QStringLiteral("failed");
@@ -492,6 +511,53 @@ QCoro::Task<> HomeState::rereadRows() {
     }
     if (!guard) co_return;
     m_rereading = false;
+    emit changed();
+}
+
+void HomeState::retryQuietly() {
+    if (m_quietRetry || !m_started || !reloadFailed() || m_typesInFlight || homeProvider->loading()) return;
+    // A page over the home reads for itself; the home reads again once it is on top.
+    const Navigator &navigator = Navigator::instance();
+    const RouteInfo mine = navigator.routeOf(this);
+    if (!mine.isNull() && navigator.current() != mine) return;
+    // A backend that answers with something unreadable would be asked again and again.
+    const qint64 now = core::Clock::instance().nowMs();
+    if (m_lastQuietRetry && now - *m_lastQuietRetry < kQuietRetryGap.count()) return;
+    m_lastQuietRetry = now;
+    core::spawn(quietRetry(), "Home quiet retry");
+}
+
+QCoro::Task<> HomeState::quietRetry() {
+    QPointer<HomeState> guard(this);
+    m_quietRetry = true;
+    if (m_typesReloadFailed) {
+        m_typesInFlight = true;
+        try {
+            co_await homeProvider->getSectionType();
+            if (guard) m_typesReloadFailed = false;
+        } catch (const core::RequestFailure &e) {
+            TRACE("Home types read again failed", QString::fromUtf8(e.what()));
+        }
+        if (!guard) co_return;
+        m_typesInFlight = false;
+    }
+    if (sectionsFailed() && !m_typesReloadFailed) {
+        const Selection selection = selectionOf(homeProvider->selectedIndex(), homeProvider->sectionTypeModel());
+        const rec::Json typeId(QString::number(selection.typeId).toStdString());
+        m_paging.reset();
+        // The viewer stays where they were on the page.
+        m_rereading = true;
+        try {
+            co_await core::whenAll(sectionDataProvider->getSectionBanner(typeId, selection.flag),
+                                   sectionDataProvider->getSectionList(typeId, selection.flag, 1));
+        } catch (const core::RequestFailure &e) {
+            // The holder says the rows failed again; the bar stays with its retry.
+            TRACE("Home rows read again failed", QString::fromUtf8(e.what()));
+        }
+        if (!guard) co_return;
+        m_rereading = false;
+    }
+    m_quietRetry = false;
     emit changed();
 }
 
