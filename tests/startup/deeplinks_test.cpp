@@ -126,7 +126,7 @@ TEST_F(Links, WhoeverHandedALinkOverHearsWhatBecameOfIt) {
         {"velmora://open/details/2/3/99999", Outcome::Refused, "This title is not available.", "ContentShowDetails"},
         {"velmora://open/details/1/3/abc", Outcome::Refused, "\"abc\" in its path is not a whole number", "WebErrorPage"},
         {"velmora://open/details/1/3/42?utm=x#top", Outcome::Opened,
-         "its query \"?utm=x\" and its fragment \"#top\" was not read", "ContentVideoDetails"},
+         "its query \"?utm=x\" and its fragment \"#top\" were not read", "ContentVideoDetails"},
         {"/details/1/3/99999", Outcome::Refused, "This title is not available.", "ContentVideoDetails"},
         {"/bycategory/2", Outcome::Refused, "start Velmora with --router to open /bycategory/2", "WebErrorPage"},
     };

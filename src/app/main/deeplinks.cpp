@@ -91,7 +91,8 @@ QString unreadParts(const QString &query, const QString &fragment) {
     if (!query.isEmpty()) parts << QStringLiteral("its query \"?%1\"").arg(shown(query));
     if (!fragment.isEmpty()) parts << QStringLiteral("its fragment \"#%1\"").arg(shown(fragment));
     if (parts.isEmpty()) return {};
-    return parts.join(QStringLiteral(" and ")) + QStringLiteral(" was not read: only the path chooses the page.");
+    return parts.join(QStringLiteral(" and ")) + (parts.size() > 1 ? QStringLiteral(" were") : QStringLiteral(" was")) +
+           QStringLiteral(" not read: only the path chooses the page.");
 }
 
 // The title an address page of the browser layout reads.
