@@ -1,4 +1,5 @@
 #include <QDir>
+#include <functional>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -295,6 +296,37 @@ TEST_F(PlayerControls, TheControlsSpeakTheInterfaceLanguage) {
     QQuickItem *cancel = testsupport::findItem(Navigator::instance().currentPage(), QStringLiteral("sheetCancel"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->property("text").toString(), arabic("cancel"));
+}
+
+// A tool tip over the centre button is a popup, whose overlay takes the window's presses for
+// itself: the mouse's Back button still leaves the player.
+TEST_F(PlayerControls, TheMouseBackButtonLeavesWhileTheCentreButtonsTipShows) {
+    play(request(QStringLiteral("Video")));
+    if (!state()->showControls()) state()->toggleControls();
+    auto *centre = window->find<QQuickItem>(QStringLiteral("centerPlay"));
+    ASSERT_TRUE(centre);
+    ASSERT_TRUE(waitUntil([&] { return centre->isVisible(); }));
+    const QPoint at = centre->mapToScene(QPointF(centre->width() / 2, centre->height() / 2)).toPoint();
+    QTest::mouseMove(&window->view, at - QPoint(20, 20));
+    QTest::mouseMove(&window->view, at);
+    // The tip: the text shown in the window's popup overlay.
+    std::function<bool(QQuickItem *)> showsTip = [&](QQuickItem *item) {
+        if (!item->isVisible()) return false;
+        if (item->property("text").toString() == QLatin1String("Play/Pause")) return true;
+        for (QQuickItem *child : item->childItems())
+            if (showsTip(child)) return true;
+        return false;
+    };
+    const auto tipShown = [&] {
+        for (QQuickItem *child : window->view.contentItem()->childItems())
+            if (QByteArray(child->metaObject()->className()) == "QQuickOverlay" && showsTip(child)) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(tipShown, 5000));
+    QTest::mousePress(&window->view, Qt::BackButton, {}, at);
+    QTest::mouseRelease(&window->view, Qt::BackButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_NE(Navigator::instance().current().name, QStringLiteral("PlayerVideo"));
 }
 
 TEST_F(PlayerControls, AFullPlayOffersQualityFirst) {

@@ -15,6 +15,7 @@
 #include "provider/sectiondataprovider.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
+#include "provider/viewallprovider.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
@@ -273,8 +274,10 @@ QVariantMap HomeState::rowLayout(const QString &screenLayout, int itemCount) {
     } else if (screenLayout == QLatin1String("language")) {
         row = {"language", 102, 102, 102, 9, 14, 1, "image"};
     } else if (screenLayout == QLatin1String("channel")) {
-        // The box grows from 4 channels on; the grid takes a second line only from 13 on.
-        row = {"channel", itemCount > 3 ? 98.0 : 49.0, 84, 45, 7, 14, itemCount > 12 ? 2 : 1, "landscapeImg"};
+        // The grid takes a second line from 13 channels on, and the box is as high as its lines:
+        // a box kept for a second line that never comes is an empty band under the tiles.
+        const bool twoLines = itemCount > 12;
+        row = {"channel", twoLines ? 98.0 : 49.0, 84, 45, 7, 14, twoLines ? 2 : 1, "landscapeImg"};
     }
     return {{QStringLiteral("kind"), QString::fromLatin1(row.kind)},
             {QStringLiteral("height"), row.height},
@@ -652,18 +655,29 @@ QCoro::Task<> HomeState::openPlayer(int section, int item) {
 void HomeState::openViewAll(int section) {
     const sectionlistmodel::Result *s = sectionAt(section);
     if (!s || s->viewAll.value_or(0) != 1) return;
-    const QVariantMap args{{QStringLiteral("sectionId"), s->id.value_or(0)},
-                           {QStringLiteral("videoType"), s->videoType.value_or(0)},
-                           {QStringLiteral("title"), s->title.value_or(QString())},
-                           {QStringLiteral("screenLayout"), s->screenLayout.value_or(QString())}};
+    // The viewer's continue watching in full is the list of the same cards, with their progress
+    // and play control, not a grid of bare posters.
+    const bool continueWatching = s->videoType.value_or(0) == 8;
+    const QString page = continueWatching ? QStringLiteral("ViewAll") : QStringLiteral("SectionViewAll");
+    const QVariantMap args = continueWatching
+        ? QVariantMap{{QStringLiteral("title"), QStringLiteral("continuewatching")},
+                      {QStringLiteral("videoId"), 0},
+                      {QStringLiteral("subVideoType"), 0},
+                      {QStringLiteral("videoType"), 0},
+                      {QStringLiteral("typeId"), 0}}
+        : QVariantMap{{QStringLiteral("sectionId"), s->id.value_or(0)},
+                      {QStringLiteral("videoType"), s->videoType.value_or(0)},
+                      {QStringLiteral("title"), s->title.value_or(QString())},
+                      {QStringLiteral("screenLayout"), s->screenLayout.value_or(QString())}};
     QPointer<HomeState> guard(this);
-    AdHelper::showAdOnPostClick([guard, args] {
+    AdHelper::showAdOnPostClick([guard, continueWatching, page, args] {
         if (!guard) return;
-        Holders::sectionViewAll()->setLoading();
+        if (continueWatching) Holders::viewAll()->setLoading();
+        else Holders::sectionViewAll()->setLoading();
         if (!PageGuard(guard)) return;
-        core::spawn([](QVariantMap args) -> QCoro::Task<> {
-            co_await Navigator::instance().push(QStringLiteral("SectionViewAll"), args);
-        }(args), "Home openViewAll");
+        core::spawn([](QString page, QVariantMap args) -> QCoro::Task<> {
+            co_await Navigator::instance().push(page, args);
+        }(page, args), "Home openViewAll");
     });
 }
 
