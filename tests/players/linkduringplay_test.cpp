@@ -86,8 +86,9 @@ TEST_P(LinkDuringPlay, TheLinkedTitleShowsAndBackFindsThePlayedTitleWhole) {
     ASSERT_TRUE(waitPlaying());
     controller()->tick(5s);
 
-    // The linked title's read is slow, and the place of the play is posted while it is on its way:
-    // the page the play started from comes back under the linked page at that moment.
+    // The linked title's read is slow: the player leaves at once and the page the play started from
+    // comes back under the linked page while that read, and the post of the play's place, are on
+    // their way. Its own read, superseded, must wait until it is on top again.
     server().setFault("content_detail", standin::Fault::delay(800));
     server().setFault("add_continue_watching", standin::Fault::delay(300));
     DeepLinks links;
