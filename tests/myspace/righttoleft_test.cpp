@@ -181,13 +181,15 @@ TEST_F(RightToLeftPages, Devices) {
            {"deviceName", "planTitle", "maskedContact"}});
 }
 
+// The demo viewer signed in by phone: the editable contact becomes the e-mail field only once
+// the profile has been read, so its arrival is what says the page has its data.
 TEST_F(RightToLeftPages, EditProfile) {
-    check({"ProfileEdit", {}, "nameFieldInput",
+    check({"ProfileEdit", {}, "emailFieldInput",
            {{"nameFieldLabel", Stands::AtStartOf, "nameFieldInput", 1},
             {"emailFieldLabel", Stands::AtStartOf, "emailFieldInput", 1},
             {"readOnlyContactTitle", Stands::AtStartOf, "readOnlyContact", 15}},
            {"profilePicture"},
-           {"readOnlyContactValue", "nameFieldInput", "mobileFieldInput"}});
+           {"readOnlyContactValue", "nameFieldInput", "emailFieldInput"}});
 }
 
 }  // namespace

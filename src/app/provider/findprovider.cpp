@@ -27,6 +27,11 @@ QCoro::Task<> FindProvider::getSearchContent(QString searchText, qint64 pageNo) 
     if (m_searchText != searchText) {
         m_generation.supersede();
         m_searchText = searchText;
+        // Another text's hits are no part of this one's pages: a further page would be added to them.
+        if (!m_searchDataList.isEmpty()) {
+            m_searchDataList = QList<searchmodel::Result>();
+            notifyListeners();
+        }
     }
     return paging::keepShown(this, m_searchModel, m_searchDataList, m_generation, pageNo, [&] {
         return paging::loadPage<ApiService>(
