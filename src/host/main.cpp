@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QDebug>
+#include <QHash>
 #include <QIcon>
 
 #include "buildconfig.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 // In a sanitized build: the web engine's own code (not ours) frees some objects through a base
@@ -79,24 +81,39 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         if (claim.kind == SingleInstance::Claim::Forwarded) {
-            const QStringList &refusals = claim.refusals;
-            bool allOpened = true;
+            const QList<SingleInstance::Answer> &answers = claim.answers;
+            bool refused = false, unconfirmed = false;
             if (!routerFlags.initialRoute.isEmpty() && !address) {
-                allOpened = false;
+                refused = true;
                 qWarning().noquote() << "Velmora is already running and cannot open" << routerFlags.initialRoute.left(200)
                                             + ": an address starts with \"/\".";
             }
+            QStringList notes;
             for (qsizetype i = 0; i < forwarded.size(); ++i) {
-                if (refusals.at(i).isEmpty()) continue;
-                allOpened = false;
-                qWarning().noquote() << "Velmora is already running and cannot open" << forwarded[i].left(200) + ":"
-                                     << refusals.at(i);
+                const SingleInstance::Answer &answer = answers.at(i);
+                const QString given = forwarded[i].left(200);
+                switch (answer.kind) {
+                case SingleInstance::Answer::Opened:
+                    if (!answer.words.isEmpty()) notes << given + ": " + answer.words;
+                    break;
+                case SingleInstance::Answer::Refused:
+                    refused = true;
+                    qWarning().noquote() << "Velmora is already running and cannot open" << given + ":" << answer.words;
+                    break;
+                case SingleInstance::Answer::Unconfirmed:
+                    unconfirmed = true;
+                    qWarning().noquote() << "Velmora is already running but cannot say whether it opened" << given + ":"
+                                         << answer.words;
+                    break;
+                }
             }
-            if (allOpened && !forwarded.isEmpty())
+            if (!refused && !unconfirmed && !forwarded.isEmpty())
                 qWarning().noquote() << "Velmora is already running: its window opened what was given.";
-            if (routerFlags.router && !refusals.value(forwarded.size()).isEmpty())
-                qWarning().noquote() << "Velmora is already running:" << refusals.value(forwarded.size());
-            return allOpened ? 0 : 2;
+            for (const QString &note : notes) qWarning().noquote() << "Velmora opened" << note;
+            if (routerFlags.router && answers.value(forwarded.size()).kind == SingleInstance::Answer::Refused)
+                qWarning().noquote() << "Velmora is already running:" << answers.value(forwarded.size()).words;
+            // 2: something was refused; 1: something may not have opened; 0: all of it opened.
+            return refused ? 2 : unconfirmed ? 1 : 0;
         }
     }
 
@@ -110,7 +127,35 @@ int main(int argc, char *argv[]) {
     instance->listen();
 
     platform::PlatformServices::registerDesktopServices();
-    for (const QString &link : links) platform::PlatformServices::appLinks().deliver(link);
+    // What the window makes of the links it was started with is said here, as a second start
+    // would say it.
+    auto given = std::make_shared<QHash<quint64, QString>>();
+    platform::AppLinks &appLinks = platform::PlatformServices::appLinks();
+    QObject::connect(&appLinks, &platform::AppLinks::linkSettled, &app,
+                     [given](quint64 ticket, platform::AppLinks::Outcome outcome, const QString &words) {
+                         const QString link = given->take(ticket);
+                         if (link.isEmpty()) return;
+                         if (outcome == platform::AppLinks::Outcome::Refused)
+                             qWarning().noquote() << "Velmora cannot open" << link + ":" << words;
+                         else if (outcome == platform::AppLinks::Outcome::Unconfirmed)
+                             qWarning().noquote() << "Velmora cannot say whether it opened" << link + ":" << words;
+                         else if (!words.isEmpty())
+                             qWarning().noquote() << "Velmora opened" << link + ":" << words;
+                     });
+    QStringList opening = links;
+    // Without --router the address opens as it would in a running window of this layout: a
+    // title's opens, any other says why it cannot.
+    if (!routerFlags.router && !routerFlags.initialRoute.isEmpty()) {
+        if (routerFlags.initialRoute.startsWith(QLatin1Char('/')))
+            opening << routerFlags.initialRoute;
+        else
+            qWarning().noquote() << "Velmora cannot open" << routerFlags.initialRoute.left(200)
+                                        + ": an address starts with \"/\".";
+    }
+    for (const QString &link : opening) {
+        const platform::AppLinks::Ticket ticket = appLinks.deliver(link);
+        if (ticket != 0) given->insert(ticket, link.left(200));
+    }
     if (const auto failure = app::prepareStartup()) {
         qCritical().noquote() << "start-up failed at step" << failure->step << "-" << failure->reason;
         return 1;

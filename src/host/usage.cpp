@@ -40,7 +40,8 @@ QString Usage::text() {
         "  -h, --help                show this text and end\n"
         "\n"
         "When Velmora is already running, a second start hands its links and address to the running\n"
-        "window, says on its output whether each one opens, and ends.\n");
+        "window, says on its output whether each one opens, and ends: with 0 when all of them opened,\n"
+        "2 when one was refused, 1 when the window could not say within 15 seconds.\n");
 }
 
 bool Usage::wantsHelp(const QStringList &arguments) {

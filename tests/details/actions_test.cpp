@@ -533,3 +533,69 @@ TEST_F(DetailActions, AChannelOriginalShowPlaysItsTrailerWithoutEpisodes) {
     settle(100);
     EXPECT_EQ(openedCount("PlayerVideo"), 1);
 }
+
+namespace {
+// The reads of one title's detail (or of its episodes) the stand-in received.
+int readsOf(const char *word, const char *key, qint64 id) {
+    int n = 0;
+    for (const Json &body : bodies(word)) {
+        if (!body.contains(key)) continue;
+        const Json &value = body[key];
+        n += (value.is_string() ? std::stoll(value.get<std::string>()) : value.get<long long>()) == id;
+    }
+    return n;
+}
+}  // namespace
+
+// A link's page over a play: the player leaves with its place and the page the play started from
+// comes back under the linked page. It must not read into the holders the page on top shares with
+// it; it reads its own title once it is on top again.
+TEST_F(DetailActions, APageCoveredWhenItsPlayEndsReadsItsTitleOnceOnTopAgain) {
+    const struct {
+        const char *name;
+        bool show;
+        qint64 played, linked;
+    } cases[] = {{"video", false, 1, 9}, {"show", true, 101, 102}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.show ? openShow(c.played) : openVideo(c.played);
+        ASSERT_TRUE(waitLoaded());
+        DetailPageState *played = state();
+        const QString playedTitle = played->title();
+        if (c.show) {
+            core::runTask(showState()->selectSeasonTask(0));
+            ASSERT_GE(Holders::showDetails()->mCurrentEpiPos(), 0);
+        }
+        const int plays = openedCount("PlayerVideo");
+        played->watch();
+        ASSERT_TRUE(waitOpened("PlayerVideo", plays + 1));
+        const RouteInfo player = Navigator::instance().current();
+
+        c.show ? openShow(c.linked) : openVideo(c.linked);
+        ASSERT_TRUE(waitUntil([&] { return state() != played; }));
+        ASSERT_TRUE(waitLoaded());
+        DetailPageState *linked = state();
+        const QString linkedTitle = linked->title();
+        ASSERT_NE(linkedTitle, playedTitle);
+        const int detailReads = readsOf("content_detail", "video_id", c.played);
+        const int episodeReads = readsOf("get_video_by_season_id", "show_id", c.played);
+        // The covered player leaves with its place posted.
+        ASSERT_TRUE(Navigator::instance().closeRoute(player, true));
+        settle(400);
+        EXPECT_EQ(readsOf("content_detail", "video_id", c.played), detailReads);
+        EXPECT_EQ(readsOf("get_video_by_season_id", "show_id", c.played), episodeReads);
+        EXPECT_EQ(linked->viewState(), DetailPageState::ViewState::Page);
+        EXPECT_EQ(linked->title(), linkedTitle);
+        const DetailHolder *holder = c.show ? static_cast<DetailHolder *>(Holders::showDetails()) : Holders::videoDetails();
+        EXPECT_FALSE(holder->loading());
+
+        // Back: the played title reads its own detail, now with the place the play left.
+        closeTop();
+        ASSERT_EQ(state(), played);
+        EXPECT_TRUE(waitUntil([&] { return readsOf("content_detail", "video_id", c.played) > detailReads; }));
+        EXPECT_TRUE(waitUntil([&] { return played->viewState() == DetailPageState::ViewState::Page && played->title() == playedTitle; }));
+        if (c.show)
+            EXPECT_TRUE(waitUntil([&] { return readsOf("get_video_by_season_id", "show_id", c.played) > episodeReads; }));
+        closeTop();
+    }
+}

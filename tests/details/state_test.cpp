@@ -373,3 +373,50 @@ TEST_F(DetailState, ThePremiumTagFollowsTheVideoOrTheShowsResumeEpisode) {
     state()->redraw();
     EXPECT_TRUE(state()->premiumTag());
 }
+
+// A page whose read another read of the shared holder superseded reads again, instead of waiting
+// for a reply that will never be its own.
+TEST_F(DetailState, APageWhoseReadWasSupersededReadsAgain) {
+    server().setFault("content_detail", standin::Fault::delay(600).onlyTimes(1));
+    openVideo(4);
+    ASSERT_TRUE(waitUntil([&] { return detailRequests() == 1 && state(); }));
+    DetailPageState *page = state();
+    // Another read of the holder (a page below that was not told to wait) while this one is on its way.
+    core::spawn(Holders::videoDetails()->getContentDetails(1, 1, 1, 0, true), "another read");
+    ASSERT_TRUE(waitUntil([&] { return detailRequests() >= 3; }));
+    EXPECT_TRUE(waitUntil([&] { return page->viewState() == ViewState::Page; }));
+    EXPECT_EQ(page->title(), QStringLiteral("Midnight Orchard"));
+    settle(800);  // every reply has landed
+    EXPECT_EQ(page->viewState(), ViewState::Page);
+    EXPECT_EQ(Holders::videoDetails()->lastIds()->videoId, 4);
+}
+
+// Back to a title while the title left was still loading into the shared holder (its read on its
+// way, or only its loading flag raised): the page back on top reads its own title again rather
+// than keep what another title's reply, or none, leaves it.
+TEST_F(DetailState, BackWhileTheTitleLeftStillLoadsReadsTheOwnTitleAgain) {
+    for (const bool readSent : {true, false}) {
+        SCOPED_TRACE(readSent ? "read on its way" : "before its read");
+        openVideo(1);
+        ASSERT_TRUE(waitLoaded());
+        DetailPageState *first = state();
+        const QString title = first->title();
+        const int before = detailRequests();
+        server().setFault("content_detail", standin::Fault::delay(600).onlyTimes(1));
+        openVideo(4);
+        ASSERT_TRUE(waitUntil([&] { return state() != first && Holders::videoDetails()->loading(); }));
+        if (readSent) ASSERT_TRUE(waitUntil([&] { return detailRequests() == before + 1; }));
+        closeTop();
+        ASSERT_EQ(state(), first);
+        settle(900);  // title 4's reply has arrived by now
+        EXPECT_TRUE(waitUntil([&] {
+            const auto &held = Holders::videoDetails()->lastIds();
+            return held && held->videoId == 1 && first->viewState() == ViewState::Page;
+        }));
+        EXPECT_EQ(first->title(), title);
+        // What follows the held record live is this title's again.
+        EXPECT_TRUE(waitUntil([&] { return !first->cast().isEmpty() && !first->related().isEmpty(); }));
+        closeTop();
+        server().clearFaults();
+    }
+}

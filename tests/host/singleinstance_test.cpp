@@ -15,6 +15,7 @@
 
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "platform/applinks.h"
 #include "platform/fakewindowtofront.h"
@@ -109,13 +110,17 @@ public:
     }
     bool running() const { return m_first.state() == QProcess::Running; }
     const QProcessEnvironment &environment() const { return m_env; }
-    QString errors() { return QString::fromUtf8(m_first.readAllStandardError()); }
+    QString errors() { return m_errors += QString::fromUtf8(m_first.readAllStandardError()); }
+    // Freezes the window's process, or lets it go on.
+    void stop() { ::kill(pid_t(m_first.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(m_first.processId()), SIGCONT); }
 
 private:
     standin::Server &m_server;
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
     QProcess m_first;
+    QString m_errors;
 };
 
 // The running window opens a handed-over title at once, not after a wait. The bound is taken from
@@ -148,6 +153,99 @@ TEST(SingleInstance, ASecondStartHandsItsLinkToTheRunningClientWhichOpensItAtOnc
     EXPECT_TRUE(router.output.contains(QStringLiteral("--router takes effect when it is started anew")))
         << router.output.toStdString();
     EXPECT_TRUE(client.running());
+}
+
+// A running window of the desktop layout refuses in words what it cannot open: a title the backend
+// does not have, a link it cannot read, another site's link; what of a link it did not read it
+// says, and opens the rest.
+TEST(SingleInstance, WhatTheRunningWindowCannotOpenIsRefusedInWords) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    RunningClient client(server);
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+
+    const struct {
+        const char *given;
+        int exitCode;
+        const char *said;
+    } cases[] = {
+        {"velmora://open/details/1/1/99999", 2, "cannot open velmora://open/details/1/1/99999: This title is not available."},
+        {"velmora://open/details/1/1/-5", 2, "This title is not available."},
+        {"--initial-route=/details/1/1/99999", 2, "cannot open /details/1/1/99999: This title is not available."},
+        {"velmora://open/details/1/1/abc", 2, "\"abc\" in its path is not a whole number"},
+        {"velmora://open/bogus/1/1/7", 2, "There is no page \"bogus\" for links"},
+        {"VELMORA://OPEN/DETAILS/1/1/7", 2, "\"DETAILS\" should be \"details\""},
+        {"https://evil.example/details/1/1/9", 2, "not those of evil.example"},
+        {"velmora://open/details/1/1/9?ref=mail", 0, "its query \"?ref=mail\" was not read"},
+        {"https://127.0.0.1/details/1/1/9", 0, "its window opened what was given"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        const auto run = client.second({QString::fromLatin1(c.given)}, {});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.said))) << run.output.toStdString();
+        EXPECT_EQ(run.output.contains(QStringLiteral("opened what was given")), c.exitCode == 0) << run.output.toStdString();
+    }
+    EXPECT_TRUE(client.running());
+}
+
+// A second start waits for a window that is busy for a moment and says what it opened; of a
+// window that does not answer within its bound, or of a title the backend has not answered for,
+// it says just that, and no success.
+TEST(SingleInstance, ASecondStartWaitsForABusyWindowAndSaysWhatReallyHappened) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    RunningClient client(server);
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+
+    // Frozen for a few seconds, then on again: the link opens and that is what is said.
+    client.stop();
+    QTimer::singleShot(4000, [&] { client.resume(); });
+    const auto busy = client.second({QStringLiteral("velmora://open/details/1/1/9")}, "content_detail");
+    EXPECT_EQ(busy.exitCode, 0) << busy.output.toStdString();
+    EXPECT_TRUE(busy.output.contains(QStringLiteral("its window opened what was given"))) << busy.output.toStdString();
+    EXPECT_GE(busy.firstRequestMs, 0);
+
+    // Frozen past the bound: no success, and the window opens the link once it goes on.
+    const int before = server.requestCount("content_detail");
+    client.stop();
+    const auto frozen = client.second({QStringLiteral("velmora://open/details/1/1/10")}, {});
+    client.resume();
+    EXPECT_EQ(frozen.exitCode, 1) << frozen.output.toStdString();
+    EXPECT_TRUE(frozen.output.contains(QStringLiteral("did not answer within 15 seconds"))) << frozen.output.toStdString();
+    EXPECT_FALSE(frozen.output.contains(QStringLiteral("opened what was given"))) << frozen.output.toStdString();
+    EXPECT_TRUE(waitFor([&] { return server.requestCount("content_detail") > before; }, 20000));
+
+    // The backend holds the title's read: its page is open, and whether the title exists is not
+    // known.
+    server.setFault("content_detail", standin::Fault::NoAnswer);
+    const auto held = client.second({QStringLiteral("velmora://open/details/1/1/11")}, {});
+    EXPECT_EQ(held.exitCode, 1) << held.output.toStdString();
+    EXPECT_TRUE(held.output.contains(QStringLiteral("cannot say whether it opened velmora://open/details/1/1/11")))
+        << held.output.toStdString();
+    EXPECT_TRUE(held.output.contains(QStringLiteral("has not said yet"))) << held.output.toStdString();
+    server.clearFaults();
+    EXPECT_TRUE(client.running());
+}
+
+// A fresh start says what it cannot open of what it was given, as a second start would: an
+// address without --router opens only when it is a title's.
+TEST(SingleInstance, AFreshStartSaysWhatItCannotOpen) {
+    standin::Server server;
+    ASSERT_GT(server.start(0), 0);
+    RunningClient client(server, {QStringLiteral("--initial-route=/bycategory/2"),
+                                  QStringLiteral("velmora://open/details/1/1/99999")});
+    ASSERT_TRUE(client.ready()) << client.errors().toStdString();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QString said = client.errors();
+            return said.contains(QStringLiteral("cannot open /bycategory/2: Only the addresses of titles open in this "
+                                                "window; start Velmora with --router to open /bycategory/2.")) &&
+                   said.contains(QStringLiteral("cannot open velmora://open/details/1/1/99999: This title is not "
+                                                "available."));
+        },
+        30000))
+        << client.errors().toStdString();
 }
 
 // Every kind of address the route table opens reaches a running window of the browser layout,
@@ -349,3 +447,59 @@ TEST(SingleInstance, TheSocketHandsOnLinesAndCutsOffAFlood) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the running client says back, line by line, once `count` answers other than "wait" came.
+QList<QByteArray> answersOn(QLocalSocket &sender, int count) {
+    QList<QByteArray> answers;
+    QByteArray received;
+    waitFor(
+        [&] {
+            received += sender.readAll();
+            qsizetype end;
+            while ((end = received.indexOf('\n')) >= 0) {
+                const QByteArray line = received.left(end);
+                received.remove(0, end + 1);
+                if (line != "wait") answers << line;
+            }
+            return answers.size() >= count;
+        },
+        10000);
+    return answers;
+}
+
+}  // namespace
+
+// The running client answers each line in the order it came, whenever each link's handling
+// knows what became of it, and says it is still at it meanwhile.
+TEST(SingleInstance, AnswersFollowTheOrderOfTheLinesWhateverOrderTheyAreKnownIn) {
+    QTemporaryDir data;
+    platform::PlatformServices::setWindowToFront(std::make_unique<platform::FakeWindowToFront>());
+    platform::PlatformServices::setAppLinks(std::make_unique<platform::AppLinks>());
+    platform::AppLinks &links = platform::PlatformServices::appLinks();
+    links.listen();
+    QList<quint64> tickets;
+    QObject::connect(&links, &platform::AppLinks::linkReceived, &links, [&](const QString &link, quint64 ticket) {
+        // A link refused by its form is answered while it is delivered.
+        if (link == QLatin1String("bad")) links.settle(ticket, platform::AppLinks::Outcome::Refused, QStringLiteral("no"));
+        else tickets << ticket;
+    });
+
+    SingleInstance running(data.path());
+    ASSERT_TRUE(running.listen());
+    QLocalSocket sender;
+    sender.connectToServer(SingleInstance::serverName(data.path()));
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    sender.write("first\nbad\nthird\n--router\n");
+    ASSERT_TRUE(waitFor([&] { return tickets.size() == 2; }, 5000));
+    // Nothing can be said before the first is known, only that the window is at it.
+    QByteArray meanwhile;
+    EXPECT_TRUE(waitFor([&] { return (meanwhile += sender.readAll()).contains('\n'); }, 5000));
+    EXPECT_EQ(meanwhile, "wait\n");
+    links.settle(tickets[1], platform::AppLinks::Outcome::Unconfirmed, QStringLiteral("not yet"));
+    links.settle(tickets[0], platform::AppLinks::Outcome::Opened, QStringLiteral("its query was not read"));
+    EXPECT_EQ(answersOn(sender, 4), (QList<QByteArray>{"ok its query was not read", "refused no", "unsure not yet",
+                                                       "refused --router takes effect when it is started anew."}));
+    platform::PlatformServices::reset();
+}

@@ -30,9 +30,12 @@ QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, q
             m_detailGeneration.supersede();
             m_loading = false;
         }
+        m_requestedIds = ids;
         notifyListeners();
+        emit detailSettled(ids, Settled::Held);
         co_return;
     }
+    QPointer<DetailHolder> guard(this);
     const RequestGeneration::Ticket ticket = m_detailGeneration.supersede();
     m_requestedIds = ids;
     m_loading = true;
@@ -42,16 +45,26 @@ QCoro::Task<> DetailHolder::getContentDetails(qint64 typeId, qint64 videoType, q
         paging::fetchCurrent<ApiService>(this, pending, [&](ApiService &api) {
             return api.contentDetails(typeId, videoType, videoId, subVideoType);
         });
-    std::optional<ContentDetailModel> reply = co_await std::move(request);
+    std::optional<ContentDetailModel> reply;
+    try {
+        reply = co_await std::move(request);
+    } catch (...) {
+        if (guard && m_detailGeneration.isCurrent(ticket)) emit detailSettled(ids, Settled::Failed);
+        throw;
+    }
     if (!reply) co_return;
     paging::traceReply("getContentDetails", *reply);
     m_contentDetailModel = std::move(*reply);
     // Only a detail that arrived whole spares the next call for the same title its request;
     // after a failure or another status the same ids ask again.
-    if (isOk(m_contentDetailModel)) m_lastIds = ids;
+    const bool whole = isOk(m_contentDetailModel);
+    if (whole) m_lastIds = ids;
     else m_lastIds.reset();
     m_loading = false;
     notifyListeners();
+    // A success without a record shows nothing of the title either.
+    const bool shown = whole && !m_contentDetailModel.result.isEmpty();
+    emit detailSettled(ids, shown ? Settled::Held : Settled::NotAvailable);
 }
 
 QCoro::Task<> DetailHolder::getRelatedContent(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType) {

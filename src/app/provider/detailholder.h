@@ -27,6 +27,13 @@ public:
         qint64 subVideoType = 0;
         bool operator==(const Ids &) const = default;
     };
+    // How a read of a title's detail ended.
+    enum class Settled {
+        Held,          // the detail is held whole
+        NotAvailable,  // the backend answered without it (no such title, or not for this profile)
+        Failed,        // no usable reply
+    };
+    Q_ENUM(Settled)
 
     bool loading() const { return m_loading; }
     const ContentDetailModel &contentDetailModel() const { return m_contentDetailModel; }
@@ -34,6 +41,11 @@ public:
     const SuccessModel &successModel() const { return m_successModel; }
     // The ids of the last detail that arrived with status 200; absent before one did.
     const std::optional<Ids> &lastIds() const { return m_lastIds; }
+    // The title of the latest call, whether it was served from what was held or is still on its
+    // way: a page whose title this is not has had its read superseded.
+    const std::optional<Ids> &currentIds() const { return m_requestedIds; }
+    // Whether a read of the detail is on its way (the loading flag may be raised before one is).
+    bool reading() const { return m_detailGeneration.waiting(); }
 
     Q_INVOKABLE void setLoading();
     // A purchase changed what the viewer may watch: the next call for the held title asks the
@@ -47,6 +59,10 @@ public:
     QCoro::Task<> getRelatedContent(qint64 typeId, qint64 videoType, qint64 videoId, qint64 subVideoType);
     // The watchlist request alone; its reply is held without notifying.
     QCoro::Task<> getAddBookMark(qint64 subVideoType, qint64 videoType, qint64 videoId);
+
+signals:
+    // A call for `ids` ended without being superseded: served, answered, or failed.
+    void detailSettled(const DetailHolder::Ids &ids, DetailHolder::Settled how);
 
 protected:
     explicit DetailHolder(QObject *parent);
@@ -71,7 +87,7 @@ private:
     ContentDetailModel m_contentDetailModel;
     RelatedContentModel m_relatedContentModel;
     std::optional<Ids> m_lastIds;
-    std::optional<Ids> m_requestedIds;  // the ids of the latest request sent
+    std::optional<Ids> m_requestedIds;  // the ids of the latest call
     // Per record id: (isUserLike, totalLike) and isBookmark before the first unanswered tap.
     using LikeValue = std::pair<std::optional<qint64>, std::optional<qint64>>;
     UnconfirmedTaps<LikeValue> m_likeTaps;

@@ -215,13 +215,17 @@ QCoro::Task<> ContentShowDetailsState::openPlayer(QString playType) {
     playThroughAdGate(std::move(plan.model), std::move(pass));
 }
 
-QCoro::Task<> ContentShowDetailsState::reloadOwnTitle() { co_await afterPlayer(true); }
-
 QCoro::Task<> ContentShowDetailsState::afterPlayer(bool result) {
-    if (!result) co_return;
+    if (result) co_await reloadOwnTitle();
+}
+
+QCoro::Task<> ContentShowDetailsState::reloadOwnTitle() {
     QPointer<ContentShowDetailsState> self(this);
+    if (putOffWhileCovered()) co_return;
     co_await getData(true);
     if (!self || !self->alive()) co_return;
+    // The episodes too are the show page's on top, if another lies over this one by now.
+    if (self->putOffWhileCovered()) co_return;
     std::optional<QList<contentdetailmodel::Season>> seasons;
     if (const contentdetailmodel::Result *record = ownRecord()) seasons = record->season;
     co_await getAllEpisode(Holders::showDetails()->seasonPos(), seasons);

@@ -45,6 +45,12 @@ QCoro::Task<> captureFailure(QCoro::Task<> task, std::shared_ptr<std::exception_
     }
 }
 
+// The detail pages that exist, to tell which of them share a holder.
+QList<const DetailPageState *> &livePages() {
+    static QList<const DetailPageState *> pages;
+    return pages;
+}
+
 QString describe(const std::exception_ptr &failure) {
     try {
         std::rethrow_exception(failure);
@@ -76,6 +82,7 @@ QDate DetailPageState::parseReleaseDate(const QString &raw) {
 }
 
 DetailPageState::DetailPageState(DetailHolder *holder, QObject *parent) : QObject(parent), m_holder(holder) {
+    livePages().append(this);
     // Opened by the navigation routines, the holder is already loading: the first frame shows
     // the placeholder.
     m_viewState = m_holder->loading() ? ViewState::Loading : ViewState::Empty;
@@ -115,16 +122,37 @@ void DetailPageState::followStack() {
         if (m_trailer && m_trailer->isInitialized() && !m_trailerCompleted)
             core::spawn(m_trailer->play(), "Trailer resume");
     }
-    // Back from another title of the same kind: the shared holder holds (or is loading) that
-    // title now; this page's own request supersedes it.
-    // A page leaving the stack, or one whose own first load is still on its way, has nothing to reload.
-    if (Navigator::instance().routeOf(this).isNull() || m_holder->loading()) return;
-    if (m_started && !m_reloading && m_holder->lastIds() != m_ids) {
+    // A page leaving the stack has nothing to reload, nor one not started or reloading already.
+    if (Navigator::instance().routeOf(this).isNull() || !m_started || m_reloading) return;
+    // Back from another title of the same kind: the shared holder holds (or is reading) that
+    // title now, or was made to load it by a page that went before it read; this page's own
+    // request supersedes it. A read this page put off while it was covered is made now. Its own
+    // read still on its way is left to land.
+    const bool holderOnAnother = m_holder->reading()
+                                     ? m_holder->currentIds() != m_ids
+                                     : m_holder->loading() || m_holder->lastIds() != m_ids;
+    if (m_readWhenOnTop || holderOnAnother) {
+        m_readWhenOnTop = false;
         m_reloading = true;
         m_holder->setLoading();
         scheduleRedraw();
         core::spawn(reloadWhenBack(), "DetailPage reload");
     }
+}
+
+bool DetailPageState::putOffWhileCovered() {
+    const Navigator &navigator = Navigator::instance();
+    const QList<RouteInfo> routes = navigator.routes();
+    const qsizetype mine = routes.indexOf(navigator.routeOf(this));
+    if (mine < 0) return false;
+    for (const DetailPageState *other : livePages()) {
+        if (other == this || other->m_holder != m_holder || other->m_closing) continue;
+        if (routes.indexOf(navigator.routeOf(other)) > mine) {
+            m_readWhenOnTop = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 QCoro::Task<> DetailPageState::reloadWhenBack() {
@@ -135,7 +163,10 @@ QCoro::Task<> DetailPageState::reloadWhenBack() {
 
 QCoro::Task<> DetailPageState::reloadOwnTitle() { co_await getData(true); }
 
-DetailPageState::~DetailPageState() { releaseTrailer(); }
+DetailPageState::~DetailPageState() {
+    livePages().removeAll(this);
+    releaseTrailer();
+}
 
 void DetailPageState::setVideoId(qint64 v) {
     if (m_ids.videoId == v) return;
@@ -303,6 +334,9 @@ void DetailPageState::retry() {
 
 QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
     QPointer<DetailPageState> self(this);
+    // A page under another title page of its kind (a link's, over the player this page started)
+    // must not take the holder they share from the page above: it reads when it is on top again.
+    if (putOffWhileCovered()) co_return;
     if (raisesLoadingOnDataStep()) m_holder->setLoading();
     Utils::getCurrencySymbol();
     m_rentStatus = Utils::configByStatus(QStringLiteral("rent_status"));
@@ -323,6 +357,13 @@ QCoro::Task<> DetailPageState::getData(bool forceRefresh) {
 
     if (*relatedFailure) qWarning().noquote() << "Related titles failed:" << describe(*relatedFailure);
     if (!self || !self->alive()) co_return;
+    if (!*detailFailure && holder->currentIds() != ids) {
+        // Another read took the holder while this one was on its way, and its reply will never
+        // be this page's: read again now on top, or once on top again.
+        if (!Navigator::instance().routeOf(this).isNull() && !putOffWhileCovered())
+            core::spawn(getData(forceRefresh), "DetailPage read again");
+        co_return;
+    }
     // A failed detail request shows the failure at once, over this title's detail still held,
     // never over the reply of a title opened before.
     m_detailFailed = bool(*detailFailure);
@@ -359,7 +400,7 @@ QCoro::Task<> DetailPageState::refreshLater() {
     if (!self) co_return;
     m_refreshing = false;
     emit changed();
-    if (m_closing) co_return;
+    if (m_closing || putOffWhileCovered()) co_return;
     m_holder->setLoading();
     scheduleRedraw();
     core::spawn(getData(true), "DetailPage getData");

@@ -275,6 +275,9 @@ protected:
     virtual QCoro::Task<> reloadOwnTitle();
     // What a signed-out tap asked for; once the viewer has signed in it is carried out.
     enum class AfterSignIn { Nothing, Like, Watchlist, Rent, Download };
+    // True when a page that reads the same holders lies over this page: its read is then put
+    // off until it is on top again.
+    bool putOffWhileCovered();
     // Sign-in over this page, which the viewer comes back to; the title is then read again, so
     // the page shows the viewer's own watchlist, like, purchases and progress, and `then` is
     // carried out once if that viewer may do it.
@@ -298,7 +301,7 @@ private:
     // Whether no page or sheet lies over this page.
     bool onTop() const;
     // The stack changed: the trailer plays only while the page is on top, and a page back on top
-    // reloads its title when the shared holder holds another one.
+    // reloads its title when the shared holder holds another one or a read was put off.
     void followStack();
     QCoro::Task<> reloadWhenBack();
     QCoro::Task<> openPersonTask(qint64 id, QString name);
@@ -323,6 +326,8 @@ private:
     // The trailer was silenced by a page over this one (or became ready under it).
     bool m_trailerCovered = false;
     bool m_reloading = false;
+    // A read was asked for while the page was covered.
+    bool m_readWhenOnTop = false;
     QString m_trailerError;
 
     bool m_refreshing = false;
