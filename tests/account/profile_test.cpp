@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/heldbackend.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/account/profileavatarstate.h"
@@ -349,3 +350,48 @@ TEST_F(ProfileEditTest, TheToastOfASavedProfileLeavesThePictureInSight) {
 }
 
 }  // namespace accounttest
+
+// A backend that hangs when the editor opens: the viewer's kept profile fills the fields at once,
+// the page says the read failed and offers it again, and the retry fills in what the backend says.
+TEST_F(ProfileEditTest, OverABackendThatHangsTheKeptProfileShowsAndRetryFillsInTheBackendsOne) {
+    signInAs(standin::Server::kDemoUserId);
+    core::runTask(Holders::profile()->getProfile(nullptr));  // kept on this computer
+    Holders::reset();                                         // a new run: nothing held yet
+    ProfileEditState *state = nullptr;
+    QQuickItem *failed = nullptr;
+    {
+        testsupport::HeldBackend held(server());
+        QQuickItem *page = open(QStringLiteral("ProfileEdit"));
+        ASSERT_NE(page, nullptr);
+        state = page->findChild<ProfileEditState *>();
+        ASSERT_NE(state, nullptr);
+        // While the read waits on the backend.
+        ASSERT_TRUE(waitUntil([&] { return state->name() == QLatin1String("Demo Viewer"); }));
+        ASSERT_TRUE(waitUntil([] { return server().heldRequests() > 0; }));
+        EXPECT_EQ(state->name(), QStringLiteral("Demo Viewer"));
+        EXPECT_EQ(state->email(), QStringLiteral("demo@velmora.example"));
+        EXPECT_EQ(state->mobile(), QStringLiteral("+15550100"));
+        failed = testsupport::findItem(page, QStringLiteral("profileReadFailed"));
+        ASSERT_NE(failed, nullptr);
+        EXPECT_FALSE(failed->isVisible());
+
+        ASSERT_TRUE(waitUntil([&] { return failed->isVisible(); }));
+        EXPECT_EQ(testsupport::findItem(failed, QStringLiteral("loadFailedMessage"))->property("shownText").toString(),
+                  QStringLiteral("Cannot reach the service"));
+        EXPECT_EQ(state->name(), QStringLiteral("Demo Viewer"));
+    }
+    // The backend goes on (the held read lands on a connection the client gave up), with the name
+    // changed elsewhere meanwhile.
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("get_profile") == 2; }));
+    testsupport::answerOnce("get_profile", {{"status", 200},
+                                            {"message", "ok"},
+                                            {"result", nlohmann::json::array({{{"id", 1},
+                                                                               {"type", 1},
+                                                                               {"full_name", "Demo Renamed"},
+                                                                               {"email", "demo@velmora.example"},
+                                                                               {"mobile_number", "+15550100"},
+                                                                               {"image", ""}}})}});
+    testsupport::click(testsupport::findItem(failed, QStringLiteral("retryButton")));
+    ASSERT_TRUE(waitUntil([&] { return !failed->isVisible() && state->name() == QLatin1String("Demo Renamed"); }));
+    EXPECT_EQ(state->email(), QStringLiteral("demo@velmora.example"));
+}

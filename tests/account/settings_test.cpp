@@ -280,7 +280,8 @@ TEST_F(SettingsTest, ThePushSwitchIsOnUntilStoredAndEachTapFlipsAndStoresIt) {
     EXPECT_EQ(SharedPre().readBool(QStringLiteral("PUSH")), true);
 }
 
-TEST_F(SettingsTest, TheSwitchKnobStandsAtTheReadingEndWhenOnAndAClickMovesIt) {
+// The switch sits at the row's reading end; its knob is at the right when on in either direction.
+TEST_F(SettingsTest, TheSwitchKnobStandsAtTheRightWhenOnAndAClickMovesIt) {
     struct English {
         ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
     } restore;
@@ -300,12 +301,15 @@ TEST_F(SettingsTest, TheSwitchKnobStandsAtTheReadingEndWhenOnAndAClickMovesIt) {
             const QPointF centre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
             return centre.x() > track->mapToScene(QPointF(track->width() / 2, 0)).x();
         };
+        const QRectF rowBox = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const qreal trackMiddle = track->mapToScene(QPointF(track->width() / 2, 0)).x();
+        EXPECT_EQ(trackMiddle < rowBox.center().x(), rtl) << "the switch stands at the row's reading end";
         ASSERT_TRUE(state->pushOn());
-        EXPECT_TRUE(waitUntil([&] { return knobAtRight() != rtl; }));
+        EXPECT_TRUE(waitUntil([&] { return knobAtRight(); }));
         QTest::mouseClick(&window.view, Qt::LeftButton, {},
                           row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
         EXPECT_FALSE(state->pushOn());
-        EXPECT_TRUE(waitUntil([&] { return knobAtRight() == rtl; }));
+        EXPECT_TRUE(waitUntil([&] { return !knobAtRight(); }));
         nav.pop();
         settle(50);
     }

@@ -1,6 +1,7 @@
 // The search screen's state: a search once typing pauses with only the latest text's hits shown,
 // paging, voice input through the recogniser, and what closing leaves behind.
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "pages/browse/findstate.h"
 #include "provider/findprovider.h"
@@ -190,7 +191,7 @@ TEST_F(Find, VoiceInputThatCannotStartLowersTheFlagAndSaysSo) {
     EXPECT_EQ(Messenger::instance().snackBar().value("kind").toString(), "info");
 }
 
-TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
+TEST_F(Find, ClosingStopsTheRecogniserAndTheNextScreenComesBackWithTheTextAndItsHits) {
     FindState *state = make<FindState>();
     core::runTask(state->getData());
     state->startVoice();
@@ -200,20 +201,80 @@ TEST_F(Find, ClosingStopsTheRecogniserAndEmptiesTheHolder) {
     close(state);
     EXPECT_FALSE(speech->listening());
     EXPECT_FALSE(Holders::find()->isListening());
-    EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
-    settle(500);  // the reply of "har" comes after the screen closed
-    EXPECT_TRUE(Holders::find()->searchDataList().isEmpty());
-    EXPECT_FALSE(Holders::find()->loading());
+    // The reply of "har" comes after the screen closed, and is kept for the next one.
+    ASSERT_TRUE(waitUntil([] { return idle() && !hitNames().isEmpty(); }));
+    const QStringList hits = hitNames();
+    for (const QString &name : hits) EXPECT_TRUE(name.contains("har", Qt::CaseInsensitive)) << name.toStdString();
+
+    FindState *again = make<FindState>();
+    EXPECT_EQ(again->text(), "har");
+    EXPECT_TRUE(again->showsResults());
+    EXPECT_EQ(again->listView(), "grid");
+    server().clearJournal();
+    server().setFault("search_content", standin::Fault::delay(300).onlyTimes(1));
+    again->start();
+    // Read afresh under the hits shown.
+    EXPECT_EQ(again->listView(), "grid");
+    ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+    EXPECT_EQ(lastBody("search_content")["name"], "har");
+    EXPECT_EQ(hitNames(), hits);
+    EXPECT_FALSE(again->loadFailed());
 }
 
-// The rows QML reads go with the screen: the next search screen does not build tiles for them.
-TEST_F(Find, ClosingLeavesNoRowsForTheNextScreen) {
-    FindState *state = make<FindState>();
-    core::runTask(state->getData());
-    ASSERT_GT(shownRows(Holders::find(), "searchDataList"), 0);
-    close(state);
-    settle(0);  // the list model follows on the next turn of the event loop
-    EXPECT_EQ(shownRows(Holders::find(), "searchDataList"), 0);
+// Shown again while the backend fails in any way, the screen keeps its text and hits and says the
+// read failed; the retry reads the same text.
+TEST_F(Find, AScreenShownAgainKeepsItsHitsWhenTheReadFails) {
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        FindState *state = make<FindState>();
+        state->textEdited("har");
+        core::runTask(state->getTabData());
+        const QStringList hits = hitNames();
+        ASSERT_FALSE(hits.isEmpty());
+        close(state);
+        FindState *again = make<FindState>();
+        {
+            backendfailures::Outage outage(server(), "search_content", failure.kind);
+            again->start();
+            ASSERT_TRUE(waitUntil([&] { return again->loadFailed() && idle(); }));
+            EXPECT_EQ(again->listView(), "grid");
+            EXPECT_EQ(again->text(), "har");
+            EXPECT_EQ(hitNames(), hits);
+        }
+        server().clearJournal();
+        again->retry();
+        ASSERT_TRUE(waitUntil([&] { return !again->loadFailed() && idle() && requests("search_content") == 1; }));
+        EXPECT_EQ(lastBody("search_content")["name"], "har");
+        EXPECT_EQ(hitNames(), hits);
+        close(again);
+    }
+}
+
+// Hits found for a viewer are not shown to another, nor to the kids profile: the search opens afresh.
+TEST_F(Find, HitsHeldForAnotherViewerOrProfileAreNotShownAgain) {
+    for (const bool kids : {true, false}) {
+        SCOPED_TRACE(kids ? "the kids profile" : "another viewer");
+        Constant::userID = QString::number(standin::Server::kDemoUserId);
+        Constant::userIsKid = false;
+        FindState *state = make<FindState>();
+        state->textEdited("har");
+        core::runTask(state->getTabData());
+        ASSERT_FALSE(hitNames().isEmpty());
+        close(state);
+        if (kids) Constant::userIsKid = true;
+        else Constant::userID = QString::number(standin::Server::kDemoUserId + 1);
+        FindState *again = make<FindState>();
+        EXPECT_EQ(again->text(), "");
+        EXPECT_EQ(again->listView(), "shimmer");
+        EXPECT_TRUE(hitNames().isEmpty());
+        server().clearJournal();
+        again->start();
+        ASSERT_TRUE(waitUntil([] { return idle() && requests("search_content") == 1; }));
+        EXPECT_EQ(lastBody("search_content")["name"], "");
+        close(again);
+    }
+    Constant::userID = QString::number(standin::Server::kDemoUserId);
+    Constant::userIsKid = false;
 }
 
 TEST_F(Find, RefreshSearchesTheFieldsTextAfterTheWait) {

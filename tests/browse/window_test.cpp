@@ -40,12 +40,14 @@ protected:
         return page;
     }
 
-    // Closes the current page and waits until it is destroyed, not only taken off the screen: its
-    // state empties the holder the next page of its kind reads.
+    // Closes the current page and waits until it is destroyed, not only taken off the screen. The
+    // search keeps its hits for the next search page, which would show them again: the next one
+    // opened here starts from an empty holder, as a first opening does.
     void closePage() {
         QPointer<QQuickItem> closing = Navigator::instance().currentPage();
         Navigator::instance().pop();
         ASSERT_TRUE(waitUntil([&] { return closing.isNull(); }));
+        Holders::find()->clearProvider();
     }
 
     static bool loadedPictures(QQuickItem *root, const QString &tileName, int atLeast) {

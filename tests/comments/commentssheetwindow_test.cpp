@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <standin/server.h>
 
+#include "common/heldbackend.h"
 #include "common/viewerinput.h"
 #include "common/quickwindow.h"
 #include "common/shownwords.h"
@@ -88,6 +89,14 @@ protected:
                        " videoId: 1 } }\n");
         nameless.close();
         PageRegistry::instance().registerPage(QStringLiteral("NamelessFabHost"), QUrl::fromLocalFile(nameless.fileName()));
+        // A title nobody has written about (the stand-in seeds comments on a few titles only).
+        QFile quiet(dir.filePath("QuietFabHost.qml"));
+        ASSERT_TRUE(quiet.open(QIODevice::WriteOnly));
+        quiet.write("import QtQuick\nimport Velmora\nRectangle { color: \"black\"\n"
+                    "  CommentsFab { anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 16;"
+                    " videoId: 5; name: \"Demo Viewer\" } }\n");
+        quiet.close();
+        PageRegistry::instance().registerPage(QStringLiteral("QuietFabHost"), QUrl::fromLocalFile(quiet.fileName()));
         stubs = std::make_unique<testsupport::StubPages>(QStringList{QStringLiteral("LoginSocial")});
     }
     void TearDown() override {
@@ -157,6 +166,47 @@ TEST_F(CommentsSheetWindow, TheSheetSpeaksTheInterfaceLanguage) {
     }, QStringLiteral("es"));
     state->clearReply();
     testsupport::expectShownWords(sheet, {{"commentHint", "add_a_comment", "Add a comment\u2026"}}, QStringLiteral("es"));
+}
+
+// A title without comments says so in the middle of the sheet, in the interface language; a
+// sheet with comments, loading or failed to load does not.
+TEST_F(CommentsSheetWindow, AnEmptySheetSaysThereAreNoCommentsYet) {
+    openHost(false, QStringLiteral("QuietFabHost"));
+    QQuickItem *fab = findItem(nav.currentPage(), "commentsFabBox");
+    ASSERT_NE(fab, nullptr);
+    testsupport::click(fab);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav.depth() == 2; }));
+    sheet = nav.currentPage();
+    state = sheet->findChild<CommentsSheetState *>();
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->loading(); }));
+    ASSERT_EQ(state->count(), 0);
+    QQuickItem *none = findItem(sheet, "commentsNone");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->isVisible());
+    QQuickItem *list = findItem(sheet, "commentsList");
+    ASSERT_NE(list, nullptr);
+    const QRectF area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF words = none->mapRectToScene(QRectF(0, 0, none->width(), none->height()));
+    EXPECT_TRUE(area.contains(words));
+    EXPECT_NEAR(words.center().x(), area.center().x(), 1);
+    EXPECT_NEAR(words.center().y(), area.center().y(), 30);
+    testsupport::expectShownWords(sheet, {{"commentsNone", "no_comments_yet", "No comments yet"}});
+    shoot(window.view, "comments_none");
+
+    // A load that fails says that instead.
+    sheetServer().setFault("/admin_panel/public/api/videos/5/comments", standin::Fault::Http500);
+    state->fetchComments();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->loading() && state->loadFailed(); }));
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_TRUE(findItem(sheet, "commentsLoadFailed")->isVisible());
+    sheetServer().clearFaults();
+
+    // Where there are comments, they take its place.
+    nav.reset();
+    openHost(false);
+    tapFab();
+    EXPECT_FALSE(findItem(sheet, "commentsNone")->isVisible());
 }
 
 // A comment row reads from the start edge: picture, then the words, then time and heart at the
@@ -313,6 +363,51 @@ TEST_F(CommentsSheetWindow, ASendLeftWithoutAnswerKeepsItsTextAndIsNotSentTwice)
     EXPECT_EQ(input->property("text").toString(), QString());
     EXPECT_EQ(textsOf(sheet, "commentText").count(QStringLiteral("held back")), 1);
     EXPECT_EQ(snacks.last().at(0).toString(), "Your comment was sent after all");
+}
+
+// The backend hangs: a second press while the first send is still held is refused with words
+// (the list cannot tell whether the first landed), and once the backend goes on the text is
+// there once.
+TEST_F(CommentsSheetWindow, ASendRepeatedWhileTheFirstStillHangsIsPostedOnce) {
+    openHost(false);
+    tapFab();
+    testsupport::settle(400);  // the sheet's rising
+    const std::string path = "/admin_panel/public/api/videos/1/comments";
+    auto posts = [&] {
+        const auto entries = sheetServer().journal();
+        return std::count_if(entries.begin(), entries.end(),
+                             [&](const auto &e) { return e.method == "POST" && e.path == path; });
+    };
+    QSignalSpy snacks(state, &CommentsSheetState::snack);
+    auto lastSnack = [&] { return snacks.isEmpty() ? QString() : snacks.last().at(0).toString(); };
+    QQuickItem *input = findItem(sheet, "commentInput");
+    ASSERT_NE(input, nullptr);
+    const int before = state->count();
+    {
+        testsupport::HeldBackend held(sheetServer());
+        testsupport::click(input);
+        testsupport::typeText(&window.view, QStringLiteral("said once"));
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && lastSnack() == "Failed to send comment"; }));
+        EXPECT_EQ(input->property("text").toString(), "said once");
+
+        testsupport::click(input);
+        QTest::keyClick(&window.view, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !state->sending() && lastSnack() == "Your comment may still be on its way. Try again once the comments load.";
+        }));
+        EXPECT_EQ(input->property("text").toString(), "said once");
+    }
+    // The backend goes on and takes the first send.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheetServer().stateJson().find("said once") != std::string::npos; }));
+    testsupport::click(input);
+    QTest::keyClick(&window.view, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state->sending() && lastSnack() == "Your comment was sent after all"; }));
+    testsupport::settle(100);
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(state->count(), before + 1);
+    EXPECT_EQ(textsOf(sheet, "commentText").count(QStringLiteral("said once")), 1);
+    EXPECT_EQ(input->property("text").toString(), QString());
 }
 
 // The row of a control: the comment row it is drawn in.

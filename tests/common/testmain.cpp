@@ -13,12 +13,17 @@
 #include <QThread>
 
 #include "qmlmessages.h"
+#include "utils/keptplaces.h"
 #include "webservice/dioclient.h"
 
 namespace {
 // Replies asked ahead by one test's start are not another test's.
 class ForgetEarlyReplies : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { DioClient::instance().dropEarly(); }
+    void OnTestStart(const ::testing::TestInfo &) override {
+        DioClient::instance().dropEarly();
+        // Nor are the continue-watching places one test's players left.
+        KeptPlaces::instance().forgetAll();
+    }
 };
 
 // Network-manager threads still running: once the application object is gone there must be none,

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtTest/QTest>
 
+#include "common/heldbackend.h"
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "downloads/downloadfiles.h"
 #include "downloads/downloadrecords.h"
@@ -126,4 +128,28 @@ TEST_F(VideoDownload, SignedOutTheButtonAsksForSignInAndReloads) {
     core::runTask(videoState()->downloadTap());
     EXPECT_TRUE(pages->openedNames().contains("LoginSocial"));
     ASSERT_TRUE(waitUntil([&] { return server().requestCount("content_detail") == before + 1; }));
+}
+
+// The file's host hangs: from the tap until its first bytes the button says the download waits,
+// then it follows the transfer to its end.
+TEST_F(VideoDownload, ADownloadWhoseHostHangsSaysItIsWaiting) {
+    ASSERT_TRUE(server().prepareVideos());
+    core::runTask(Holders::connectivity()->initConnectivity());
+    openVideo(1, 1, false);
+    ASSERT_TRUE(waitLoaded());
+    QQuickItem *page = Navigator::instance().currentPage();
+    QQuickItem *button = testsupport::findItem(page, QStringLiteral("downloadButton"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    {
+        testsupport::HeldBackend held(server());
+        testsupport::click(button);
+        ASSERT_TRUE(waitUntil([] { return Holders::videoDownload()->busy() && server().heldRequests() > 0; }));
+        EXPECT_EQ(kind(), QStringLiteral("waiting"));
+        EXPECT_TRUE(testsupport::findItem(button, QStringLiteral("downloadRing"))->isVisible());
+        EXPECT_EQ(testsupport::findItem(button, QStringLiteral("downloadLabel"))->property("shownText").toString(),
+                  QStringLiteral("Please wait..."));
+    }
+    ASSERT_TRUE(waitUntil([] { return !Holders::videoDownload()->busy(); }, 60000));
+    EXPECT_EQ(kind(), QStringLiteral("complete"));
 }

@@ -1,11 +1,13 @@
 // The controls of the detail pages in their QML (offscreen: what is shown, not how it looks), and
 // a page that closes while it still loads.
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include "auth/oauthflowrunner.h"
 #include "common/providerrunner.h"
+#include "common/shownwords.h"
 #include "common/viewerinput.h"
 #include "core/task.h"
 #include "provider/episodeprovider.h"
@@ -14,7 +16,9 @@
 #include "provider/myspaceprovider.h"
 #include "support.h"
 #include "utils/constant.h"
+#include "utils/messenger.h"
 #include "utils/navigator.h"
+#include "utils/translations.h"
 #include "utils/sessionutils.h"
 
 using namespace detailstest;
@@ -59,6 +63,94 @@ TEST_F(DetailControls, TheVideoPageShowsItsWatchButtonActionRowAndRentTag) {
     QQuickItem *fab = findItem(p, QStringLiteral("commentsFab"));
     ASSERT_TRUE(fab);
     EXPECT_EQ(fab->property("name").toString(), QStringLiteral("Demo Viewer"));
+}
+
+// "Trailer" on a title without one says there is none, in the interface language, and opens
+// nothing.
+TEST_F(DetailControls, TheTrailerButtonOfATitleWithoutOneSaysSo) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    // The window's snack bar, as the application's root shows it.
+    QQmlComponent bar(window->view.engine());
+    bar.setData("import QtQuick\nimport Velmora\nSnackBarHost { anchors.fill: parent; z: 10 }", QUrl());
+    std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(bar.create()));
+    ASSERT_TRUE(host) << bar.errorString().toStdString();
+    host->setParentItem(window->view.rootObject());
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Translations::instance().setLanguage(QLatin1String(language));
+        Messenger::instance().clear();
+        openVideo(5, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        QQuickItem *trailer = findItem(page(), QStringLiteral("trailerButton"));
+        ASSERT_TRUE(trailer && trailer->isVisible());
+        const int depth = Navigator::instance().depth();
+        testsupport::click(trailer);
+        QQuickItem *text = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            text = findItem(host.get(), QStringLiteral("snackBarText"));
+            return text && text->isVisible();
+        }));
+        EXPECT_EQ(text->property("shownText").toString(),
+                  testsupport::catalogueText(QLatin1String(language), QStringLiteral("trailer_not_found")));
+        settle(100);
+        EXPECT_EQ(Navigator::instance().depth(), depth);
+        Navigator::instance().pop();
+        settle(50);
+    }
+    Messenger::instance().clear();
+}
+
+// Tab stops once on the related titles, on a title in view; the arrows move along the row as it
+// lies on screen (the other way right to left), and Enter opens the title in place of the page.
+TEST_F(DetailControls, TheKeyboardWalksTheRelatedTitlesAndOpensOne) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        openVideo(5, 1, false);
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem *row = findItem(page(), QStringLiteral("relatedRow"));
+            return row && row->property("count").toInt() > 3;
+        }));
+        const auto focused = [&] {
+            QQuickItem *item = window->view.activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QStringList stops;
+        for (int i = 0; i < 40 && !focused().startsWith(QLatin1String("relatedItem")); ++i) {
+            QTest::keyClick(&window->view, Qt::Key_Tab);
+            stops << focused();
+        }
+        ASSERT_EQ(focused(), QStringLiteral("relatedItem0")) << stops.join(',').toStdString();
+        const auto inView = [&] {
+            QQuickItem *item = window->view.activeFocusItem();
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            return box.top() >= 0 && box.bottom() <= window->view.height();
+        };
+        EXPECT_TRUE(inView());
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem2"));
+        QTest::keyClick(&window->view, rtl ? Qt::Key_Right : Qt::Key_Left);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        // Tab leaves the row; Shift+Tab comes back to the title left.
+        QTest::keyClick(&window->view, Qt::Key_Tab);
+        EXPECT_FALSE(focused().startsWith(QLatin1String("relatedItem")));
+        QTest::keyClick(&window->view, Qt::Key_Backtab);
+        EXPECT_EQ(focused(), QStringLiteral("relatedItem1"));
+        const qint64 chosen = state()->related().at(1).toMap().value(QStringLiteral("id")).toLongLong();
+        QTest::keyClick(&window->view, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return state() && state()->videoId() == chosen; }));
+        Navigator::instance().pop();
+        settle(50);
+    }
 }
 
 TEST_F(DetailControls, TheShowPageListsItsEpisodesUnderTheSeasons) {

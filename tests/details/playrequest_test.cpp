@@ -109,6 +109,17 @@ TEST(DetailPlayRequest, WhatCountsAsSomethingToPlay) {
     const Plan trailer = videoPlan(noTrailer, kTrailer);
     EXPECT_FALSE(trailer.playable);
     EXPECT_EQ(trailer.missingKey, QStringLiteral("trailer_not_found"));
+    // A blank address is no trailer whatever its type says: no watch address is made from nothing.
+    for (const char *type : {"youtube", "server_video", ""}) {
+        for (const char *blank : {"", "  "}) {
+            SCOPED_TRACE(std::string(type) + " '" + blank + "'");
+            noTrailer.trailerType = QString::fromLatin1(type);
+            noTrailer.trailerUrl = QString::fromLatin1(blank);
+            const Plan plan = videoPlan(noTrailer, kTrailer);
+            EXPECT_FALSE(plan.playable);
+            EXPECT_TRUE(plan.model.videoUrl.isEmpty()) << plan.model.videoUrl.toStdString();
+        }
+    }
 }
 
 TEST(DetailPlayRequest, TrailersPlayInTheOwnPlayerUnlessTheyAreOnYouTube) {

@@ -9,6 +9,8 @@
 
 #include "support.h"
 #include "utils/navigator.h"
+#include "utils/responsive.h"
+#include "utils/translations.h"
 
 using namespace detailstest;
 
@@ -155,4 +157,65 @@ TEST_F(DetailWindow, TheVideoPagesActionRowShowsItsRentalAndDownload) {
     QQuickItem *tag = findItem(body, QStringLiteral("rentExpiryBox"));
     ASSERT_TRUE(tag && tag->isVisible());
     EXPECT_GT(tag->width(), 40);
+}
+
+// The related titles stay inside their row: scrolled to its middle, the row cuts its titles at
+// both ends, with nothing drawn in the page's margin beside it or in the comments button's
+// column, in either reading direction and at a narrow and a wide window.
+TEST_F(DetailWindow, TheRelatedRowDrawsNoTitleBesideItself) {
+    struct Restore {
+        ~Restore() {
+            Translations::instance().setLanguage(QStringLiteral("en"));
+            Responsive::instance().setWindowWidth(1280);
+            Responsive::instance().setWindowHeight(720);
+        }
+    } restore;
+    for (const QSize size : {QSize(900, 700), QSize(1280, 720)}) {
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+            window->view.resize(size);
+            Responsive::instance().setWindowWidth(size.width());
+            Responsive::instance().setWindowHeight(size.height());
+            Translations::instance().setLanguage(QLatin1String(language));
+            openVideo(5, 1, false);
+            ASSERT_TRUE(waitLoaded(20000));
+            QQuickItem *page = Navigator::instance().currentPage();
+            QQuickItem *body = findItem(page, QStringLiteral("detailBody"));
+            QQuickItem *related = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                related = findItem(body, QStringLiteral("relatedRow"));
+                return related && related->property("count").toInt() > 8;
+            }));
+            auto *content = body->property("contentItem").value<QQuickItem *>();
+            body->setProperty("contentY", related->mapToItem(content, QPointF(0, 0)).y() - size.height() / 3.0);
+            QMetaObject::invokeMethod(related, "positionViewAtIndex",
+                                      Q_ARG(int, related->property("count").toInt() / 2), Q_ARG(int, 1 /* Center */));
+            // The pointer away from the row: its hover arrows would cover its ends.
+            QTest::mouseMove(&window->view, QPoint(size.width() / 2, 2));
+            QTest::qWait(200);
+            const QRect row = related->mapRectToScene(QRectF(0, 0, related->width(), related->height())).toRect();
+            ASSERT_GT(row.left(), 12);
+            ASSERT_LT(row.right() + 12, size.width());
+            ASSERT_LT(row.bottom(), size.height());
+            const auto dark = [](QRgb pixel) { return qRed(pixel) < 24 && qGreen(pixel) < 24 && qBlue(pixel) < 24; };
+            // The row's pictures are drawn, up to both its ends, before anything is judged.
+            QImage shot;
+            ASSERT_TRUE(waitUntil([&] {
+                shot = window->view.grabWindow();
+                int lit = 0;
+                for (int y = row.top() + 10; y < row.bottom() - 10; y += 4)
+                    lit += !dark(shot.pixel(row.left() + 8, y)) + !dark(shot.pixel(row.right() - 8, y));
+                return lit > 20;
+            }, 10000));
+            keep(shot, QStringLiteral("related-%1-%2.png").arg(QLatin1String(language)).arg(size.width()));
+            int drawnBeside = 0;
+            for (int y = row.top() + 10; y < row.bottom() - 10; y += 4)
+                for (int x : {row.left() - 12, row.left() - 6, row.left() - 2, row.right() + 3, row.right() + 7,
+                              row.right() + 12})
+                    drawnBeside += !dark(shot.pixel(x, y));
+            EXPECT_EQ(drawnBeside, 0);
+            Navigator::instance().pop();
+            QTest::qWait(100);
+        }
+    }
 }

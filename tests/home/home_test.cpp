@@ -12,6 +12,7 @@
 #include "utils/responsive.h"
 #include "provider/homeprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "provider/viewallprovider.h"
 #include "common/quickwindow.h"
 #include "support.h"
 #include "utils/constant.h"
@@ -242,12 +243,29 @@ TEST_F(HomeTaps, ATileOpensSignInPlansOrDetailsByTheViewer) {
 TEST_F(HomeTaps, ViewAllAndLookupTilesOpenTheirLists) {
     loadHome();
     const auto &sections = Holders::sectionData()->sectionList();
-    ASSERT_FALSE(sections.isEmpty());
-    state->openViewAll(0);
+    int titles = -1;
+    int watching = -1;
+    for (int i = 0; i < sections.size(); ++i) {
+        if (sections[i].viewAll.value_or(0) != 1) continue;
+        if (sections[i].videoType.value_or(0) == 8) watching = watching < 0 ? i : watching;
+        else if (titles < 0) titles = i;
+    }
+    ASSERT_GE(titles, 0);
+    ASSERT_GE(watching, 0);
+    state->openViewAll(titles);
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
     EXPECT_EQ(stubs->opened.last().name, "SectionViewAll");
-    EXPECT_EQ(stubs->opened.last().args.value("sectionId").toLongLong(), sections[0].id.value_or(-1));
-    EXPECT_EQ(stubs->opened.last().args.value("screenLayout").toString(), sections[0].screenLayout.value_or(""));
+    EXPECT_EQ(stubs->opened.last().args.value("sectionId").toLongLong(), sections[titles].id.value_or(-1));
+    EXPECT_EQ(stubs->opened.last().args.value("screenLayout").toString(), sections[titles].screenLayout.value_or(""));
+
+    // Continue watching opens the viewer's full list of those cards, on its placeholder.
+    stubs->opened.clear();
+    state->openViewAll(watching);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "ViewAll");
+    EXPECT_EQ(stubs->opened.last().args.value("title").toString(), "continuewatching");
+    EXPECT_TRUE(Holders::viewAll()->loading());
+    Holders::viewAll()->clearProvider();
 }
 
 TEST_F(HomeTaps, BannerAutoplayTurnsEveryTenSecondsOnTheAppClockUnlessHeld) {
@@ -350,10 +368,11 @@ TEST_F(HomeTaps, RowLayoutsFollowTheTable) {
         {"shorts", 4, "shorts", 500, 160, 240, 10, 2},       {"category", 5, "category", 102, 102, 102, 8, 1},
         {"language", 5, "language", 102, 102, 102, 9, 1},
         // Channels keep the phone's table up to a tablet's width; wider, a tile takes a landscape
-        // poster's height so the name in its logo stays readable.
-        {"channel", 3, "channel", 49, 84, 45, 7, 1, 700},   {"channel", 8, "channel", 98, 84, 45, 7, 1, 700},
+        // poster's height so the name in its logo stays readable. The box is as high as the lines
+        // of tiles it holds: one up to 12 channels, two from 13 on.
+        {"channel", 3, "channel", 49, 84, 45, 7, 1, 700},   {"channel", 12, "channel", 49, 84, 45, 7, 1, 700},
         {"channel", 13, "channel", 98, 84, 45, 7, 2, 700},  {"channel", 3, "channel", 49 * 120 / 45.0, 213, 120, 7, 1},
-        {"channel", 8, "channel", 98 * 120 / 45.0, 213, 120, 7, 1}, {"channel", 13, "channel", 98 * 120 / 45.0, 213, 120, 7, 2},
+        {"channel", 8, "channel", 49 * 120 / 45.0, 213, 120, 7, 1}, {"channel", 13, "channel", 98 * 120 / 45.0, 213, 120, 7, 2},
         {"", 5, "plain", 120, 195, 120, 5, 1},               {"carousel", 5, "plain", 120, 195, 120, 5, 1},
     };
     // Each layout drawn as the viewer sees it: a section of that layout in a window, measured.
@@ -392,6 +411,10 @@ TEST_F(HomeTaps, RowLayoutsFollowTheTable) {
         EXPECT_EQ(tiles.first()->width(), c.tileWidth);
         EXPECT_EQ(tiles.first()->height(), c.tileHeight);
         EXPECT_EQ(int(tops.size()), c.rows);
+        // The box holds its lines of tiles and no band below them where another line would fit.
+        const qreal band = box->height() - (c.rows * c.tileHeight + (c.rows - 1) * c.spacing);
+        EXPECT_GE(band, -0.5);
+        EXPECT_LT(band, c.tileHeight / 2);
         // The next tile along the row: the first of the second column.
         ASSERT_GT(tiles.size(), c.rows);
         QQuickItem *next = tiles.at(c.rows);

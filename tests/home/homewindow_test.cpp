@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QSet>
 
@@ -17,6 +18,7 @@
 #include "provider/homeprovider.h"
 #include "provider/playerprovider.h"
 #include "provider/sectiondataprovider.h"
+#include "provider/viewallprovider.h"
 #include "support.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
@@ -655,6 +657,171 @@ TEST_F(HomeWindow, TabReachesATileThatEnterOpensAndTheBannerTurnsByDotsAndArrows
     stubs->opened.clear();
     QTest::keyClick(&window->view, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+}
+
+namespace {
+
+// The section row a focused tile stands in, and the tile's place in it.
+struct TilePlace {
+    int row = -1;
+    int tile = -1;
+    bool operator==(const TilePlace &) const = default;
+};
+TilePlace placeOf(QQuickItem *item) {
+    if (!item || item->objectName() != QLatin1String("homeTile")) return {};
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->objectName().startsWith(QLatin1String("sectionRow_")))
+            return {up->property("index").toInt(), item->property("index").toInt()};
+    return {};
+}
+
+}  // namespace
+
+// Tab stops once a row; the arrows move along a row as it lies on screen (the other way right to
+// left), bring the tile they reach into view, and go to the row above or below on the tile it
+// last had; Enter opens the tile the focus is on.
+TEST_F(HomeWindow, TheArrowsMoveAlongARowAndBetweenRowsAndTabStopsOnceARow) {
+    struct English {
+        ~English() { Translations::instance().setLanguage(QStringLiteral("en")); }
+    } restore;
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = QLatin1String(language) == QLatin1String("ar");
+        Translations::instance().setLanguage(QLatin1String(language));
+        QQuickItem *page = openLoadedHome();
+        ASSERT_NE(page, nullptr);
+        const auto focus = [&] { return placeOf(window->view.activeFocusItem()); };
+        for (int i = 0; i < 40 && focus().row < 0; ++i) QTest::keyClick(&window->view, Qt::Key_Tab);
+        ASSERT_GE(focus().row, 0);
+        // Down to a row of one line, long enough to walk along.
+        const auto walkable = [](int row) {
+            const auto &section = Holders::sectionData()->sectionList().at(row);
+            const int count = int(section.data.size());
+            return count >= 8 &&
+                   HomeState::rowLayout(section.screenLayout.value_or(QString()), count).value("rows").toInt() == 1;
+        };
+        for (int i = 0; i < 10 && !walkable(focus().row); ++i) {
+            QTest::keyClick(&window->view, Qt::Key_Down);
+            settle(30);
+        }
+        const TilePlace first = focus();
+        ASSERT_GE(first.row, 0);
+        ASSERT_TRUE(walkable(first.row));
+        ASSERT_EQ(first.tile, 0);
+        const Qt::Key onward = rtl ? Qt::Key_Left : Qt::Key_Right;
+        const Qt::Key back = rtl ? Qt::Key_Right : Qt::Key_Left;
+        QTest::keyClick(&window->view, back);  // at the row's start: nowhere to go
+        EXPECT_EQ(focus(), first);
+        for (int step = 1; step <= 6; ++step) {
+            QTest::keyClick(&window->view, onward);
+            settle(30);
+            ASSERT_EQ(focus(), (TilePlace{first.row, first.tile + step}));
+            const QRectF box = sceneRect(window->view.activeFocusItem());
+            EXPECT_GE(box.left(), -0.5) << "tile " << first.tile + step;
+            EXPECT_LE(box.right(), window->view.width() + 0.5) << "tile " << first.tile + step;
+        }
+        QTest::keyClick(&window->view, back);
+        EXPECT_EQ(focus(), (TilePlace{first.row, first.tile + 5}));
+
+        // Down to the next row, on its first tile; up again to the tile left.
+        QTest::keyClick(&window->view, Qt::Key_Down);
+        settle(30);
+        const TilePlace below = focus();
+        EXPECT_GT(below.row, first.row);
+        EXPECT_EQ(below.tile, 0);
+        QTest::keyClick(&window->view, Qt::Key_Up);
+        settle(30);
+        EXPECT_EQ(focus(), (TilePlace{first.row, first.tile + 5}));
+
+        // Tab leaves the row for the next one; Shift+Tab comes back to the tile left.
+        QTest::keyClick(&window->view, Qt::Key_Tab);
+        settle(30);
+        EXPECT_EQ(focus(), below);
+        QTest::keyClick(&window->view, Qt::Key_Backtab);
+        settle(30);
+        EXPECT_EQ(focus(), (TilePlace{first.row, first.tile + 5}));
+
+        stubs->opened.clear();
+        QTest::keyClick(&window->view, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+        while (Navigator::instance().current().name != QLatin1String("Home")) Navigator::instance().pop();
+        closeHome();
+    }
+}
+
+// The header's subscribe button and avatar and the type bar's entries are reached with Tab and
+// pressed with Enter or Space; the arrows move along the type bar.
+TEST_F(HomeWindow, TheHeaderAndTheTypeBarTakeTheKeyboard) {
+    // The header offers the viewer's plan.
+    Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
+    const auto restore = qScopeGuard([] { Utils::storeServerSetting(QStringLiteral("subscription_status"), QString()); });
+    loadProfile();
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const auto focused = [&] {
+        QQuickItem *item = window->view.activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    // The header comes first.
+    for (int i = 0; i < 60 && !focused().endsWith(QLatin1String("Pill")); ++i) QTest::keyClick(&window->view, Qt::Key_Tab);
+    ASSERT_TRUE(focused().endsWith(QLatin1String("Pill"))) << focused().toStdString();
+    QTest::keyClick(&window->view, Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("appBarAvatar"));
+    stubs->opened.clear();
+    QTest::keyClick(&window->view, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "Settings");
+    Navigator::instance().pop();
+    settle(100);
+
+    // The type bar is last: back from the header, round to it.
+    for (int i = 0; i < 4 && focused() != QLatin1String("typeTabMore"); ++i) QTest::keyClick(&window->view, Qt::Key_Backtab);
+    ASSERT_EQ(focused(), QStringLiteral("typeTabMore"));
+    stubs->opened.clear();
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "MoreHomeDialog");
+    Navigator::instance().pop();
+    settle(100);
+    if (focused() != QLatin1String("typeTabMore")) {
+        for (int i = 0; i < 200 && focused() != QLatin1String("typeTabMore"); ++i)
+            QTest::keyClick(&window->view, Qt::Key_Backtab);
+    }
+    ASSERT_EQ(focused(), QStringLiteral("typeTabMore"));
+    QTest::keyClick(&window->view, Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("typeTab_1"));
+    QTest::keyClick(&window->view, Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("typeTab_0"));
+    QTest::keyClick(&window->view, Qt::Key_Left);  // the first: nowhere to go
+    ASSERT_EQ(focused(), QStringLiteral("typeTab_0"));
+    auto *home = page->findChild<HomeState *>();
+    ASSERT_NE(home, nullptr);
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return home->typeSelected(); }));
+    // The chosen type's close button takes the focus; Enter there goes back to the home tab.
+    ASSERT_TRUE(waitUntil([&] { return focused() == QLatin1String("closeType"); }));
+    QTest::keyClick(&window->view, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !home->typeSelected(); }));
+}
+
+// Continue watching's view-all opens the viewer's full list of those cards.
+TEST_F(HomeWindow, ContinueWatchingsViewAllOpensTheFullListOfItsCards) {
+    QQuickItem *page = openLoadedHome();
+    ASSERT_NE(page, nullptr);
+    const int watching = rowWhere([](const sectionlistmodel::Result &s) {
+        return s.videoType.value_or(0) == 8 && s.viewAll.value_or(0) == 1;
+    });
+    ASSERT_GE(watching, 0);
+    QQuickItem *title = findItem(findItem(page, QStringLiteral("sectionRow_%1").arg(watching)), QStringLiteral("sectionTitle"));
+    ASSERT_NE(title, nullptr);
+    bringIntoView(findItem(page, QStringLiteral("homeScroller")), title);
+    stubs->opened.clear();
+    testsupport::click(title);
+    ASSERT_TRUE(waitUntil([&] { return !stubs->opened.isEmpty(); }));
+    EXPECT_EQ(stubs->opened.last().name, "ViewAll");
+    EXPECT_EQ(stubs->opened.last().args.value("title").toString(), "continuewatching");
+    Navigator::instance().pop();
+    Holders::viewAll()->clearProvider();
 }
 
 // A long home holds the tiles of the rows around what the viewer sees, not of every row scrolled

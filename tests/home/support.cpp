@@ -104,7 +104,7 @@ void HomeTest::SetUp() {
     stubs = std::make_unique<testsupport::StubPages>(QStringList{
         "ContentVideoDetails", "ContentShowDetails", "Clips", "LoginSocial", "Subscription", "MySubscribedPlan",
         "AllPayment", "PlayerVideo", "PlayerYoutube", "PlayerVimeo", "PlayerVdoCipher", "PlayerWebView",
-        "SectionViewAll", "ContentByID", "Settings", "MoreHomeDialog"});
+        "SectionViewAll", "ViewAll", "ContentByID", "Settings", "MoreHomeDialog"});
     Navigator::instance().pushPage(QStringLiteral("Caller"));
     caller = Navigator::instance().currentPage();
     ASSERT_NE(caller, nullptr);

@@ -7,6 +7,8 @@
 #include <QtTest/QTest>
 
 #include "common/backendfailures.h"
+#include "common/heldbackend.h"
+#include "common/viewerinput.h"
 #include "core/task.h"
 #include "pages/account/profileswitch.h"
 #include "provider/bottombarprovider.h"
@@ -365,3 +367,44 @@ TEST_F(ProfileSwitchTest, EmptyPinAsksForOne) {
 }
 
 }  // namespace
+
+// The check waits on a backend that hangs: Escape or the close button still closes the sheet at
+// once, and the check's answer, whenever it comes, switches nothing and says nothing.
+TEST_F(ProfileSwitchTest, ThePinSheetClosesWhileItsCheckHangsAndTheLateAnswerChangesNothing) {
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "the close button");
+        lockedKids("2468");
+        server().clearJournal();
+        Messenger::instance().clear();
+        profileSwitch->tapUser();
+        ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+        type(QStringLiteral("2468"));
+        {
+            testsupport::HeldBackend held(server());
+            QTest::keyClick(&window.view, Qt::Key_Return);
+            ASSERT_TRUE(waitUntil([&] { return shown("pinSpinner") && server().heldRequests() > 0; }));
+            if (byEscape) {
+                QTest::keyClick(&window.view, Qt::Key_Escape);
+            } else {
+                ASSERT_TRUE(shown("pinSheetClose"));
+                testsupport::click(inSheet("pinSheetClose"));
+            }
+            ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+            EXPECT_FALSE(profileSwitch->busy());
+            EXPECT_TRUE(profileSwitch->pin().isEmpty());
+        }
+        // The backend goes on and accepts the PIN it was sent.
+        ASSERT_TRUE(waitUntil([] { return server().requestCount("parent_control_check_password") == 1; }));
+        settle(300);
+        EXPECT_EQ(server().requestCount("add_remove_kids_mode"), 0);
+        EXPECT_EQ(Constant::userIsKid, std::optional<bool>(true));
+        EXPECT_FALSE(restarted());
+        EXPECT_TRUE(lastToast().isEmpty()) << lastToast().toStdString();
+        // The sheet opens again as new.
+        profileSwitch->tapUser();
+        ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+        EXPECT_FALSE(shown("pinSpinner"));
+        ASSERT_TRUE(nav.requestBack());
+        ASSERT_TRUE(waitUntil([&] { return sheet() == nullptr; }));
+    }
+}

@@ -15,6 +15,7 @@
 #include "provider/holders.h"
 #include "provider/watchlistprovider.h"
 #include "utils/constant.h"
+#include "utils/messenger.h"
 #include "utils/pageregistry.h"
 #include "utils/sessionutils.h"
 
@@ -239,6 +240,21 @@ TEST_F(WatchlistPageTest, TheTrailerSkipsTheAccessGate) {
     ASSERT_TRUE(waitUntil([&] { return nav.current().name.startsWith(QLatin1String("Player")); }));
     EXPECT_EQ(nav.current().arguments.value("model").value<PlayerModel>().playType, QStringLiteral("Trailer"));
     EXPECT_FALSE(stubs->openedNames().contains(QStringLiteral("LoginSocial")));
+}
+
+TEST_F(WatchlistPageTest, ATitleWithoutATrailerSaysSoAndOpensNoPlayer) {
+    openPage();
+    for (const char *blank : {"", " "}) {
+        SCOPED_TRACE(std::string("'") + blank + "'");
+        watchlistmodel::Result item = title(0);
+        item.trailerUrl = QString::fromLatin1(blank);
+        stubs->opened.clear();
+        Messenger::instance().clear();
+        core::runTask(state->runAction(QStringLiteral("trailer"), item));
+        settle(50);
+        EXPECT_EQ(lastSnack(), QStringLiteral("info:trailer_not_found"));
+        EXPECT_TRUE(stubs->openedNames().isEmpty()) << stubs->openedNames().join(',').toStdString();
+    }
 }
 
 // Signed out on the list (the session ended elsewhere), a row's watchlist action opens the

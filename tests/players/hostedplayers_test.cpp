@@ -19,6 +19,7 @@
 #include "players/playerwebviewstate.h"
 #include "players/playeryoutubestate.h"
 #include "support.h"
+#include "utils/keptplaces.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
 #include "utils/constant.h"
@@ -160,6 +161,8 @@ TEST_F(HostedPlayers, YoutubeTitlePlaysItsIdOnTheConfiguredPlayerAndPostsWholeSe
 
     state->backRequested();
     ASSERT_TRUE(closedWith(true));
+    // Posted on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([&] { return lastBody("add_continue_watching").has_value(); }));
     EXPECT_EQ(lastBody("add_continue_watching")->value("stop_time", ""), "125");
     EXPECT_EQ(slotRequests(2), 1);
 }
@@ -186,14 +189,17 @@ TEST_F(HostedPlayers, YoutubeUnderASecondOrATrailerPostsNothingAndClosesWithFals
     EXPECT_EQ(server().requestCount("add_video_view"), 0);
 }
 
-TEST_F(HostedPlayers, YoutubeFailedPostStillLetsTheViewerOutWithFalse) {
+TEST_F(HostedPlayers, YoutubeFailedPostLetsTheViewerOutAndKeepsThePlace) {
     answerFor = [](const QString &) { return QVariant(42.0); };
     server().setFault("add_continue_watching", standin::Fault::Http500);
     auto *state = openHosted<PlayerYoutubeState>("PlayerYoutube", hosted("Video", "https://youtu.be/aqz-KE-bpKQ"));
     ASSERT_TRUE(waitUntil([&] { return state->playerCreated(); }));
     state->backRequested();
-    ASSERT_TRUE(closedWith(false));
-    EXPECT_EQ(server().requestCount("add_continue_watching"), 1);
+    ASSERT_TRUE(closedWith(true));
+    ASSERT_TRUE(waitUntil([] { return server().requestCount("add_continue_watching") == 1; }));
+    settle();
+    ASSERT_EQ(KeptPlaces::instance().all().size(), 1);
+    EXPECT_EQ(KeptPlaces::instance().all().first().stopTime, 42);
 }
 
 TEST_F(HostedPlayers, ARefusedSlotAskedOfTheDeviceLimitDialogClosesBeforeAnyPlayer) {
@@ -351,6 +357,8 @@ TEST_F(DrmPlayer, TheGrantGoesToTheLoadedPageByScriptAndThePositionIsPostedInMil
     EXPECT_FALSE(result->has_value());
     state->backButton();
     ASSERT_TRUE(closedWith(true));
+    // Posted on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([&] { return lastBody("add_continue_watching").has_value(); }));
     EXPECT_EQ(lastBody("add_continue_watching")->value("stop_time", ""), "5300");
     EXPECT_EQ(slotRequests(2), 1);
 }

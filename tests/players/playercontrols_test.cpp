@@ -1,4 +1,5 @@
 #include <QDir>
+#include <functional>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -297,6 +298,37 @@ TEST_F(PlayerControls, TheControlsSpeakTheInterfaceLanguage) {
     EXPECT_EQ(cancel->property("text").toString(), arabic("cancel"));
 }
 
+// A tool tip over the centre button is a popup, whose overlay takes the window's presses for
+// itself: the mouse's Back button still leaves the player.
+TEST_F(PlayerControls, TheMouseBackButtonLeavesWhileTheCentreButtonsTipShows) {
+    play(request(QStringLiteral("Video")));
+    if (!state()->showControls()) state()->toggleControls();
+    auto *centre = window->find<QQuickItem>(QStringLiteral("centerPlay"));
+    ASSERT_TRUE(centre);
+    ASSERT_TRUE(waitUntil([&] { return centre->isVisible(); }));
+    const QPoint at = centre->mapToScene(QPointF(centre->width() / 2, centre->height() / 2)).toPoint();
+    QTest::mouseMove(&window->view, at - QPoint(20, 20));
+    QTest::mouseMove(&window->view, at);
+    // The tip: the text shown in the window's popup overlay.
+    std::function<bool(QQuickItem *)> showsTip = [&](QQuickItem *item) {
+        if (!item->isVisible()) return false;
+        if (item->property("text").toString() == QLatin1String("Play/Pause")) return true;
+        for (QQuickItem *child : item->childItems())
+            if (showsTip(child)) return true;
+        return false;
+    };
+    const auto tipShown = [&] {
+        for (QQuickItem *child : window->view.contentItem()->childItems())
+            if (QByteArray(child->metaObject()->className()) == "QQuickOverlay" && showsTip(child)) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(tipShown, 5000));
+    QTest::mousePress(&window->view, Qt::BackButton, {}, at);
+    QTest::mouseRelease(&window->view, Qt::BackButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
+    EXPECT_NE(Navigator::instance().current().name, QStringLiteral("PlayerVideo"));
+}
+
 TEST_F(PlayerControls, AFullPlayOffersQualityFirst) {
     Constant::subtitleUrls = {{QStringLiteral("English"), mediaUrl(QStringLiteral("/media/subtitle/en.srt"))}};
     Constant::resolutionsUrls = {{QStringLiteral("320p"), mediaUrl(QStringLiteral("/media/video/320.mp4"))},
@@ -572,6 +604,8 @@ TEST_F(Countdown, TheLastMinuteCountsFiveSecondsThenTheNextEpisodeReplacesThePag
     state()->backRequested();
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(true));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].value("episode_id", ""), "12");
@@ -729,6 +763,8 @@ TEST_F(Countdown, TheNextEpisodePassesItsOwnAccessCheck) {
             EXPECT_EQ(**result, QVariant(true));
             EXPECT_EQ(routeName(), QStringLiteral("Subscription"));
             EXPECT_EQ(Navigator::instance().depth(), 2);  // the plans over the page that opened the player
+            // The place goes out on its own once the page has gone.
+            ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
             const auto posts = bodies("add_continue_watching");
             ASSERT_EQ(posts.size(), 1u);
             EXPECT_EQ(posts[0].value("episode_id", ""), "11");
@@ -780,6 +816,8 @@ TEST_F(PlayerControls, TheCommentsButtonLeavesByTheLeavingStepsAndAsksForTheComm
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, QVariant(QVariantMap{{QStringLiteral("openComments"), true}}));
     ASSERT_TRUE(waitUntil([] { return slotRequests(2) == 1; }));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].value("stop_time", ""), "20000");

@@ -51,6 +51,8 @@ TEST_P(PlaybackRules, SlotViewAndContinueWatchingFollowThePlayAndTheViewer) {
     EXPECT_EQ(**result, QVariant(c.result));
     settle();
     EXPECT_EQ(slotRequests(2), c.slotTakes);
+    // The place goes out on its own once the page has gone.
+    if (c.posts) ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), c.posts ? 1u : 0u);
     if (c.posts) {
@@ -263,16 +265,6 @@ TEST_F(PlayerVideoPage, AFailedSlotRequestShowsItsLineAndCountsNoView) {
     settle();
     EXPECT_TRUE(server().requests("add_video_view").empty());
     EXPECT_FALSE(controller()->initialized);
-}
-
-TEST_F(PlayerVideoPage, AFailedContinueWatchingPostStillLetsTheViewerOut) {
-    server().setFault("add_continue_watching", standin::Fault::Http500);
-    Result result = open(request(QStringLiteral("Show"), 0));
-    ASSERT_TRUE(waitPlaying());
-    controller()->tick(12s);
-    state()->backRequested();
-    ASSERT_TRUE(waitUntil([&] { return result->has_value(); }));
-    EXPECT_EQ(**result, QVariant(false));
 }
 
 TEST_F(PlayerVideoPage, HidingTheAppReleasesTheSlotAndComingBackTakesItWithoutStopping) {

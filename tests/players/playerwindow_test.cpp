@@ -110,6 +110,8 @@ TEST_F(PlayerWindow, APremiumPlayShowsMovingPicturesFromItsStartAndLeavesWithIts
     EXPECT_EQ(**result, QVariant(true));
     settle(300);
     EXPECT_EQ(slotRequests(2), 1);
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }, 10000));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     const long long stop = std::stoll(posts[0]["stop_time"].get<std::string>());
@@ -341,6 +343,8 @@ TEST_F(PlayerWindowEdges, APlaceSavedAtTheEndStartsTheTitleOverWithItsPicture) {
     shot("player-resumed-at-end");
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }, 10000));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_LT(std::stoll(posts[0]["stop_time"].get<std::string>()), 7000);
@@ -492,6 +496,8 @@ TEST_F(PlayerWindowEdges, AfterTheCountdownPlaysOnTheShowPageOffersTheEpisodeLef
     ASSERT_TRUE(waitUntil([&] { return position() >= 1500; }, 10000));
     pressKey(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return showPage() != nullptr; }, 10000));
+    // The place goes out on its own once the page has gone.
+    ASSERT_TRUE(waitUntil([] { return !bodies("add_continue_watching").empty(); }, 10000));
     const auto posts = bodies("add_continue_watching");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0]["episode_id"], std::to_string(secondEpisode));

@@ -3,6 +3,8 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QQuickItem>
+#include <QQuickView>
+#include <QtTest/QTest>
 
 #include "pages/bottombarstate.h"
 #include "pages/introstate.h"
@@ -96,6 +98,54 @@ TEST_F(Frame, TheBarAndTheTabsComeFromOneReading) {
     auto *body = Navigator::instance().currentPage()->findChild<QObject *>(QStringLiteral("tabBody"));
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(waitFor([body] { return body->property("item").value<QObject *>() != nullptr; }));
+}
+
+// The keyboard alone reaches every tab of the bar, moves along it with the arrows and chooses a
+// tab with Enter or Space, as a click does.
+TEST_F(Frame, TheKeyboardReachesEveryTabOfTheBarAndChoosesOne) {
+    launch();
+    ASSERT_TRUE(settle({QStringLiteral("Bottombar")}));
+    ASSERT_TRUE(waitFor([this] { return frame() && !frame()->tabs().isEmpty(); }));
+    QQuickView &view = window->view;
+    const auto focused = [&] {
+        QQuickItem *item = view.activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    // Backwards from where the page starts, the bar comes first: its tabs are the last stops.
+    QStringList reached;
+    for (int i = 0; i < 40 && reached.size() < 5; ++i) {
+        QTest::keyClick(&view, Qt::Key_Backtab);
+        if (focused().startsWith(QLatin1String("barItem_")) && !reached.contains(focused())) reached << focused();
+    }
+    EXPECT_EQ(reached, (QStringList{"barItem_MySpace", "barItem_RentStore", "barItem_Clips", "barItem_Find",
+                                    "barItem_Home"}));
+    // The focus mark shows on the tab that has the focus.
+    QQuickItem *home = view.activeFocusItem();
+    ASSERT_TRUE(home && home->objectName() == QLatin1String("barItem_Home"));
+    QQuickItem *mark = nullptr;
+    for (QQuickItem *child : home->childItems())
+        if (QByteArray(child->metaObject()->className()).startsWith("FocusMark")) mark = child;
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisible());
+    // Along the bar with the arrows, and no further than its ends.
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(focused(), QStringLiteral("barItem_Find"));
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("barItem_Home"));
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(focused(), QStringLiteral("barItem_Clips"));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(focused(), QStringLiteral("barItem_RentStore"));
+    EXPECT_EQ(Holders::bottombar()->bottomNavIndex(), 0);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_TRUE(advanceUntil([] { return Holders::bottombar()->bottomNavIndex() == 3; }, 1s));
+    // Back to the first tab, from wherever the chosen screen put the focus.
+    for (int i = 0; i < 40 && focused() != QLatin1String("barItem_Home"); ++i) QTest::keyClick(&view, Qt::Key_Backtab);
+    ASSERT_EQ(focused(), QStringLiteral("barItem_Home"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(advanceUntil([] { return Holders::bottombar()->bottomNavIndex() == 0; }, 1s));
 }
 
 TEST_F(Frame, TheHomeIsMadeHiddenWhileTheTabsWaitAndIsTheScreenShownWhenTheyFill) {

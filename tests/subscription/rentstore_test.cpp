@@ -2,6 +2,7 @@
 // paging, pull to refresh, taps and closing; and the page in a window.
 #include <QSignalSpy>
 
+#include "common/backendfailures.h"
 #include "core/task.h"
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
@@ -118,19 +119,62 @@ TEST_F(RentStore, AFailedLoadLeavesNoEndlessPlaceholdersAndAChipTapLoadsAgain) {
     EXPECT_EQ(state->listView(), "grid");
 }
 
-TEST_F(RentStore, ClosingReturnsToTheVideoTabAndKeepsTheTabs) {
+TEST_F(RentStore, TheStoreShownAgainOpensOnTheTabItWasLeftOnWithItsTitlesAndReadsThemAfresh) {
     RentStoreState *state = make<RentStoreState>();
     core::runTask(state->getData());
     state->chooseTab(1);
     ASSERT_TRUE(waitUntil([] { return requests("rent_content_list") == 2 && idle(); }));
+    const auto titles = holder()->rentDataList().size();
+    ASSERT_GT(titles, 0);
     delete state;
-    EXPECT_EQ(holder()->selectedIndex(), 0);
-    EXPECT_TRUE(holder()->rentDataList().isEmpty());
-    EXPECT_EQ(holder()->sectionTypeList().size(), 2);
+    EXPECT_EQ(holder()->selectedIndex(), 1);
+    EXPECT_EQ(holder()->rentDataList().size(), titles);
+
     RentStoreState *again = make<RentStoreState>();
-    core::runTask(again->getData());
-    EXPECT_EQ(again->selectedIndex(), 0);
-    EXPECT_EQ(lastBody("rent_content_list")["type"], "1");
+    EXPECT_EQ(again->selectedIndex(), 1);
+    EXPECT_EQ(again->listView(), "grid");
+    QSignalSpy scrolled(again, &RentStoreState::scrollToTop);
+    server().setFault("rent_content_list", standin::Fault::delay(300).onlyTimes(1));
+    again->start();
+    // Read afresh under the titles shown, where the viewer left them.
+    EXPECT_EQ(again->listView(), "grid");
+    EXPECT_EQ(holder()->rentDataList().size(), titles);
+    ASSERT_TRUE(waitUntil([] { return requests("rent_content_list") == 3 && idle(); }));
+    EXPECT_EQ(lastBody("rent_content_list")["type"], 2);
+    EXPECT_EQ(lastBody("rent_content_list")["page_no"], 1);
+    EXPECT_EQ(holder()->rentDataList().size(), titles);
+    EXPECT_EQ(tabNames(again), QStringList({"Video", "Show"}));
+    EXPECT_EQ(scrolled.count(), 0);
+    EXPECT_FALSE(again->loadFailed());
+}
+
+// Shown again while the backend fails in any way, the store keeps its tab and titles and says the
+// read failed; the retry reads the same tab.
+TEST_F(RentStore, TheStoreShownAgainKeepsItsTitlesWhenTheReadFails) {
+    RentStoreState *state = make<RentStoreState>();
+    core::runTask(state->getData());
+    state->chooseTab(1);
+    ASSERT_TRUE(waitUntil([] { return requests("rent_content_list") == 2 && idle(); }));
+    const auto titles = holder()->rentDataList().size();
+    delete state;
+    for (const auto &failure : backendfailures::kFailures) {
+        SCOPED_TRACE(failure.name);
+        RentStoreState *again = make<RentStoreState>();
+        {
+            backendfailures::Outage outage(server(), "rent_content_list", failure.kind);
+            again->start();
+            ASSERT_TRUE(waitUntil([&] { return again->loadFailed() && idle(); }));
+            EXPECT_EQ(again->listView(), "grid");
+            EXPECT_EQ(again->selectedIndex(), 1);
+            EXPECT_EQ(holder()->rentDataList().size(), titles);
+        }
+        server().clearJournal();
+        again->retry();
+        ASSERT_TRUE(waitUntil([&] { return !again->loadFailed() && idle() && requests("rent_content_list") == 1; }));
+        EXPECT_EQ(lastBody("rent_content_list")["type"], 2);
+        EXPECT_EQ(holder()->rentDataList().size(), titles);
+        delete again;
+    }
 }
 
 TEST_F(RentStore, APosterOpensItsTitlesDetails) {

@@ -108,6 +108,8 @@ TEST_F(HostedPlayersInAWebView, YoutubeLookAlikePlaysAndItsStopTimeGoesOutInSeco
     state->backRequested();
     ASSERT_TRUE(testsupport::waitUntil([&] { return result->has_value(); }, 20000));
     EXPECT_EQ(**result, QVariant(true));
+    // Posted on its own once the page has gone.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !bodies("add_continue_watching").empty(); }));
     const auto posted = bodies("add_continue_watching");
     ASSERT_EQ(posted.size(), 1u);
     const std::string seconds = posted.front().value("stop_time", "");
@@ -138,6 +140,8 @@ TEST_F(HostedPlayersInAWebView, DrmPageWithTheIssuedGrantPlaysAndPostsMillisecon
     state->backButton();
     ASSERT_TRUE(testsupport::waitUntil([&] { return result->has_value(); }, 20000));
     EXPECT_EQ(**result, QVariant(true));
+    // Posted on its own once the page has gone.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !bodies("add_continue_watching").empty(); }));
     const auto posted = bodies("add_continue_watching");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_GE(std::stoll(posted.front().value("stop_time", "0")), 1200) << "milliseconds";

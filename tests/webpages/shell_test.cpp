@@ -524,6 +524,70 @@ TEST_F(Shell, TheScrollButtonStaysClearOfTheRelatedRowsViewAllArrow) {
 }  // namespace
 
 namespace {
+// The related row's "next" arrow shows only while the pointer is over the row, with no scroll to
+// tell the scroll button: the row brought into the button's corner, the pointer on the row, the
+// button steps away from the arrow, and a click on the arrow moves the row.
+TEST_F(Shell, TheScrollButtonStepsAwayFromTheArrowTheRelatedRowShowsOnHover) {
+    Json related = Json::array();
+    for (int i = 0; i < 12; ++i)
+        related.push_back({{"id", 100 + i}, {"type_id", 1}, {"video_type", 1}, {"sub_video_type", 0},
+                           {"name", "Title " + std::to_string(100 + i)}, {"thumbnail", ""}});
+    server().setFault("get_releted_content",
+                      standin::Fault::custom(200, Json{{"status", 200}, {"message", "ok"}, {"result", related},
+                                                       {"total_rows", 12}, {"total_page", 1}, {"current_page", 1},
+                                                       {"more_page", false}}.dump()));
+    window.view.resize(900, 700);
+    ASSERT_NE(open(QStringLiteral("/details/1/1/1")), nullptr);
+    QQuickItem *page = Navigator::instance().currentPage();
+    auto *details = page->findChild<DetailPageState *>();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return details->viewState() == DetailPageState::ViewState::Page; }, 15000));
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        row = findItem(page, QStringLiteral("relatedRow"));
+        return row && row->isVisible() && row->property("count").toInt() == 12;
+    }, 15000));
+    QQuickItem *arrow = findItem(row->parentItem()->parentItem(), QStringLiteral("scrollRightArrow"));
+    QQuickItem *button = findItem(page, QStringLiteral("webScrollButton"));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(button, nullptr);
+    const QRectF corner(window.view.width() - 20 - 44, window.view.height() - 20 - 44, 44, 44);
+    const auto arrowRect = [&] { return arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height())); };
+    // The page a step of the arrow key at a time, until the arrow's place holds the button's corner.
+    bool inCorner = false;
+    for (int step = 0; step < 200 && !inCorner; ++step) {
+        QTest::keyClick(&window.view, Qt::Key_Down);
+        settle(150);
+        inCorner = arrowRect().contains(corner);
+    }
+    ASSERT_TRUE(inCorner);
+    // At rest, with nothing to press under it (the arrow is not shown), the button is in its corner.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return button->isVisible() && button->mapRectToScene(QRectF(0, 0, button->width(), button->height())) == corner;
+    }, 5000));
+    ASSERT_FALSE(arrow->isVisible());
+
+    // The pointer onto the row, away from the corner: the arrow shows, and the button leaves it.
+    const QPointF onRow = row->mapToScene(QPointF(row->width() / 3, row->height() / 2));
+    QTest::mouseMove(&window.view, onRow.toPoint());
+    settle(50);
+    QTest::mouseMove(&window.view, (onRow + QPointF(4, 0)).toPoint());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return arrow->isVisible(); }, 5000));
+    const auto buttonOverArrow = [&] {
+        if (!button->isVisible()) return false;
+        const QRectF both = arrowRect().intersected(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())));
+        return both.width() > 0 && both.height() > 0;
+    };
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !buttonOverArrow(); }, 3000));
+    // The arrow takes the click where the button stood.
+    settle(300);
+    const qreal before = row->property("contentX").toReal();
+    QTest::mouseMove(&window.view, corner.center().toPoint());
+    QTest::mouseClick(&window.view, Qt::LeftButton, {}, corner.center().toPoint());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return row->property("contentX").toReal() > before + 50; }, 5000));
+}
+}  // namespace
+
+namespace {
 // How much of the most covered control under the scroll button the button hides, as a share of
 // that control; 0 when the button is hidden. Posters are many times the button's size, so a
 // corner of one stays a small share.

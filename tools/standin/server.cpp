@@ -639,6 +639,27 @@ struct Server::Impl {
     std::atomic<bool> stopping{false};
     std::atomic<unsigned> faultEpoch{0};  // moves on whenever faults are cleared
 
+    mutable std::mutex holdMutex;
+    std::condition_variable holdEnded;
+    bool holding = false;
+    int waitingOnHold = 0;
+
+    // Blocks the request's worker while the server is held.
+    void waitWhileHeld() {
+        std::unique_lock lock(holdMutex);
+        if (!holding) return;
+        ++waitingOnHold;
+        holdEnded.wait(lock, [this] { return !holding || stopping.load(); });
+        --waitingOnHold;
+    }
+    void endHold() {
+        {
+            std::lock_guard lock(holdMutex);
+            holding = false;
+        }
+        holdEnded.notify_all();
+    }
+
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port.load()); }
 
     static size_t bytesOf(const JournalEntry &e) {
@@ -689,6 +710,7 @@ struct Server::Impl {
 };
 
 void Server::Impl::handle(const httplib::Request &req, httplib::Response &res) {
+    waitWhileHeld();
     JournalEntry entry;
     entry.method = req.method;
     entry.path = req.path;
@@ -1146,6 +1168,7 @@ std::string accessLogLine(const std::string &method, const std::string &path, in
 void Server::stop() {
     if (!d->thread.joinable()) return;
     d->stopping = true;
+    d->endHold();
     d->http.stop();
     d->thread.join();
 }
@@ -1216,7 +1239,25 @@ void Server::clearFaults() {
     ++d->faultEpoch;
 }
 
+void Server::hold() {
+    std::lock_guard lock(d->holdMutex);
+    d->holding = true;
+}
+
+void Server::release() { d->endHold(); }
+
+bool Server::held() const {
+    std::lock_guard lock(d->holdMutex);
+    return d->holding;
+}
+
+int Server::heldRequests() const {
+    std::lock_guard lock(d->holdMutex);
+    return d->waitingOnHold;
+}
+
 void Server::reset() {
+    d->endHold();
     d->backend.reset();
     clearJournal();
     clearFaults();

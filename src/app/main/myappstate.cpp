@@ -22,6 +22,7 @@
 #include "utils/firstframe.h"
 #include "utils/sessionutils.h"
 #include "webservice/apiservice.h"
+#include "utils/keptplaces.h"
 
 namespace {
 // The running application view, for the first page that waits on its intro-pages step.
@@ -184,6 +185,8 @@ QCoro::Task<> MyAppState::_getData() {
         core::spawn(profileProvider->getProfile(this), "getProfile");
         // A purchase paid in an earlier session but never recorded gets recorded now.
         core::spawn(UnrecordedPayments::instance().retryAll(), "retry kept payments");
+        // So are the places a player left while the backend was away.
+        core::spawn(KeptPlaces::instance().sendAll(), "send kept places");
     }
     Utils::initializeHiveBoxes();
 }

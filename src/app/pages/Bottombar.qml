@@ -92,6 +92,7 @@ Item {
         Row {
             anchors.fill: parent
             Repeater {
+                id: barItems
                 model: frameState.items
                 delegate: Item {
                     id: item
@@ -103,6 +104,15 @@ Item {
                     objectName: "barItem_" + modelData.page
                     width: bar.width / Math.max(1, frameState.items.length)
                     height: bar.height
+
+                    // Tab reaches every tab and Enter or Space chooses it, as a click does; the
+                    // arrows move to the tab beside, on screen, in either reading direction.
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: frameState.onItemTapped(item.index)
+                    Keys.onEnterPressed: frameState.onItemTapped(item.index)
+                    Keys.onSpacePressed: frameState.onItemTapped(item.index)
+                    Keys.onLeftPressed: page.focusBarItem(item.index + (LayoutMirroring.enabled ? 1 : -1))
+                    Keys.onRightPressed: page.focusBarItem(item.index + (LayoutMirroring.enabled ? -1 : 1))
 
                     Item {
                         id: icon
@@ -162,8 +172,18 @@ Item {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: frameState.onItemTapped(item.index)
                     }
+
+                    FocusMark {
+                        outset: -3
+                        radius: 8
+                    }
                 }
             }
         }
+    }
+
+    function focusBarItem(index) {
+        const next = index >= 0 && index < barItems.count ? barItems.itemAt(index) : null
+        if (next) next.forceActiveFocus(Qt.TabFocusReason)
     }
 }

@@ -167,17 +167,8 @@ QCoro::Task<> PlayerVdoCipherState::onBackPressed() {
     // A page without a DRM player never took a slot.
     if (supported() && holdsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVdoCipher release slot");
     if (titlePlay() && signedIn() && m_positionMs > 0) {
-        if (online()) {
-            try {
-                co_await holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
-                                               QString::number(m_model.videoType),
-                                               QString::number(m_model.subVideoType), QString::number(m_positionMs));
-            } catch (const std::exception &e) {
-                TRACE("PlayerVdoCipher continue watching failed", e.what());
-                if (self) closePage(false);
-                co_return;
-            }
-        }
+        // Leaving never waits for the backend: the place is kept until it takes it.
+        holder->keepPlace(m_model, m_positionMs, m_durationMs);
         if (self) closePage(true);
         co_return;
     }

@@ -28,6 +28,7 @@
 #include "utils/navigator.h"
 #include "utils/translations.h"
 #include "webservice/httpclient.h"
+#include "utils/keptplaces.h"
 
 namespace {
 
@@ -533,18 +534,9 @@ QCoro::Task<> PlayerVideoState::leave(std::optional<QVariant> result) {
     if (needsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVideo release slot");
     const qint64 position = m_playerCPosition.value_or(0);
     if (isFullPlay() && signedIn() && position > 0) {
-        if (online()) {
-            try {
-                co_await holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
-                                               QString::number(m_model.videoType),
-                                               QString::number(m_model.subVideoType), QString::number(position));
-            } catch (const std::exception &e) {
-                // The viewer still gets out; the position is lost for this once.
-                qWarning().noquote() << "PlayerVideo continue watching failed:" << e.what();
-                if (self) closePage(result.value_or(false));
-                co_return;
-            }
-        }
+        // The place is kept here and goes out on its own: the viewer never waits for the
+        // backend to leave, and a backend that is away or hangs loses nothing.
+        holder->keepPlace(m_model, position, durationMs());
         if (self) closePage(result.value_or(true));
         co_return;
     }
@@ -558,11 +550,10 @@ void PlayerVideoState::onQuit() {
     PlayerProvider *holder = Holders::player();
     const qint64 position = m_playerCPosition.value_or(0);
     QCoro::Task<> release = needsSlot() ? holder->addRemoveDevice(2) : []() -> QCoro::Task<> { co_return; }();
-    QCoro::Task<> post = (online() && isFullPlay() && signedIn() && position > 0)
-                             ? holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
-                                                     QString::number(m_model.videoType),
-                                                     QString::number(m_model.subVideoType), QString::number(position))
-                             : []() -> QCoro::Task<> { co_return; }();
+    // Kept first, so a post the grace cuts short loses nothing: it goes out at the next start.
+    const bool keep = isFullPlay() && signedIn() && position > 0;
+    if (keep) holder->keepPlace(m_model, position, durationMs(), true);
+    QCoro::Task<> post = keep && online() ? KeptPlaces::instance().sendAll() : []() -> QCoro::Task<> { co_return; }();
     try {
         core::runTask(core::whenAll(std::move(release), std::move(post)), kQuitGrace);
     } catch (const std::exception &e) {
@@ -637,12 +628,7 @@ void PlayerVideoState::onRouteGone(const RouteInfo &route) {
     PlayerProvider *holder = Holders::player();
     if (needsSlot()) core::spawn(holder->addRemoveDevice(2), "PlayerVideo release slot");
     const qint64 position = m_playerCPosition.value_or(0);
-    if (isFullPlay() && signedIn() && position > 0 && online()) {
-        core::spawn(holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
-                                          QString::number(m_model.videoType), QString::number(m_model.subVideoType),
-                                          QString::number(position)),
-                    "PlayerVideo continue watching");
-    }
+    if (isFullPlay() && signedIn() && position > 0) holder->keepPlace(m_model, position, durationMs());
 }
 
 void PlayerVideoState::stopPlayback() {

@@ -11,6 +11,7 @@
 #include "players/orientationmanager.h"
 #include "provider/holders.h"
 #include "provider/playerprovider.h"
+#include "utils/constant.h"
 #include "webservice/dioclient.h"
 
 namespace {
@@ -129,18 +130,15 @@ QCoro::Task<> PlayerYoutubeState::onBackPressed() {
     if (online() && titlePlay() && m_model.isPremium == 1)
         core::spawn(holder->addRemoveDevice(2), "PlayerYoutube release slot");
     if (titlePlay() && m_playerCPosition > 0) {
-        if (online()) {
-            try {
-                co_await holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
-                                               QString::number(m_model.videoType),
-                                               QString::number(m_model.subVideoType),
-                                               QString::number(m_playerCPosition));
-            } catch (const std::exception &e) {
-                // The viewer still gets out; the position is lost for this once.
-                TRACE("PlayerYoutube continue watching failed", e.what());
-                if (self) closePage(false);
-                co_return;
-            }
+        // Leaving never waits for the backend: a viewer's place is kept until it takes it.
+        if (Constant::userID) {
+            holder->keepPlace(m_model, m_playerCPosition, 0);
+        } else if (online()) {
+            core::spawn(holder->addToContinue(QString::number(m_model.videoId), QString::number(m_model.episodeId),
+                                              QString::number(m_model.videoType),
+                                              QString::number(m_model.subVideoType),
+                                              QString::number(m_playerCPosition)),
+                        "PlayerYoutube continue watching");
         }
         if (self) closePage(true);
         co_return;

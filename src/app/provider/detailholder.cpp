@@ -8,8 +8,11 @@
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
+#include "provider/keptplacesover.h"
 
-DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {}
+DetailHolder::DetailHolder(QObject *parent) : Holder(parent) {
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_contentDetailModel); });
+}
 
 void DetailHolder::setLoading() {
     m_loading = true;

@@ -6,6 +6,7 @@
 #include "provider/holders.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 QString episodeKey(const episodebyseasonmodel::Result &e) { return QString::number(e.id.value_or(0)); }
@@ -32,7 +33,9 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
                            .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
-EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {}
+EpisodeProvider::EpisodeProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_episodeList); });
+}
 
 EpisodeProvider *EpisodeProvider::create(QQmlEngine *, QJSEngine *) { return Holders::episode(); }
 

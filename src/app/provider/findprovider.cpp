@@ -1,14 +1,18 @@
 #include "provider/findprovider.h"
 
 #include "core/trace.h"
+#include "provider/heldviewer.h"
 #include "provider/holders.h"
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
 namespace {
-const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
-                           .clearFirstPageOnReply = false,
+// Page 1 replaces the hits when it arrives, not before it is asked for: the same text asked again
+// (the page shown again, a retry) keeps its hits on screen while the backend is slow or away. A
+// new text is emptied by the page itself.
+const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
+                           .clearFirstPageOnReply = true,
                            .resetEnvelope = true,
                            .lowerLoadMoreOnEmpty = true,
                            .lowerLoadMoreOnOtherStatus = true};
@@ -19,6 +23,7 @@ FindProvider::FindProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent
 FindProvider *FindProvider::create(QQmlEngine *, QJSEngine *) { return Holders::find(); }
 
 QCoro::Task<> FindProvider::getSearchContent(QString searchText, qint64 pageNo) {
+    m_viewer = paging::currentViewer();
     if (m_searchText != searchText) {
         m_generation.supersede();
         m_searchText = searchText;
@@ -57,6 +62,13 @@ void FindProvider::setSpeechEnabled(bool value) {
 void FindProvider::setLoading() {
     m_loading = true;
     notifyListeners();
+}
+
+bool FindProvider::heldForViewer() const { return m_searchText && m_viewer == paging::currentViewer(); }
+
+void FindProvider::stopSpeech() {
+    m_isListening = false;
+    m_lastWords.clear();
 }
 
 void FindProvider::clearProvider() {

@@ -31,6 +31,10 @@ public:
     const QString &lastWords() const { return m_lastWords; }
     const SearchModel &searchModel() const { return m_searchModel; }
     const QList<searchmodel::Result> &searchDataList() const { return m_searchDataList; }
+    // The text of the search whose hits are held; none before the first search or after a clear.
+    const std::optional<QString> &searchText() const { return m_searchText; }
+    // A search is held, and it was made for the viewer and profile now signed in.
+    bool heldForViewer() const;
 
     // "" lists titles before anything is typed. Page 1, or a page of another text than the one
     // searched last, drops the pages still on their way.
@@ -41,6 +45,9 @@ public:
     // The recogniser's availability: nothing is stored; notifies.
     Q_INVOKABLE void setSpeechEnabled(bool value);
     Q_INVOKABLE void setLoading();
+    // Lowers the listening flag and forgets the last words, as the recogniser stops with the page
+    // that used it; the hits stay for the page shown next. Observers are not notified.
+    void stopSpeech();
     // Lowers every flag, forgets the last words and empties the reply and the hits; the paging
     // fields stay.
     void clearProvider();
@@ -55,6 +62,7 @@ private:
     bool m_isListening = false;
     QString m_lastWords;
     std::optional<QString> m_searchText;  // the text the current generation serves
+    QString m_viewer;                     // whom it was asked for
     RequestGeneration m_generation;
     RecordListModel<searchmodel::Result> *m_listModel = nullptr;
 };

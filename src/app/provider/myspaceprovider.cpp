@@ -8,8 +8,11 @@
 #include "provider/pageload.h"
 #include "provider/profileprovider.h"
 #include "webservice/apiservice.h"
+#include "provider/keptplacesover.h"
 
-MySpaceProvider::MySpaceProvider(QObject *parent) : Holder(parent) {}
+MySpaceProvider::MySpaceProvider(QObject *parent) : Holder(parent) {
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_continueWatchingModel); });
+}
 
 MySpaceProvider *MySpaceProvider::create(QQmlEngine *, QJSEngine *) { return Holders::mySpace(); }
 
@@ -88,6 +91,12 @@ QCoro::Task<> MySpaceProvider::getUpdatePCStatus(QString status) {
 
 void MySpaceProvider::setUpdateLoading() {
     m_updateLoading = true;
+    notifyListeners();
+}
+
+void MySpaceProvider::lowerUpdateLoading() {
+    if (!m_updateLoading) return;
+    m_updateLoading = false;
     notifyListeners();
 }
 

@@ -41,6 +41,8 @@ public:
     // "1" locks, "0" unlocks; failed requests as for changeUserMode.
     QCoro::Task<> getUpdatePCStatus(QString status);
     Q_INVOKABLE void setUpdateLoading();
+    // A request the viewer walked away from: the busy flag drops now, not when its reply comes.
+    void lowerUpdateLoading();
     // Forgets the lists and the last reply; the profile and the flag stay.
     void clearProvider();
 

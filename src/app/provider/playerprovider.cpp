@@ -1,12 +1,17 @@
 #include "provider/playerprovider.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/trace.h"
+#include "provider/connectivityprovider.h"
 #include "provider/holders.h"
 #include "provider/pageload.h"
+#include "utils/constant.h"
 #include "webservice/apiservice.h"
+#include "utils/keptplaces.h"
 
 PlayerProvider::PlayerProvider(QObject *parent) : Holder(parent) {}
 
@@ -52,6 +57,34 @@ QCoro::Task<> PlayerProvider::addToContinue(QString videoId, QString episodeId, 
          subVideoType = std::move(subVideoType), stopTime = std::move(stopTime)](ApiService &api) {
             return api.addContinueWatching(videoId, episodeId, videoType, subVideoType, stopTime);
         });
+}
+
+void PlayerProvider::keepPlace(const PlayerModel &model, qint64 positionMs, qint64 durationMs, bool quitting) {
+    if (!Constant::userID || positionMs <= 0) return;
+    ++m_positionsSent;
+    KeptPlace place;
+    place.userId = *Constant::userID;
+    place.kids = Constant::userIsKid.value_or(false);
+    place.videoId = model.videoId;
+    place.episodeId = model.episodeId;
+    place.videoType = model.videoType;
+    place.subVideoType = model.subVideoType;
+    place.stopTime = positionMs;
+    place.keptAt = QDateTime::currentMSecsSinceEpoch();
+    place.typeId = model.typeId;
+    place.name = model.videoTitle;
+    place.landscape = model.videoThumb;
+    place.uploadType = model.uploadType;
+    place.videoUrl = model.videoUrl;
+    place.trailerUrl = model.trailerUrl;
+    place.durationMs = std::max<qint64>(durationMs, 0);
+    place.isPremium = model.isPremium;
+    place.isBuy = model.isBuy;
+    place.isRent = model.isRent;
+    place.rentBuy = model.rentBuy;
+    // Offline, or on the way out, it waits for the backend to answer again (or the next start).
+    if (quitting || !Holders::connectivity()->isOnline()) KeptPlaces::instance().keepQuietly(place);
+    else KeptPlaces::instance().keep(place);
 }
 
 void PlayerProvider::setSubtitlePosition(std::chrono::microseconds position) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "model/devicesyncmodel.h"
+#include "model/playermodel.h"
 #include "model/subtitles.h"
 #include "model/successmodel.h"
 #include "provider/holder.h"
@@ -75,6 +76,10 @@ public:
     QCoro::Task<> addVideoView(QString videoId, QString videoType, QString subVideoType, QString episodeId);
     QCoro::Task<> addToContinue(QString videoId, QString episodeId, QString videoType, QString subVideoType,
                                 QString stopTime);
+    // Where a signed-in viewer left a title: kept on this computer and posted without anyone
+    // waiting for it, so leaving never waits for the backend and a place it does not take now is
+    // sent later. Offline, or `quitting` (the program is closing), the place is only kept.
+    void keepPlace(const PlayerModel &model, qint64 positionMs, qint64 durationMs, bool quitting = false);
     // How many positions a player has sent since start, answered or not: a page that was away
     // while one went out reads its continue-watching row again.
     int positionsSent() const { return m_positionsSent; }

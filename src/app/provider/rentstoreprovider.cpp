@@ -1,13 +1,17 @@
 #include "provider/rentstoreprovider.h"
 
 #include "core/trace.h"
+#include "provider/heldviewer.h"
 #include "provider/holders.h"
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 
 namespace {
-const paging::Rules kRules{.clearFirstPageBeforeRequest = true,
+// Page 1 replaces the titles when its reply arrives, not before it is asked for: the same tab read
+// again (the store shown again, a refresh, a retry) keeps its titles on screen while the backend
+// is slow or away. A tab change empties them itself (clearOldData).
+const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .clearFirstPageOnReply = true,
                            .resetEnvelope = true,
                            .lowerLoadMoreOnEmpty = false,
@@ -35,6 +39,7 @@ void RentStoreProvider::getSectionType() {
 }
 
 QCoro::Task<> RentStoreProvider::getRentContentList(rec::Json type, qint64 pageNo) {
+    m_viewer = paging::currentViewer();
     return paging::keepShown(this, m_rentModel, m_rentDataList, m_generation, pageNo, [&] {
         return paging::loadPage<ApiService>(
             this, this,
@@ -45,6 +50,8 @@ QCoro::Task<> RentStoreProvider::getRentContentList(rec::Json type, qint64 pageN
             paging::catalogueKey<rentmodel::Result>);
     });
 }
+
+bool RentStoreProvider::heldForViewer() const { return !m_viewer || *m_viewer == paging::currentViewer(); }
 
 void RentStoreProvider::setSelectedTab(int index) {
     m_selectedIndex = index;

@@ -31,6 +31,8 @@ public:
     const QList<typemodel::Result> &sectionTypeList() const { return m_sectionTypeList; }
     const RentModel &rentModel() const { return m_rentModel; }
     const QList<rentmodel::Result> &rentDataList() const { return m_rentDataList; }
+    // The titles held were read for the viewer now signed in (true while none were read).
+    bool heldForViewer() const;
 
     // The tabs Video and Show, one per id however often it is called. No backend call.
     Q_INVOKABLE void getSectionType();
@@ -58,6 +60,7 @@ private:
     bool m_loading = false;
     int m_selectedIndex = 0;
     std::optional<qint64> m_lastTabPosition;
+    std::optional<QString> m_viewer;  // whom the titles were read for
     RequestGeneration m_generation;
     RecordListModel<rentmodel::Result> *m_listModel = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
 #include "utils/translations.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 // The rows shown stay until the first page's reply replaces them: a reload while the backend
@@ -34,7 +35,9 @@ struct FreshScrollController {
 [[maybe_unused]] QString traced(const rec::Json &value) { return QString::fromStdString(value.dump()); }
 }  // namespace
 
-SectionDataProvider::SectionDataProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {}
+SectionDataProvider::SectionDataProvider(QObject *parent) : PagedHolder(RowCount::Ignored, parent) {
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_sectionList); });
+}
 
 SectionDataProvider *SectionDataProvider::create(QQmlEngine *, QJSEngine *) { return Holders::sectionData(); }
 

@@ -3,8 +3,17 @@
 #include "core/trace.h"
 #include "provider/holders.h"
 #include "provider/paging.h"
+#include "provider/keptplacesover.h"
 
-ShowDetailsProvider::ShowDetailsProvider(QObject *parent) : DetailHolder(parent) {}
+ShowDetailsProvider::ShowDetailsProvider(QObject *parent) : DetailHolder(parent) {
+    layKeptPlacesOver(this, [this] {
+        if (!KeptPlaces::instance().applyTo(m_episodeList)) return false;
+        // The episode to resume follows the stop times.
+        m_currentEpiPos = -1;
+        getLastWatchedEpisode();
+        return true;
+    });
+}
 
 ShowDetailsProvider *ShowDetailsProvider::create(QQmlEngine *, QJSEngine *) { return Holders::showDetails(); }
 

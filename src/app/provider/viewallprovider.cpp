@@ -4,6 +4,7 @@
 #include "provider/keepshown.h"
 #include "provider/pageload.h"
 #include "webservice/apiservice.h"
+#include "provider/keptplacesover.h"
 
 namespace {
 const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
@@ -13,7 +14,9 @@ const paging::Rules kRules{.clearFirstPageBeforeRequest = false,
                            .lowerLoadMoreOnOtherStatus = true};
 }  // namespace
 
-ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {}
+ViewAllProvider::ViewAllProvider(QObject *parent) : PagedHolder(RowCount::Kept, parent) {
+    layKeptPlacesOver(this, [this] { return KeptPlaces::instance().applyTo(m_continueWatchingList); });
+}
 
 ViewAllProvider *ViewAllProvider::create(QQmlEngine *, QJSEngine *) { return Holders::viewAll(); }
 

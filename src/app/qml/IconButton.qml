@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A packaged icon that can be pressed with the mouse or, once it has the keyboard focus, with
-// Enter or Space. A round highlight shows the focus.
+// Enter or Space. A round highlight with a dark edge shows the focus.
 FocusScope {
     id: root
 
@@ -26,6 +26,9 @@ FocusScope {
         radius: width / 2
         color: root.activeFocus ? root.focusColor
              : mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
+        // The light fill is lost over a light picture: a dark edge keeps the focus seen there.
+        border.width: root.activeFocus ? 1.5 : 0
+        border.color: Qt.rgba(0, 0, 0, 0.75)
     }
     MyImage {
         id: image

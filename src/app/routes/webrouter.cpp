@@ -18,11 +18,11 @@
 #include "provider/homeprovider.h"
 #include "provider/showdetailsprovider.h"
 #include "provider/videodetailsprovider.h"
+#include "navigation/hometab.h"
 #include "utils/navigator.h"
 #include "utils/pageregistry.h"
 #include "utils/paymentgate.h"
 #include "utils/translations.h"
-#include "webpages/webcommanstate.h"
 
 namespace {
 // The page of the address "/".
@@ -77,10 +77,32 @@ QString WebRouter::location() const {
     return m_index >= 0 ? m_history[m_index].location : QString();
 }
 
+WebRouter::Entry WebRouter::entry(const QString &location, const QVariant &extra) {
+    return Entry{location, plain(extra), {}, {}, {}, ++m_lastEntry};
+}
+
+quint64 WebRouter::currentEntry() const { return m_enabled && m_index >= 0 ? m_history[m_index].id : 0; }
+
+void WebRouter::keep(quint64 entry, const QString &key, const QVariant &value) {
+    if (entry == 0) return;
+    for (Entry &held : m_history) {
+        if (held.id != entry) continue;
+        held.kept.insert(key, value);
+        return;
+    }
+}
+
+QVariant WebRouter::kept(quint64 entry, const QString &key) const {
+    if (entry == 0) return {};
+    for (const Entry &held : m_history)
+        if (held.id == entry) return held.kept.value(key);
+    return {};
+}
+
 void WebRouter::go(const QString &location, const QVariant &extra) {
     keepPagesAbove();
     m_history.resize(m_index + 1);
-    m_history.append(Entry{location, plain(extra), {}, {}});
+    m_history.append(entry(location, extra));
     m_index = m_history.size() - 1;
     show();
 }
@@ -97,7 +119,7 @@ void WebRouter::replace(const QString &location, const QVariant &extra) {
         go(location, extra);
         return;
     }
-    m_history[m_index] = Entry{location, plain(extra), {}, {}};
+    m_history[m_index] = entry(location, extra);
     show();
 }
 
@@ -115,7 +137,7 @@ bool WebRouter::back() {
     keepPagesAbove();
     if (m_index == 0) {
         // The home goes in before the address the window started at, which stays ahead of it.
-        m_history.prepend(Entry{QStringLiteral("/"), {}, {}, {}});
+        m_history.prepend(entry(QStringLiteral("/"), {}));
     } else {
         --m_index;
     }
@@ -277,7 +299,7 @@ void WebRouter::restoreView(const QVariantMap &view) {
     if (view.contains(QStringLiteral("contentType"))) {
         const int type = view.value(QStringLiteral("contentType")).toInt();
         // The home holders hold the list of the type picked last, on whichever page.
-        if (Holders::home()->selectedIndex() != type) WebCommanState::loadHomeTab(type, true);
+        if (Holders::home()->selectedIndex() != type) Utils::loadHomeTab(type, true);
     }
     for (const char *name : kScrollAreas) {
         if (view.contains(QString::fromLatin1(name)))

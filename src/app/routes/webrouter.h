@@ -63,6 +63,16 @@ public:
     QString location() const;
     const RoutesConfig &table() const { return m_table; }
 
+    // The history entry whose page is being built now; 0 outside the browser layout. A page
+    // takes it when it is made, to keep with it what the viewer typed or chose there.
+    quint64 currentEntry() const;
+    // What the viewer typed or chose on the page of `entry` (a search text, a tab), for the page
+    // built again for that entry by Back or Forward; an entry the history has dropped keeps
+    // nothing.
+    void keep(quint64 entry, const QString &key, const QVariant &value);
+    // What was kept under `key` for `entry`; invalid when nothing was (a page reached afresh).
+    QVariant kept(quint64 entry, const QString &key) const;
+
     // Leaves the mode and forgets the history (tests).
     void reset();
 
@@ -79,9 +89,12 @@ private:
         QVariant extra;
         QList<Above> above;  // pages that were open over the address page when it was left
         QVariantMap view;    // how the address page was left: where it was scrolled, the home's choices
+        QVariantMap kept;    // what its pages keep themselves (see keep())
+        quint64 id = 0;
     };
 
     explicit WebRouter(QObject *parent = nullptr);
+    Entry entry(const QString &location, const QVariant &extra);
     void show();
     // Remembers the pages open over the current address page, and how the page itself was left,
     // before the history moves on.
@@ -97,4 +110,5 @@ private:
     QString m_initial = QStringLiteral("/");
     QList<Entry> m_history;
     qsizetype m_index = -1;
+    quint64 m_lastEntry = 0;
 };

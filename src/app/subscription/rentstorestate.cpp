@@ -7,6 +7,7 @@
 #include "navigation/navigationutils.h"
 #include "provider/holders.h"
 #include "provider/rentstoreprovider.h"
+#include "routes/webrouter.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/pageguard.h"
@@ -14,24 +15,37 @@
 
 namespace {
 QCoro::Task<> nothing() { co_return; }
+
+const QString kTabKey = QStringLiteral("rentTab");
 }  // namespace
 
 RentStoreState::RentStoreState(QObject *parent)
     : QObject(parent),
       rentStoreProvider(Holders::rentStore()),
       m_refresh(new RefreshRunner(this)),
-      m_failure(new LoadFailure(this)) {
+      m_failure(new LoadFailure(this)),
+      m_entry(WebRouter::instance().currentEntry()) {
     connect(rentStoreProvider, &Holder::changed, this, &RentStoreState::changed);
     connect(m_failure, &LoadFailure::changed, this, &RentStoreState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &RentStoreState::changed);
+    // Shown again (its tab tapped, Back or Forward to it), the store opens on the tab it was left
+    // on: the one kept with this place in the history, else the holder's, whose titles then show
+    // from the first frame.
+    // Titles read for another viewer are not this one's to see.
+    if (!rentStoreProvider->heldForViewer()) rentStoreProvider->clearProvider();
+    const QVariant kept = WebRouter::instance().kept(m_entry, kTabKey);
+    m_returnTab = kept.isValid() ? kept.toInt() : rentStoreProvider->selectedIndex();
+    m_showsHeld = !rentStoreProvider->rentDataList().isEmpty() && m_returnTab == rentStoreProvider->selectedIndex();
 }
 
-RentStoreState::~RentStoreState() { rentStoreProvider->clearProvider(); }
+RentStoreState::~RentStoreState() = default;
 
 QString RentStoreState::listView() const {
     // Until the first load starts (the first frame), the placeholders already show.
-    if (!m_started) return QStringLiteral("shimmer");
-    if (rentStoreProvider->loading() && !rentStoreProvider->loadMore()) return QStringLiteral("shimmer");
+    if (!m_started && !m_showsHeld) return QStringLiteral("shimmer");
+    // Titles held for the tab read again stay on screen until its new ones arrive.
+    if (rentStoreProvider->loading() && !rentStoreProvider->loadMore() && rentStoreProvider->rentDataList().isEmpty())
+        return QStringLiteral("shimmer");
     if (rentStoreProvider->rentDataList().isEmpty())
         return m_failure->failed() ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
@@ -55,7 +69,15 @@ QString RentStoreState::priceTag(const QVariant &price) {
 
 void RentStoreState::start() {
     if (m_started) return;
-    core::spawn(getData(), "RentStore getData");
+    if (rentStoreProvider->rentDataList().isEmpty() && m_returnTab == 0) {
+        core::spawn(getData(), "RentStore getData");
+        return;
+    }
+    // Shown again: its tab read afresh, the titles held for it kept on screen meanwhile, where the
+    // viewer left them.
+    m_started = true;
+    rentStoreProvider->getSectionType();
+    loadTab(m_returnTab, m_showsHeld, false);
 }
 
 QCoro::Task<> RentStoreState::getData() {
@@ -68,15 +90,15 @@ QCoro::Task<> RentStoreState::getData() {
 }
 
 QCoro::Task<> RentStoreState::getTabData(int position) {
-    loadTab(position, false);
+    loadTab(position, false, true);
     co_return;
 }
 
-void RentStoreState::loadTab(int position, bool keepShown) {
+void RentStoreState::loadTab(int position, bool keepShown, bool fromTop) {
     m_paging.reset();
     if (!keepShown) rentStoreProvider->clearOldData();
     rentStoreProvider->setRentLoading();
-    emit scrollToTop();
+    if (fromTop) emit scrollToTop();
     setSelectedTab(position);
     core::spawn(watchedPage(0), "RentStore tab");
 }
@@ -89,6 +111,7 @@ QCoro::Task<> RentStoreState::watchedPage(qint64 current) {
 void RentStoreState::setSelectedTab(int position) {
     if (!PageGuard(this)) return;
     rentStoreProvider->setSelectedTab(position);
+    WebRouter::instance().keep(m_entry, kTabKey, position);
 }
 
 QCoro::Task<> RentStoreState::fetchNewPageData(qint64 current) {
@@ -133,7 +156,7 @@ void RentStoreState::refresh() {
     m_refresh->pull([guard]() -> QCoro::Task<> {
         if (!guard) return nothing();
         // The same tab again: its titles stay until the new ones are in.
-        guard->loadTab(guard->rentStoreProvider->selectedIndex(), true);
+        guard->loadTab(guard->rentStoreProvider->selectedIndex(), true, true);
         return nothing();
     }, "RentStore refresh");
 }
@@ -144,7 +167,7 @@ void RentStoreState::retry() {
         endReached();
         return;
     }
-    loadTab(rentStoreProvider->selectedIndex(), true);
+    loadTab(rentStoreProvider->selectedIndex(), true, true);
 }
 
 void RentStoreState::open(int row) {

@@ -30,7 +30,7 @@ class RentStoreState : public QObject {
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
 public:
     explicit RentStoreState(QObject *parent = nullptr);
-    // The holder forgets the titles and returns to the first tab.
+    // The holder keeps the titles and the tab for the store shown next.
     ~RentStoreState() override;
 
     QString listView() const;
@@ -68,13 +68,17 @@ private:
     QCoro::Task<> fetchNewPageData(qint64 current);
     // fetchNewPageData with its failure shown.
     QCoro::Task<> watchedPage(qint64 current);
-    // Page 1 of the tab at `position`, from the top; `keepShown`: the titles shown stay until
-    // the new ones arrive (a refresh, a retry), and stay when none arrive.
-    void loadTab(int position, bool keepShown);
+    // Page 1 of the tab at `position`; `keepShown`: the titles shown stay until the new ones
+    // arrive (a refresh, a retry, the store shown again), and stay when none arrive; `fromTop`:
+    // the grid scrolls back to its top.
+    void loadTab(int position, bool keepShown, bool fromTop);
 
     RentStoreProvider *rentStoreProvider;
     RefreshRunner *m_refresh;
     PagingTrigger m_paging;
     LoadFailure *m_failure;
+    quint64 m_entry;  // the place in the browser layout's history the page was made for
+    int m_returnTab = 0;      // the tab the store opens on
+    bool m_showsHeld = false;  // the holder's titles are that tab's: shown from the first frame
     bool m_started = false;
 };

@@ -1,5 +1,6 @@
 #include "utils/navigator.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -101,9 +102,11 @@ void Navigator::attach(QQuickItem *host) {
 
 void Navigator::onHostWindowChanged(QQuickWindow *window) {
     if (m_window.data() == static_cast<QWindow *>(window)) return;
-    if (m_window) m_window->removeEventFilter(this);
     m_window = window;
-    if (window) window->installEventFilter(this);
+    // The window's events are watched from the application, ahead of every filter on the window
+    // itself: while a popup shows (a tool tip included) the popups' overlay filters the window's
+    // presses and keeps them, and a mouse Back press would never arrive here.
+    if (window && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event) {

@@ -243,6 +243,12 @@ Rectangle {
         interval: 80
         onTriggered: scrollButton.findPlace()
     }
+    // Controls that show while the pointer is over them (a row's arrows) come and go without a
+    // scroll: the place is checked again as the pointer moves, a few times a second at most.
+    HoverHandler {
+        objectName: "webPointer"
+        onPointChanged: if (!placeCheck.running) placeCheck.start()
+    }
     Connections {
         target: scroller
         function onContentYChanged() { placeCheck.restart() }

@@ -26,11 +26,41 @@ Column {
         contentType: root.isShow ? "show" : "video"
     }
 
+    // A title the service does not have (or not for a kids profile) says so in words.
     NoData {
         objectName: "detailEmpty"
-        visible: root.pageState.viewState === DetailPageState.Empty
+        visible: root.pageState.viewState === DetailPageState.Empty && !root.pageState.loadFailed
         width: root.width
-        height: 360
+        height: Math.max(360, contentHeight)
+        titleKey: root.pageState.emptyTitleKey
+    }
+
+    // A title that could not be read at all: why, and the way to read it again.
+    Item {
+        visible: root.pageState.viewState === DetailPageState.Empty && root.pageState.loadFailed
+        width: root.width
+        height: Math.max(360, failedBody.implicitHeight + 40)
+        LoadFailedRetry {
+            id: failedBody
+            objectName: "detailLoadFailed"
+            width: Math.min(parent.width - 40, 560)
+            x: (parent.width - width) / 2
+            y: 20
+            titleKey: "service_unreachable"
+            onRetry: root.pageState.retry()
+        }
+    }
+
+    // A read again that failed, over the title it kept: on the window, not in the scrolled body.
+    LoadFailedBar {
+        objectName: "detailReloadFailed"
+        parent: root.pageFlickable ? root.pageFlickable.parent : null
+        visible: root.pageState.viewState === DetailPageState.Page && root.pageState.loadFailed
+        width: Math.min(root.width - 24, 560)
+        x: parent ? (parent.width - width) / 2 : 0
+        y: parent ? parent.height - height - 16 : 0
+        z: 3
+        onRetry: root.pageState.retry()
     }
 
     Column {

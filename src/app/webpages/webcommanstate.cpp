@@ -22,6 +22,7 @@
 #include "utils/constant.h"
 #include "utils/firstframe.h"
 #include "utils/translations.h"
+#include "navigation/hometab.h"
 #include "navigation/navigationutils.h"
 #include "utils/navigator.h"
 #include "utils/sessionutils.h"
@@ -48,6 +49,10 @@ WebCommanState::WebCommanState(QObject *parent)
     connect(&Translations::instance(), &Translations::languageChanged, this, &WebCommanState::changed);
     // The back button follows the history.
     connect(&WebRouter::instance(), &WebRouter::changed, this, &WebCommanState::changed);
+    // Settings read earlier in this run offer the store at once: a page opened while the backend
+    // is slow or away keeps the menu the viewer had.
+    if (m_general && !m_general->generalSettingModel().result.isEmpty())
+        m_rentMenu = Utils::configByStatus(QStringLiteral("rent_status"));
     // A page above the shell closed: session, profile and server settings may have changed.
     connect(Navigator::instance().routeObserver(), &RouteObserver::didPop, this,
             [this](const RouteInfo &, const RouteInfo &previous) {
@@ -174,35 +179,7 @@ void WebCommanState::goHomeUnlessHome() {
     if (m_pageType != kHome) WebRouter::instance().go(QStringLiteral("/"));
 }
 
-void WebCommanState::getTabData(int index) { loadHomeTab(index, Navigator::instance().isShown(this)); }
-
-void WebCommanState::loadHomeTab(int index, bool select) {
-    SectionDataProvider *sectionData = Holders::sectionData();
-    HomeProvider *home = Holders::home();
-    if (!sectionData || !home) return;
-    // The chosen list starts at its top: the bars a scroll down hid there show again.
-    Holders::bottombar()->setAppbarVisibility(true);
-    sectionData->setLoading();
-    const auto selectTab = [&](int position) {
-        if (!select) return;
-        // Menu position 0 (Home) is the desktop's -1, position i + 1 its type i.
-        const int desktop = position - 1;
-        home->setSelectedTab(desktop);
-        if (sectionData->lastTabPosition() != desktop) sectionData->setTabPosition(desktop);
-    };
-    if (index == -1) {
-        selectTab(0);
-        core::spawn(sectionData->getSectionBanner(rec::Json("0"), QStringLiteral("1")), "WebComman banner");
-        core::spawn(sectionData->getSectionList(rec::Json("0"), QStringLiteral("1"), 1), "WebComman sections");
-        return;
-    }
-    const auto &types = home->sectionTypeModel().result;
-    const qint64 typeId = index >= 0 && index < types.size() ? types[index].id.value_or(0) : 0;
-    selectTab(index + 1);
-    const rec::Json type(QString::number(typeId).toStdString());
-    core::spawn(sectionData->getSectionBanner(type, QStringLiteral("2")), "WebComman banner");
-    core::spawn(sectionData->getSectionList(type, QStringLiteral("2"), 1), "WebComman sections");
-}
+void WebCommanState::getTabData(int index) { Utils::loadHomeTab(index, Navigator::instance().isShown(this)); }
 
 void WebCommanState::logoTapped() { getTabData(-1); }
 

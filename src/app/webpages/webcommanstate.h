@@ -76,9 +76,6 @@ public:
 
     QCoro::Task<> _getData();
     void getTabData(int index);
-    // Loads the home's list of content type `index` (-1: Home) into the shared holders, and makes
-    // it the selected one when `select`.
-    static void loadHomeTab(int index, bool select);
     // The rent-menu flag: the server setting "rent_status", none until the settings are loaded.
     std::optional<QString> rentMenuFlag() const { return m_rentMenu; }
 

@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/task.h"
+#include "webservice/backendreach.h"
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
 
@@ -264,6 +265,7 @@ QCoro::Task<QByteArray> DioClient::send(QUrl url, RequestBody body) {
             throw core::TransportError(QStringLiteral("HTTP status %1 from %2").arg(code).arg(url.path()), code);
     }
     if (reply->error() != QNetworkReply::NoError) throw core::TransportError(reply->errorString());
+    BackendReach::instance().noteAnswered();
     co_return reply->readAll();
 }
 

@@ -175,6 +175,16 @@ public:
     void clearFault(const std::string &path);
     void clearFaults();
 
+    // ---- a backend that hangs ----------------------------------------------------------------
+    // While held, every request (media and pages too) waits where it arrived, neither recorded nor
+    // answered, as with a stopped process; release() lets each go on as if it had just come, so a
+    // request the client gave up on meanwhile still takes effect. stop() and reset() release.
+    void hold();
+    void release();
+    bool held() const;
+    // How many requests are waiting on the hold now.
+    int heldRequests() const;
+
     // ---- limits ----------------------------------------------------------------------------
     void setLimits(const Limits &limits);
     Limits limits() const;

@@ -2,7 +2,8 @@ import QtQuick
 import Velmora
 
 // Asks for the parental PIN before the kids profile is left. Only the switch that opened it
-// (its `profileSwitch`) holds the digits; a tap beside the sheet does not close it, Escape does.
+// (its `profileSwitch`) holds the digits; a tap beside the sheet does not close it, Escape and
+// the close button do, also while a check waits (the switch then lets the check go).
 FocusScope {
     id: sheet
     objectName: "parentPinSheet"
@@ -23,8 +24,18 @@ FocusScope {
         color: Theme.sheetBackground
     }
 
-    // The back request (Escape) closes the sheet unless a request is running.
-    function allowBack() { return !busy }
+    // The back request (Escape) closes the sheet at any time: a check that waits on a backend
+    // that hangs never keeps the viewer here.
+    function allowBack() { return true }
+
+    IconButton {
+        objectName: "pinSheetClose"
+        anchors { top: parent.top; right: parent.right; topMargin: 12; rightMargin: 12 }
+        z: 1
+        icon: "ic_close.png"
+        iconSize: 15
+        onClicked: Navigator.requestBack()
+    }
 
     Column {
         id: column

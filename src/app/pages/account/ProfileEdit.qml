@@ -36,6 +36,18 @@ Rectangle {
         z: 1
     }
 
+    // The read failed: the fields keep what the page knew, and the viewer can ask again.
+    LoadFailedBar {
+        objectName: "profileReadFailed"
+        visible: editState.readFailed
+        anchors.top: appBar.bottom
+        anchors.topMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 24, 560)
+        z: 2
+        onRetry: editState.retry()
+    }
+
     Flickable {
         id: scroller
         anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }

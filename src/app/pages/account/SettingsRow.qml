@@ -114,8 +114,9 @@ FocusScope {
             color: toggle.checked ? Theme.accent : "#FF3A3A3A"
             Rectangle {
                 objectName: "settingsRowSwitchKnob"
-                // On lies at the end of the reading direction.
-                x: toggle.checked !== toggle.mirrored ? parent.width - width - 3 : 3
+                // On is the knob at the right in every language: mirrored, an accent track with
+                // its knob at the left read as a switch that is off.
+                x: toggle.checked ? parent.width - width - 3 : 3
                 anchors.verticalCenter: parent.verticalCenter
                 width: 18
                 height: 18

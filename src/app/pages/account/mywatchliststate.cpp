@@ -18,6 +18,7 @@
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 #include "utils/shareutils.h"
+#include "utils/snackbarutils.h"
 
 namespace {
 QCoro::Task<> nothing() { co_return; }
@@ -281,6 +282,12 @@ PlayerModel MyWatchlistState::playerModel(Play play, const watchlistmodel::Resul
 QCoro::Task<> MyWatchlistState::openPlayer(Play play, watchlistmodel::Result item) {
     QPointer<MyWatchlistState> self(this);
     QPointer<QObject> page(m_page);
+    // A title without a trailer says so, as its detail page does, instead of opening a player
+    // that has nothing to play.
+    if (play == Play::Trailer && text(item.trailerUrl).trimmed().isEmpty()) {
+        Utils::showSnackbar(QStringLiteral("info"), QStringLiteral("trailer_not_found"), true);
+        co_return;
+    }
     if (play != Play::Trailer) {
         const bool allowed = co_await Utils::checkSubsRentLogin(
             page, item.isBuy.value_or(0), item.isPremium.value_or(0), item.isRent.value_or(0), QString(),

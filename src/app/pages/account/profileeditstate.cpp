@@ -31,7 +31,15 @@ const profilemodel::Result *firstProfile() {
 }  // namespace
 
 ProfileEditState::ProfileEditState(QObject *parent) : QObject(parent) {
-    connect(Holders::profile(), &ProfileProvider::changed, this, &ProfileEditState::changed);
+    connect(Holders::profile(), &ProfileProvider::changed, this, [this] {
+        // A read that someone else made fills the page too, and ends its failure.
+        ProfileProvider *holder = Holders::profile();
+        if (m_readFailed && !holder->loading() && !holder->readFailed() && holder->profileModel().status == 200) {
+            m_readFailed = false;
+            fillFromHeld();
+        }
+        emit changed();
+    });
 }
 
 void ProfileEditState::setName(const QString &v) {
@@ -67,32 +75,56 @@ QString ProfileEditState::picture() const {
 
 void ProfileEditState::start() { core::spawn(getUserData(), "ProfileEdit getUserData"); }
 
+void ProfileEditState::retry() {
+    if (m_reading) return;
+    core::spawn(getUserData(), "ProfileEdit retry getUserData");
+}
+
 QCoro::Task<> ProfileEditState::getUserData() {
     QPointer<ProfileEditState> self(this);
     ProfileProvider *holder = Holders::profile();
+    m_reading = true;
+    m_readFailed = false;
+    // The read starts at once and puts the viewer's kept profile in the holder, if it holds none:
+    // the fields show it while the read is on its way, however long a backend that hangs takes.
+    QCoro::Task<> read = holder->getProfile(this);
+    fillFromHeld();
+    emit changed();
     try {
-        co_await holder->getProfile(this);
+        co_await std::move(read);
     } catch (const std::exception &e) {
-        // The fields stay empty; the viewer may still type.
+        // What the fields show stays; the page says the read failed and offers it again.
         TRACE("ProfileEdit getProfile failed", QString::fromUtf8(e.what()));
+        if (!self) co_return;
+        m_reading = false;
+        m_readFailed = true;
+        emit changed();
         co_return;
     }
     if (!self) co_return;
-    const ProfileModel &model = holder->profileModel();
-    if (holder->loading() || model.status != 200 || model.result.isEmpty()) co_return;
+    m_reading = false;
+    if (holder->loading()) co_return;
+    fillFromHeld();
+    emit changed();
+}
+
+void ProfileEditState::fillFromHeld() {
+    const ProfileModel &model = Holders::profile()->profileModel();
+    if (model.status != 200 || model.result.isEmpty()) return;
     const profilemodel::Result &profile = model.result.first();
     const bool phone = profile.type.value_or(0) == 1;
-    // Only fields still empty: nothing the viewer typed meanwhile is overwritten.
-    auto fill = [&](QString &field, const std::optional<QString> &value, bool placeholder) {
-        if (!field.isEmpty()) return;
+    auto fill = [&](QString &field, QString &filled, const std::optional<QString> &value, bool placeholder) {
+        if (!field.isEmpty() && field != filled) return;
         const QString v = value.value_or(QString());
-        if (!missing(v)) field = v;
-        else if (placeholder) field = QLatin1String(kUnset);
+        QString now = field;
+        if (!missing(v)) now = v;
+        else if (placeholder && field.isEmpty()) now = QLatin1String(kUnset);
+        field = now;
+        filled = now;
     };
-    fill(m_name, profile.fullName, false);
-    fill(m_email, profile.email, !phone);
-    fill(m_mobile, profile.mobileNumber, !phone);
-    emit changed();
+    fill(m_name, m_filledName, profile.fullName, false);
+    fill(m_email, m_filledEmail, profile.email, !phone);
+    fill(m_mobile, m_filledMobile, profile.mobileNumber, !phone);
 }
 
 void ProfileEditState::pickImageDialog() { core::spawn(runSheet(), "ProfileEdit pickImageDialog"); }

@@ -22,6 +22,8 @@ class ProfileEditState : public QObject {
     Q_PROPERTY(QString picture READ picture NOTIFY changed)
     Q_PROPERTY(bool pictureIsFile READ pictureIsFile NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The last read of the profile got no usable reply: the fields show the kept profile, if any.
+    Q_PROPERTY(bool readFailed READ readFailed NOTIFY changed)
 public:
     // Shown for a contact that is not set; never sent, and refused where the viewer must give one.
     static constexpr const char *kUnset = "-";
@@ -38,6 +40,7 @@ public:
     QString picture() const;
     bool pictureIsFile() const { return m_pickedFile.has_value(); }
     bool busy() const { return m_busy; }
+    bool readFailed() const { return m_readFailed; }
     std::optional<QString> pickedFile() const { return m_pickedFile; }
     std::optional<QString> pickedAvatarId() const { return m_pickedAvatarId; }
 
@@ -48,6 +51,8 @@ public:
     // A file the viewer chose in the file dialog (a local file address or path).
     Q_INVOKABLE void pickFile(const QUrl &file);
     Q_INVOKABLE void save();
+    // Reads the profile again after a failed read.
+    Q_INVOKABLE void retry();
 
     QCoro::Task<> getUserData();
     void getFromCamera();
@@ -62,6 +67,9 @@ signals:
 private:
     QCoro::Task<> runSheet();
     qint64 signInType() const;
+    // Fills the fields from the profile the holder holds: those still empty, and those still
+    // showing what an earlier fill put there (nothing the viewer typed is overwritten).
+    void fillFromHeld();
 
     QString m_name;
     QString m_email;
@@ -70,4 +78,10 @@ private:
     std::optional<QString> m_pickedAvatarId;
     std::optional<QString> m_pickedAvatarUrl;
     bool m_busy = false;
+    bool m_readFailed = false;
+    bool m_reading = false;
+    // What the last fill put in each field.
+    QString m_filledName;
+    QString m_filledEmail;
+    QString m_filledMobile;
 };

@@ -119,6 +119,13 @@ QCoro::Task<> ProfileSwitch::parentPINDialog() {
     m_sheet = RouteInfo();
     // However it closed, the digits go with it.
     setPin(QString());
+    if (m_checking) {
+        // Closed while the check waits (a backend that hangs): the wait ends here and its reply,
+        // whenever it comes, changes nothing.
+        ++m_checkTicket;
+        m_checking = false;
+        Holders::mySpace()->lowerUpdateLoading();
+    }
 }
 
 QCoro::Task<bool> ProfileSwitch::confirmPin() {
@@ -145,17 +152,19 @@ QCoro::Task<> ProfileSwitch::checkPINAndChangeMode() {
     QPointer<ProfileSwitch> self(this);
     MySpaceProvider *holder = Holders::mySpace();
     m_checking = true;
+    const quint64 ticket = ++m_checkTicket;
     holder->setUpdateLoading();
     try {
         co_await holder->parentControlCheckPassword(m_pin);
     } catch (const std::exception &e) {
-        // The holder has lowered its flag; the viewer may submit again.
         TRACE("parentControlCheckPassword failed", QString::fromUtf8(e.what()));
-        if (self) m_checking = false;
+        if (!self || ticket != m_checkTicket) co_return;
+        // The holder has lowered its flag; the viewer may submit again.
+        m_checking = false;
         Utils::showToast(Translations::instance().text(QStringLiteral("pin_check_failed")));
         co_return;
     }
-    if (!self) co_return;
+    if (!self || ticket != m_checkTicket) co_return;
     m_checking = false;
     // Another request of the holder raised the flag meanwhile: the reply is its.
     if (holder->updateLoading()) co_return;

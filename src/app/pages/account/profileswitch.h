@@ -93,6 +93,8 @@ private:
     QString m_pin;
     bool m_switching = false;
     bool m_checking = false;
+    // Moves on when the sheet closes during a check: the check's late reply then decides nothing.
+    quint64 m_checkTicket = 0;
     // The sheet open asks for confirmPin(), not for leaving the kids profile.
     bool m_confirming = false;
     bool m_confirmed = false;

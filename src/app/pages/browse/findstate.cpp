@@ -19,6 +19,8 @@
 
 namespace {
 QCoro::Task<> nothing() { co_return; }
+
+const QString kTextKey = QStringLiteral("searchText");
 }  // namespace
 
 FindState::FindState(QObject *parent)
@@ -26,7 +28,8 @@ FindState::FindState(QObject *parent)
       findProvider(Holders::find()),
       m_refresh(new RefreshRunner(this)),
       m_voiceCheck(new core::ClockTimer(this)),
-      m_typingPause(new core::ClockTimer(this)) {
+      m_typingPause(new core::ClockTimer(this)),
+      m_entry(WebRouter::instance().currentEntry()) {
     connect(findProvider, &Holder::changed, this, &FindState::changed);
     connect(m_refresh, &RefreshRunner::refreshingChanged, this, &FindState::changed);
     m_voiceCheck->setInterval(kVoiceCheck);
@@ -39,22 +42,38 @@ FindState::FindState(QObject *parent)
     const bool available = platform::PlatformServices::speech().initialize();
     TRACE("speech available", available);
     findProvider->setSpeechEnabled(available);
+    // Shown again (its tab tapped, Back or Forward to it), the page comes back with what the
+    // viewer typed and, while the holder has them, its hits: the text kept with this place in the
+    // history, else the one the hits are of.
+    // Hits found for another viewer or profile (a kids profile sees fewer) are not this one's.
+    if (findProvider->searchText() && !findProvider->heldForViewer()) findProvider->clearProvider();
+    const QVariant kept = WebRouter::instance().kept(m_entry, kTextKey);
+    const std::optional<QString> &held = findProvider->searchText();
+    if (kept.isValid() || held) {
+        m_text = kept.isValid() ? kept.toString() : *held;
+        m_returning = true;
+        if (held && *held == m_text && !findProvider->searchDataList().isEmpty()) {
+            m_searched = m_text;
+            m_asked = true;
+        }
+    }
 }
 
 FindState::~FindState() {
     m_voiceCheck->stop();
     m_typingPause->stop();
     platform::PlatformServices::speech().stop();
-    // Also lowers the listening flag and forgets the last words; replies still on their way are
-    // dropped by the holder.
-    findProvider->clearProvider();
+    // The hits stay for the page shown next; a reply still on its way lands in the holder.
+    findProvider->stopSpeech();
 }
 
 QString FindState::listView() const {
     // Until the first search is asked for (after the page's first frame) there is nothing to
     // call empty: the page opens on the placeholder, not on "no results".
     if (!m_asked) return QStringLiteral("shimmer");
-    if (findProvider->loading() && !findProvider->loadMore()) return QStringLiteral("shimmer");
+    // Hits held for the text asked again stay on screen until its new ones arrive.
+    if (findProvider->loading() && !findProvider->loadMore() && findProvider->searchDataList().isEmpty())
+        return QStringLiteral("shimmer");
     if (findProvider->searchDataList().isEmpty())
         return m_failed != Failed::None ? QStringLiteral("failed") : QStringLiteral("empty");
     return QStringLiteral("grid");
@@ -70,7 +89,9 @@ QString FindState::currencySymbol() const { return Constant::currencySymbol.valu
 void FindState::start() {
     if (m_started) return;
     m_started = true;
-    core::spawn(getData(), "Find getData");
+    // Shown again: the kept text is searched afresh, over its hits when they are held.
+    if (m_returning) core::spawn(getTabData(false), "Find getTabData");
+    else core::spawn(getData(), "Find getData");
 }
 
 QCoro::Task<> FindState::getData() {
@@ -96,20 +117,22 @@ QCoro::Task<> FindState::searched(QCoro::Task<> load, Failed kind) {
     }
 }
 
+void FindState::setText(const QString &text) {
+    m_text = text;
+    WebRouter::instance().keep(m_entry, kTextKey, m_text);
+    emit textChanged();
+}
+
 void FindState::textEdited(const QString &text) {
     if (text == m_text) return;
-    m_text = text;
-    emit textChanged();
+    setText(text);
     // Each keystroke starts the wait again: the search goes once the viewer pauses.
     m_typingPause->start();
 }
 
 void FindState::clearText() {
     m_typingPause->stop();
-    if (!m_text.isEmpty()) {
-        m_text.clear();
-        emit textChanged();
-    }
+    if (!m_text.isEmpty()) setText(QString());
     core::spawn(getTabData(), "Find getTabData");
 }
 
@@ -120,13 +143,16 @@ void FindState::submit() {
     core::spawn(getTabData(), "Find getTabData");
 }
 
-QCoro::Task<> FindState::getTabData() {
+QCoro::Task<> FindState::getTabData() { return getTabData(true); }
+
+QCoro::Task<> FindState::getTabData(bool fromTop) {
     m_typingPause->stop();
-    // The same text asked again (a refresh, a retry) keeps its hits until the new ones arrive.
+    // The same text asked again (a refresh, a retry, the page shown again) keeps its hits until
+    // the new ones arrive.
     const bool sameText = m_asked && m_searched == m_text;
     m_asked = true;
     m_searched = m_text;
-    emit scrollToTop();
+    if (fromTop) emit scrollToTop();
     // A page of the previous text still on its way is dropped by the holder.
     m_paging.reset();
     // A further page of the previous text may still be on its way: its flag would keep the
@@ -195,8 +221,7 @@ void FindState::startVoice() {
 void FindState::onSpeechResult(const QString &words) {
     findProvider->setSpeechLastWord(words);
     if (words.isEmpty()) return;
-    m_text = words;
-    emit textChanged();
+    setText(words);
     findProvider->setSpeechListening(false);
     m_voiceCheck->stop();
     m_typingPause->stop();

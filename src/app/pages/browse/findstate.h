@@ -16,7 +16,8 @@ class RefreshRunner;
 
 // The search screen: a search for the whole text once the viewer pauses typing (only the latest
 // text's hits are shown), page by page, and voice input through the platform's recogniser. The
-// hits live in the search holder, which the screen empties when it closes.
+// hits live in the search holder, which keeps them when the screen closes: shown again, the
+// screen comes back with its text and hits and reads them afresh.
 class FindState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -85,6 +86,9 @@ signals:
     void scrollToTop();
 
 private:
+    // `fromTop`: the results scroll back to their top (not when the page is shown again).
+    QCoro::Task<> getTabData(bool fromTop);
+    void setText(const QString &text);
     QCoro::Task<> fetchNewPageData(qint64 current);
     void onSpeechResult(const QString &words);
     void voiceCheck();
@@ -99,7 +103,9 @@ private:
     QString m_text;
     // The text whose hits are asked for or shown.
     QString m_searched;
+    quint64 m_entry;  // the place in the browser layout's history the page was made for
     bool m_started = false;
+    bool m_returning = false;  // shown again, with a text to search afresh
     bool m_asked = false;  // a search has been asked for
     // What failed last: nothing, the first page of the text, or a further page.
     enum class Failed { None, Search, FurtherPage };

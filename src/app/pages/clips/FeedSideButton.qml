@@ -56,6 +56,11 @@ FocusScope {
         ToolTip.visible: hover.hovered && root.tip.length > 0
         ToolTip.text: root.tip
         ToolTip.delay: 600
+        // Over a bright frame of the clip a light fill alone does not show the focus.
+        FocusMark {
+            control: root
+            radius: area.radius + 3
+        }
     }
     MyText {
         id: text

@@ -117,6 +117,11 @@ FocusScope {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: pageState.fetchComments()
                     }
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: pageState.fetchComments()
+                    Keys.onEnterPressed: pageState.fetchComments()
+                    Keys.onSpacePressed: pageState.fetchComments()
+                    FocusMark { radius: 21 }
                 }
                 IconButton {
                     objectName: "commentsClose"
@@ -161,6 +166,20 @@ FocusScope {
                 secondary: sheet.secondary
                 onEditRequested: (id, text) => editor.open(id, text)
             }
+        }
+        // A title nobody has written about yet says so, rather than leave the sheet blank.
+        Text {
+            objectName: "commentsNone"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 420)
+            visible: !pageState.loading && !pageState.loadFailed && pageState.count === 0
+            text: Translations.texts["no_comments_yet"]
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: sheet.secondary
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
         }
         // A load that failed, over the comments kept.
         LoadFailedBar {

@@ -235,6 +235,13 @@ QCoro::Task<> CommentsSheetState::resend(QString text) {
         publish();
         co_return;
     }
+    if (m_loadFailed) {
+        // The list could not tell whether the first send landed: a backend that hangs may still
+        // take it, and sending again would post the text twice.
+        emit snack(QStringLiteral("Your comment may still be on its way. Try again once the comments load."));
+        publish();
+        co_return;
+    }
     co_await add(text);
 }
 

@@ -66,4 +66,10 @@ FocusScope {
     Keys.onReturnPressed: root.tapped()
     Keys.onEnterPressed: root.tapped()
     Keys.onSpacePressed: root.tapped()
+
+    // The faint fill alone is lost on the page's black.
+    FocusMark {
+        outset: 0
+        radius: 6
+    }
 }

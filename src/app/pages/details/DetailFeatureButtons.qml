@@ -65,13 +65,14 @@ StartStrip {
                     height: 22
                     DetailProgressRing {
                         anchors.centerIn: parent
-                        visible: downloadButton.kind === "progress"
+                        visible: downloadButton.kind === "progress" || downloadButton.kind === "waiting"
+                        waiting: downloadButton.kind === "waiting"
                         radius: 10
                         fraction: (root.download.percent || 0) / 100
                     }
                     MyImage {
                         anchors.fill: parent
-                        visible: downloadButton.kind !== "progress"
+                        visible: downloadButton.kind !== "progress" && downloadButton.kind !== "waiting"
                         name: downloadButton.kind === "complete" ? "ic_download_done.png" : "ic_download.png"
                         color: "white"
                         fit: "contain"
@@ -82,7 +83,8 @@ StartStrip {
                     objectName: "downloadLabel"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: downloadButton.kind === "progress" ? (root.download.percent + "%")
-                        : downloadButton.kind === "complete" ? "complete" : "download"
+                        : downloadButton.kind === "complete" ? "complete"
+                        : downloadButton.kind === "waiting" ? "please_wait" : "download"
                     multilanguage: downloadButton.kind !== "progress"
                     textalign: Text.AlignHCenter
                     color: Theme.grey

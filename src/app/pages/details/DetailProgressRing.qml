@@ -10,11 +10,22 @@ Item {
     property real fraction: 0
     property real radius: 9
     property real lineWidth: 2.5
+    // A download that waits for its first bytes: a quarter of the ring turns.
+    property bool waiting: false
 
     implicitWidth: 2 * radius
     implicitHeight: 2 * radius
 
     onFractionChanged: ring.requestPaint()
+    onWaitingChanged: ring.requestPaint()
+    RotationAnimator on rotation {
+        running: root.waiting && root.visible
+        from: 0
+        to: 360
+        duration: 1000
+        loops: Animation.Infinite
+        onRunningChanged: if (!running) root.rotation = 0
+    }
     onVisibleChanged: if (visible) ring.requestPaint()
 
     Canvas {
@@ -24,7 +35,7 @@ Item {
         onPaint: {
             const ctx = getContext("2d");
             const r = root.radius - root.lineWidth / 2;
-            const f = Math.max(0, Math.min(1, root.fraction));
+            const f = root.waiting ? 0.25 : Math.max(0, Math.min(1, root.fraction));
             ctx.reset();
             ctx.lineWidth = root.lineWidth;
             ctx.strokeStyle = "#66FFFFFF";

@@ -176,14 +176,15 @@ Item {
                     }
                     DetailProgressRing {
                         anchors.centerIn: parent
-                        visible: control.kind === "progress"
+                        visible: control.kind === "progress" || control.kind === "waiting"
+                        waiting: control.kind === "waiting"
                         radius: 7.5
                         lineWidth: 2
                         fraction: (row.download.percent || 0) / 100
                     }
                     MyImage {
                         anchors.centerIn: parent
-                        visible: control.kind !== "progress"
+                        visible: control.kind !== "progress" && control.kind !== "waiting"
                         width: 15
                         height: 15
                         name: control.kind === "complete" ? "ic_download_done.png" : "ic_download.png"

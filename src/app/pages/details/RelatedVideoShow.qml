@@ -16,6 +16,17 @@ Column {
     visible: relatedList.length > 0
     spacing: 0
 
+    // Scrolls the page so that `item` (a title the keyboard reached) is wholly in view.
+    function revealInPage(item) {
+        const f = root.pageFlickable
+        if (!f) return
+        const top = item.mapToItem(f.contentItem, 0, 0).y
+        const bottom = top + item.height
+        const maxY = Math.max(f.originY, f.originY + f.contentHeight - f.height)
+        if (top < f.contentY) f.contentY = Math.max(f.originY, top - 20)
+        else if (bottom > f.contentY + f.height) f.contentY = Math.min(maxY, bottom + 20 - f.height)
+    }
+
     Item { width: 1; height: 25 }
 
     Item {
@@ -60,6 +71,8 @@ Column {
         itemGap: 5
         itemCount: row.count
         scrollController: row
+        // Tab stops on a title, not on the row around them.
+        activeFocusOnTab: false
 
         ListView {
             id: row
@@ -68,9 +81,26 @@ Column {
             orientation: ListView.Horizontal
             spacing: 5
             boundsBehavior: Flickable.StopAtBounds
+            // Titles scrolled past either end stay inside the row: beside it are the page's
+            // margin and the comments button's column.
+            clip: true
             model: root.relatedList
             reuseItems: true
             cacheBuffer: 250
+            // The tile the keyboard last stood on: Tab stops there once, the arrows move along.
+            property int keyTile: 0
+            // The row moves the focus itself: the view's own keys would move a current item that
+            // is not the focused title.
+            keyNavigationEnabled: false
+
+            function focusTile(index) {
+                if (index < 0 || index >= count) return false
+                positionViewAtIndex(index, ListView.Contain)
+                const next = itemAtIndex(index)
+                if (!next) return false
+                next.forceActiveFocus(Qt.TabFocusReason)
+                return true
+            }
 
             delegate: Item {
                 id: tile
@@ -80,6 +110,18 @@ Column {
                 objectName: "relatedItem" + index
                 width: 125
                 height: 180
+
+                activeFocusOnTab: tile.index === Math.min(row.keyTile, row.count - 1)
+                onActiveFocusChanged: if (activeFocus) {
+                    row.keyTile = tile.index
+                    row.positionViewAtIndex(tile.index, ListView.Contain)
+                    root.revealInPage(tile)
+                }
+                Keys.onReturnPressed: root.pageState.openRelated(tile.index)
+                Keys.onEnterPressed: root.pageState.openRelated(tile.index)
+                Keys.onSpacePressed: root.pageState.openRelated(tile.index)
+                Keys.onLeftPressed: event => event.accepted = row.focusTile(tile.index + (LayoutMirroring.enabled ? 1 : -1))
+                Keys.onRightPressed: event => event.accepted = row.focusTile(tile.index + (LayoutMirroring.enabled ? -1 : 1))
 
                 DetailRoundedClip {
                     anchors.fill: parent
@@ -127,6 +169,11 @@ Column {
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.pageState.openRelated(tile.index)
+                }
+                // Inside the tile: the row clips what lies beyond it.
+                FocusMark {
+                    outset: 0
+                    radius: 6
                 }
             }
         }

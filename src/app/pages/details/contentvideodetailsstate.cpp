@@ -174,8 +174,12 @@ QVariantMap ContentVideoDetailsState::downloadButton() const {
     const int progress = holder->downloadProgress();
     button[QStringLiteral("shown")] = true;
     button[QStringLiteral("percent")] = progress;
-    if (progress >= 1 && progress <= 99 && !downloaded && holder->currentDownloadId().value_or(0) == num(record->id))
+    const bool mine = !downloaded && holder->currentDownloadId().value_or(0) == num(record->id);
+    if (mine && progress >= 1 && progress <= 99)
         button[QStringLiteral("kind")] = QStringLiteral("progress");
+    else if (mine && progress < 1)
+        // Started, and nothing has come yet (a host that is slow to answer or hangs): it waits.
+        button[QStringLiteral("kind")] = QStringLiteral("waiting");
     else
         button[QStringLiteral("kind")] = downloaded ? QStringLiteral("complete") : QStringLiteral("download");
     return button;

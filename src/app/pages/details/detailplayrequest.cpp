@@ -54,10 +54,13 @@ bool playableNow(const QString &playType, const QString &uploadType, const Embed
 // The trailer as the player gets it: a YouTube trailer by its watch address, any other one as it
 // stands, with the type the own player takes.
 void trailerSource(const QString &trailerType, const QString &trailerUrl, QString &address, QString &uploadType) {
-    address = trailerUrl;
+    // A title whose trailer type is set but whose address is blank has no trailer: no watch
+    // address is made up for it, so the page says there is none.
+    address = trailerUrl.trimmed().isEmpty() ? QString() : trailerUrl;
     if (isYoutubeTrailer(trailerType, trailerUrl)) {
         uploadType = QStringLiteral("youtube");
-        if (!address.contains(QLatin1String("http"))) address = youtubeWatchAddress(address.trimmed());
+        if (!address.isEmpty() && !address.contains(QLatin1String("http")))
+            address = youtubeWatchAddress(address.trimmed());
         return;
     }
     const QString type = trailerType.trimmed().toLower();

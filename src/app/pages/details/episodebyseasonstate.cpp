@@ -111,8 +111,10 @@ QVariantList EpisodeBySeasonState::downloads() const {
         const bool downloaded =
             boxes && episodedownloads::isDownloaded(boxes->episodes, num(episode.id), num(episode.showId));
         QString kind = downloaded ? QStringLiteral("complete") : QStringLiteral("download");
-        if (progress >= 1 && progress <= 99 && !downloaded && holder->currentDownloadId().value_or(0) == num(episode.id))
-            kind = QStringLiteral("progress");
+        const bool mine = !downloaded && holder->currentDownloadId().value_or(0) == num(episode.id);
+        if (mine && progress >= 1 && progress <= 99) kind = QStringLiteral("progress");
+        // Started, and nothing has come yet: it waits.
+        else if (mine && progress < 1) kind = QStringLiteral("waiting");
         out.append(QVariantMap{{QStringLiteral("shown"), true},
                                {QStringLiteral("kind"), kind},
                                {QStringLiteral("percent"), progress}});

@@ -40,6 +40,17 @@ Item {
         onRetry: homeState.retry()
     }
 
+    // Made before the page it floats over, so that Tab reaches its controls first.
+    HomeAppBar {
+        home: homeState
+        // Once the banner has gone up behind it, rows pass under the bar.
+        overRows: scroller.visible && scroller.contentY + height > rowsStart.y
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        z: 1
+    }
+
     Flickable {
         id: scroller
         objectName: "homeScroller"
@@ -234,15 +245,6 @@ Item {
         visible: scroller.visible
         refreshing: homeState.refreshing
         onPulled: homeState.refresh()
-    }
-
-    HomeAppBar {
-        home: homeState
-        // Once the banner has gone up behind it, rows pass under the bar.
-        overRows: scroller.visible && scroller.contentY + height > rowsStart.y
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
     }
 
     // A reload that failed over the page it kept.

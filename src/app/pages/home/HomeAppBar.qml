@@ -4,7 +4,8 @@ import Velmora
 // The pinned bar over the home page: the application icon, the subscribe button (the plan's
 // name once one is bought) and the avatar that opens the settings. Transparent over the banner
 // while the frame shows its bars, dark while they are hidden, and solid once the rows scroll
-// under it: its icons never sit over a row's title.
+// under it: its icons never sit over a row's title. Tab reaches the subscribe button and the
+// avatar; Enter or Space presses them.
 Item {
     id: bar
     objectName: "homeAppBar"
@@ -121,6 +122,12 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: bar.home.tapSubscribe()
         }
+
+        activeFocusOnTab: true
+        Keys.onReturnPressed: bar.home.tapSubscribe()
+        Keys.onEnterPressed: bar.home.tapSubscribe()
+        Keys.onSpacePressed: bar.home.tapSubscribe()
+        FocusMark { radius: 18 }
     }
 
     Item {
@@ -162,6 +169,15 @@ Item {
             anchors.margins: -8
             cursorShape: Qt.PointingHandCursor
             onClicked: bar.home.openSettings()
+        }
+
+        activeFocusOnTab: true
+        Keys.onReturnPressed: bar.home.openSettings()
+        Keys.onEnterPressed: bar.home.openSettings()
+        Keys.onSpacePressed: bar.home.openSettings()
+        FocusMark {
+            outset: 5
+            radius: 16
         }
     }
 }

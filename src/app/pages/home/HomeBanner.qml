@@ -263,14 +263,11 @@ Item {
         }
     }
 
-    Rectangle {
+    FocusMark {
         objectName: "bannerFocusRing"
-        anchors.fill: parent
+        control: banner
+        outset: 0
         anchors.bottomMargin: 15
-        visible: banner.activeFocus
-        color: "transparent"
-        border.color: Theme.accent
-        border.width: 3
     }
 
     // Buttons and dots, at the bottom edge.

@@ -49,6 +49,51 @@ Column {
     // where they were left.
     property real along: 0
 
+    // The keyboard: Tab stops once a row, on the tile the viewer last stood on; Left and Right
+    // move along the row as it lies on screen, Up and Down within a row of two lines and
+    // otherwise to the row above or below. A key with nowhere to go scrolls the page.
+    property int currentTile: 0
+    readonly property int tabTile: Math.max(0, Math.min(currentTile, items.length - 1))
+
+    // Gives the keyboard focus to the tile at `index`; false when there is none to take it.
+    function focusTile(index) {
+        const tiles = tilesLoader.item
+        if (!tiles || index < 0 || index >= items.length) return false
+        tiles.positionViewAtIndex(index, GridView.Contain)
+        const tile = tiles.itemAtIndex(index)
+        if (!tile) return false
+        tile.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+    // Along the row by `steps` columns (negative: towards its start).
+    function moveAlong(from, steps) {
+        const lines = Math.max(1, geo.rows)
+        let to = from + steps * lines
+        // The last column of a row of two lines may hold one tile only.
+        if (steps > 0 && to >= items.length && Math.floor(from / lines) < Math.floor((items.length - 1) / lines))
+            to = items.length - 1
+        return focusTile(to)
+    }
+    function moveAcross(from, step) {
+        const lines = Math.max(1, geo.rows)
+        const line = from % lines + step
+        if (line >= 0 && line < lines) return focusTile(from + step)
+        // To the nearest row with tiles above or below, on the tile it last had.
+        const siblings = row.parent ? row.parent.children : []
+        const rowAt = wanted => {
+            for (let i = 0; i < siblings.length; ++i) {
+                const sibling = siblings[i]
+                if (sibling !== row && sibling.index === wanted && typeof sibling.focusTile === "function")
+                    return sibling
+            }
+            return null
+        }
+        for (let next = rowAt(row.index + step); next; next = rowAt(next.index + step)) {
+            if (next.visible) return next.focusTile(next.tabTile)
+        }
+        return false
+    }
+
     // Title row: flame / clip mark, the title, the view-all arrow; the short title under it.
     Item {
         objectName: "sectionTitle"
@@ -200,7 +245,8 @@ Column {
                     restored = false
                     model = null
                 }
-                // Arrow keys on a focused tile scroll the row and the page, as with the pointer.
+                // The row moves the focus itself (see moveAlong): the view's own keys would move a
+                // current item that is not the focused tile.
                 keyNavigationEnabled: false
                 model: row.items
                 delegate: HomeTile {
@@ -209,9 +255,15 @@ Column {
                     section: row.index
                     geo: row.geo
                     continueWatching: row.continueWatching
+                    activeFocusOnTab: rowTile.index === row.tabTile
+                    Keys.onLeftPressed: event => event.accepted = row.moveAlong(rowTile.index, LayoutMirroring.enabled ? 1 : -1)
+                    Keys.onRightPressed: event => event.accepted = row.moveAlong(rowTile.index, LayoutMirroring.enabled ? -1 : 1)
+                    Keys.onUpPressed: event => event.accepted = row.moveAcross(rowTile.index, -1)
+                    Keys.onDownPressed: event => event.accepted = row.moveAcross(rowTile.index, 1)
                     onActiveFocusChanged: {
                         row.tileFocused = activeFocus
                         if (activeFocus) {
+                            row.currentTile = rowTile.index
                             tiles.positionViewAtIndex(rowTile.index, GridView.Contain)
                             if (row.pageScroller) row.pageScroller.reveal(rowTile)
                         }

@@ -184,14 +184,8 @@ Item {
         }
     }
 
-    Rectangle {
+    FocusMark {
         objectName: "tileFocusRing"
-        anchors.fill: parent
-        anchors.margins: -3
-        visible: tile.activeFocus
-        color: "transparent"
-        radius: 4
-        border.color: Theme.accent
-        border.width: 3
+        radius: 7
     }
 }

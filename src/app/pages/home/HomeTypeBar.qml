@@ -12,6 +12,25 @@ Item {
     width: home.typeSelected ? chip.width : tabs.width
     height: 40
 
+    // A choice made from the keyboard keeps the focus in the bar: on the chosen type's close
+    // button, and back on the first type once it is closed.
+    property bool keyboardChoice: false
+    readonly property bool typeSelected: home.typeSelected
+    onTypeSelectedChanged: {
+        if (!keyboardChoice) return
+        keyboardChoice = false
+        // Once the bar shows its new face.
+        Qt.callLater(() => {
+            if (typeBar.typeSelected) closeType.forceActiveFocus(Qt.TabFocusReason)
+            else typeBar.focusTab(0)
+        })
+    }
+
+    function focusTab(index) {
+        const entry = index >= 0 && index < tabEntries.count ? tabEntries.itemAt(index) : null
+        if (entry) entry.tab.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Rectangle {
         id: tabs
         objectName: "typeTabs"
@@ -27,11 +46,13 @@ Item {
             anchors.centerIn: parent
             height: parent.height
             Repeater {
+                id: tabEntries
                 model: typeBar.home.typeTabs
                 Row {
                     id: entry
                     required property var modelData
                     required property int index
+                    readonly property Item tab: tabItem
                     height: tabRow.height
                     Rectangle {
                         visible: entry.index > 0
@@ -41,9 +62,23 @@ Item {
                         color: Qt.rgba(1, 1, 1, 0.3)
                     }
                     Item {
+                        id: tabItem
                         objectName: entry.modelData.more ? "typeTabMore" : "typeTab_" + entry.index
                         width: Math.min(label.implicitWidth, 140) + 28
                         height: parent.height
+
+                        function choose() {
+                            if (entry.modelData.more) typeBar.home.openMore()
+                            else typeBar.home.selectType(entry.modelData.position)
+                        }
+                        // Tab reaches each type and Enter or Space chooses it; the arrows move to the
+                        // type beside, on screen, in either reading direction.
+                        activeFocusOnTab: true
+                        Keys.onReturnPressed: { typeBar.keyboardChoice = true; choose() }
+                        Keys.onEnterPressed: { typeBar.keyboardChoice = true; choose() }
+                        Keys.onSpacePressed: { typeBar.keyboardChoice = true; choose() }
+                        Keys.onLeftPressed: typeBar.focusTab(entry.index + (LayoutMirroring.enabled ? 1 : -1))
+                        Keys.onRightPressed: typeBar.focusTab(entry.index + (LayoutMirroring.enabled ? -1 : 1))
                         MyText {
                             id: label
                             anchors.centerIn: parent
@@ -58,8 +93,11 @@ Item {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: entry.modelData.more ? typeBar.home.openMore()
-                                                            : typeBar.home.selectType(entry.modelData.position)
+                            onClicked: tabItem.choose()
+                        }
+                        FocusMark {
+                            outset: -2
+                            radius: 16
                         }
                     }
                 }
@@ -91,6 +129,7 @@ Item {
                 overflow: Text.ElideRight
             }
             Rectangle {
+                id: closeType
                 objectName: "closeType"
                 width: 24
                 height: 24
@@ -111,6 +150,15 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: typeBar.home.closeSelectedType()
                 }
+                activeFocusOnTab: true
+                function close() {
+                    typeBar.keyboardChoice = true
+                    typeBar.home.closeSelectedType()
+                }
+                Keys.onReturnPressed: close()
+                Keys.onEnterPressed: close()
+                Keys.onSpacePressed: close()
+                FocusMark { radius: 15 }
             }
         }
     }

@@ -15,12 +15,14 @@
 #include "provider/sectiondataprovider.h"
 #include "provider/sectionviewallprovider.h"
 #include "provider/videobyidprovider.h"
+#include "provider/viewallprovider.h"
 #include "utils/adhelper.h"
 #include "utils/constant.h"
 #include "utils/navigator.h"
 #include "utils/pageguard.h"
 #include "utils/refreshrunner.h"
 #include "utils/sessionutils.h"
+#include "webservice/backendreach.h"
 
 namespace {
 bool isOk(const std::optional<qint64> &status) { return status.value_or(0) == 200; }
@@ -57,6 +59,21 @@ HomeState::HomeState(QObject *parent)
                            static_cast<Holder *>(profileProvider)})
         connect(holder, &Holder::changed, this, &HomeState::changed);
     connect(sectionDataProvider, &Holder::changed, this, &HomeState::updateCarouselTimer);
+    // Rows read again by anyone (the bottom bar's home tab among them) end this page's failure.
+    connect(sectionDataProvider, &Holder::changed, this, [this] {
+        if (m_sectionsFailed && !sectionDataProvider->loadingBanner() && !sectionDataProvider->loadingSection() &&
+            !sectionDataProvider->loadFailed())
+            m_sectionsFailed = false;
+    });
+    connect(&BackendReach::instance(), &BackendReach::answered, this, &HomeState::retryQuietly);
+    m_quietRetryTimer = new core::ClockTimer(this);
+    m_quietRetryTimer->setInterval(kQuietRetryEvery);
+    connect(m_quietRetryTimer, &core::ClockTimer::timeout, this, &HomeState::retryQuietly);
+    connect(this, &HomeState::changed, this, [this] {
+        const bool failed = reloadFailed();
+        if (failed && !m_quietRetryTimer->isActive()) m_quietRetryTimer->start();
+        else if (!failed && m_quietRetryTimer->isActive()) m_quietRetryTimer->stop();
+    });
     // The rows loading afresh from their first page (the Home tab tapped again, a refresh, another
     // type): the page goes back to its top, where the new rows begin.
     m_firstPageLoading = firstPageLoading();
@@ -81,7 +98,10 @@ HomeState::~HomeState() = default;
 QString HomeState::pageView() const {
     // The start-up raises the holder's flag too, and it may do so after this page's own read
     // has failed: the failure and its retry stay in view rather than placeholders for good.
-    if (homeProvider->loading() && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
+    // Types held from before stay with their rows while they are read again: a tab tap or a
+    // refresh over a backend that hangs keeps the page, not placeholders for the whole wait.
+    const bool typesHeld = isOk(homeProvider->sectionTypeModel().status) && !homeProvider->sectionTypeModel().result.isEmpty();
+    if (homeProvider->loading() && !typesHeld && (m_typesInFlight || !m_typesFailed)) return QStringLiteral("shimmer");
     // Nothing to show and the reason is a failed request: say so and offer the retry, rather
     // than an empty page that looks like a catalogue without titles.
     if (m_typesFailed) return QStringLiteral("failed");
@@ -254,8 +274,10 @@ QVariantMap HomeState::rowLayout(const QString &screenLayout, int itemCount) {
     } else if (screenLayout == QLatin1String("language")) {
         row = {"language", 102, 102, 102, 9, 14, 1, "image"};
     } else if (screenLayout == QLatin1String("channel")) {
-        // The box grows from 4 channels on; the grid takes a second line only from 13 on.
-        row = {"channel", itemCount > 3 ? 98.0 : 49.0, 84, 45, 7, 14, itemCount > 12 ? 2 : 1, "landscapeImg"};
+        // The grid takes a second line from 13 channels on, and the box is as high as its lines:
+        // a box kept for a second line that never comes is an empty band under the tiles.
+        const bool twoLines = itemCount > 12;
+        row = {"channel", twoLines ? 98.0 : 49.0, 84, 45, 7, 14, twoLines ? 2 : 1, "landscapeImg"};
     }
     return {{QStringLiteral("kind"), QString::fromLatin1(row.kind)},
             {QStringLiteral("height"), row.height},
@@ -495,6 +517,53 @@ QCoro::Task<> HomeState::rereadRows() {
     emit changed();
 }
 
+void HomeState::retryQuietly() {
+    if (m_quietRetry || !m_started || !reloadFailed() || m_typesInFlight || homeProvider->loading()) return;
+    // A page over the home reads for itself; the home reads again once it is on top.
+    const Navigator &navigator = Navigator::instance();
+    const RouteInfo mine = navigator.routeOf(this);
+    if (!mine.isNull() && navigator.current() != mine) return;
+    // A backend that answers with something unreadable would be asked again and again.
+    const qint64 now = core::Clock::instance().nowMs();
+    if (m_lastQuietRetry && now - *m_lastQuietRetry < kQuietRetryGap.count()) return;
+    m_lastQuietRetry = now;
+    core::spawn(quietRetry(), "Home quiet retry");
+}
+
+QCoro::Task<> HomeState::quietRetry() {
+    QPointer<HomeState> guard(this);
+    m_quietRetry = true;
+    if (m_typesReloadFailed) {
+        m_typesInFlight = true;
+        try {
+            co_await homeProvider->getSectionType();
+            if (guard) m_typesReloadFailed = false;
+        } catch (const core::RequestFailure &e) {
+            TRACE("Home types read again failed", QString::fromUtf8(e.what()));
+        }
+        if (!guard) co_return;
+        m_typesInFlight = false;
+    }
+    if (sectionsFailed() && !m_typesReloadFailed) {
+        const Selection selection = selectionOf(homeProvider->selectedIndex(), homeProvider->sectionTypeModel());
+        const rec::Json typeId(QString::number(selection.typeId).toStdString());
+        m_paging.reset();
+        // The viewer stays where they were on the page.
+        m_rereading = true;
+        try {
+            co_await core::whenAll(sectionDataProvider->getSectionBanner(typeId, selection.flag),
+                                   sectionDataProvider->getSectionList(typeId, selection.flag, 1));
+        } catch (const core::RequestFailure &e) {
+            // The holder says the rows failed again; the bar stays with its retry.
+            TRACE("Home rows read again failed", QString::fromUtf8(e.what()));
+        }
+        if (!guard) co_return;
+        m_rereading = false;
+    }
+    m_quietRetry = false;
+    emit changed();
+}
+
 // ---- app bar scrolling ------------------------------------------------------------------------
 
 void HomeState::pageScrolled(bool towardsEnd) {
@@ -586,18 +655,29 @@ QCoro::Task<> HomeState::openPlayer(int section, int item) {
 void HomeState::openViewAll(int section) {
     const sectionlistmodel::Result *s = sectionAt(section);
     if (!s || s->viewAll.value_or(0) != 1) return;
-    const QVariantMap args{{QStringLiteral("sectionId"), s->id.value_or(0)},
-                           {QStringLiteral("videoType"), s->videoType.value_or(0)},
-                           {QStringLiteral("title"), s->title.value_or(QString())},
-                           {QStringLiteral("screenLayout"), s->screenLayout.value_or(QString())}};
+    // The viewer's continue watching in full is the list of the same cards, with their progress
+    // and play control, not a grid of bare posters.
+    const bool continueWatching = s->videoType.value_or(0) == 8;
+    const QString page = continueWatching ? QStringLiteral("ViewAll") : QStringLiteral("SectionViewAll");
+    const QVariantMap args = continueWatching
+        ? QVariantMap{{QStringLiteral("title"), QStringLiteral("continuewatching")},
+                      {QStringLiteral("videoId"), 0},
+                      {QStringLiteral("subVideoType"), 0},
+                      {QStringLiteral("videoType"), 0},
+                      {QStringLiteral("typeId"), 0}}
+        : QVariantMap{{QStringLiteral("sectionId"), s->id.value_or(0)},
+                      {QStringLiteral("videoType"), s->videoType.value_or(0)},
+                      {QStringLiteral("title"), s->title.value_or(QString())},
+                      {QStringLiteral("screenLayout"), s->screenLayout.value_or(QString())}};
     QPointer<HomeState> guard(this);
-    AdHelper::showAdOnPostClick([guard, args] {
+    AdHelper::showAdOnPostClick([guard, continueWatching, page, args] {
         if (!guard) return;
-        Holders::sectionViewAll()->setLoading();
+        if (continueWatching) Holders::viewAll()->setLoading();
+        else Holders::sectionViewAll()->setLoading();
         if (!PageGuard(guard)) return;
-        core::spawn([](QVariantMap args) -> QCoro::Task<> {
-            co_await Navigator::instance().push(QStringLiteral("SectionViewAll"), args);
-        }(args), "Home openViewAll");
+        core::spawn([](QString page, QVariantMap args) -> QCoro::Task<> {
+            co_await Navigator::instance().push(page, args);
+        }(page, args), "Home openViewAll");
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqml.h>
+#include <chrono>
 #include <optional>
 
 #include "model/sectionlistmodel.h"
@@ -67,6 +68,8 @@ class HomeState : public QObject {
     Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY changed)
 public:
     static constexpr std::chrono::milliseconds kCarouselTurn{10000};
+    // While the failure bar shows over what the page kept, it reads again this often by itself.
+    static constexpr std::chrono::milliseconds kQuietRetryEvery{30000};
 
     explicit HomeState(QObject *parent = nullptr);
     ~HomeState() override;
@@ -165,6 +168,10 @@ private:
     // place, so the continue-watching row is read again.
     void followStack();
     QCoro::Task<> rereadRows();
+    // The backend answers again while the page shows a failure over what it kept: what failed
+    // is read once more, leaving the viewer where they are.
+    void retryQuietly();
+    QCoro::Task<> quietRetry();
     void turnCarousel();
     void updateCarouselTimer();
     const sectionlistmodel::Datum *itemAt(int section, int item) const;
@@ -197,4 +204,8 @@ private:
     bool m_rereading = false;
     // A further page of rows was asked for and has not yet ended.
     bool m_furtherPageLoading = false;
+    bool m_quietRetry = false;
+    std::optional<qint64> m_lastQuietRetry;
+    static constexpr std::chrono::milliseconds kQuietRetryGap{10000};
+    core::ClockTimer *m_quietRetryTimer = nullptr;
 };
