@@ -279,6 +279,13 @@ TEST_F(HomeWindow, ThePageMadeAfreshShowsWhatIsHeldWithoutLoadingAgain) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_NE(findItem(page, QStringLiteral("typeTabMore")), nullptr);
+    // Its rows are in before its banner: it still opens at its top, the banner in view.
+    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && banner->height() > 0; }));
+    settle(100);
+    EXPECT_EQ(scrolled(findItem(page, QStringLiteral("homeScroller"))), 0);
+    EXPECT_GE(sceneRect(banner).top(), 0);
 }
 
 // Where the viewer rests the pointer, a plain wheel scrolls the page: over the banner, between

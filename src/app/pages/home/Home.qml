@@ -61,7 +61,9 @@ Item {
         anchors.fill: parent
         // The type bar floats in a strip of its own below the rows, never over a tile or its
         // caption.
-        anchors.bottomMargin: typeBar.visible ? typeBar.height + 2 * typeBar.anchors.bottomMargin : 0
+        // The bar's own condition, not its `visible`, which also falls while a page covers the
+        // home: the list would be laid out again taller for nobody.
+        anchors.bottomMargin: homeState.pageView === "page" ? typeBar.height + 2 * typeBar.anchors.bottomMargin : 0
         clip: true
         visible: homeState.pageView === "page"
         boundsBehavior: Flickable.DragOverBounds
@@ -81,14 +83,21 @@ Item {
         onContentYChanged: {
             const delta = contentY - lastY
             lastY = contentY
+            keepTop = contentY <= originY + 0.5
             if (contentY >= originY && delta !== 0 && (dragging || flicking || moving))
                 homeState.pageScrolled(delta > 0)
         }
+        // The header grows upwards from the first row as the banner comes in (a home made with
+        // its rows held gets them before its banner): a page at its top stays at its top.
+        property bool keepTop: true
+        onOriginYChanged: if (keepTop && !moving) contentY = originY
         // The wheel over the page scrolls it, as a turn over a row or the banner does. Under the
         // content, so the rows and the banner keep sideways turns for themselves; a handler on
         // the list itself would keep every turn from it.
         MouseArea {
             objectName: "homeWheel"
+            // A list keeps the items declared in it out of its content.
+            parent: scroller.contentItem
             z: -1
             y: scroller.originY
             width: scroller.width
@@ -138,14 +147,14 @@ Item {
                     beforeIndex = other.index
                 }
             }
-            if (before) row.stackAfter(before)
+            if (before) TabOrder.placeAfter(row, before)
             if (footerItem) {
                 const all = contentItem.children
                 const last = all[all.length - 1]
-                if (last !== footerItem) footerItem.stackAfter(last)
+                if (last !== footerItem) TabOrder.placeAfter(footerItem, last)
             }
         }
-        onHeaderItemChanged: if (headerItem && contentItem.children.length > 0) headerItem.stackBefore(contentItem.children[0])
+        onHeaderItemChanged: if (headerItem && contentItem.children.length > 0) TabOrder.placeBefore(headerItem, contentItem.children[0])
 
         // Where the viewer left each section's row, so a row made again shows its tiles there.
         property var alongs: ({})
@@ -176,6 +185,9 @@ Item {
         header: Column {
             id: headerBlock
             width: scroller.width
+            // A whole number of pixels: the list puts its first row and the page's top on whole
+            // pixels, and a fraction would leave the top a part of a pixel off.
+            height: Math.ceil(implicitHeight)
             // Where the rows begin, below the banner and its room.
             readonly property real rowsTop: rowsStart.y
 

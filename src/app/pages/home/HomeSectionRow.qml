@@ -24,9 +24,11 @@ Column {
 
     // Set while the row waits in the list's pool: out of sight and out of the keyboard's way.
     property bool pooled: false
-    visible: items.length > 0 && !pooled
-    // The list gives a section without items no room.
-    height: visible ? implicitHeight : 0
+    readonly property bool shown: items.length > 0 && !pooled
+    visible: shown
+    // The list gives a section without items no room. Not `visible`, which also falls while a
+    // page covers the home: every row would fold, and the page would lose its place.
+    height: shown ? implicitHeight : 0
 
     // Where the viewer left this section's tiles, kept by the page: the row that shows the
     // section next may be another.
