@@ -188,7 +188,8 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
         QQuickItem *row = sectionRow(page, i);
         ASSERT_NE(row, nullptr);
         if (!row->isVisible()) continue;  // a section without items
-        const sectionlistmodel::Result &section = Holders::sectionData()->sectionList().at(i);
+        // A copy: bringing rows into view reads further pages, which grow the list.
+        const sectionlistmodel::Result section = Holders::sectionData()->sectionList().at(i);
         const std::string title = section.title.value_or(QString()).toStdString();
         QQuickItem *box = findItem(row, QStringLiteral("rowBox"));
         ASSERT_NE(box, nullptr);
