@@ -486,10 +486,13 @@ TEST_F(HomeWindow, ChannelTilesAreTallEnoughForTheNameInTheirPicture) {
         const int channels = rowWhere(channelRow);
         ASSERT_GE(channels, 0);
         QQuickItem *row = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (row = sectionRow(page, channels)) != nullptr; }));
-        bringIntoView(scroller, row);
         QQuickItem *tile = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (tile = tileAt(row, 0)) != nullptr && tile->isVisible(); }));
+        // In the middle of the window, however far down the list it stands.
+        ASSERT_TRUE(waitUntil([&] {
+            QMetaObject::invokeMethod(scroller, "positionViewAtIndex", Q_ARG(int, channels), Q_ARG(int, 1));
+            row = sectionRow(page, channels);
+            return row && (tile = tileAt(row, 0)) != nullptr && tile->isVisible();
+        }));
         QQuickItem *picture = findItem(tile, QStringLiteral("tilePicture"));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(sceneRect(picture).height(), sceneRect(tile).height());
@@ -622,7 +625,15 @@ TEST_F(HomeWindow, TheBannerDotsStayInARowAsTheCurrentOneChanges) {
         for (int i = 1; i < count; ++i) turns.append(i);
         for (const int current : turns) {
             testsupport::click(findItem(page, QStringLiteral("bannerDot_%1").arg(current)));
-            settle(500);
+            // Once the dots have grown and shrunk: a loaded machine runs the animation late.
+            ASSERT_TRUE(waitUntil([&] {
+                for (int i = 0; i < count; ++i)
+                    if (QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
+                        dot && dot->width() != 7 && dot->width() != 10)
+                        return false;
+                return true;
+            }));
+            settle(100);
             QList<QRectF> shown;  // in the reading order
             for (int i = 0; i < count; ++i) {
                 QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
