@@ -2,8 +2,10 @@
 # What a viewer's evening costs, measured from outside, each figure against a separate yardstick
 # program (bench/emptywindow) run in the same loop, so load that comes and goes hits both alike:
 #   - scrolling the whole home with the wheel: CPU per frame put on screen and the worst gap
-#     between frames while the wheel turns, against the same wheel turns over a plain Flickable of
-#     poster rows;
+#     between frames while the wheel turns, against the same wheel turns over two yardsticks: the
+#     home's own rows and pictures read from the stand-in into a plain ListView of rows (the fair
+#     one: rows made as they come near, pictures read and decoded as they come within reach), and
+#     a plain Flickable of poster rows all made and decoded before the scroll;
 #   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
 #     every 10 s;
 #   - memory (RSS/PSS) after 5 and 10 rounds of opening the banner's details page, whose trailer
@@ -144,12 +146,13 @@ rounds() {
   done
 }
 
-R_EMEM=() R_PMEM=() R_FLICK=() R_CAROUSEL=() R_IDLE=() R_SCROLL=() R_MEM5=() R_MEM10=()
+R_EMEM=() R_PMEM=() R_FLICK=() R_ROWS=() R_RATIO=() R_IRATIO=() R_CAROUSEL=() R_IDLE=() R_SCROLL=() R_MEM5=() R_MEM10=()
 
 # What each yardstick measures of its process $1, into $Y (and $Y2).
 m_empty() { Y="$(rss "$1")/$(pss "$1")"; }
 m_player() { rounds "$1" "640 360" player; Y=$MEM10; }
 m_posters() { shot posters-before; Y=$(scroll "$1" "$WORK/flick.log"); }
+m_rows() { shot rows-before; Y=$(scroll "$1" "$WORK/rows.log"); shot rows-scrolled; }
 m_carousel() {
   local f0
   f0=$(frames "$WORK/carousel.log")
@@ -215,13 +218,15 @@ client_run() {
 }
 
 for run in $(seq 1 "$RUNS"); do
-  emem=- pmem=- flick=- carousel=- kframes=0
+  emem=- pmem=- flick=- rows=- carousel=- kframes=0
   # The empty window's memory.
   yardstick empty "$WORK/empty.log" stay && { emem=$Y; R_EMEM+=("$emem"); }
   # For reference: a bare MediaPlayer window after playing the trailer as often as the client.
   yardstick player "$WORK/player.log" player "$TRAILER" && { pmem=$Y; R_PMEM+=("$pmem"); }
   # The scrolling yardstick: the same wheel turns over plain rows of posters.
   yardstick posters "$WORK/flick.log" posters && { flick=$Y; R_FLICK+=("$flick"); }
+  # The fair scrolling yardstick: the home's rows and pictures, nothing of the home's own.
+  yardstick rows "$WORK/rows.log" rows "$VELMORA_BACKEND_URL" && { rows=$Y; R_ROWS+=("$rows"); }
   # The idle yardstick: a carousel sliding every 10 s.
   xdotool mousemove 640 700
   yardstick carousel "$WORK/carousel.log" carousel && { carousel=$Y kframes=$Y2; R_CAROUSEL+=("$carousel"); }
@@ -231,26 +236,32 @@ for run in $(seq 1 "$RUNS"); do
   cidle=- cframes=0 mem5=- mem10=- cscroll=-
   if client_run "$run"; then
     R_SCROLL+=("$cscroll") R_IDLE+=("$cidle") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
+    # The client's CPU per frame against this run's own fair yardstick.
+    if [ "$carousel" != - ]; then R_IRATIO+=("$(awk -v y="$carousel" -v c="$cidle" 'BEGIN{printf "%.2f", y > 0 ? c / y : 0}')"); fi
+    [ "$rows" != - ] && R_RATIO+=("$(awk -v y="$rows" -v c="$cscroll" 'BEGIN{split(y, a, " "); split(c, b, " "); printf "%.2f", a[3] > 0 ? b[3] / a[3] : 0}')")
   else
     echo "walk: run $run: the client died (exit $crc)" >&2
     tail -n 3 "$log" | sed 's/^/walk:   /' >&2
   fi
-  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | bare player after %d plays %s | client after 5 rounds %s, after %d %s\n' \
-    "$run" "$flick" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$ROUNDS" "$pmem" "$mem5" "$ROUNDS" "$mem10"
+  printf 'run %d: scroll (frames, worst gap ms, CPU ms/frame): posters %s | rows %s | client %s; idle %d s CPU-s (frames): carousel %s (%d) | client %s (%d); RSS/PSS MB: empty %s | bare player after %d plays %s | client after 5 rounds %s, after %d %s\n' \
+    "$run" "$flick" "$rows" "$cscroll" "$IDLE" "$carousel" "$kframes" "$cidle" "$cframes" "$emem" "$ROUNDS" "$pmem" "$mem5" "$ROUNDS" "$mem10"
 done
 
 # Medians (field $2 of "a b c" lists; the middle of the sorted values).
 med() { local f=$1; shift; printf '%s\n' "$@" | tr '/' ' ' | awk -v f="$f" '{print $f}' | sort -g | awk '{v[NR]=$1} END{print v[int((NR + 1) / 2)]}'; }
-fy=$(med 3 "${R_FLICK[@]}"); fc=$(med 3 "${R_SCROLL[@]}")
+fy=$(med 3 "${R_FLICK[@]}"); fc=$(med 3 "${R_SCROLL[@]}"); ry=$(med 3 "${R_ROWS[@]}"); rg=$(med 2 "${R_ROWS[@]}")
+rworst=$(printf '%s\n' "${R_RATIO[@]}" | sort -g | tail -n 1)
+iworst=$(printf '%s\n' "${R_IRATIO[@]}" | sort -g | tail -n 1)
 gy=$(med 2 "${R_FLICK[@]}"); gc=$(med 2 "${R_SCROLL[@]}"); gworst=$(printf '%s\n' "${R_SCROLL[@]}" | awk '$2 > w {w = $2} END{print w}')
 iy=$(med 1 "${R_CAROUSEL[@]}"); ic=$(med 1 "${R_IDLE[@]}")
 me=$(med 1 "${R_EMEM[@]}"); pe=$(med 2 "${R_EMEM[@]}"); m10=$(med 1 "${R_MEM10[@]}"); p10=$(med 2 "${R_MEM10[@]}"); m5=$(med 1 "${R_MEM5[@]}")
 mp=$(med 1 "${R_PMEM[@]}"); pp=$(med 2 "${R_PMEM[@]}")
-echo "median of the runs that finished (yardsticks: empty ${#R_EMEM[@]}, player ${#R_PMEM[@]}, posters ${#R_FLICK[@]}, carousel ${#R_CAROUSEL[@]}; client ${#R_IDLE[@]} of $RUNS):"
-awk -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" -v ic="$ic" -v idle="$IDLE" \
+echo "median of the runs that finished (yardsticks: empty ${#R_EMEM[@]}, player ${#R_PMEM[@]}, posters ${#R_FLICK[@]}, rows ${#R_ROWS[@]}, carousel ${#R_CAROUSEL[@]}; client ${#R_IDLE[@]} of $RUNS):"
+awk -v ry="$ry" -v rg="$rg" -v rworst="$rworst" -v iworst="$iworst" -v fy="$fy" -v fc="$fc" -v gy="$gy" -v gc="$gc" -v gw="$gworst" -v iy="$iy" -v ic="$ic" -v idle="$IDLE" \
     -v me="$me" -v pe="$pe" -v mp="$mp" -v pp="$pp" -v m5="$m5" -v m10="$m10" -v p10="$p10" -v rounds="$ROUNDS" 'BEGIN{
+  printf "| scrolling the home: CPU per frame | the home'"'"'s rows in a plain ListView %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx (worst run %.2fx) | <= 1.3x in every run, no gap over 100 ms |\n", ry, rg, fc, gc, gw, ry ? fc / ry : 0, rworst
   printf "| scrolling the home: CPU per frame | plain Flickable of poster rows %.2f ms/frame, worst gap %d ms | %.2f ms/frame, worst gap %d ms (worst of all runs %d) | %.2fx | <= 1.3x, no gap over 100 ms |\n", fy, gy, fc, gc, gw, fy ? fc / fy : 0
-  printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx | <= 1.3x |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0
+  printf "| banner visible, idle %d s: CPU | plain carousel %.1f %% | %.1f %% | %.2fx (worst run %.2fx) | <= 1.3x in every run |\n", idle, iy * 100 / idle, ic * 100 / idle, iy ? ic / iy : 0, iworst
   printf "| RSS after %d detail-page rounds (signed in, trailer autoplays) | empty window %d MB (PSS %d) | %d MB (PSS %d), after 5: %d MB | %.2fx (PSS %.2fx) | <= 2.0x, flat |\n", rounds, me, pe, m10, p10, m5, me ? m10 / me : 0, pe ? p10 / pe : 0
   if (mp == "") printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window: no run finished | %d MB | | |\n", rounds, m10
   else printf "| (reference) RSS after the trailer played %d times | bare MediaPlayer window %d MB (PSS %d) | %d MB | %.2fx (PSS %.2fx) | |\n", rounds, mp, pp, m10, mp ? m10 / mp : 0, pp ? p10 / pp : 0 }'

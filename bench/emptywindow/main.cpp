@@ -4,7 +4,13 @@
 //   empty_quick_window W H stay       the same, staying open (idle cost and memory)
 //   empty_quick_window W H flick      a plain, tall Flickable of bands
 //   empty_quick_window W H posters    a plain Flickable of rows of poster pictures decoded from
-//                                     PNG files, the scrolling yardstick
+//                                     PNG files, all made and decoded before the scroll (the first
+//                                     scrolling yardstick: what scrolling costs once nothing is new)
+//   empty_quick_window W H rows API   the home's own rows, read from the backend root API a page at
+//                                     a time as the end nears, in a plain ListView of rows that makes
+//                                     rows as they come near; every picture read over HTTP and
+//                                     decoded off the interface thread as it comes within reach (the
+//                                     fair scrolling yardstick: the work the home itself must do)
 //   empty_quick_window W H carousel   a banner-sized carousel of poster pictures that slides in
 //                                     800 ms every 10 s, the idle yardstick
 //   empty_quick_window W H player URL a bare MediaPlayer and VideoOutput: a click sets URL and
@@ -75,6 +81,116 @@ Rectangle {
                 }
             }
         }
+    }
+}
+)";
+
+// The home's rows with nothing of the home's own: the section pages of the home tab read as the
+// client reads them, each row a title over a horizontal grid of its pictures at the sizes the home
+// gives its layouts. The banner's place at the top is a plain box of its height.
+const char kRows[] = R"(import QtQuick
+Rectangle {
+    color: "black"
+    // Tile width, tile height, row height, lines, gap and the picture key of each layout.
+    function geometry(layout, count) {
+        switch (layout) {
+        case "big_landscape": return [305, 169, 169, 1, 5, "landscape"]
+        case "index_landscape": return [195, 120, 120, 1, 30, "landscape"]
+        case "portrait": return [125, 180, 180, 1, 5, "thumbnail"]
+        case "big_portrait": return [165, 305, 305, 1, 5, "thumbnail"]
+        case "index_portrait": return [125, 180, 180, 1, 25, "thumbnail"]
+        case "square": return [150, 150, 150, 1, 5, "thumbnail"]
+        case "shorts": return count > 3 ? [160, 240, 500, 2, 10, "thumbnail"] : [160, 240, 250, 1, 10, "thumbnail"]
+        case "category": return [102, 102, 102, 1, 8, "image"]
+        case "language": return [102, 102, 102, 1, 9, "image"]
+        case "channel": return [84, 45, count > 3 ? 98 : 49, count > 12 ? 2 : 1, 7, "landscape_img"]
+        default: return [195, 120, 120, 1, 5, "landscape"]
+        }
+    }
+    ListModel { id: sections }
+    property int page: 0
+    property bool more: true
+    property bool reading: false
+    function readPage() {
+        if (reading || !more) return
+        reading = true
+        const request = new XMLHttpRequest()
+        request.onreadystatechange = () => {
+            if (request.readyState !== XMLHttpRequest.DONE) return
+            reading = false
+            if (request.status !== 200) return
+            const reply = JSON.parse(request.responseText)
+            page = reply.current_page || page + 1
+            more = reply.more_page === true
+            for (const section of reply.result || []) {
+                const items = section.data || []
+                if (items.length === 0) continue
+                const g = geometry(section.screen_layout || "", items.length)
+                sections.append({title: section.title || "", tileWidth: g[0], tileHeight: g[1], rowHeight: g[2],
+                                 lines: g[3], gap: g[4],
+                                 pictures: items.map(item => ({url: item[g[5]] || ""}))})
+            }
+        }
+        request.open("POST", backendRoot + "section_list")
+        request.setRequestHeader("Content-Type", "application/json")
+        request.send(JSON.stringify({user_id: "1", type_id: "0", is_home_screen: "1", device_id: "yardstick",
+                                     is_kids_profile: 0, page_no: page + 1}))
+    }
+    Component.onCompleted: readPage()
+    ListView {
+        id: rows
+        anchors.fill: parent
+        cacheBuffer: height
+        reuseItems: true
+        model: sections
+        header: Item { width: rows.width; height: rows.height * 0.62 + 15 }
+        footer: Item { width: rows.width; height: 20 }
+        onContentYChanged: if (contentY + 2 * height > contentHeight) readPage()
+        onCountChanged: if (contentY + 2 * height > contentHeight) readPage()
+        delegate: Column {
+            id: row
+            required property string title
+            required property real tileWidth
+            required property real tileHeight
+            required property real rowHeight
+            required property int lines
+            required property real gap
+            required property var pictures
+            width: rows.width
+            Text { x: 14; text: row.title; color: "white"; font.pixelSize: 16; font.bold: true }
+            Item { width: 1; height: 12 }
+            GridView {
+                width: row.width
+                height: row.rowHeight
+                flow: GridView.FlowTopToBottom
+                flickableDirection: Flickable.HorizontalFlick
+                leftMargin: 14
+                rightMargin: 14
+                cellWidth: row.tileWidth + row.gap
+                cellHeight: row.rowHeight / row.lines
+                cacheBuffer: 200
+                reuseItems: true
+                interactive: false
+                model: row.pictures
+                delegate: Image {
+                    required property string url
+                    width: row.tileWidth
+                    height: row.tileHeight
+                    sourceSize: Qt.size(width, height)
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    source: url
+                }
+            }
+            Item { width: 1; height: 25 }
+        }
+    }
+    // The wheel scrolls the rows by its turns, as the home's page does.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => rows.contentY = Math.max(rows.originY,
+            Math.min(rows.originY + rows.contentHeight - rows.height, rows.contentY - wheel.angleDelta.y))
     }
 }
 )";
@@ -170,6 +286,7 @@ int main(int argc, char **argv) {
     const char *mode = argc > 3 ? argv[3] : "";
     const char *qml = !std::strcmp(mode, "flick")      ? kFlickable
                       : !std::strcmp(mode, "posters")  ? kPosters
+                      : !std::strcmp(mode, "rows")     ? kRows
                       : !std::strcmp(mode, "carousel") ? kCarousel
                       : !std::strcmp(mode, "player")   ? kPlayer
                                                        : nullptr;
@@ -179,8 +296,9 @@ int main(int argc, char **argv) {
         if (!drawPosters(folder.path())) return 1;
         view.rootContext()->setContextProperty(QStringLiteral("posterFolder"),
                                                QUrl::fromLocalFile(folder.path()).toString());
-        view.rootContext()->setContextProperty(QStringLiteral("mediaUrl"),
-                                               QUrl(argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString()));
+        const QString argument = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        view.rootContext()->setContextProperty(QStringLiteral("mediaUrl"), QUrl(argument));
+        view.rootContext()->setContextProperty(QStringLiteral("backendRoot"), argument);
         QFile file(folder.filePath(QStringLiteral("Yardstick.qml")));
         if (!file.open(QIODevice::WriteOnly) || file.write(qml) < 0) return 1;
         file.close();

@@ -76,16 +76,18 @@ void applyPage(Pager &pager, const Envelope &page, qint64 pageNo, QList<R> &list
         if (rules.lowerLoadMoreOnOtherStatus) pager.setLoadMore(false);
         return;
     }
+    // The records go in before the first notification: a first page that replaces the list must
+    // never be seen empty, or every row shown would be put away and made again.
+    for (R record : page.result) {
+        prepare(record);
+        list.push_back(std::move(record));
+    }
+    if (!page.result.isEmpty()) dedupe(list, keyOf);
     pager.setPagination(page.totalRows, page.totalPage, page.currentPage, page.morePage);
     if (page.result.isEmpty()) {
         if (rules.lowerLoadMoreOnEmpty) pager.setLoadMore(false);
         return;
     }
-    for (R record : page.result) {
-        prepare(record);
-        list.push_back(std::move(record));
-    }
-    dedupe(list, keyOf);
     pager.setLoadMore(false);
 }
 
