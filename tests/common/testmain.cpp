@@ -32,6 +32,10 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The FFmpeg media backend of Qt 6.4 fails without an audio device and on HLS.
     qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // No test plays to a sound server. The media library's JACK output, tried where no other
+    // answers, waits on a lock shared by the whole machine, which a test killed at its time-out
+    // leaves held: every later test that opens a player would hang on it.
+    qputenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE,jackaudiosrc:NONE,jackdeviceprovider:NONE");
     QTemporaryDir home;
     qputenv("VELMORA_HOME", home.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
