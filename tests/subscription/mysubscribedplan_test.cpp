@@ -103,13 +103,13 @@ TEST(MySubscribedPlanRules, UpcomingPlansNameTheirOwnDates) {
                   {transaction(2, 1, "2029-01-06 00:00:00"), transaction(1, 0, "2027-01-06 00:00:00"),
                    transaction(3, 1, "2028-01-06")},
                   currentEnd),
-              QStringList({QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan 2027"), isolated("06 Jan 2028")),
-                           QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan 2028"), isolated("06 Jan 2029"))}));
+              QStringList({QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan, 2027"), isolated("06 Jan, 2028")),
+                           QStringLiteral("Valid from %1 until %2").arg(isolated("06 Jan, 2028"), isolated("06 Jan, 2029"))}));
     // Without the plan's transaction nothing is claimed; without the current end, only its own end.
     EXPECT_EQ(MySubscribedPlanState::upcomingValidity({plan(3)}, {transaction(3, 0, "2028-01-06")}, currentEnd),
               QStringList({"-"}));
     EXPECT_EQ(MySubscribedPlanState::upcomingValidity({plan(3)}, {transaction(3, 1, "2028-01-06")}, std::nullopt),
-              QStringList({QStringLiteral("Valid until %1").arg(isolated("06 Jan 2028"))}));
+              QStringList({QStringLiteral("Valid until %1").arg(isolated("06 Jan, 2028"))}));
 }
 
 TEST(MySubscribedPlanRules, AnEmptyPlanHasADashForPriceAndAnEmptyPeriod) {
@@ -181,7 +181,7 @@ TEST_F(MySubscribedPlanTest, TheUpcomingPlanShowsItsOwnDates) {
     const QString shown = line();
     const QString currentEnd = state->validity().mid(QStringLiteral("Valid until ").size());
     EXPECT_EQ(shown, QStringLiteral("Valid from %1 until \u2068%2\u2069")
-                         .arg(currentEnd, QLocale().toString(end, QStringLiteral("dd MMM yyyy"))));
+                         .arg(currentEnd, QLocale().toString(end, QStringLiteral("dd MMM, yyyy"))));
     QLocale::setDefault(QLocale::c());
 }
 

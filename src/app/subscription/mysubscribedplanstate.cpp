@@ -146,7 +146,7 @@ QStringList MySubscribedPlanState::upcomingValidity(const QList<subscriptionmode
     }
     const auto shown = [](const QDateTime &moment) {
         // Set apart, as in the current plan's line.
-        return Utils::isolated(Utils::shownDate(moment.date(), QStringLiteral("dd MMM yyyy")));
+        return Utils::isolated(Utils::shownDate(moment.date()));
     };
     QStringList lines;
     for (const std::optional<QDateTime> &end : ends) {
