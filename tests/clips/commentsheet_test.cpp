@@ -27,6 +27,18 @@ class CommentSheet : public FeedFixture {
 protected:
     ClipsProvider *holder() const { return Holders::clips(); }
 
+    // The viewer opens the comment sheet of a clip without comments; false when it never rose.
+    bool openEmptySheet() {
+        openClips(204);  // no comments yet
+        if (!waitFeedReady() || !waitUntil([this] { return view() != nullptr; })) return false;
+        QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
+        if (!button) return false;
+        testsupport::click(button, QPointF(button->width() / 2, 10));
+        if (!waitUntil([this] { return sheet() != nullptr && !holder()->commentLoading(); })) return false;
+        settle(500);  // the sheet's rising
+        return true;
+    }
+
     // The clip's view, also while the sheet covers the feed.
     ShortsPlayerState *view() {
         if (!clipView) {
@@ -367,14 +379,7 @@ TEST_F(CommentSheet, EachControlWorksByClickAndKey) {
 // The counts follow what the viewer did: a reply just sent counts under its comment and in the
 // replies header, and deleting a comment with its reply takes both off the clip's count.
 TEST_F(CommentSheet, ReplyAndDeleteCountsFollowTheViewersClicks) {
-    openClips(204);  // no comments yet
-    ASSERT_TRUE(waitFeedReady());
-    ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
-    QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
-    ASSERT_NE(button, nullptr);
-    testsupport::click(button, QPointF(button->width() / 2, 10));
-    ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr && !holder()->commentLoading(); }));
-    settle(500);  // the sheet's rising
+    ASSERT_TRUE(openEmptySheet());
     QQuickItem *page = Navigator::instance().currentPage();
     const auto shown = [&](const char *name) {
         return testsupport::shownTextOf(testsupport::findItem(page, QLatin1String(name)));
@@ -434,14 +439,7 @@ TEST_F(CommentSheet, AReplyCountsUnderItsCommentWhateverTheReadOfTheRepliesAfter
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        openClips(204);  // no comments yet
-        ASSERT_TRUE(waitFeedReady());
-        ASSERT_TRUE(waitUntil([this] { return view() != nullptr; }));
-        QQuickItem *button = inPage(0, QStringLiteral("clipComment"));
-        ASSERT_NE(button, nullptr);
-        testsupport::click(button, QPointF(button->width() / 2, 10));
-        ASSERT_TRUE(waitUntil([this] { return sheet() != nullptr && !holder()->commentLoading(); }));
-        settle(500);  // the sheet's rising
+        ASSERT_TRUE(openEmptySheet());
         QQuickItem *page = Navigator::instance().currentPage();
         QQuickItem *list = testsupport::findItem(page, QStringLiteral("clipComments"));
         const auto header = [&] {

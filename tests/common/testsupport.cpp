@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "utils/messenger.h"
+#include "utils/navigator.h"
 
 namespace testsupport {
 
@@ -46,6 +47,19 @@ QPoint scenePoint(QQuickItem *item, QPointF at) {
 void click(QQuickItem *item, QPointF at) {
     if (!item || !item->window()) throw std::runtime_error("click: the item is in no window");
     QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, scenePoint(item, at));
+}
+
+bool signInWithGoogle() {
+    Navigator &nav = Navigator::instance();
+    if (!waitUntil([&] { return nav.current().name == QLatin1String("LoginSocial"); })) return false;
+    QQuickItem *google = nullptr;
+    if (!waitUntil([&] {
+            google = findItem(nav.currentPage(), QStringLiteral("googleButton"));
+            return google && google->isVisible() && google->width() > 0;
+        }))
+        return false;
+    click(google);
+    return true;
 }
 
 namespace {

@@ -21,6 +21,9 @@ void wheel(QQuickItem *item, QPoint angleDelta, Qt::KeyboardModifiers modifiers 
 // `notches` turns of the wheel over `item` as a viewer's hand gives them, one after another in
 // time: down the page for a positive count, up for a negative one.
 void wheelNotches(QQuickItem *item, int notches, QPointF at = {-1, -1});
+// The viewer, sent to the sign-in page, presses its Google button once it is laid out. False when
+// the sign-in page or its button never came.
+bool signInWithGoogle();
 // Types `text` key by key into the window's focused item.
 void typeText(QWindow *window, const QString &text);
 // The visible items named `name` under `root`, top to bottom as the viewer sees them.

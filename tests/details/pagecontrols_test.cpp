@@ -32,6 +32,17 @@ namespace {
 class DetailControls : public DetailsFixture {
 protected:
     QQuickItem *page() const { return Navigator::instance().currentPage(); }
+    // The viewer turns the wheel over the page's body until `control` stands whole in the window
+    // above `bottom` (clear of the floating buttons at the window's foot); false when it never does.
+    bool wheelUntilShown(QQuickItem *body, QQuickItem *control, qreal bottom) {
+        const QRectF inWindow(0, 0, window->view.width(), bottom);
+        const auto centre = [&] { return control->mapToScene(QPointF(control->width() / 2, control->height() / 2)); };
+        for (int turn = 0; turn < 20 && !inWindow.contains(centre()); ++turn) {
+            testsupport::wheelNotches(body, 1);
+            waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
+        }
+        return inWindow.contains(centre());
+    }
 };
 
 // The label text of the action-row button `name`, as the viewer reads it.
@@ -253,21 +264,9 @@ TEST_F(DetailControls, SigningInFromTheActionRowComesBackToTheTitleWithTheViewer
         QQuickItem *body = findItem(titlePage, QStringLiteral("detailBody"));
         QQuickItem *button = findItem(titlePage, QLatin1String(c.button));
         ASSERT_TRUE(body && button && button->isVisible());
-        const QRectF inWindow(0, 0, window->view.width(), window->view.height() - 80);
-        const auto centre = [&] { return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)); };
-        for (int turn = 0; turn < 10 && !inWindow.contains(centre()); ++turn) {
-            testsupport::wheel(body, QPoint(0, -120));
-            waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
-        }
-        ASSERT_TRUE(inWindow.contains(centre()));
+        ASSERT_TRUE(wheelUntilShown(body, button, window->view.height() - 80));
         testsupport::click(button);
-        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
-        QQuickItem *google = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
-            return google && google->isVisible() && google->width() > 0;
-        }));
-        testsupport::click(google);
+        ASSERT_TRUE(testsupport::signInWithGoogle());
 
         ASSERT_TRUE(waitUntil([&] {
             return Constant::userID == QString::number(standin::Server::kDemoUserId) &&
@@ -324,21 +323,9 @@ TEST_F(DetailControls, SigningInFromTheWatchlistOrDownloadButtonCarriesTheTapOut
         QQuickItem *body = findItem(titlePage, QStringLiteral("detailBody"));
         QQuickItem *button = findItem(titlePage, QLatin1String(c.button));
         ASSERT_TRUE(body && button && button->isVisible());
-        const QRectF inWindow(0, 0, window->view.width(), window->view.height() - 80);
-        const auto centre = [&] { return button->mapToScene(QPointF(button->width() / 2, button->height() / 2)); };
-        for (int turn = 0; turn < 10 && !inWindow.contains(centre()); ++turn) {
-            testsupport::wheel(body, QPoint(0, -120));
-            waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
-        }
-        ASSERT_TRUE(inWindow.contains(centre()));
+        ASSERT_TRUE(wheelUntilShown(body, button, window->view.height() - 80));
         testsupport::click(button);
-        ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
-        QQuickItem *google = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
-            return google && google->isVisible() && google->width() > 0;
-        }));
-        testsupport::click(google);
+        ASSERT_TRUE(testsupport::signInWithGoogle());
 
         ASSERT_TRUE(waitUntil([&] { return c.done(s); }, 60000));
         EXPECT_EQ(Navigator::instance().current(), route);
@@ -409,13 +396,7 @@ TEST_F(DetailControls, BackFromTheSignInOfAnEpisodeRowTheShowAndItsEpisodesAreRe
     QQuickItem *body = findItem(p, QStringLiteral("detailBody"));
     ASSERT_TRUE(body);
     // Clear of the floating comments button at the foot of the window.
-    const QRectF inWindow(0, 0, window->view.width(), window->view.height() * 0.6);
-    const auto centre = [&] { return control->mapToScene(QPointF(control->width() / 2, control->height() / 2)); };
-    for (int turn = 0; turn < 20 && !inWindow.contains(centre()); ++turn) {
-        testsupport::wheelNotches(body, 1);
-        waitUntil([&] { return !body->property("moving").toBool(); }, 2000);
-    }
-    ASSERT_TRUE(inWindow.contains(centre()));
+    ASSERT_TRUE(wheelUntilShown(body, control, window->view.height() * 0.6));
     server().clearJournal();
     testsupport::click(control);
     ASSERT_TRUE(waitUntil([&] { return signIn.openedNames().contains(QStringLiteral("LoginSocial")); }));

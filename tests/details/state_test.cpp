@@ -27,6 +27,15 @@ namespace {
 
 class DetailState : public DetailsFixture {};
 
+// The viewer stopped a minute into episode 1008, the third of show 101's second season.
+void stopIn1008() {
+    core::runTask([]() -> QCoro::Task<> {
+        ApiService api;
+        co_await api.addContinueWatching(QStringLiteral("101"), QStringLiteral("1008"), QStringLiteral("2"),
+                                         QStringLiteral("0"), QStringLiteral("60000"));
+    }());
+}
+
 int detailRequests() { return server().requestCount("content_detail"); }
 
 // A number the client may send as text or as a number.
@@ -229,11 +238,7 @@ TEST_F(DetailState, CastDirectorRelatedAndViewAllOpenTheirPages) {
 
 TEST_F(DetailState, ASeasonSwitchLoadsItsEpisodesAndTheResumeIndexFollows) {
     // Episode 1008 is the third of season 12 (the show's second); the viewer stopped in it.
-    core::runTask([]() -> QCoro::Task<> {
-        ApiService api;
-        co_await api.addContinueWatching(QStringLiteral("101"), QStringLiteral("1008"), QStringLiteral("2"),
-                                         QStringLiteral("0"), QStringLiteral("60000"));
-    }());
+    stopIn1008();
     openShow(101);
     ASSERT_TRUE(waitLoaded());
     ContentShowDetailsState *s = showState();
@@ -269,11 +274,7 @@ TEST_F(DetailState, ASeasonSwitchLoadsItsEpisodesAndTheResumeIndexFollows) {
 TEST_F(DetailState, EpisodesLandingOnAClosedShowPageChangeNothingShared) {
     // The viewer stopped in episode 1008, of the show's second season: that season has an
     // episode to resume, whose subtitles a page that still shows would take.
-    core::runTask([]() -> QCoro::Task<> {
-        ApiService api;
-        co_await api.addContinueWatching(QStringLiteral("101"), QStringLiteral("1008"), QStringLiteral("2"),
-                                         QStringLiteral("0"), QStringLiteral("60000"));
-    }());
+    stopIn1008();
     openShow(101);
     ASSERT_TRUE(waitLoaded());
     QPointer<ContentShowDetailsState> s = showState();

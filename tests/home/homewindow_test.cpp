@@ -177,20 +177,14 @@ TEST_F(HomeWindow, SigningInAfterAClickOnATileOpensThatTitle) {
     const int row = rowWhere([](const sectionlistmodel::Result &s) { return s.title == QStringLiteral("New Releases"); });
     ASSERT_GE(row, 0);
     const sectionlistmodel::Datum title = Holders::sectionData()->sectionList().at(row).data.first();
-    QQuickItem *rowItem = findItem(page, QStringLiteral("sectionRow_%1").arg(row));
+    QQuickItem *rowItem = sectionRow(page, row);
     ASSERT_NE(rowItem, nullptr);
     bringIntoView(findItem(page, QStringLiteral("homeScroller")), rowItem);
     QQuickItem *tile = tileAt(rowItem, 0);
     ASSERT_NE(tile, nullptr);
     stubs->opened.clear();
     testsupport::click(tile);
-    ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QLatin1String("LoginSocial"); }));
-    QQuickItem *google = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        google = findItem(Navigator::instance().currentPage(), QStringLiteral("googleButton"));
-        return google && google->isVisible() && google->width() > 0;
-    }));
-    testsupport::click(google);
+    ASSERT_TRUE(testsupport::signInWithGoogle());
 
     ASSERT_TRUE(waitUntil([&] { return stubs->openedNames().contains(QStringLiteral("ContentVideoDetails")); }, 20000))
         << stubs->openedNames().join(' ').toStdString();

@@ -641,6 +641,21 @@ protected:
         WebRouter::instance().reset();
         PlayerWindowEdges::TearDown();
     }
+    // A show's first episode played from its last minute, a second one after it (premium and not
+    // bought when `nextPaid`).
+    PlayerModel lastMinuteOfAnEpisode(bool nextPaid) {
+        PlayerModel model = request(QStringLiteral("Show"), 0);
+        model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
+        model.stopTime = 14500;  // the last minute of the 75-second clip
+        episodebyseasonmodel::Result first, second;
+        first.id = 11;
+        second.id = 12;
+        if (nextPaid) second.isPremium = 1;
+        second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
+        model.episodeId = 11;
+        model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+        return model;
+    }
     QRect screen() const { return window->view.screen()->geometry(); }
     // The window manager has made the window cover the screen. Its position is not compared: while
     // the manager takes the frame away, the position Qt reports can stay offset by the frame's
@@ -711,15 +726,7 @@ TEST_F(PlayerWindowFullScreen, LeavingByItsButtonsGivesTheWindowBackAsItWas) {
 }
 
 TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesTheWindowBack) {
-    PlayerModel model = request(QStringLiteral("Show"), 0);
-    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
-    model.stopTime = 14500;  // the last minute of the 75-second clip
-    episodebyseasonmodel::Result first, second;
-    first.id = 11;
-    second.id = 12;
-    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
-    model.episodeId = 11;
-    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    const PlayerModel model = lastMinuteOfAnEpisode(false);
     core::ManualClock clock;
     const auto restore = installManualClock(clock);
     Result result = open(model);
@@ -742,16 +749,7 @@ TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesThe
 TEST_F(PlayerWindowFullScreen, APlayThatEndsByItselfGivesTheWindowBack) {
     testsupport::StubPages plans(QStringList{QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan")});
     Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
-    PlayerModel model = request(QStringLiteral("Show"), 0);
-    model.videoUrl = mediaUrl(QStringLiteral("/media/long/480.mp4"));
-    model.stopTime = 14500;  // the last minute of the 75-second clip
-    episodebyseasonmodel::Result first, second;
-    first.id = 11;
-    second.id = 12;
-    second.isPremium = 1;  // and not bought
-    second.video320 = mediaUrl(QStringLiteral("/media/long/320.mp4"));
-    model.episodeId = 11;
-    model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
+    const PlayerModel model = lastMinuteOfAnEpisode(true);
     core::ManualClock clock;
     const auto restore = installManualClock(clock);
     Result result = open(model);
