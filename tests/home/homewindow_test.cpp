@@ -658,11 +658,12 @@ TEST_F(HomeWindow, TheBannerDotsStayInARowAsTheCurrentOneChanges) {
         for (int i = 1; i < count; ++i) turns.append(i);
         for (const int current : turns) {
             testsupport::click(findItem(page, QStringLiteral("bannerDot_%1").arg(current)));
-            // Once the dots have grown and shrunk: a loaded machine runs the animation late.
+            // Once the new current dot has grown and the others have shrunk: a loaded machine runs
+            // the animation late.
             ASSERT_TRUE(waitUntil([&] {
                 for (int i = 0; i < count; ++i)
                     if (QQuickItem *dot = findItem(page, QStringLiteral("bannerDot_%1").arg(i));
-                        dot && dot->width() != 7 && dot->width() != 10)
+                        dot && dot->isVisible() && dot->width() != (i == current ? 10 : 7))
                         return false;
                 return true;
             }));

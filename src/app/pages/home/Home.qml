@@ -42,14 +42,23 @@ Item {
 
     // Made before the page it floats over, so that Tab reaches its controls first.
     HomeAppBar {
+        id: appBar
         home: homeState
-        // Once the banner has gone up behind it, rows pass under the bar.
-        overRows: scroller.visible && scroller.headerItem !== null
-                  && scroller.contentY + height > scroller.headerItem.y + scroller.headerItem.rowsTop
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         z: 1
+    }
+
+    // Once the banner has gone up behind the bar, rows pass under it. Delayed: while the banner
+    // comes in, the list's top moves up before the list is put back at its top, and the bar must
+    // not start its fade for that moment.
+    Binding {
+        target: appBar
+        property: "overRows"
+        delayed: true
+        value: scroller.visible && scroller.headerItem !== null
+               && scroller.contentY + appBar.height > scroller.headerItem.y + scroller.headerItem.rowsTop
     }
 
     // The rows are a list: only the rows in sight and a screen's worth either side exist, made
