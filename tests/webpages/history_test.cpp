@@ -186,10 +186,11 @@ TEST_F(History, BackFromATitleLandsOnTheListItWasPickedFrom) {
             QQuickItem *candidate = arrow->parentItem()->parentItem()->parentItem();
             QVariant record = candidate->parentItem()->property("record");
             if (record.metaType() == QMetaType::fromType<QJSValue>()) record = record.value<QJSValue>().toVariant();
-            // A row of titles (not genres, languages or channels).
+            // A row of titles (not genres, languages or channels, nor the continue-watching row,
+            // whose arrow opens its own list).
             const qint64 kind = record.toMap().value(QStringLiteral("videoType")).toLongLong();
             if (arrow->isVisible() && at.y() > 80 && at.y() < window.view.height() - 120 && kind != 3 && kind != 4 &&
-                kind != 102)
+                kind != 8 && kind != 102)
                 title = candidate;
         }
         if (!title) testsupport::wheel(home, QPoint(0, -120));
