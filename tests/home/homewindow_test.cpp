@@ -392,15 +392,17 @@ TEST_F(HomeWindow, ThePageMadeAfreshNamesTheBannerWhosePictureItShows) {
     settle(100);
     page = openHome();
     ASSERT_NE(page, nullptr);
-    auto *carousel = qobject_cast<QQuickItem *>(findItem(page, QStringLiteral("bannerCarousel")));
-    ASSERT_NE(carousel, nullptr);
-    // The page made afresh reads the types again, which may bring the banners anew: wait until
-    // they are in and drawn.
-    ASSERT_TRUE(waitUntil([&] {
-        return !held->loadingBanner() && carousel->property("count").toInt() > 0 &&
+    // The page made afresh reads the types again, which may bring the banners anew (and the
+    // banner block with them): wait until they are in and drawn.
+    QQuickItem *carousel = nullptr;
+    const auto drawn = [&] {
+        carousel = findItem(page, QStringLiteral("bannerCarousel"));
+        return carousel && !held->loadingBanner() && carousel->property("count").toInt() > 0 &&
                carousel->property("currentIndex").toInt() >= 0;
-    }, 20000));
+    };
+    ASSERT_TRUE(waitUntil(drawn, 20000));
     settle(200);
+    ASSERT_TRUE(waitUntil(drawn));
     EXPECT_EQ(carousel->property("currentIndex").toInt(), held->currentBannerIndex());
     auto *shown = qvariant_cast<QQuickItem *>(carousel->property("currentItem"));
     ASSERT_NE(shown, nullptr);
@@ -487,7 +489,8 @@ TEST_F(HomeWindow, TheAppBarIsSolidWheneverARowTitlePassesUnderIt) {
             settle(50);
         }
     };
-    EXPECT_EQ(background->opacity(), 0.0) << "clear over the banner";
+    // Clear over the banner once the page has settled at its top.
+    EXPECT_TRUE(waitUntil([&] { return background->opacity() == 0.0; }, 3000)) << background->opacity();
     const QPointF middle(450, 400);
     int under = 0;
     for (const int notches : {-1, -1, -1, -1, 1, -1, -1, 1, 1, -1, -1, -1, 1}) {
