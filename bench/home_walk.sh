@@ -237,8 +237,8 @@ for run in $(seq 1 "$RUNS"); do
   if client_run "$run"; then
     R_SCROLL+=("$cscroll") R_IDLE+=("$cidle") R_MEM5+=("$mem5") R_MEM10+=("$mem10")
     # The client's CPU per frame against this run's own fair yardstick.
-    if [ "$carousel" != - ]; then R_IRATIO+=("$(awk -v y="$carousel" -v c="$cidle" 'BEGIN{printf "%.2f", y > 0 ? c / y : 0}')"); fi
-    [ "$rows" != - ] && R_RATIO+=("$(awk -v y="$rows" -v c="$cscroll" 'BEGIN{split(y, a, " "); split(c, b, " "); printf "%.2f", a[3] > 0 ? b[3] / a[3] : 0}')")
+    if [ "$carousel" != - ]; then R_IRATIO+=("$(awk -v y="$carousel" -v c="$cidle" 'BEGIN{printf "%.2f", (y > 0 ? c / y : 0)}')"); fi
+    [ "$rows" != - ] && R_RATIO+=("$(awk -v y="$rows" -v c="$cscroll" 'BEGIN{split(y, a, " "); split(c, b, " "); printf "%.2f", (a[3] > 0 ? b[3] / a[3] : 0)}')")
   else
     echo "walk: run $run: the client died (exit $crc)" >&2
     tail -n 3 "$log" | sed 's/^/walk:   /' >&2
