@@ -101,28 +101,12 @@ protected:
                 return;
         }
     }
-    // How far the page is scrolled below its top, which is the list's origin.
-    static qreal scrolled(QQuickItem *scroller) {
-        return scroller->property("contentY").toReal() - scroller->property("originY").toReal();
-    }
-    // Scrolls the page to `y` below its top, within its bounds.
-    static void scrollTo(QQuickItem *scroller, qreal y) {
-        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
-        scroller->setProperty("contentY", scroller->property("originY").toReal() + std::clamp<qreal>(y, 0, most));
-    }
-    // The row of section `index`, made if the list had not made it.
-    static QQuickItem *sectionRow(QQuickItem *page, int index) {
-        QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
-        QVariant row;
-        if (scroller)
-            QMetaObject::invokeMethod(scroller, "rowAt", Q_RETURN_ARG(QVariant, row), Q_ARG(QVariant, index));
-        return row.value<QQuickItem *>();
-    }
-    // Scrolls the page until `item` is in the window, `margin` below the window's top.
-    void bringIntoView(QQuickItem *scroller, QQuickItem *item, qreal margin = 120) {
+    // Scrolls the page until `item` is in the window, clear of the app bar.
+    void bringIntoView(QQuickItem *scroller, QQuickItem *item) {
         auto *content = scroller->property("contentItem").value<QQuickItem *>();
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - scroller->property("originY").toReal();
-        scrollTo(scroller, top - margin);
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::clamp<qreal>(top - 120, 0, most));
         settle(100);
     }
 
@@ -177,7 +161,7 @@ TEST_F(HomeWindow, SigningInAfterAClickOnATileOpensThatTitle) {
     const int row = rowWhere([](const sectionlistmodel::Result &s) { return s.title == QStringLiteral("New Releases"); });
     ASSERT_GE(row, 0);
     const sectionlistmodel::Datum title = Holders::sectionData()->sectionList().at(row).data.first();
-    QQuickItem *rowItem = sectionRow(page, row);
+    QQuickItem *rowItem = findItem(page, QStringLiteral("sectionRow_%1").arg(row));
     ASSERT_NE(rowItem, nullptr);
     bringIntoView(findItem(page, QStringLiteral("homeScroller")), rowItem);
     QQuickItem *tile = tileAt(rowItem, 0);
@@ -218,18 +202,19 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
     ASSERT_GE(rows, 5);
     for (int i = 0; i < rows; ++i) {
         SCOPED_TRACE(i);
-        QQuickItem *row = sectionRow(page, i);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(i));
         ASSERT_NE(row, nullptr);
         if (!row->isVisible()) continue;  // a section without items
-        // A copy: bringing rows into view reads further pages, which grow the list.
-        const sectionlistmodel::Result section = Holders::sectionData()->sectionList().at(i);
+        const sectionlistmodel::Result &section = Holders::sectionData()->sectionList().at(i);
         const std::string title = section.title.value_or(QString()).toStdString();
         QQuickItem *box = findItem(row, QStringLiteral("rowBox"));
         ASSERT_NE(box, nullptr);
         const QVariantMap geo = HomeState::rowLayout(section.screenLayout.value_or(QString()), int(section.data.size()));
         EXPECT_EQ(box->height(), geo.value("height").toDouble()) << title;
         // Bring the row into view and wait for its first poster.
-        bringIntoView(scroller, row, 80);
+        auto *content = scroller->property("contentItem").value<QQuickItem *>();
+        const qreal top = row->mapToItem(content, QPointF(0, 0)).y();
+        scroller->setProperty("contentY", std::max<qreal>(0, top - 80));
         QQuickItem *picture = nullptr;
         ASSERT_TRUE(waitUntil([&] {
             picture = findItem(box, QStringLiteral("tilePicture"));
@@ -245,7 +230,7 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
         // The page may still settle after the jump: wait until the row is in the window.
         QRectF area;
         ASSERT_TRUE(waitUntil([&] {
-            bringIntoView(scroller, row, 80);
+            scroller->setProperty("contentY", std::max<qreal>(0, top - 80));
             area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
             return area.top() >= 0 && area.bottom() <= window->view.height();
         })) << title;
@@ -313,13 +298,6 @@ TEST_F(HomeWindow, ThePageMadeAfreshShowsWhatIsHeldWithoutLoadingAgain) {
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_NE(findItem(page, QStringLiteral("typeTabMore")), nullptr);
-    // Its rows are in before its banner: it still opens at its top, the banner in view.
-    QQuickItem *banner = findItem(page, QStringLiteral("homeBanner"));
-    ASSERT_NE(banner, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && banner->height() > 0; }));
-    settle(100);
-    EXPECT_EQ(scrolled(findItem(page, QStringLiteral("homeScroller"))), 0);
-    EXPECT_GE(sceneRect(banner).top(), 0);
 }
 
 // Where the viewer rests the pointer, a plain wheel scrolls the page: over the banner, between
@@ -338,7 +316,7 @@ TEST_F(HomeWindow, TheWheelScrollsThePageEverywhereAndShiftMovesTheRowUnderIt) {
     ASSERT_TRUE(scroller && banner && carousel);
     ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && carousel->property("count").toInt() > 1; }));
     settle(300);
-    const auto y = [&] { return scrolled(scroller); };
+    const auto y = [&] { return scroller->property("contentY").toReal(); };
     ASSERT_EQ(y(), 0);
 
     // Over the banner: the page moves, the slide stays.
@@ -358,7 +336,7 @@ TEST_F(HomeWindow, TheWheelScrollsThePageEverywhereAndShiftMovesTheRowUnderIt) {
     QQuickItem *row = findItem(page, QStringLiteral("sectionRow_1"));
     QQuickItem *title = findItem(row, QStringLiteral("sectionTitle"));
     ASSERT_NE(title, nullptr);
-    scrollTo(scroller, row->mapToItem(scroller, QPointF()).y() + y() - 200);
+    scroller->setProperty("contentY", std::max<qreal>(0, row->mapToItem(scroller, QPointF()).y() + y() - 200));
     const qreal before = y();
     ASSERT_GT(title->mapToScene(QPointF()).y(), 60);
     ASSERT_LT(title->mapToScene(QPointF()).y(), window->view.height() - 300);
@@ -522,13 +500,10 @@ TEST_F(HomeWindow, ChannelTilesAreTallEnoughForTheNameInTheirPicture) {
         const int channels = rowWhere(channelRow);
         ASSERT_GE(channels, 0);
         QQuickItem *row = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (row = findItem(page, QStringLiteral("sectionRow_%1").arg(channels))) != nullptr; }));
+        bringIntoView(scroller, row);
         QQuickItem *tile = nullptr;
-        // In the middle of the window, however far down the list it stands.
-        ASSERT_TRUE(waitUntil([&] {
-            QMetaObject::invokeMethod(scroller, "positionViewAtIndex", Q_ARG(int, channels), Q_ARG(int, 1));
-            row = sectionRow(page, channels);
-            return row && (tile = tileAt(row, 0)) != nullptr && tile->isVisible();
-        }));
+        ASSERT_TRUE(waitUntil([&] { return (tile = tileAt(row, 0)) != nullptr && tile->isVisible(); }));
         QQuickItem *picture = findItem(tile, QStringLiteral("tilePicture"));
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(sceneRect(picture).height(), sceneRect(tile).height());
@@ -555,7 +530,7 @@ TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
     ASSERT_NE(page, nullptr);
     QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
     for (int i = 0; i < 5; ++i) testsupport::wheel(scroller, QPoint(0, -240));
-    ASSERT_GT(scrolled(scroller), 500);
+    ASSERT_GT(scroller->property("contentY").toReal(), 500);
     ASSERT_TRUE(waitUntil([] { return !Holders::sectionData()->loadMore() && !Holders::sectionData()->loadingSection(); }));
     server().clearJournal();
     BottombarState frame;
@@ -564,9 +539,9 @@ TEST_F(HomeWindow, HomeTappedAgainReloadsAndReturnsToTheTop) {
         return requests("section_list") >= 1 && lastBody("section_list")["page_no"] == 1 &&
                !Holders::sectionData()->loadingSection();
     }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return scrolled(scroller) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return scroller->property("contentY").toReal() == 0; }));
     settle(100);
-    EXPECT_EQ(scrolled(scroller), 0);
+    EXPECT_EQ(scroller->property("contentY").toReal(), 0);
     EXPECT_NE(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
 }
 
@@ -586,12 +561,12 @@ TEST_F(HomeWindow, APlayEndedOnAPageOpenedFromHomeReadsTheContinueRowAgain) {
     };
     ASSERT_EQ(showEpisode(), 1002);
     QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
-    QQuickItem *rowItem = sectionRow(page, row);
+    QQuickItem *rowItem = findItem(page, QStringLiteral("sectionRow_%1").arg(row));
     ASSERT_TRUE(scroller && rowItem);
     bringIntoView(scroller, rowItem);
     QQuickItem *tile = tileAt(rowItem, 0);
     ASSERT_NE(tile, nullptr);
-    const qreal shownAt = scrolled(scroller);
+    const qreal shownAt = scroller->property("contentY").toReal();
     testsupport::click(tile);
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name.startsWith(QStringLiteral("Content")); }));
 
@@ -604,10 +579,10 @@ TEST_F(HomeWindow, APlayEndedOnAPageOpenedFromHomeReadsTheContinueRowAgain) {
     ASSERT_TRUE(waitUntil([&] { return requests("section_list") == 1 && showEpisode() == 1004; }, 20000));
     settle(100);
     EXPECT_EQ(lastBody("section_list")["page_no"], 1);
-    EXPECT_NEAR(scrolled(scroller), shownAt, 20) << "the page stays where the viewer left it";
+    EXPECT_NEAR(scroller->property("contentY").toReal(), shownAt, 20) << "the page stays where the viewer left it";
 
     // Back from a page where nothing was played, nothing is read.
-    testsupport::click(tileAt(sectionRow(page, row), 0));
+    testsupport::click(tileAt(findItem(page, QStringLiteral("sectionRow_%1").arg(row)), 0));
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().current().name.startsWith(QStringLiteral("Content")); }));
     QTest::keyClick(&window->view, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([] { return Navigator::instance().current().name == QStringLiteral("Home"); }));
@@ -882,7 +857,7 @@ TEST_F(HomeWindow, ContinueWatchingsViewAllOpensTheFullListOfItsCards) {
         return s.videoType.value_or(0) == 8 && s.viewAll.value_or(0) == 1;
     });
     ASSERT_GE(watching, 0);
-    QQuickItem *title = findItem(sectionRow(page, watching), QStringLiteral("sectionTitle"));
+    QQuickItem *title = findItem(findItem(page, QStringLiteral("sectionRow_%1").arg(watching)), QStringLiteral("sectionTitle"));
     ASSERT_NE(title, nullptr);
     bringIntoView(findItem(page, QStringLiteral("homeScroller")), title);
     stubs->opened.clear();
@@ -894,11 +869,11 @@ TEST_F(HomeWindow, ContinueWatchingsViewAllOpensTheFullListOfItsCards) {
     Holders::viewAll()->clearProvider();
 }
 
-// A long home holds the rows around what the viewer sees, not every row scrolled past; a row
-// moved along and scrolled far away shows its tiles where the viewer left them when it comes
-// back, in either reading direction. Further pages of rows join the rows shown: the page stays
-// where the viewer scrolled it and the rows already there stay as they are.
-TEST_F(HomeWindow, RowsScrolledFarAwayGoAndComeBackWhereTheyWereLeft) {
+// A long home holds the tiles of the rows around what the viewer sees, not of every row scrolled
+// past; a row moved along and scrolled far away shows its tiles where the viewer left them when
+// it comes back, in either reading direction. Further pages of rows join the rows shown: the page
+// stays where the viewer scrolled it and the rows already there stay as they are.
+TEST_F(HomeWindow, RowsScrolledFarAwayLetTheirTilesGoAndComeBackWhereTheyWereLeft) {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         const bool rtl = QLatin1String(language) == QLatin1String("ar");
@@ -912,8 +887,8 @@ TEST_F(HomeWindow, RowsScrolledFarAwayGoAndComeBackWhereTheyWereLeft) {
             return geo.value("kind") == "plain" && s.data.size() * geo.value("tileWidth").toDouble() > width;
         });
         ASSERT_GE(plain, 0);
-        QQuickItem *row = sectionRow(page, plain);
-        ASSERT_NE(row, nullptr);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(plain));
+        const QPointer<QQuickItem> kept(row);
         bringIntoView(scroller, row);
         QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
         ASSERT_NE(tiles, nullptr);
@@ -929,20 +904,19 @@ TEST_F(HomeWindow, RowsScrolledFarAwayGoAndComeBackWhereTheyWereLeft) {
 
         // Down to the end of every page of rows.
         const QPointF middle(scroller->width() / 2, scroller->height() / 2);
+        const auto y = [&] { return scroller->property("contentY").toReal(); };
         wheelToTheEnd(scroller);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(Holders::sectionData()->morePage(), false);
-        ASSERT_GT(scrolled(scroller), 3 * scroller->height());
-        EXPECT_EQ(findItem(page, QStringLiteral("sectionRow_%1").arg(plain)), nullptr);
-        EXPECT_EQ(findItem(page, QStringLiteral("sectionRow_0")), nullptr);
+        ASSERT_TRUE(kept) << "the row was made again";
+        ASSERT_GT(y(), 3 * scroller->height());
+        EXPECT_EQ(findItem(row, QStringLiteral("rowTiles")), nullptr);
+        EXPECT_EQ(findItem(findItem(page, QStringLiteral("sectionRow_0")), QStringLiteral("homeTile")), nullptr);
         // The rows in sight have theirs.
         EXPECT_FALSE(testsupport::shownItems(scroller, QStringLiteral("homeTile")).isEmpty());
 
         // Back up: the row shows the tiles it showed.
-        for (int i = 0; i < 200 && scrolled(scroller) > 0; ++i)
-            testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
-        row = sectionRow(page, plain);
-        ASSERT_NE(row, nullptr);
+        for (int i = 0; i < 200 && y() > 0; ++i) testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
         bringIntoView(scroller, row);
         tiles = findItem(row, QStringLiteral("rowTiles"));
         ASSERT_NE(tiles, nullptr);
@@ -955,44 +929,42 @@ TEST_F(HomeWindow, RowsScrolledFarAwayGoAndComeBackWhereTheyWereLeft) {
     Translations::instance().setLanguage(QStringLiteral("en"));
 }
 
-// While the page rests, the rows up to a screen below what the viewer sees are made ahead, tiles
-// and all: a wheel turn of a screen shows tiles at once, none waits for its row to be made. Rows
-// further away are not made.
-TEST_F(HomeWindow, RowsAScreenAwayAreMadeAheadAndFartherOnesAreNot) {
+// A fast wheel brings several rows near in one go: they make their tiles one row a frame, so no
+// frame of the scroll carries them all, and each row in sight ends with its tiles.
+TEST_F(HomeWindow, RowsBroughtNearTogetherMakeTheirTilesOneRowAFrame) {
     QQuickItem *page = openLoadedHome();
     ASSERT_NE(page, nullptr);
     QQuickItem *scroller = findItem(page, QStringLiteral("homeScroller"));
-    auto *content = scroller->property("contentItem").value<QQuickItem *>();
     const QPointF middle(scroller->width() / 2, scroller->height() / 2);
-    // Every page of rows in, then back to the top.
+    const auto y = [&] { return scroller->property("contentY").toReal(); };
+    // Every page of rows in, then back to the top: the rows far below hold no tiles.
     wheelToTheEnd(scroller);
     ASSERT_FALSE(HasFatalFailure());
-    for (int i = 0; i < 200 && scrolled(scroller) > 0; ++i)
-        testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
-    settle(1000);
-    const qreal height = scroller->height();
-    const auto madeRows = [&] {
-        QList<QQuickItem *> rows;
-        for (QQuickItem *item : content->childItems())
-            if (item->objectName().startsWith(QLatin1String("sectionRow_")) && item->isVisible()) rows.append(item);
-        return rows;
+    for (int i = 0; i < 200 && y() > 0; ++i) testsupport::wheel(scroller, QPoint(0, 360), Qt::NoModifier, middle);
+    settle(300);
+    const auto rowsWithTiles = [&] {
+        int count = 0;
+        for (int i = 0; i < int(Holders::sectionData()->sectionList().size()); ++i)
+            if (QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(i)); row && findItem(row, QStringLiteral("rowTiles")))
+                ++count;
+        return count;
     };
-    const qreal viewTop = scroller->property("contentY").toReal();
-    bool readyBelow = false;
-    for (QQuickItem *row : madeRows()) {
-        SCOPED_TRACE(row->objectName().toStdString());
-        EXPECT_LT(row->y(), viewTop + 2 * height + 1) << "a row made far below the view";
-        if (row->y() >= viewTop + height && findItem(row, QStringLiteral("homeTile"))) readyBelow = true;
-    }
-    EXPECT_TRUE(readyBelow) << "no row below the view was made ahead";
-
-    // A screen down: tiles in sight before a frame has passed.
-    scrollTo(scroller, scrolled(scroller) + height);
-    const QRectF view = sceneRect(scroller);
-    int inSight = 0;
-    for (QQuickItem *tile : testsupport::shownItems(scroller, QStringLiteral("homeTile")))
-        if (sceneRect(tile).intersects(view)) ++inSight;
-    EXPECT_GT(inSight, 0);
+    const int atTop = rowsWithTiles();
+    int before = atTop;
+    int mostInOneFrame = 0;
+    QObject counting;
+    QObject::connect(&window->view, &QQuickWindow::afterAnimating, &counting, [&] {
+        const int now = rowsWithTiles();
+        mostInOneFrame = std::max(mostInOneFrame, now - before);
+        before = now;
+    });
+    // One fast spin of the wheel: twenty notches at once, some window heights down.
+    testsupport::wheel(scroller, QPoint(0, -20 * 120), Qt::NoModifier, middle);
+    ASSERT_TRUE(waitUntil([&] { return rowsWithTiles() >= atTop + 2; })) << "the spin brought fewer than two rows near";
+    settle(300);
+    // The rows in sight have theirs.
+    EXPECT_FALSE(testsupport::shownItems(scroller, QStringLiteral("homeTile")).isEmpty());
+    EXPECT_LE(mostInOneFrame, 1);
     closeHome();
 }
 
@@ -1019,7 +991,7 @@ TEST_F(HomeWindow, TheBannerTurnsOnlyWhileItCanBeSeen) {
     for (int i = 0; i < 40 && !bannerShows(); ++i) testsupport::wheel(scroller, QPoint(0, 40), Qt::NoModifier, below);
     EXPECT_LT(sceneRect(banner).bottom(), sceneRect(scroller).top() + banner->height() / 2);
     EXPECT_TRUE(home->carouselTurning());
-    for (int i = 0; i < 40 && scrolled(scroller) > 0; ++i)
+    for (int i = 0; i < 40 && scroller->property("contentY").toReal() > 0; ++i)
         testsupport::wheel(scroller, QPoint(0, 120), Qt::NoModifier, below);
 
     struct Case {
@@ -1058,7 +1030,7 @@ TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored)
             return HomeState::rowLayout(s.screenLayout.value_or(QString()), int(s.data.size())).value("kind") == "ranked";
         });
         ASSERT_GE(ranked, 0);
-        QQuickItem *row = sectionRow(page, ranked);
+        QQuickItem *row = findItem(page, QStringLiteral("sectionRow_%1").arg(ranked));
         bringIntoView(scroller, row);
         QQuickItem *tile = tileAt(row, 0);
         ASSERT_NE(tile, nullptr);
@@ -1078,14 +1050,14 @@ TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored)
 
         const int withViewAll = rowWhere([](const sectionlistmodel::Result &s) { return s.viewAll.value_or(0) == 1; });
         ASSERT_GE(withViewAll, 0);
-        QQuickItem *arrow = findItem(sectionRow(page, withViewAll),
+        QQuickItem *arrow = findItem(findItem(page, QStringLiteral("sectionRow_%1").arg(withViewAll)),
                                      QStringLiteral("viewAllArrow"));
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->property("mirrored").toBool(), rtl);
 
         const int watching = rowWhere([](const sectionlistmodel::Result &s) { return s.videoType.value_or(0) == 8; });
         ASSERT_GE(watching, 0) << "the signed-in viewer has a continue-watching row";
-        row = sectionRow(page, watching);
+        row = findItem(page, QStringLiteral("sectionRow_%1").arg(watching));
         bringIntoView(scroller, row);
         QQuickItem *fill = nullptr;
         QQuickItem *bar = nullptr;
@@ -1104,7 +1076,7 @@ TEST_F(HomeWindow, RightToLeftRowsStartAtTheRightWithTheirMarksAndMovesMirrored)
             return geo.value("kind") == "plain" && s.data.size() * geo.value("tileWidth").toDouble() > width;
         });
         ASSERT_GE(plain, 0);
-        row = sectionRow(page, plain);
+        row = findItem(page, QStringLiteral("sectionRow_%1").arg(plain));
         bringIntoView(scroller, row);
         QQuickItem *tiles = findItem(row, QStringLiteral("rowTiles"));
         QQuickItem *first = tileAt(row, 0);

@@ -11,8 +11,6 @@ Item {
     property HomeState home
     // The page's scroll view, moved by a plain wheel over the banner.
     property Flickable pageScroller: null
-    // Where the banner stands in the scrolled page's content.
-    property real pageTop: y
     readonly property var current: home.currentBanner
     readonly property int currentIndex: SectionDataProvider.currentBannerIndex
 
@@ -207,7 +205,7 @@ Item {
     // page covers the home (the navigator hides covered pages, so `visible` falls), and the
     // window is neither minimised nor hidden. A turn nobody sees redraws the window for nothing.
     readonly property bool inView: !pageScroller
-                                   || (pageTop + height > pageScroller.contentY && pageTop < pageScroller.contentY + pageScroller.height)
+                                   || (y + height > pageScroller.contentY && y < pageScroller.contentY + pageScroller.height)
     readonly property bool seen: visible && inView && Window.visibility !== Window.Minimized
                                  && Window.visibility !== Window.Hidden
     Binding {

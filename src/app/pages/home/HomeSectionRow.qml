@@ -5,8 +5,7 @@ import Velmora
 // items takes no room.
 Column {
     id: row
-    // A row waiting in the list's pool for its next section is nobody's row.
-    objectName: pooled ? "" : "sectionRow_" + index
+    objectName: "sectionRow_" + index
 
     required property int index
     required property var record
@@ -22,33 +21,33 @@ Column {
     readonly property bool viewAll: record.viewAll === 1
     readonly property bool continueWatching: record.videoType === 8
 
-    // Set while the row waits in the list's pool: out of sight and out of the keyboard's way.
-    property bool pooled: false
-    readonly property bool shown: items.length > 0 && !pooled
-    visible: shown
-    // The list gives a section without items no room. Not `visible`, which also falls while a
-    // page covers the home: every row would fold, and the page would lose its place.
-    height: shown ? implicitHeight : 0
+    visible: items.length > 0
 
-    // Where the viewer left this section's tiles, kept by the page: the row that shows the
-    // section next may be another.
-    readonly property string alongKey: (record.id !== undefined ? record.id : "") + ":" + index
-    function keepAlong(along) { if (pageScroller) pageScroller.keepAlong(alongKey, along) }
-    function alongNow() { return pageScroller ? pageScroller.alongOf(alongKey) : 0 }
-
-    Component.onCompleted: if (pageScroller) pageScroller.putInOrder(row)
-    ListView.onPooled: {
-        pooled = true
-        const tiles = tilesLoader.item
-        if (tiles) tiles.restored = false
+    // The tiles exist only while the row is within a window's height of what the page shows (or
+    // holds the keyboard focus): a long home keeps the rows around the viewer, not every row it
+    // ever showed, and a page of rows coming in makes only those the viewer is about to see.
+    readonly property real reach: pageScroller ? pageScroller.height : 0
+    readonly property bool near: !pageScroller
+        || (y + height > pageScroller.contentY - reach
+            && y < pageScroller.contentY + pageScroller.height + reach)
+    property bool tileFocused: false
+    // The page lets the rows that come near make their tiles one row a frame (see `admit`).
+    readonly property bool wantsTiles: items.length > 0 && placed && near
+    property bool admitted: false
+    onWantsTilesChanged: {
+        if (!wantsTiles) admitted = false
+        else if (pageScroller) pageScroller.admit(row)
     }
-    ListView.onReused: {
-        pooled = false
-        currentTile = 0
-        const tiles = tilesLoader.item
-        if (tiles) tiles.restore()
-        if (pageScroller) pageScroller.putInOrder(row)
+    // A row is made before the page has laid it out, when it still stands at the top: it does
+    // not count as near until it has its place.
+    property bool placed: false
+    Connections {
+        target: row.placed || !row.pageScroller ? null : row.parent
+        function onPositioningComplete() { row.placed = true }
     }
+    // How far the viewer moved the tiles from the row's start, so a row made again shows them
+    // where they were left.
+    property real along: 0
 
     // The keyboard: Tab stops once a row, on the tile the viewer last stood on; Left and Right
     // move along the row as it lies on screen, Up and Down within a row of two lines and
@@ -80,10 +79,17 @@ Column {
         const line = from % lines + step
         if (line >= 0 && line < lines) return focusTile(from + step)
         // To the nearest row with tiles above or below, on the tile it last had.
-        if (!pageScroller) return false
-        for (let at = row.index + step; at >= 0 && at < pageScroller.count; at += step) {
-            const next = pageScroller.rowAt(at)
-            if (next && next.visible) return next.focusTile(next.tabTile)
+        const siblings = row.parent ? row.parent.children : []
+        const rowAt = wanted => {
+            for (let i = 0; i < siblings.length; ++i) {
+                const sibling = siblings[i]
+                if (sibling !== row && sibling.index === wanted && typeof sibling.focusTile === "function")
+                    return sibling
+            }
+            return null
+        }
+        for (let next = rowAt(row.index + step); next; next = rowAt(next.index + step)) {
+            if (next.visible) return next.focusTile(next.tabTile)
         }
         return false
     }
@@ -180,7 +186,7 @@ Column {
         Loader {
             id: tilesLoader
             anchors.fill: parent
-            active: row.items.length > 0
+            active: row.items.length > 0 && (!row.pageScroller || row.placed && (row.tileFocused || row.wantsTiles && row.admitted))
             sourceComponent: tilesComponent
         }
 
@@ -219,17 +225,15 @@ Column {
                 onCountChanged: toStart()
                 property bool restored: false
                 onContentXChanged: if (restored)
-                    row.keepAlong(LayoutMirroring.enabled ? startX() - contentX : contentX - startX())
-                function restore() {
+                    row.along = LayoutMirroring.enabled ? startX() - contentX : contentX - startX()
+                Component.onCompleted: {
                     toStart()
-                    const along = row.alongNow()
-                    if (along !== 0) {
+                    if (row.along !== 0) {
                         forceLayout()
-                        contentX = startX() + (LayoutMirroring.enabled ? -along : along)
+                        contentX = startX() + (LayoutMirroring.enabled ? -row.along : row.along)
                     }
                     restored = true
                 }
-                Component.onCompleted: restore()
                 cacheBuffer: 200
                 reuseItems: true
                 // Tiles beyond the view are made in the background. When the tiles or the rows
@@ -257,6 +261,7 @@ Column {
                     Keys.onUpPressed: event => event.accepted = row.moveAcross(rowTile.index, -1)
                     Keys.onDownPressed: event => event.accepted = row.moveAcross(rowTile.index, 1)
                     onActiveFocusChanged: {
+                        row.tileFocused = activeFocus
                         if (activeFocus) {
                             row.currentTile = rowTile.index
                             tiles.positionViewAtIndex(rowTile.index, GridView.Contain)
