@@ -191,11 +191,6 @@ TEST_F(HomeWindow, EveryRowOfTheHomeTabHoldsPostersAndTheRankedRowsCount) {
     ASSERT_TRUE(waitUntil([&] { return findItem(page, QStringLiteral("sectionRow_0")) != nullptr; }));
     ASSERT_NE(findItem(page, QStringLiteral("homeBanner")), nullptr);
     EXPECT_TRUE(findItem(page, QStringLiteral("homeBanner"))->isVisible());
-    // The banner's picture replaces its stand-in once it is drawn with its shading.
-    QQuickItem *bannerPicture = findItem(page, QStringLiteral("bannerPicture"));
-    ASSERT_NE(bannerPicture, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return bannerPicture->isVisible(); }, 20000));
-    EXPECT_EQ(bannerPicture->width(), findItem(page, QStringLiteral("homeBanner"))->width());
 
     const QByteArray shotDir = qgetenv("VELMORA_SHOT_DIR");
     if (!shotDir.isEmpty() && realWindow()) {

@@ -34,77 +34,47 @@ Item {
 
     // Background: the current banner's picture, darkened from the top and towards the bottom.
     // It changes only when a slide turns, while the names slide over it for 800 ms and the page
-    // scrolls it, so the shading is drawn into the picture once, off the interface thread
-    // (BannerBackdrop): each frame copies one opaque picture instead of blending a banner-sized
-    // one. The block is a whole number of pixels high, so that it is copied pixel for pixel;
-    // the picture keeps the banner's own height and the strip below it stays black.
+    // scrolls it: drawn once into a layer, each frame copies one picture instead of blending two
+    // half-banner gradients over the picture again. The layer is a whole number of pixels high,
+    // so that it is copied pixel for pixel; what it holds keeps the banner's own height.
     Item {
-        id: background
         objectName: "bannerBackground"
         width: parent.width
         height: Math.ceil(banner.height)
-        readonly property string address: banner.current.thumbnail || ""
-        readonly property bool noImage: ImageFallback.isNoImage(address)
-        readonly property real pictureHeight: banner.height - 15
-
-        CachedImage {
-            id: backgroundFile
-            url: background.noImage ? "" : background.address
-        }
-        BannerBackdrop {
-            id: backdrop
-            file: backgroundFile.source
-            pictureShare: background.height > 0 ? background.pictureHeight / background.height : 1
-        }
-        Image {
-            id: backgroundPicture
+        layer.enabled: true
+        MyNetworkImage {
             objectName: "bannerPicture"
-            anchors.fill: parent
-            source: backdrop.source
-            sourceSize: Qt.size(width, height)
-            asynchronous: true
-            visible: status === Image.Ready
+            width: parent.width
+            height: banner.height - 15
+            url: banner.current.thumbnail || ""
         }
-        // Until the picture is there, and when there is none, its stand-in under the same shade.
-        Item {
-            anchors.fill: parent
-            visible: !backgroundPicture.visible
-            layer.enabled: true
-            MyImage {
-                objectName: "bannerFallback"
-                width: parent.width
-                height: background.pictureHeight
-                name: background.noImage ? ImageFallback.noImgPicture(background.width, background.pictureHeight)
-                                         : ImageFallback.loadingPicture(background.width, background.pictureHeight)
-                fit: background.noImage && ImageFallback.noImgFitsWidth(background.width, background.pictureHeight)
-                     ? "fitWidth" : "cover"
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: banner.height / 2
+            color: "black"
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 0.35; color: Qt.rgba(0, 0, 0, 0.5) }
+                GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.1) }
+                GradientStop { position: 1.0; color: "transparent" }
             }
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                height: banner.height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.9) }
-                    GradientStop { position: 0.35; color: Qt.rgba(0, 0, 0, 0.5) }
-                    GradientStop { position: 0.7; color: Qt.rgba(0, 0, 0, 0.1) }
-                    GradientStop { position: 1.0; color: "transparent" }
-                }
-            }
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                y: banner.height / 2
-                height: banner.height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: "transparent" }
-                    GradientStop { position: 0.15; color: Qt.rgba(0, 0, 0, 0.1) }
-                    GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.3) }
-                    GradientStop { position: 0.45; color: Qt.rgba(0, 0, 0, 0.5) }
-                    GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }
-                    GradientStop { position: 0.8; color: Qt.rgba(0, 0, 0, 0.9) }
-                    GradientStop { position: 1.0; color: "black" }
-                }
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            y: banner.height / 2
+            height: banner.height / 2
+            color: "black"
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 0.15; color: Qt.rgba(0, 0, 0, 0.1) }
+                GradientStop { position: 0.3; color: Qt.rgba(0, 0, 0, 0.3) }
+                GradientStop { position: 0.45; color: Qt.rgba(0, 0, 0, 0.5) }
+                GradientStop { position: 0.6; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 0.8; color: Qt.rgba(0, 0, 0, 0.9) }
+                GradientStop { position: 1.0; color: "black" }
             }
         }
     }
