@@ -656,6 +656,18 @@ protected:
         model.episodeList = QList<episodebyseasonmodel::Result>{first, second};
         return model;
     }
+    // Plays `model` full screen and lets its countdown run out on `clock`; the page that played it
+    // in `page`.
+    void fullScreenUntilTheCountdownEnds(const PlayerModel &model, core::ManualClock &clock, Result &result,
+                                         PlayerVideoState *&page) {
+        result = open(model);
+        ASSERT_TRUE(waitStarted());
+        page = state();
+        goFullScreen();
+        ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
+        clock.advance(5000ms);
+        clock.advance(400ms);
+    }
     QRect screen() const { return window->view.screen()->geometry(); }
     // The window manager has made the window cover the screen. Its position is not compared: while
     // the manager takes the frame away, the position Qt reports can stay offset by the frame's
@@ -726,16 +738,11 @@ TEST_F(PlayerWindowFullScreen, LeavingByItsButtonsGivesTheWindowBackAsItWas) {
 }
 
 TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesTheWindowBack) {
-    const PlayerModel model = lastMinuteOfAnEpisode(false);
     core::ManualClock clock;
     const auto restore = installManualClock(clock);
-    Result result = open(model);
-    ASSERT_TRUE(waitStarted());
-    PlayerVideoState *page = state();
-    goFullScreen();
-    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
-    clock.advance(5000ms);
-    clock.advance(400ms);
+    Result result;
+    PlayerVideoState *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(fullScreenUntilTheCountdownEnds(lastMinuteOfAnEpisode(false), clock, result, page));
     ASSERT_TRUE(waitUntil([&] { return player() && player() != page && player()->contentStarted(); }, 20000));
     settle(300);
     EXPECT_TRUE(fullScreen()) << where();
@@ -749,16 +756,11 @@ TEST_F(PlayerWindowFullScreen, TheNextEpisodeStaysFullScreenAndLeavingItGivesThe
 TEST_F(PlayerWindowFullScreen, APlayThatEndsByItselfGivesTheWindowBack) {
     testsupport::StubPages plans(QStringList{QStringLiteral("Subscription"), QStringLiteral("MySubscribedPlan")});
     Utils::storeServerSetting(QStringLiteral("subscription_status"), QStringLiteral("1"));
-    const PlayerModel model = lastMinuteOfAnEpisode(true);
     core::ManualClock clock;
     const auto restore = installManualClock(clock);
-    Result result = open(model);
-    ASSERT_TRUE(waitStarted());
-    PlayerVideoState *page = state();
-    goFullScreen();
-    ASSERT_TRUE(waitUntil([&] { return page->countdownShown(); }, 10000)) << position();
-    clock.advance(5000ms);
-    clock.advance(400ms);
+    Result result;
+    PlayerVideoState *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(fullScreenUntilTheCountdownEnds(lastMinuteOfAnEpisode(true), clock, result, page));
     ASSERT_TRUE(waitUntil([&] { return result->has_value(); }, 10000));
     EXPECT_TRUE(plans.openedNames().contains(QStringLiteral("Subscription")));
     EXPECT_TRUE(waitUntil([&] { return asBefore(); })) << where();
