@@ -164,7 +164,8 @@ TEST_F(HostedPlayers, YoutubeTitlePlaysItsIdOnTheConfiguredPlayerAndPostsWholeSe
     // Posted on its own once the page has gone.
     ASSERT_TRUE(waitUntil([&] { return lastBody("add_continue_watching").has_value(); }));
     EXPECT_EQ(lastBody("add_continue_watching")->value("stop_time", ""), "125");
-    EXPECT_EQ(slotRequests(2), 1);
+    // The slot is given back on its own too, not with the place.
+    EXPECT_TRUE(waitUntil([] { return slotRequests(2) == 1; })) << slotRequests(2);
 }
 
 TEST_F(HostedPlayers, YoutubeUnderASecondOrATrailerPostsNothingAndClosesWithFalse) {
@@ -360,7 +361,8 @@ TEST_F(DrmPlayer, TheGrantGoesToTheLoadedPageByScriptAndThePositionIsPostedInMil
     // Posted on its own once the page has gone.
     ASSERT_TRUE(waitUntil([&] { return lastBody("add_continue_watching").has_value(); }));
     EXPECT_EQ(lastBody("add_continue_watching")->value("stop_time", ""), "5300");
-    EXPECT_EQ(slotRequests(2), 1);
+    // The slot is given back on its own too, not with the place.
+    EXPECT_TRUE(waitUntil([] { return slotRequests(2) == 1; })) << slotRequests(2);
 }
 
 TEST_F(DrmPlayer, WithTheSlotTakenThePlansComeAndASlotStillRefusedClosesWithFalse) {
