@@ -195,14 +195,15 @@ Rectangle {
 }
 )";
 
-// A banner-sized carousel: a picture filling the width under a name, turned by a timer.
+// A banner-sized carousel: a picture filling the width under a name, turned by a timer. As high
+// as the home's banner (72 % of the window), so that both slide the same area of picture.
 const char kCarousel[] = R"(import QtQuick
 Rectangle {
     color: "black"
     ListView {
         id: carousel
         width: parent.width
-        height: parent.height * 0.62
+        height: parent.height * 0.72
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange

@@ -1,6 +1,8 @@
 #include "hostwindow.h"
 
 #include <QQmlEngine>
+#include <QQuickGraphicsConfiguration>
+#include <QSurfaceFormat>
 
 #include "main/approot.h"
 #include "utils/assets.h"
@@ -12,6 +14,16 @@ HostWindow::HostWindow(QWindow *parent) : QQuickView(parent) {
     // Logical units: Qt scales them by the monitor's DPI.
     setGeometry(kX, kY, kWidth, kHeight);
     setColor(QColor(0x0b, 0x0b, 0x12));
+    // Everything the window shows is flat 2D, clipped by rectangles only: a depth and stencil
+    // buffer would be cleared and tested for every pixel of every frame, which a software
+    // rasterizer pays for in full, and they hold four bytes per pixel besides.
+    QSurfaceFormat surface = format();
+    surface.setDepthBufferSize(0);
+    surface.setStencilBufferSize(0);
+    setFormat(surface);
+    QQuickGraphicsConfiguration graphics = graphicsConfiguration();
+    graphics.setDepthBufferFor2D(false);
+    setGraphicsConfiguration(graphics);
     // Qt 6.4 does not search the resource root of compiled modules by default.
     engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
