@@ -6,7 +6,7 @@
 #     home's own rows and pictures read from the stand-in into a plain ListView of rows (the fair
 #     one: rows made as they come near, pictures read and decoded as they come within reach), and
 #     a plain Flickable of poster rows all made and decoded before the scroll;
-#   - idle 30 s with the banner in view: CPU, against a plain carousel that slides in 800 ms
+#   - idle 30 s with the banner in view: CPU, against a plain carousel as high as the banner that slides in 800 ms
 #     every 10 s;
 #   - memory (RSS/PSS) after 5 and 10 rounds of opening the banner's details page, whose trailer
 #     plays by itself, and closing it with Escape, against the empty window's; beside it, for
